@@ -1,0 +1,29 @@
+// A recursive mutex with a time-out on Lock: the lock that the model's snapshot copies, the scoreboard
+// host and every scoreboard object carry.
+#pragma once
+
+#include <pthread.h>
+
+class KMutex {
+public:
+    KMutex();
+    // A copy gets a mutex of its own, made unowned; the source's lock state is never copied.
+    KMutex(const KMutex&);
+    // Assignment keeps this object's own mutex.
+    KMutex& operator=(const KMutex&) { return *this; }
+    ~KMutex();
+
+    // Negative time-out: wait without limit; 0: try once; else wait up to that many milliseconds.
+    // True when acquired, also when the previous owner ended while holding it. The owner may lock
+    // again; each Lock needs its Unlock.
+    bool Lock(int timeoutMs = -1);
+    // False when the calling thread does not hold the mutex.
+    bool Unlock();
+
+private:
+    bool Create();
+    bool Acquired(int rc);
+
+    pthread_mutex_t m_mutex;
+    bool m_handle = false; // the mutex exists
+};
