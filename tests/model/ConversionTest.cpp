@@ -249,3 +249,65 @@ TEST(CMarkCopy, AttemptNumberIsNotCopied)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParseMark, Imperial)
+{
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"20-03.30", 243},  {"20'03.75", 243.75}, {"03.50", 3.5},   {"20-03.25", 243.25},
+        {"20'", 240},       {"-5", 5},            {"abc", 0},       {"20-xx", 240},
+        {"104'02.50\"", 1250.5}, {"7", 7},        {"0-11.74", 11},
+    };
+    for (const auto& c : cases) {
+        CMark m;
+        m.m_value = 99;
+        m.ParseMark(CString(c.text), 1);
+        EXPECT_DOUBLE_EQ(m.m_value, c.value) << c.text;
+    }
+}
+
+TEST(ParseMark, MetricReadsADecimalNumberOrKeepsTheValue)
+{
+    CMark m;
+    m.ParseMark(CString(u"7.45"), 0);
+    EXPECT_NEAR(m.m_value, 7.45, 1e-12);
+    m.ParseMark(CString(u"abc"), 0);
+    EXPECT_NEAR(m.m_value, 7.45, 1e-12);
+    m.ParseMark(CString(u"12."), 0);
+    EXPECT_EQ(m.m_value, 12);
+}
+
+TEST(ParseWind, Table)
+{
+    struct Case {
+        const char* text;
+        double before, after;
+    } cases[] = {
+        {"-0.0", 1.0, NoWind}, {"-0.0", -6, NoWind}, {"+1.2", 0, 1.2},   {"-1.5", 0, -1.5},
+        {"0.0", 1.0, 0.0},     {"abc", 2.0, 2.0},    {"-", 2.0, 2.0},    {"1.7", 0, 1.7},
+        {"-0.00", 1.0, -0.0},
+    };
+    for (const auto& c : cases) {
+        CMark m;
+        m.m_wind = c.before;
+        m.ParseWind(CString(c.text));
+        EXPECT_NEAR(m.m_wind, c.after, 1e-12) << c.text;
+    }
+}
+
+TEST(ParseWind, NoWindRoundTrip)
+{
+    CMark m;
+    CString text;
+    m.FormatWind(&text, false, false, false);
+    CMark back;
+    back.m_wind = 3;
+    back.ParseWind(text);
+    EXPECT_EQ(back.m_wind, NoWind);
+}
+
+} // namespace
