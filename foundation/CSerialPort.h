@@ -1,0 +1,122 @@
+// The serial-port kit: one open serial device on termios, addressed by its COM number.
+// A COM number maps to a device through a COMn link in the data folder's ports/ folder, else
+// through the default table (COM1-32 /dev/ttyS0-31, COM33-64 /dev/ttyUSB0-31, COM65-96
+// /dev/ttyACM0-31). Every failing platform call raises CSerialException.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "foundation/CString.h"
+
+struct termios;
+
+class CSerialException : public std::exception {
+public:
+    // error: the errno value of the failing call; operation: what was being done.
+    CSerialException(int error, const char* operation);
+
+    int GetError() const { return m_error; }
+    const char* GetOperation() const { return m_operation; }
+    CString GetErrorMessage() const;
+    const char* what() const noexcept override { return m_text.c_str(); }
+
+private:
+    int m_error;
+    const char* m_operation;
+    std::string m_text;
+};
+
+class CSerialPort {
+public:
+    // Codes as the settings strings hold them.
+    enum Parity { EvenParity = 0, MarkParity = 1, NoParity = 2, OddParity = 3, SpaceParity = 4 };
+    enum StopBits { OneStopBit = 0, OnePointFiveStopBits = 1, TwoStopBits = 2 };
+    enum FlowControl { NoFlowControl = 0, CtsRtsFlowControl = 1, XonXoffFlowControl = 5 };
+
+    // Line settings of an open port. 1.5 stop bits are sent as two; the read-back state then says two.
+    struct State {
+        uint32_t BaudRate = 9600;
+        uint8_t DataBits = 8;
+        Parity parity = NoParity;
+        StopBits stopBits = OneStopBit;
+        FlowControl flow = NoFlowControl;
+    };
+
+    // Read: ReadInterval = kReadReturnsAtOnce with both read totals 0 returns at once with what has
+    // arrived. Otherwise a read waits up to multiplier x count + constant ms for the whole count
+    // (no limit when both are 0) and, with an interval set, ends when a gap between bytes exceeds it.
+    // Write: waits up to multiplier x count + constant ms; with both 0 the wait is still bounded
+    // (kUnlimitedWriteLimitMs plus twice the line time of the bytes) so a stalled line never hangs us.
+    struct Timeouts {
+        uint32_t ReadInterval = kReadReturnsAtOnce;
+        uint32_t ReadTotalMultiplier = 0;
+        uint32_t ReadTotalConstant = 0;
+        uint32_t WriteTotalMultiplier = 0;
+        uint32_t WriteTotalConstant = 0;
+    };
+    static constexpr uint32_t kReadReturnsAtOnce = 0xFFFFFFFFu;
+    static constexpr int kUnlimitedWriteLimitMs = 3000;
+
+    enum PurgeFlags { PurgeRx = 1, PurgeTx = 2, PurgeAll = 3 };
+
+    class CSerialPortInfo; // an entry of the serial-port list
+
+    CSerialPort() = default;
+    ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // The device a COM number stands for (empty when the number has none).
+    static std::filesystem::path DevicePath(int port);
+
+    // Opens COM port, exclusively, in raw mode with the given settings. The overlapped flag is
+    // accepted for the callers' sake; every port here works the same way. Closes a port held before.
+    void Open(int port, uint32_t baud = 9600, Parity parity = NoParity, uint8_t dataBits = 8,
+              StopBits stopBits = OneStopBit, FlowControl flow = NoFlowControl, bool overlapped = false);
+    // The same on a device path.
+    void OpenDevice(const std::filesystem::path& device, uint32_t baud = 9600, Parity parity = NoParity,
+                    uint8_t dataBits = 8, StopBits stopBits = OneStopBit, FlowControl flow = NoFlowControl);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    int GetHandle() const { return m_fd; }
+    int GetPortNumber() const { return m_port; }
+
+    void GetState(State& state) const;
+    void SetState(const State& state);
+    void GetTimeouts(Timeouts& timeouts) const;
+    void SetTimeouts(const Timeouts& timeouts);
+    // Reads return at once with what has arrived.
+    void Set0ReadTimeout();
+    // Writes have no time-out of their own (the bounded default applies).
+    void Set0WriteTimeout();
+    // Both of the above.
+    void Set0Timeout();
+
+    // Returns the bytes read (0 when nothing came within the time-outs).
+    size_t Read(void* buffer, size_t count);
+    // Returns the bytes written; fewer than count when the time-out passed first.
+    size_t Write(const void* buffer, size_t count);
+    void Purge(unsigned flags = PurgeAll);
+    // Clears pending line errors; returns the error bits that were pending (none on this platform).
+    uint32_t ClearError();
+    // Bytes received and not yet read.
+    size_t BytesWaiting() const;
+
+    // Puts the state into terminal attributes (raw mode, size, parity, stop bits, flow, speed);
+    // raises for a size or rate the line cannot take. Pure: touches no device.
+    static void ApplyState(termios& tio, const State& state);
+    // The state that terminal attributes describe.
+    static State StateOf(const termios& tio);
+
+private:
+    void Configure(const State& state);
+    void CheckOpen(const char* operation) const;
+
+    int m_fd = -1;
+    int m_port = 0;
+    Timeouts m_timeouts;
+};

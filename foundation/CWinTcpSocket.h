@@ -1,0 +1,88 @@
+// One network link of a device: a TCP client that reconnects by itself, a TCP server that serves
+// one peer at a time, or a UDP sender. Nothing here blocks the caller for long and nothing throws:
+// failures are results (false, 0 or -1). Addresses are IPv4 in network byte order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/CString.h"
+
+class CWinTcpSocket {
+public:
+    enum Type { TcpClient = -1, TcpServer = -2, Udp = -3 };
+    enum State { Closed = 0, Connecting = 1, Connected = 2 };
+    static constexpr uint32_t kBroadcast = 0xFFFFFFFFu;
+
+    CWinTcpSocket();
+    CWinTcpSocket(const CWinTcpSocket&) = delete;
+    CWinTcpSocket& operator=(const CWinTcpSocket&) = delete;
+    virtual ~CWinTcpSocket();
+
+    // Reads one line (up to LF) one byte at a time; CR and LF are not stored. buffer holds maximum
+    // bytes, the text is NUL-terminated. A line that is not complete yet stays in the object for the
+    // next call, which then returns 0 (nothing yet) or -1 (link lost).
+    virtual int ReadLine(char* buffer, int maximum, bool echo);
+
+    // Opens from a socket settings text "type,address,port".
+    bool Open(const CString& settings);
+    bool Connect(uint32_t address, uint16_t port);
+    bool Listen(uint16_t port);
+    bool IsConnected();
+    int Send(const void* bytes, int length, int flags, int timeoutMs);
+    int SendText(const char* text);
+    int Receive(void* buffer, int size);
+    int Close();
+    void CloseListener();
+
+    void SetNoDelay(bool on);
+    void ApplyNoDelay();
+    void SetBlocking(bool on);
+    bool GetOption(int level, int option, void* value, int* length) const;
+    bool SetOption(int level, int option, const void* value, int length);
+    bool Shutdown(int how);
+    static bool IsStreamType(int type) { return type == TcpClient || type == TcpServer; }
+
+    // Accessors for owners and tests.
+    void SetType(int type) { m_type = type; }
+    int GetType() const { return m_type; }
+    int GetState() const { return m_state; }
+    uint32_t GetPeerAddress() const { return m_address; }
+    uint16_t GetPeerPort() const { return m_port; }
+    // A server accepts only this peer address when it is not 0.
+    void SetAllowedPeer(uint32_t address) { m_allowedPeer = address; }
+    uint32_t GetAllowedPeer() const { return m_allowedPeer; }
+    void SetReconnect(bool on) { m_reconnect = on; }
+    void SetReceiveTimeout(int ms) { m_receiveTimeout = ms; }
+    void SetSendTimeout(int ms) { m_sendTimeout = ms; }
+    bool HasDataSocket() const { return m_socket >= 0; }
+    bool HasListener() const { return m_listener >= 0; }
+    // The local port of the listener (useful when it listens on port 0), or 0.
+    uint16_t GetListenerPort() const;
+    // The errno of the last failed platform call (0 when none yet).
+    int GetLastError() const { return m_lastError; }
+
+    static int GetLiveCount();
+
+private:
+    void CloseDataSocket();
+    void AcceptPending();
+    bool CheckLink();
+    bool WaitReady(short events, int ms) const;
+
+    int m_socket = -1;
+    int m_listener = -1;
+    int m_state = Closed;
+    bool m_noDelay = false;
+    int m_type = TcpClient;
+    uint32_t m_address = 0;
+    uint16_t m_port = 0;
+    bool m_blocking = true;
+    bool m_reconnect = true;
+    int m_receiveTimeout = 0;
+    int m_sendTimeout = 0;
+    uint32_t m_allowedPeer = 0;
+    int m_lastError = 0;
+    std::string m_partialLine;
+};

@@ -1,0 +1,296 @@
+#include "foundation/CSerialPort.h"
+#include "foundation/DataFolder.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include "tests/support/PtyPair.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+namespace {
+
+bool WaitUntilBytes(const CSerialPort& port, size_t count)
+{
+    return vxtest::WaitUntil([&] { return port.BytesWaiting() >= count; });
+}
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override { vx::SetDataFolderOverride(m_data.path()); }
+    void TearDown() override { vx::SetDataFolderOverride({}); }
+
+    vxtest::TempDir m_data;
+    vxtest::PtyPair m_pty;
+};
+
+struct LineCase {
+    uint32_t baud;
+    CSerialPort::Parity parity;
+    uint8_t dataBits;
+    CSerialPort::StopBits stopBits;
+    CSerialPort::FlowControl flow;
+    speed_t speed;
+    tcflag_t size;
+    tcflag_t parityBits; // PARENB, PARODD, CMSPAR as expected
+    bool twoStops;
+    bool rtsCts;
+    bool xonXoff;
+};
+
+const LineCase kLineCases[] = {
+    {9600, CSerialPort::NoParity, 8, CSerialPort::OneStopBit, CSerialPort::NoFlowControl, B9600, CS8, 0, false, false, false},
+    {19200, CSerialPort::EvenParity, 7, CSerialPort::TwoStopBits, CSerialPort::CtsRtsFlowControl, B19200, CS7, PARENB, true, true, false},
+    {1200, CSerialPort::OddParity, 7, CSerialPort::OneStopBit, CSerialPort::XonXoffFlowControl, B1200, CS7, PARENB | PARODD, false, false, true},
+    {115200, CSerialPort::MarkParity, 8, CSerialPort::OneStopBit, CSerialPort::NoFlowControl, B115200, CS8, PARENB | PARODD | CMSPAR, false, false, false},
+    {4800, CSerialPort::SpaceParity, 6, CSerialPort::OnePointFiveStopBits, CSerialPort::NoFlowControl, B4800, CS6, PARENB | CMSPAR, true, false, false},
+    {38400, CSerialPort::NoParity, 5, CSerialPort::OneStopBit, CSerialPort::NoFlowControl, B38400, CS5, 0, false, false, false},
+};
+
+::testing::Message Describe(const LineCase& c)
+{
+    return ::testing::Message() << "baud " << c.baud << " parity " << c.parity << " bits " << int(c.dataBits)
+                                << " stop " << c.stopBits << " flow " << c.flow;
+}
+
+TEST(SerialLineSettings, StateBecomesTerminalAttributesAndBack)
+{
+    for (const LineCase& c : kLineCases) {
+        SCOPED_TRACE(Describe(c));
+        termios tio{};
+        tio.c_cflag = CS8 | PARENB | CSTOPB | CRTSCTS; // leftovers that must go
+        tio.c_iflag = IXON | ICRNL;
+        tio.c_lflag = ICANON | ECHO;
+        CSerialPort::State state{c.baud, c.dataBits, c.parity, c.stopBits, c.flow};
+        CSerialPort::ApplyState(tio, state);
+        EXPECT_EQ(c.speed, cfgetospeed(&tio));
+        EXPECT_EQ(c.speed, cfgetispeed(&tio));
+        EXPECT_EQ(c.size, tio.c_cflag & CSIZE);
+        EXPECT_EQ(c.parityBits, tio.c_cflag & (PARENB | PARODD | CMSPAR));
+        EXPECT_EQ(c.twoStops, (tio.c_cflag & CSTOPB) != 0);
+        EXPECT_EQ(c.rtsCts, (tio.c_cflag & CRTSCTS) != 0);
+        EXPECT_EQ(c.xonXoff, (tio.c_iflag & IXON) != 0);
+        EXPECT_EQ(c.xonXoff, (tio.c_iflag & IXOFF) != 0);
+        EXPECT_EQ(0u, tio.c_lflag & (ICANON | ECHO | ISIG));
+        EXPECT_EQ(0u, tio.c_iflag & (ICRNL | INLCR | IGNCR));
+        EXPECT_NE(0u, tio.c_cflag & CLOCAL);
+        EXPECT_NE(0u, tio.c_cflag & CREAD);
+
+        CSerialPort::State back = CSerialPort::StateOf(tio);
+        EXPECT_EQ(c.baud, back.BaudRate);
+        EXPECT_EQ(c.dataBits, back.DataBits);
+        EXPECT_EQ(c.parity, back.parity);
+        // 1.5 stop bits go out as two.
+        EXPECT_EQ(c.twoStops ? CSerialPort::TwoStopBits : CSerialPort::OneStopBit, back.stopBits);
+        EXPECT_EQ(c.flow, back.flow);
+    }
+}
+
+TEST(SerialLineSettings, SizesAndRatesTheLineCannotTakeAreRefused)
+{
+    for (uint8_t bits : {0, 4, 9}) {
+        termios tio{};
+        EXPECT_THROW(CSerialPort::ApplyState(tio, {9600, bits, CSerialPort::NoParity, CSerialPort::OneStopBit,
+                                                  CSerialPort::NoFlowControl}),
+                     CSerialException)
+            << int(bits);
+    }
+    termios tio{};
+    EXPECT_THROW(CSerialPort::ApplyState(tio, {12345, 8, CSerialPort::NoParity, CSerialPort::OneStopBit,
+                                              CSerialPort::NoFlowControl}),
+                 CSerialException);
+}
+
+TEST_F(SerialPortTest, OpensThroughThePortsLinkWithTheLineSettings)
+{
+    m_pty.LinkAs(7, vx::PortsFolder());
+    for (const LineCase& c : kLineCases) {
+        SCOPED_TRACE(Describe(c));
+        CSerialPort port;
+        port.Open(7, c.baud, c.parity, c.dataBits, c.stopBits, c.flow);
+        ASSERT_TRUE(port.IsOpen());
+        EXPECT_EQ(7, port.GetPortNumber());
+        // A pseudo-terminal keeps speed, stop bits, flow control and the parity kind, but always
+        // reports 8 bits with parity off (the kernel forces these); the pure test above covers them.
+        termios tio = m_pty.SlaveAttributes();
+        EXPECT_EQ(c.speed, cfgetospeed(&tio));
+        EXPECT_EQ(c.speed, cfgetispeed(&tio));
+        EXPECT_EQ(c.parityBits & (PARODD | CMSPAR), tio.c_cflag & (PARODD | CMSPAR));
+        EXPECT_EQ(c.twoStops, (tio.c_cflag & CSTOPB) != 0);
+        EXPECT_EQ(c.rtsCts, (tio.c_cflag & CRTSCTS) != 0);
+        EXPECT_EQ(c.xonXoff, (tio.c_iflag & IXON) != 0);
+        EXPECT_EQ(c.xonXoff, (tio.c_iflag & IXOFF) != 0);
+        EXPECT_EQ(0u, tio.c_lflag & (ICANON | ECHO | ISIG));
+        EXPECT_EQ(0u, tio.c_oflag & OPOST);
+        EXPECT_EQ(0u, tio.c_iflag & (ICRNL | INLCR | IGNCR));
+
+        CSerialPort::State state;
+        port.GetState(state);
+        EXPECT_EQ(c.baud, state.BaudRate);
+        EXPECT_EQ(c.flow, state.flow);
+    }
+}
+
+TEST_F(SerialPortTest, StateWrittenBackChangesTheRate)
+{
+    m_pty.LinkAs(3, vx::PortsFolder());
+    CSerialPort port;
+    port.Open(3, 1200, CSerialPort::EvenParity, 7, CSerialPort::OneStopBit, CSerialPort::NoFlowControl);
+    CSerialPort::State state;
+    port.GetState(state);
+    EXPECT_EQ(1200u, state.BaudRate);
+    state.BaudRate = 57600;
+    port.SetState(state);
+    termios tio = m_pty.SlaveAttributes();
+    EXPECT_EQ(B57600, cfgetospeed(&tio));
+    EXPECT_EQ(B57600, cfgetispeed(&tio));
+}
+
+TEST_F(SerialPortTest, BytesPassBothWaysAndReadsReturnAtOnce)
+{
+    m_pty.LinkAs(4, vx::PortsFolder());
+    CSerialPort port;
+    port.Open(4, 9600);
+    port.Set0Timeout();
+    char buf[64];
+    EXPECT_EQ(0u, port.Read(buf, sizeof buf)); // nothing there: returns at once
+
+    const std::string command = "\x02GET\r\n\x00\xFF";
+    EXPECT_EQ(command.size(), port.Write(command.data(), command.size()));
+    EXPECT_EQ(command, m_pty.ReadExactly(command.size()));
+
+    m_pty.Write("12.34\r\n");
+    ASSERT_TRUE(WaitUntilBytes(port, 7));
+    size_t n = port.Read(buf, sizeof buf);
+    EXPECT_EQ("12.34\r\n", std::string(buf, n));
+}
+
+TEST_F(SerialPortTest, ReadWaitsUpToItsTotalTimeoutForTheCount)
+{
+    m_pty.LinkAs(4, vx::PortsFolder());
+    CSerialPort port;
+    port.Open(4, 9600);
+    CSerialPort::Timeouts t;
+    t.ReadInterval = 0;
+    t.ReadTotalConstant = 5000;
+    port.SetTimeouts(t);
+    m_pty.Write("ABCD");
+    char buf[4];
+    EXPECT_EQ(4u, port.Read(buf, 4));
+    EXPECT_EQ("ABCD", std::string(buf, 4));
+}
+
+TEST_F(SerialPortTest, PurgeDropsWhatArrived)
+{
+    m_pty.LinkAs(4, vx::PortsFolder());
+    CSerialPort port;
+    port.Open(4, 9600);
+    m_pty.Write("stale reply");
+    ASSERT_TRUE(WaitUntilBytes(port, 11));
+    port.Purge(CSerialPort::PurgeAll);
+    EXPECT_EQ(0u, port.BytesWaiting());
+    char buf[16];
+    EXPECT_EQ(0u, port.Read(buf, sizeof buf));
+}
+
+TEST_F(SerialPortTest, WriteToAStalledLineReturnsInsteadOfHanging)
+{
+    m_pty.LinkAs(4, vx::PortsFolder());
+    CSerialPort port;
+    port.Open(4, 9600);
+    CSerialPort::Timeouts t;
+    t.WriteTotalConstant = 100;
+    port.SetTimeouts(t);
+    // Nobody reads the device side: the line fills up.
+    std::string big(1 << 20, 'x');
+    size_t written = port.Write(big.data(), big.size());
+    EXPECT_LT(written, big.size());
+}
+
+TEST_F(SerialPortTest, AMissingDeviceRaisesTheException)
+{
+    std::filesystem::create_directories(vx::PortsFolder());
+    std::filesystem::create_symlink(m_data / "no-such-device", vx::PortsFolder() / "COM9");
+    CSerialPort port;
+    try {
+        port.Open(9, 9600);
+        FAIL() << "opened a missing device";
+    } catch (const CSerialException& e) {
+        EXPECT_EQ(ENOENT, e.GetError());
+        EXPECT_FALSE(e.GetErrorMessage().IsEmpty());
+    }
+    EXPECT_FALSE(port.IsOpen());
+    // A number beyond the default table has no device at all.
+    EXPECT_THROW(port.Open(500, 9600), CSerialException);
+    // A plain file is not a serial device.
+    vxtest::WriteBytes(m_data / "plain", std::string("x"));
+    std::filesystem::create_symlink(m_data / "plain", vx::PortsFolder() / "COM10");
+    EXPECT_THROW(port.Open(10, 9600), CSerialException);
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(SerialPortTest, AnOpenWithSettingsTheLineCannotTakeFails)
+{
+    m_pty.LinkAs(2, vx::PortsFolder());
+    CSerialPort port;
+    EXPECT_THROW(port.Open(2, 9600, CSerialPort::NoParity, 4), CSerialException);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_THROW(port.Open(2, 12345), CSerialException);
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(SerialPortTest, APortIsHeldExclusively)
+{
+    m_pty.LinkAs(2, vx::PortsFolder());
+    CSerialPort first;
+    first.Open(2, 9600);
+    CSerialPort second;
+    try {
+        second.Open(2, 9600);
+        FAIL() << "a second open succeeded";
+    } catch (const CSerialException& e) {
+        EXPECT_EQ(EBUSY, e.GetError());
+    }
+    first.Close();
+    EXPECT_NO_THROW(second.Open(2, 9600));
+}
+
+TEST_F(SerialPortTest, OperationsOnAClosedPortRaise)
+{
+    CSerialPort port;
+    char buf[4];
+    EXPECT_THROW(port.Read(buf, 4), CSerialException);
+    EXPECT_THROW(port.Write("x", 1), CSerialException);
+    EXPECT_THROW(port.Purge(), CSerialException);
+    CSerialPort::State s;
+    EXPECT_THROW(port.GetState(s), CSerialException);
+}
+
+TEST_F(SerialPortTest, ComNumbersMapToTheDefaultDevices)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "/dev/ttyS0"}, {32, "/dev/ttyS31"}, {33, "/dev/ttyUSB0"}, {64, "/dev/ttyUSB31"},
+        {65, "/dev/ttyACM0"}, {96, "/dev/ttyACM31"}, {97, ""}, {0, ""}, {-1, ""},
+    };
+    for (const auto& [com, device] : cases)
+        EXPECT_EQ(std::filesystem::path(device), CSerialPort::DevicePath(com)) << "COM" << com;
+    // A link wins over the table.
+    m_pty.LinkAs(1, vx::PortsFolder());
+    EXPECT_EQ(vx::PortsFolder() / "COM1", CSerialPort::DevicePath(1));
+}
+
+TEST(DataFolderTest, OverrideAndEnvironment)
+{
+    vx::SetDataFolderOverride("/some/where");
+    EXPECT_EQ(std::filesystem::path("/some/where/ports"), vx::PortsFolder());
+    vx::SetDataFolderOverride({});
+    ::setenv("VX_DATA_FOLDER", "/from/env", 1);
+    EXPECT_EQ(std::filesystem::path("/from/env"), vx::DataFolder());
+    ::unsetenv("VX_DATA_FOLDER");
+    ::setenv("XDG_DOCUMENTS_DIR", "/docs", 1);
+    EXPECT_EQ(std::filesystem::path("/docs/Orvo/VextraLite"), vx::DataFolder());
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+}
+
+} // namespace
