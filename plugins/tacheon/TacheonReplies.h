@@ -1,0 +1,36 @@
+// Reply rules of the nine total-station models: when a reply is complete and how it turns into a
+// distance, an angle or a units check. Pure functions on the bytes received so far.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tacheon {
+
+// The fields of the current laser shot that a reply sets; the driver copies them into its component.
+struct ShotUpdate {
+    std::optional<int> horizAngle;
+    std::optional<int> vertAngle;
+    std::optional<double> slopeDist;
+    std::optional<double> horizDist;
+    std::optional<double> heightDiff;
+};
+
+struct ReplyResult {
+    int code = 0;          // 0 or one of the driver's result codes
+    bool complete = false; // the whole reply is there
+    bool ok = false;       // a value was recognised
+    double distance = 0;   // metres (metric) or inches (imperial)
+    int angle = 0;         // arc-seconds
+    ShotUpdate shot;
+};
+
+// Cuts a fraction of an inch down to the quarter: 0, 0.25, 0.5 or 0.75.
+double QuarterRound(double fraction);
+
+// units: 0 metric, anything else imperial.
+ReplyResult ParseDistanceReply(int type, std::string_view text, int units);
+ReplyResult ParseAngleReply(int type, std::string_view text);
+ReplyResult ParseUnitsReply(int type, std::string_view text, int units);
+
+} // namespace tacheon

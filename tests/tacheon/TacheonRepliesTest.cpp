@@ -1,0 +1,271 @@
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/tacheon/TacheonReplies.h"
+
+using namespace tacheon;
+
+namespace {
+
+const std::string kAck = std::string("\x06") + "006\x03\r\n";
+
+struct DistanceCase {
+    const char* what;
+    int type;
+    std::string reply;
+    int units;
+    int code;
+    bool complete;
+    bool ok;
+    double value;
+    std::optional<double> horiz = std::nullopt;
+    std::optional<double> slope = std::nullopt;
+    std::optional<double> height = std::nullopt;
+};
+
+void Check(const DistanceCase& c)
+{
+    ReplyResult r = ParseDistanceReply(c.type, c.reply, c.units);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.complete, c.complete);
+    EXPECT_EQ(r.ok, c.ok);
+    if (c.ok) {
+        EXPECT_NEAR(r.distance, c.value, 1e-9);
+    }
+    EXPECT_EQ(r.shot.horizDist.has_value(), c.horiz.has_value());
+    if (c.horiz && r.shot.horizDist) {
+        EXPECT_NEAR(*r.shot.horizDist, *c.horiz, 1e-9);
+    }
+    EXPECT_EQ(r.shot.slopeDist.has_value(), c.slope.has_value());
+    if (c.slope && r.shot.slopeDist) {
+        EXPECT_NEAR(*r.shot.slopeDist, *c.slope, 1e-9);
+    }
+    EXPECT_EQ(r.shot.heightDiff.has_value(), c.height.has_value());
+    if (c.height && r.shot.heightDiff) {
+        EXPECT_NEAR(*r.shot.heightDiff, *c.height, 1e-9);
+    }
+}
+
+} // namespace
+
+TEST(TacheonReplies, QuarterRounding)
+{
+    EXPECT_EQ(QuarterRound(0.0), 0.0);
+    EXPECT_EQ(QuarterRound(0.2499), 0.0);
+    EXPECT_EQ(QuarterRound(0.25), 0.25);
+    EXPECT_EQ(QuarterRound(0.4999), 0.25);
+    EXPECT_EQ(QuarterRound(0.5), 0.5);
+    EXPECT_EQ(QuarterRound(0.7), 0.5);
+    EXPECT_EQ(QuarterRound(0.75), 0.75);
+    EXPECT_EQ(QuarterRound(0.99), 0.75);
+}
+
+TEST(TacheonReplies, LeicaSlopeWord)
+{
+    const DistanceCase cases[] = {
+        {"metric, mm", 0, "31..00+00012345 \r\n", 0, 0, true, true, 12.345},
+        {"metric, tenth mm", 0, "31..06+00012345 \r\n", 0, 0, true, true, 1.2345},
+        {"feet, thousandths", 0, "31..01+00012500 \r\n", 1, 0, true, true, 150.0},
+        {"feet, cut to quarter", 0, "31..01+00012345 \r\n", 1, 0, true, true, 148.0},
+        {"feet, inches, sixteenths", 0, "31..08+00120612 \r\n", 1, 0, true, true, 150.75},
+        {"after another word", 0, "11....+00000001 31..00+00001000 \r\n", 0, 0, true, true, 1.0},
+        {"imperial word asked metric", 0, "31..01+00012500 \r\n", 0, TACHEON_ERR_UNITS, true, false, 0},
+        {"metric word asked imperial", 0, "31..00+00012500 \r\n", 1, TACHEON_ERR_UNITS, true, false, 0},
+        {"not complete", 0, "31..00+00012345 ", 0, 0, false, false, 0},
+        {"word without a blank", 0, "31..00+00012345\r\n", 0, 0, true, false, 0},
+        {"word too short", 0, "31..00+0001 \r\n", 0, 0, true, false, 0},
+        {"word ends at the data", 0, "31..00+ \r\n", 0, 0, true, false, 0},
+        {"not a number", 0, "31..00+0001x345 \r\n", 0, 0, true, false, 0},
+        {"no slope word", 0, "21.324+12345678 \r\n", 0, 0, true, false, 0},
+    };
+    for (const DistanceCase& c : cases)
+        Check(c);
+}
+
+TEST(TacheonReplies, PentaxDistance)
+{
+    const DistanceCase cases[] = {
+        {"horizontal wins over slope", 1, "SLM +00013.000 HOM +00012.345 VEM -00001.200\n", 0, 0, true, true, 12.345,
+         12.345, std::nullopt, -1.2},
+        {"slope only", 2, "SLM +00013.5\n", 0, 0, true, true, 13.5, std::nullopt, 13.5},
+        {"feet inches sixteenths", 1, "HOF +00012.0600\n", 1, 0, true, true, 150.0, 150.0},
+        {"sixteenths to a half", 1, "HOF +00012.0609\n", 1, 0, true, true, 150.5, 150.5},
+        {"sixteenths to three quarters", 1, "HOF +00012.0615\n", 1, 0, true, true, 150.75, 150.75},
+        {"sixteenths below a quarter", 1, "HOF +00012.0603\n", 1, 0, true, true, 150.0, 150.0},
+        {"decimal feet", 2, "HOF +00012.5\n", 1, 0, true, true, 150.0, 150.0},
+        {"decimal feet quarter", 2, "HOF +00012.26\n", 1, 0, true, true, 147.0, 147.0},
+        {"negative slope feet", 1, "SLF -00002.0000\n", 1, 0, true, true, -24.0, std::nullopt, -24.0},
+        {"height in feet", 1, "HOF +00010.0000 VEF +00001.0200\n", 1, 0, true, true, 120.0, 120.0, std::nullopt,
+         14.0},
+        {"height of the other unit ignored", 1, "HOM +00010.000 VEF +00001.0200\n", 0, 0, true, true, 10.0, 10.0},
+        {"error reply", 1, "j E102\n", 0, TACHEON_ERR_INSTRUMENT, true, false, 0},
+        {"no tag", 2, "XYZ +00012.000\n", 0, TACHEON_ERR_NO_DATA, true, false, 0},
+        {"feet asked metric", 1, "HOF +00012.0600\n", 0, TACHEON_ERR_UNITS, true, false, 0},
+        {"metres asked imperial", 1, "SLM +00012.000\n", 1, TACHEON_ERR_UNITS, true, false, 0},
+        {"not complete", 1, "HOM +00012.345", 0, 0, false, false, 0},
+        {"tag without number", 1, "HOM \n", 0, 0, true, false, 0},
+    };
+    for (const DistanceCase& c : cases)
+        Check(c);
+}
+
+TEST(TacheonReplies, GsiDistanceAndUnits)
+{
+    const DistanceCase cases[] = {
+        {"metric", 3, "32..10+00012345 \r\n", 0, 0, true, true, 12.345},
+        {"feet", 3, "32..11+00012500 \r\n", 1, 0, true, true, 150.0},
+        {"feet cut to quarter", 3, "32..11+00012520 \r\n", 1, 0, true, true, 150.0},
+        {"feet three quarters", 3, "32..11+00012563 \r\n", 1, 0, true, true, 150.75},
+        {"units mismatch gives no value", 3, "32..11+00012500 \r\n", 0, 0, true, false, 0},
+        {"tilt", 3, "@W158\r\n", 0, TACHEON_ERR_TILT, true, false, 0},
+        {"other error", 3, "@W127\r\n", 0, TACHEON_ERR_INSTRUMENT, true, false, 0},
+        {"no word 32", 3, "31..10+00012345 \r\n", 0, 0, true, false, 0},
+        {"short word", 3, "32..10+000 \r\n", 0, 0, true, false, 0},
+        {"not complete", 3, "32..10+00012345 \r", 0, 0, false, false, 0},
+    };
+    for (const DistanceCase& c : cases)
+        Check(c);
+
+    struct UnitsCase {
+        std::string reply;
+        int units, code;
+        bool complete, ok;
+    };
+    const UnitsCase units[] = {
+        {"0041,0000\r\n", 0, 0, true, true},       {"0041,0003\r\n", 1, 0, true, true},
+        {"0041,0000\r\n", 1, 2005, true, true},    {"0041,0003\r\n", 0, 2005, true, true},
+        {"0041,0009\r\n", 0, 2005, true, true},    {"0041\r\n", 0, 2005, true, true},
+        {"0042,0000\r\n", 0, 2008, true, false},   {"@E158\r\n", 0, 2015, true, false},
+        {"@E001\r\n", 0, 2008, true, false},       {"0041,0000", 0, 0, false, false},
+    };
+    for (const UnitsCase& u : units) {
+        ReplyResult r = ParseUnitsReply(3, u.reply, u.units);
+        EXPECT_EQ(r.code, u.code) << u.reply;
+        EXPECT_EQ(r.complete, u.complete) << u.reply;
+        EXPECT_EQ(r.ok, u.ok) << u.reply;
+    }
+    for (int type : {0, 1, 2, 4, 5, 6, 7, 8}) {
+        ReplyResult r = ParseUnitsReply(type, "", 1);
+        EXPECT_TRUE(r.complete && r.ok && r.code == 0) << type;
+    }
+}
+
+TEST(TacheonReplies, SokkiaDistance)
+{
+    const DistanceCase cases[] = {
+        {"metric", 4, "Eb 0 01,a,b,c,12.345,x\r\n", 0, 0, true, true, 12.345, 12.345, std::nullopt, 0.0},
+        {"feet", 6, "Eb 1 01,a,b,c,12.500,x\r\n", 1, 0, true, true, 150.0, 150.0, std::nullopt, 0.0},
+        {"feet quarter", 6, "Eb 1 01,a,b,c,12.030\r\n", 1, 0, true, true, 144.25, 144.25, std::nullopt, 0.0},
+        {"feet reply asked metric", 4, "Eb 1 01,a,b,c,12.345,x\r\n", 0, TACHEON_ERR_UNITS, true, false, 0,
+         std::nullopt, std::nullopt, 0.0},
+        {"metric reply asked imperial", 4, "Eb 0 01,a,b,c,12.345,x\r\n", 1, TACHEON_ERR_UNITS, true, false, 0,
+         std::nullopt, std::nullopt, 0.0},
+        {"error E114", 4, "E114\r\n", 0, TACHEON_ERR_INSTRUMENT, true, false, 0},
+        {"error E200", 6, "E200 x\r\n", 0, TACHEON_ERR_INSTRUMENT, true, false, 0},
+        {"no Eb", 4, "Xx 0\r\n", 0, TACHEON_ERR_NO_DATA, true, false, 0, std::nullopt, std::nullopt, 0.0},
+        {"too few fields", 4, "Eb 0 01,a,b\r\n", 0, 0, true, false, 0, std::nullopt, std::nullopt, 0.0},
+        {"field not a number", 4, "Eb 0 01,a,b,c,12x345,x\r\n", 0, 0, true, false, 0, std::nullopt, std::nullopt,
+         0.0},
+        {"not complete", 4, "Eb 0 01,a,b,c,12.345,x", 0, 0, false, false, 0},
+    };
+    for (const DistanceCase& c : cases)
+        Check(c);
+}
+
+TEST(TacheonReplies, StationDistance)
+{
+    std::string questionReply = kAck + "?" + std::string(9, 'x') + "m" + std::string(17, 'y') + "00012345\r\n";
+    const DistanceCase cases[] = {
+        {"metric", 5, kAck + "R 00012345m\r\n", 0, 0, true, true, 12.345, 12.345, std::nullopt, 0.0},
+        {"feet thousandths", 7, kAck + "R 00012500f\r\n", 1, 0, true, true, 150.0, 150.0, std::nullopt, 0.0},
+        {"feet inches tenths", 5, kAck + "R 00012065i\r\n", 1, 0, true, true, 150.5, 150.5, std::nullopt, 0.0},
+        {"tenths below a quarter", 5, kAck + "R 00012062i\r\n", 1, 0, true, true, 150.0, 150.0, std::nullopt, 0.0},
+        {"question-mark reply", 7, questionReply, 0, 0, true, true, 12.345, 12.345, std::nullopt, 0.0},
+        {"feet asked metric", 5, kAck + "R 00012345f\r\n", 0, TACHEON_ERR_UNITS, true, false, 0, std::nullopt,
+         std::nullopt, 0.0},
+        {"inches asked metric", 5, kAck + "R 00012345i\r\n", 0, TACHEON_ERR_UNITS, true, false, 0, std::nullopt,
+         std::nullopt, 0.0},
+        {"metres asked imperial", 7, kAck + "R 00012345m\r\n", 1, TACHEON_ERR_UNITS, true, false, 0, std::nullopt,
+         std::nullopt, 0.0},
+        {"no tag", 5, kAck + "E\r\n", 0, TACHEON_ERR_NO_DATA, true, false, 0},
+        {"acknowledgement only", 5, kAck, 0, 0, false, false, 0},
+        {"no acknowledgement", 5, "R 00012345m\r\n", 0, 0, false, false, 0},
+        {"short reply", 5, kAck + "R 0001\r\n", 0, 0, true, false, 0, std::nullopt, std::nullopt, 0.0},
+    };
+    for (const DistanceCase& c : cases)
+        Check(c);
+}
+
+TEST(TacheonReplies, MatoDistance)
+{
+    const DistanceCase cases[] = {
+        {"level", 8, "0010000 0900000 1234530\r\n", 0, 0, true, true, 10.0},
+        {"ten metres in inches", 8, "0010000 0900000 1234530\r\n", 1, 0, true, true, 393.5},
+        {"looking up", 8, "0010000 0600000 0000000\r\n", 0, 0, true, true, 10.0 * std::cos(M_PI / 6)},
+        {"looking down", 8, "0010000 1200000 0000000\r\n", 0, 0, true, true, 10.0 * std::cos(M_PI / 6)},
+        {"one token", 8, "0010000\r\n", 0, 0, true, false, 0},
+        {"bad zenith", 8, "0010000 09000x0 0000000\r\n", 0, 0, true, false, 0},
+        {"not complete", 8, "0010000 0900000 1234530", 0, 0, false, false, 0},
+    };
+    for (const DistanceCase& c : cases) {
+        ReplyResult r = ParseDistanceReply(c.type, c.reply, c.units);
+        EXPECT_EQ(r.code, c.code) << c.what;
+        EXPECT_EQ(r.complete, c.complete) << c.what;
+        EXPECT_EQ(r.ok, c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_NEAR(r.distance, c.value, 1e-6) << c.what;
+        }
+        EXPECT_FALSE(r.shot.horizDist || r.shot.slopeDist || r.shot.heightDiff) << c.what;
+    }
+}
+
+struct AngleCase {
+    const char* what;
+    int type;
+    std::string reply;
+    int code;
+    bool complete, ok;
+    int angle;
+    std::optional<int> vert = std::nullopt;
+};
+
+TEST(TacheonReplies, Angles)
+{
+    const int a = 123 * 3600 + 45 * 60 + 30;
+    const AngleCase cases[] = {
+        {"Pentax horizontal", 1, "HHD +0123.45.30\n", 0, true, true, a},
+        {"Pentax negative", 2, "HHD -0123.45.30\n", 0, true, true, -a},
+        {"Pentax vertical", 1, "VVD -0010.00.05\n", 0, true, true, 0, -(10 * 3600 + 5)},
+        {"Pentax both", 1, "HHD +0123.45.30 VVD +0090.00.00\n", 0, true, true, a, 90 * 3600},
+        {"Pentax neither", 1, "XXX\n", 0, true, false, 0},
+        {"Pentax not complete", 1, "HHD +0123.45.30", 0, false, false, 0},
+        {"GSI", 3, "21.324+12345678 \r\n", 0, true, true, 123 * 3600 + 45 * 60 + 67},
+        {"GSI no word", 3, "22.324+12345678 \r\n", 0, true, false, 0},
+        {"Sokkia", 4, "Ee,a,b,c,90.0000,123.4530\r\n", 0, true, true, a, a},
+        {"Sokkia refused", 6, "\x15", TACHEON_ERR_ANGLE_REFUSED, false, false, 0},
+        {"Sokkia short", 6, "Ee,a,b,c,90.0000\r\n", 0, true, false, 0},
+        {"Station", 5, kAck + "R" + std::string(18, '.') + "1234530\r\n", 0, true, true, a, a},
+        {"Station question mark", 7, kAck + "?" + std::string(18, '.') + "1234530\r\n", 0, true, true, a, a},
+        {"Station tag without line end", 5, kAck + "R" + std::string(18, '.') + "1234530", 0, false, false, 0},
+        {"Station short", 5, kAck + "R12\r\n", 0, true, false, 0},
+        {"Mato", 8, "0010000 0900000 1234530\r\n", 0, true, true, a},
+        {"Mato two tokens", 8, "0010000 0900000\r\n", 0, true, false, 0},
+        {"Leica type 0 never completes here", 0, "21.324+12345678 \r\n", 0, false, false, 0},
+    };
+    for (const AngleCase& c : cases) {
+        ReplyResult r = ParseAngleReply(c.type, c.reply);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.complete, c.complete);
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r.angle, c.angle);
+        }
+        EXPECT_EQ(r.shot.vertAngle, c.vert);
+    }
+}
