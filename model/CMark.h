@@ -23,6 +23,9 @@ public:
     // The attempt number is not copied: a copy starts with 1, an assignment keeps its own.
     CMark(const CMark& other);
     CMark& operator=(const CMark& other);
+    // Moves (the array growing or shifting its elements) keep every member.
+    CMark(CMark&& other) noexcept = default;
+    CMark& operator=(CMark&& other) noexcept = default;
 
     void SaveTo(CFileEx& file) const;
     void LoadFrom(CFileEx& file);

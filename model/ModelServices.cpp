@@ -39,3 +39,10 @@ CModelWaitCursor::~CModelWaitCursor()
     if (g_services)
         g_services->EndWaitCursor();
 }
+
+#include "model/ModelLimits.h"
+
+void AlertModelLimit(const char16_t* key, const char16_t* fallback)
+{
+    ModelAlert(CString(key), CString(fallback), AlertWarning);
+}

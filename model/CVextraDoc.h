@@ -1,0 +1,118 @@
+// The document: the whole competition, the meeting schedule, the working lists of the screens and
+// the small state fields through which the screens, the up-next logic and the results-server
+// link talk to each other. It loads and writes the document file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/CArrayEx.h"
+#include "foundation/CSortedArray.h"
+#include "foundation/CString.h"
+#include "model/CVXEvent.h"
+#include "model/ModelArray.h"
+#include "model/ModelCodes.h"
+
+class CConnectSocket;
+class CFileEx;
+
+// One entry of the meeting schedule.
+class CEventInfo {
+public:
+    int m_eventNumber = 0;
+    int m_roundNumber = 0;
+    int m_flightNumber = 0;
+    CString m_name;
+    int64_t m_startTime;
+
+    CEventInfo();
+};
+
+class CVextraDoc {
+public:
+    CConnectSocket* m_socket = nullptr;
+    CLinkedArray<CVXEvent, CVextraDoc> m_events;
+    CArrayEx<CEventInfo> m_schedule;
+    CSortedArray<int> m_order;   // low byte: athlete index in the flight worked on; 255 empty
+    CSortedArray<int> m_checkIn; // AthleteRefs of a round
+    int m_displayUnits = 0;
+    uint8_t m_upNextDirty = 0;
+    uint8_t m_aliveAdvance = 1;
+    uint8_t m_newMark = 0;
+    uint8_t m_openingHeightEdit = 0;
+    uint8_t m_wholeInch = 0;
+    int m_attemptNumber = 1;
+    uint8_t m_parseStartList = 0;
+    CString m_replyCommand;
+    CString m_replyText;
+    uint8_t m_tiesFound = 0;
+
+    CVextraDoc();
+    virtual ~CVextraDoc();
+    CVextraDoc(const CVextraDoc&) = delete;
+    CVextraDoc& operator=(const CVextraDoc&) = delete;
+
+    // Document lifecycle: load the document file / write it and empty the model.
+    virtual bool OnNewDocument();
+    virtual void OnCloseDocument();
+
+    int AddEvent(int eventNumber, int roundNumber, int flightNumber);
+    void RemoveEvent(int index);
+    int FindFlightIndex(int skipped, int event, int round, int flightNumber, bool match) const;
+    bool FlightHasMarks(int event, int round, int flight, int skippedAthlete, bool countPasses) const;
+    bool CheckPrelimMarksComplete(int event, int round, int flight, int n, bool pad);
+    bool IsReorderPoint(int event, int round, int flight) const;
+    void ReadRulebookFlag();
+
+    // Look-ups by index; an index outside its array throws std::invalid_argument.
+    CVXEvent& GetEvent(int event);
+    CVXRound& GetRound(int event, int round);
+    CVXFlight& GetFlight(int event, int round, int flight);
+    CAthlete& GetAthlete(int event, int round, int flight, int athlete);
+    // The athlete a reference designates, or null for a negative or dangling reference.
+    CAthlete* ResolveAthleteRef(AthleteRef ref);
+
+    // The document file in the data folder and its numbered backups.
+    void SetDataFolder(const std::string& folder) { m_dataFolder = folder; }
+    const std::string& GetDataFolder() const { return m_dataFolder; }
+    // Folder used when the data folder cannot be created.
+    void SetProgramFolder(const std::string& folder) { m_programFolder = folder; }
+    // Program name: the document file is "<name>.dat", backups "<name>_NNN.dat".
+    void SetProgramName(const std::string& name) { m_programName = name; }
+    const std::string& GetProgramName() const { return m_programName; }
+    // Full path of the document file to read and write.
+    std::string GetDataFilePath() const;
+    // Where the last save wrote the file (empty before the first save).
+    const std::string& GetSavedFilePath() const { return m_savedFilePath; }
+    // False when the last save failed (the official has been told).
+    bool SaveDataFile();
+    // False when the file was damaged (read as far as it went, the official told, the original
+    // kept aside as "<file>.damaged").
+    bool LoadDataFile();
+    bool SaveBackupFile();
+    void SaveTo(CFileEx& file) const;
+    void LoadFrom(CFileEx& file);
+    // Sorts every event's rounds and every round's flights by number.
+    void SortRoundsAndFlights();
+
+    // Up-next order and alive groups.
+    int UpdateUpNextHorizontal(int forcedAthlete, int n, int event, int round, int flight);
+    int UpdateUpNextVertical(int forcedAthlete, int n, int event, int round, int flight);
+    void UpdateAttemptNumber(int event, int round, int flight, int n);
+    void UpNextFromAliveRing(int event, int round, int flight);
+    void RefillAliveGroup(int event, int round, int flight, int n);
+    bool AdvanceAliveGroup(int event, int round, int flight, int athlete, int n);
+    void SetTemporaryUp(int event, int round, int flight, int athlete);
+    // Qualifying status of one athlete after a change of its marks.
+    void UpdateQualifiedStatus(int event, int round, int flight, int athlete);
+
+    void RelinkChildren();
+
+private:
+    bool WriteDocumentFile(const std::string& folder, const std::string& name);
+
+    std::string m_dataFolder;
+    std::string m_programFolder;
+    std::string m_programName = "VextraLite";
+    std::string m_savedFilePath;
+};

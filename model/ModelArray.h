@@ -1,0 +1,90 @@
+// The container of the model's objects that carry a back link to their owner (athletes to their
+// flight, flights to their round, rounds to their event). Elements are held by value and move
+// whenever the array grows, shrinks or is sorted; every such change re-points the back links of
+// all elements and of their own children.
+#pragma once
+
+#include <utility>
+
+#include "foundation/CSortedArray.h"
+
+// Each linked element type provides: void LinkModelElement(T& element, Owner* owner), which sets
+// the element's owner link and re-points its children at the element.
+template <class T, class Owner>
+class CLinkedArray : public CSortedArray<T> {
+public:
+    using Base = CSortedArray<T>;
+
+    CLinkedArray() = default;
+    explicit CLinkedArray(typename Base::CompareFunction compare) : Base(compare) {}
+    // Owners copy their children element by element (new mutexes, new links), and link after a move.
+    CLinkedArray(const CLinkedArray&) = delete;
+    CLinkedArray& operator=(const CLinkedArray&) = delete;
+    CLinkedArray(CLinkedArray&& other) noexcept : Base(std::move(other)) {}
+    CLinkedArray& operator=(CLinkedArray&& other) noexcept
+    {
+        Base::operator=(std::move(other));
+        return *this;
+    }
+
+    Owner* GetOwner() const { return m_owner; }
+    void SetOwner(Owner* owner)
+    {
+        m_owner = owner;
+        Relink();
+    }
+    void Relink()
+    {
+        for (T& element : this->m_items)
+            LinkModelElement(element, m_owner);
+    }
+
+    int Add(const T& element) { return Add(T(element)); }
+    int Add(T&& element)
+    {
+        const auto capacity = this->m_items.capacity();
+        this->m_items.push_back(std::move(element));
+        // Only a reallocation moves the earlier elements.
+        if (this->m_items.capacity() != capacity)
+            Relink();
+        else
+            LinkModelElement(this->m_items.back(), m_owner);
+        return this->GetSize() - 1;
+    }
+    void InsertAt(int index, const T& element, int count = 1)
+    {
+        Base::InsertAt(index, element, count);
+        Relink();
+    }
+    void RemoveAt(int index, int count = 1)
+    {
+        Base::RemoveAt(index, count);
+        Relink();
+    }
+    void SetAt(int index, const T& element)
+    {
+        Base::SetAt(index, element);
+        Relink();
+    }
+    void SetSize(int size)
+    {
+        Base::SetSize(size);
+        Relink();
+    }
+    int InsertSorted(const T& element, int count = 1)
+    {
+        const int index = Base::InsertSorted(element, count);
+        Relink();
+        return index;
+    }
+    void QuickSort(intptr_t context1 = 0, intptr_t context2 = 0, int first = 0, int last = -1)
+    {
+        Base::QuickSort(context1, context2, first, last);
+        Relink();
+    }
+    // Makes room and links the new elements before returning.
+    void Reserve(int count) { this->m_items.reserve(static_cast<size_t>(count)); Relink(); }
+
+private:
+    Owner* m_owner = nullptr;
+};

@@ -1,0 +1,352 @@
+// Ordering of rounds and flights, back links after inserts, sorts and copies, and the alive ring.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/CVextraDoc.h"
+
+namespace {
+
+void ExpectLinked(CVextraDoc& doc)
+{
+    for (CVXEvent& e : doc.m_events) {
+        for (CVXRound& r : e.m_rounds) {
+            ASSERT_EQ(r.m_event, &e);
+            for (CVXFlight& f : r.m_flights) {
+                ASSERT_EQ(f.m_round, &r);
+                for (CAthlete& a : f.m_athletes)
+                    ASSERT_EQ(a.m_flight, &f);
+            }
+        }
+    }
+}
+
+void ExpectLinked(CVXEvent& e)
+{
+    for (CVXRound& r : e.m_rounds) {
+        ASSERT_EQ(r.m_event, &e);
+        for (CVXFlight& f : r.m_flights) {
+            ASSERT_EQ(f.m_round, &r);
+            for (CAthlete& a : f.m_athletes)
+                ASSERT_EQ(a.m_flight, &f);
+        }
+    }
+}
+
+std::vector<int> RoundNumbers(const CVXEvent& e)
+{
+    std::vector<int> v;
+    for (const CVXRound& r : e.m_rounds)
+        v.push_back(r.m_number);
+    return v;
+}
+
+std::vector<int> FlightNumbers(const CVXRound& r)
+{
+    std::vector<int> v;
+    for (const CVXFlight& f : r.m_flights)
+        v.push_back(f.m_number);
+    return v;
+}
+
+TEST(ModelStructure, AddEventOnEmptyDocument)
+{
+    CVextraDoc doc;
+    EXPECT_EQ(doc.AddEvent(7, 1, 1), 0);
+    ASSERT_EQ(doc.m_events.GetSize(), 1);
+    EXPECT_EQ(doc.m_events[0].m_number, 7);
+    ASSERT_EQ(doc.m_events[0].m_rounds.GetSize(), 1);
+    ASSERT_EQ(doc.m_events[0].m_rounds[0].m_flights.GetSize(), 1);
+    ExpectLinked(doc);
+}
+
+TEST(ModelStructure, RoundAndFlightOrder)
+{
+    CVXEvent e(1);
+    e.AddRound(2, 1);
+    e.AddRound(1, 1);
+    e.AddRound(0, 1);
+    e.AddRound(3, 1);
+    EXPECT_EQ(RoundNumbers(e), (std::vector<int>{1, 2, 3, 0}));
+    CVXRound& r = e.m_rounds[0];
+    r.m_flights[0].m_number = 2;
+    r.AddFlight(FinalFlightNumber);
+    r.AddFlight(1);
+    r.AddFlight(JumpOffFlag);
+    EXPECT_EQ(FlightNumbers(r), (std::vector<int>{1, 2, FinalFlightNumber, JumpOffFlag}));
+    ExpectLinked(e);
+}
+
+TEST(ModelStructure, EqualRoundNumberGoesBeforeTheExistingOne)
+{
+    CVXEvent e(1);
+    e.AddRound(1, 1);
+    e.m_rounds[0].m_name = u"old";
+    int index = e.AddRound(1, 5);
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(e.m_rounds[0].m_name.IsEmpty());
+    EXPECT_EQ(e.m_rounds[1].m_name, CString(u"old"));
+    EXPECT_EQ(e.m_rounds[0].m_flights[0].m_number, 5);
+}
+
+TEST(ModelStructure, BackLinksSurviveGrowthSortsAndCopies)
+{
+    CVextraDoc doc;
+    for (int i = 0; i < 20; ++i) {
+        int e = doc.AddEvent(i, 3, 1);
+        for (int r = 0; r < 4; ++r)
+            doc.m_events[e].AddRound(r, 2);
+        for (CVXRound& round : doc.m_events[e].m_rounds) {
+            round.AddFlight(4);
+            for (CVXFlight& f : round.m_flights)
+                for (int a = 0; a < 5; ++a)
+                    f.AddAthlete();
+        }
+    }
+    ExpectLinked(doc);
+    for (CVXEvent& e : doc.m_events) {
+        for (CVXRound& r : e.m_rounds)
+            r.m_number = 10 - r.m_number;
+        e.m_rounds.QuickSort();
+    }
+    ExpectLinked(doc);
+    CVXEvent copy(doc.m_events[3]);
+    ExpectLinked(copy);
+    EXPECT_EQ(copy.m_changeStamp, 0);
+    EXPECT_EQ(RoundNumbers(copy), RoundNumbers(doc.m_events[3]));
+    CVXEvent assigned(99);
+    assigned.AddRound(1, 1);
+    assigned = doc.m_events[4];
+    ExpectLinked(assigned);
+    EXPECT_EQ(assigned.m_rounds.GetSize(), doc.m_events[4].m_rounds.GetSize());
+    doc.RemoveEvent(0);
+    ExpectLinked(doc);
+}
+
+TEST(ModelStructure, FlightCopyLinksAthletesToTheCopy)
+{
+    CVXRound round(nullptr, 1);
+    CVXFlight& f = round.m_flights.GetAt(round.AddFlight(FinalFlightNumber));
+    f.AddAthlete();
+    f.AddAthlete();
+    f.m_athletes[1].m_lastName = u"B";
+    f.m_references.Add(MakeAthleteRef(0, 0, 0, 1));
+    CVXFlight copy(f);
+    ASSERT_EQ(copy.m_athletes.GetSize(), 2);
+    EXPECT_EQ(copy.m_athletes[0].m_flight, &copy);
+    EXPECT_EQ(copy.m_athletes[1].m_flight, &copy);
+    EXPECT_EQ(copy.m_athletes[1].m_lastName, CString(u"B"));
+    EXPECT_EQ(copy.m_round, &round);
+    EXPECT_EQ(copy.CountAthletes(ClassAll), 1); // the final counts by its references
+}
+
+TEST(ModelStructure, AthleteRefHelpers)
+{
+    AthleteRef ref = MakeAthleteRef(4095, 15, 255, 254);
+    EXPECT_EQ(AthleteRefEvent(ref), 4095);
+    EXPECT_EQ(AthleteRefRound(ref), 15);
+    EXPECT_EQ(AthleteRefFlight(ref), 255);
+    EXPECT_EQ(AthleteRefAthlete(ref), 254);
+    EXPECT_EQ(MakeAthleteRef(1, 2, 3, 4), 0x00120304);
+}
+
+TEST(ModelStructure, LimitsRefuseGrowth)
+{
+    CVXEvent e(1);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_GE(e.AddRound(i + 1, 1), 0);
+    EXPECT_EQ(e.AddRound(99, 1), -1);
+    EXPECT_EQ(e.m_rounds.GetSize(), 16);
+    CVXFlight& f = e.m_rounds[0].m_flights[0];
+    for (int i = 0; i < 255; ++i)
+        ASSERT_EQ(f.AddAthlete(), i);
+    EXPECT_EQ(f.AddAthlete(), -1);
+    CVXRound& r = e.m_rounds[1];
+    for (int i = 1; i < 256; ++i)
+        ASSERT_GE(r.AddFlight(i + 1), 0);
+    EXPECT_EQ(r.AddFlight(9999), -1);
+}
+
+std::vector<int> Ring(const CVerticalEvent& v)
+{
+    std::vector<int> out;
+    const CAliveNode* n = v.m_currentNode;
+    if (!n)
+        return out;
+    do {
+        out.push_back(n->m_athlete);
+        n = n->m_next;
+    } while (n != v.m_currentNode);
+    return out;
+}
+
+TEST(AliveRing, InsertAndRemove)
+{
+    CVerticalEvent v;
+    v.InsertMember(4, true, true);
+    v.InsertMember(7, true, true);
+    v.InsertMember(2, true, true);
+    EXPECT_EQ(Ring(v), (std::vector<int>{4, 7, 2}));
+    EXPECT_EQ(v.m_lastNode->m_athlete, 2);
+    v.InsertMember(9, true, false);
+    EXPECT_EQ(Ring(v), (std::vector<int>{9, 4, 7, 2}));
+    EXPECT_EQ(v.m_ringCount, 4);
+    v.RemoveMember(v.m_currentNode, true);
+    EXPECT_EQ(Ring(v), (std::vector<int>{4, 7, 2}));
+    v.RemoveMember(v.m_currentNode, true);
+    EXPECT_EQ(Ring(v), (std::vector<int>{7, 2}));
+    v.RemoveMember(v.m_lastNode, true);
+    EXPECT_EQ(v.m_lastNode->m_athlete, 7);
+    v.RemoveMember(v.m_currentNode, true);
+    EXPECT_EQ(v.m_currentNode, nullptr);
+    EXPECT_EQ(v.m_lastNode, nullptr);
+    EXPECT_EQ(v.m_ringCount, 0);
+}
+
+TEST(AliveRing, CopyIsIndependent)
+{
+    CVXFlight f(nullptr, 1);
+    f.m_vertical.m_aliveGroupSize = 3;
+    f.m_vertical.InsertMember(4, true, true);
+    f.m_vertical.InsertMember(7, true, true);
+    f.m_vertical.InsertMember(2, true, true);
+    f.m_vertical.m_currentNode = f.m_vertical.m_currentNode->m_next; // 7 current, 2 last
+    CVXFlight copy(f);
+    f.m_vertical.ClearAliveRing();
+    EXPECT_EQ(Ring(copy.m_vertical), (std::vector<int>{7, 2, 4}));
+    EXPECT_EQ(copy.m_vertical.m_lastNode->m_athlete, 2);
+    EXPECT_EQ(copy.m_vertical.m_ringCount, 3);
+}
+
+TEST(Athlete, HeightPredicates)
+{
+    auto mark = [](int a, int b, int c) {
+        CMark m;
+        m.m_attempts[0] = a;
+        m.m_attempts[1] = b;
+        m.m_attempts[2] = c;
+        return m;
+    };
+    CAthlete a;
+    a.m_marks.Add(mark(-2, -3, 0));
+    a.m_marks.Add(mark(-2, -2, 0));
+    EXPECT_TRUE(a.IsEliminated());
+    CAthlete b;
+    b.m_marks.Add(mark(-1, 0, 0));
+    b.m_marks.Add(mark(-2, -2, 0));
+    EXPECT_FALSE(b.IsEliminated());
+    CAthlete c;
+    c.m_marks.Add(mark(-2, -1, 0));
+    c.m_marks.Add(mark(-2, -2, -1));
+    int attempts = 0, misses = 0;
+    c.CountHeightMisses(&attempts, &misses);
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(misses, 3);
+    CAthlete d;
+    for (int i = 0; i < 4; ++i)
+        d.m_marks.Add(i == 2 ? mark(-1, 0, 0) : mark(-2, 0, 0));
+    int index = -1;
+    EXPECT_TRUE(d.BestClearedHeight(&index));
+    EXPECT_EQ(index, 2);
+    EXPECT_FALSE(a.BestClearedHeight(&index));
+    EXPECT_EQ(index, 0);
+    CAthlete e;
+    e.m_marks.Add(mark(-3, -3, 0));
+    EXPECT_FALSE(e.HasAttemptCode(0, AttemptPass, 3));
+    e.m_marks.Add(mark(0, 0, -3));
+    EXPECT_TRUE(e.HasAttemptCode(1, AttemptPass, 3));
+    EXPECT_FALSE(e.HasAttemptCode(2, AttemptMiss, 3));
+    EXPECT_EQ(e.AttemptsAtHeight(0), 2);
+    EXPECT_EQ(e.AttemptsAtHeight(5), 0);
+}
+
+TEST(Athlete, CollectMarkValuesPadsAndSorts)
+{
+    CAthlete a;
+    CMark m;
+    m.m_value = 7.10;
+    a.m_marks.Add(m);
+    m.m_value = -4;
+    a.m_marks.Add(m);
+    CSortedArray<double> values;
+    a.CollectMarkValues(3, values);
+    ASSERT_EQ(values.GetSize(), 3);
+    EXPECT_EQ(values[0], 7.10);
+    EXPECT_EQ(values[1], 0);
+    EXPECT_EQ(values[2], -4);
+}
+
+TEST(Athlete, CompetingAfterTheFinalStarted)
+{
+    CVXFlight f(nullptr, 1);
+    f.m_horizontal.m_prelimAttempts = 3;
+    f.m_horizontal.m_finalStarted = 1;
+    f.AddAthlete();
+    f.AddAthlete();
+    f.m_athletes[0].m_id = u"1";
+    f.m_athletes[1].m_id = u"2";
+    f.m_athletes[0].m_status = StatusCompeting;
+    f.m_athletes[1].m_status = StatusCompeting;
+    f.m_references.Add(1);
+    EXPECT_FALSE(f.m_athletes[0].IsCompeting());
+    EXPECT_TRUE(f.m_athletes[1].IsCompeting());
+    f.m_athletes[0].m_status = StatusInAliveGroup;
+    EXPECT_TRUE(f.m_athletes[0].IsCompeting());
+    f.m_athletes[0].m_status = StatusRetired;
+    EXPECT_FALSE(f.m_athletes[0].IsCompeting());
+}
+
+TEST(Document, FindFlightAndMarks)
+{
+    CVextraDoc doc;
+    doc.AddEvent(1, 1, 1);
+    EXPECT_EQ(doc.FindFlightIndex(0, 0, 0, 1, false), -1);
+    doc.GetRound(0, 0).AddFlight(2);
+    EXPECT_EQ(doc.FindFlightIndex(0, 0, 0, 2, true), 1);
+    EXPECT_EQ(doc.FindFlightIndex(-1, 0, 0, 3, true), -1);
+
+    CVXRound& r = doc.GetRound(0, 0);
+    r.m_eventType = EventHighJump;
+    CVXFlight& f = r.m_flights[0];
+    f.AddAthlete();
+    CMark m;
+    m.m_attempts[0] = -3;
+    m.m_attempts[1] = -3;
+    f.m_athletes[0].m_marks.Add(m);
+    doc.m_order.Add(0);
+    EXPECT_FALSE(doc.FlightHasMarks(0, 0, 0, -1, false));
+    EXPECT_TRUE(doc.FlightHasMarks(0, 0, 0, -1, true));
+    EXPECT_FALSE(doc.FlightHasMarks(0, 0, 0, 0, true));
+    EXPECT_THROW(doc.GetFlight(0, 0, 5), CInvalidArgException);
+}
+
+TEST(Document, PrelimPaddingAndReorderPoint)
+{
+    CVextraDoc doc;
+    doc.AddEvent(1, 1, 1);
+    CVXFlight& f = doc.GetFlight(0, 0, 0);
+    f.m_horizontal.m_prelimAttempts = 3;
+    f.AddAthlete();
+    f.AddAthlete();
+    f.m_athletes[0].m_status = StatusCompeting;
+    f.m_athletes[0].m_marks.Add(CMark());
+    doc.m_order.Add(0);
+    doc.m_order.Add(1);
+    EXPECT_FALSE(doc.CheckPrelimMarksComplete(0, 0, 0, 2, false));
+    EXPECT_TRUE(doc.CheckPrelimMarksComplete(0, 0, 0, 2, true));
+    ASSERT_EQ(f.m_athletes[0].m_marks.GetSize(), 3);
+    EXPECT_EQ(f.m_athletes[0].m_marks[2].m_value, MarkNoMark);
+    EXPECT_EQ(f.m_athletes[1].m_marks.GetSize(), 0);
+
+    f.m_horizontal.m_finalStarted = 1;
+    f.m_references.Add(0);
+    f.m_references.Add(1);
+    for (int i = 0; i < 4; ++i)
+        f.m_athletes[1].m_marks.Add(CMark());
+    f.m_athletes[0].m_marks.Add(CMark());
+    EXPECT_TRUE(doc.IsReorderPoint(0, 0, 0));
+    f.m_athletes[0].m_marks.Add(CMark());
+    EXPECT_FALSE(doc.IsReorderPoint(0, 0, 0));
+}
+
+} // namespace
