@@ -110,6 +110,20 @@ std::filesystem::path CSerialPort::DevicePath(int port)
     return {};
 }
 
+bool CSerialPort::Probe(int port)
+{
+    std::filesystem::path device = DevicePath(port);
+    if (device.empty())
+        return false;
+    int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    termios tio{};
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::tcgetattr(fd, &tio) == 0;
+    ::close(fd);
+    return ok;
+}
+
 void CSerialPort::Open(int port, uint32_t baud, Parity parity, uint8_t dataBits, StopBits stopBits,
                        FlowControl flow, bool /*overlapped*/)
 {

@@ -73,6 +73,10 @@ public:
     // The device a COM number stands for (empty when the number has none).
     static std::filesystem::path DevicePath(int port);
 
+    // True when the port opens for reading and writing, exclusively, as an existing serial device;
+    // it is closed again at once and its settings are left alone.
+    static bool Probe(int port);
+
     // Opens COM port, exclusively, in raw mode with the given settings. The overlapped flag is
     // accepted for the callers' sake; every port here works the same way. Closes a port held before.
     void Open(int port, uint32_t baud = 9600, Parity parity = NoParity, uint8_t dataBits = 8,

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "foundation/SocketSettingsString.h"
+
 namespace {
 
 std::atomic<int> g_liveCount{0};
@@ -70,6 +72,57 @@ void CWinTcpSocket::CloseDataSocket()
     m_partialLine.clear();
 }
 
+bool CWinTcpSocket::Open(const CString& settings)
+{
+    int type;
+    ParseSocketType(settings, type);
+    m_type = type;
+    uint32_t address = 0;
+    uint16_t port = 0;
+    bool readable = false;
+    const bool hasAddress = ParseSocketAddress(settings, address, 1, &readable);
+    const bool hasPort = ParseSocketPort(settings, port, 2);
+    // Text that is no address is an error, never "everyone": it would otherwise read as the
+    // all-ones broadcast address.
+    const bool badAddress = hasAddress && !readable;
+    switch (type) {
+    case TcpClient:
+        if (!hasAddress || !hasPort)
+            return false;
+        if (badAddress) {
+            m_lastError = EINVAL;
+            return false;
+        }
+        return Connect(address, port);
+    case TcpServer:
+        if (!hasPort)
+            return false;
+        if (badAddress) {
+            m_lastError = EINVAL;
+            return false;
+        }
+        // With an address set, only that peer is served.
+        m_allowedPeer = hasAddress ? address : 0;
+        return Listen(port);
+    case Udp: {
+        if (!hasAddress || address == 0)
+            address = kBroadcast;
+        else if (badAddress) {
+            m_lastError = EINVAL;
+            return false;
+        }
+        if (!hasPort || port == 0)
+            return false;
+        bool ok = Connect(address, port);
+        int on = 1;
+        SetOption(SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
 bool CWinTcpSocket::Connect(uint32_t address, uint16_t port)
 {
     CloseDataSocket();
@@ -103,10 +156,12 @@ bool CWinTcpSocket::Connect(uint32_t address, uint16_t port)
         m_state = Connected;
         return true;
     }
-    m_lastError = errno;
     // The attempt is pending; the poll finds out how it ends. A refused attempt stays "connecting"
     // so the poll sees it fail and a client tries again.
-    return errno == EINPROGRESS || errno == EWOULDBLOCK || errno == EAGAIN;
+    if (errno == EINPROGRESS || errno == EWOULDBLOCK || errno == EAGAIN)
+        return true;
+    m_lastError = errno;
+    return false;
 }
 
 bool CWinTcpSocket::Listen(uint16_t port)

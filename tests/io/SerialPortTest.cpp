@@ -1,5 +1,7 @@
 #include "foundation/CSerialPort.h"
 #include "foundation/DataFolder.h"
+#include "foundation/SerialPortList.h"
+#include "foundation/SerialSettingsString.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -278,6 +280,84 @@ TEST_F(SerialPortTest, ComNumbersMapToTheDefaultDevices)
     // A link wins over the table.
     m_pty.LinkAs(1, vx::PortsFolder());
     EXPECT_EQ(vx::PortsFolder() / "COM1", CSerialPort::DevicePath(1));
+}
+
+TEST_F(SerialPortTest, OpenFromSettingsUsesTheFieldsAndSetsTheRateAfterwards)
+{
+    struct Case {
+        const char* settings;
+        speed_t speed;
+        tcflag_t parityKind; // PARODD | CMSPAR as the pseudo-terminal keeps them
+        bool twoStops;
+        bool rtsCts;
+        bool xonXoff;
+    };
+    // Any parity letter but N opens with even parity; 1.5 stop bits open with two.
+    const Case cases[] = {
+        {"6,19200,7,E,2.0,1", B19200, 0, true, true, false},
+        {"6,9600,7,O,1.5,5", B9600, 0, true, false, true},
+        {"6,4800,8,M,1.0,0", B4800, 0, false, false, false},
+        {"6,115200,8,N,1.0,2", B115200, 0, false, false, false},
+    };
+    m_pty.LinkAs(6, vx::PortsFolder());
+    CSerialPort port;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        OpenSerialPortFromSettings(port, CString(c.settings), false);
+        ASSERT_TRUE(port.IsOpen());
+        termios tio = m_pty.SlaveAttributes();
+        EXPECT_EQ(c.speed, cfgetospeed(&tio));
+        EXPECT_EQ(c.parityKind, tio.c_cflag & (PARODD | CMSPAR));
+        EXPECT_EQ(c.twoStops, (tio.c_cflag & CSTOPB) != 0);
+        EXPECT_EQ(c.rtsCts, (tio.c_cflag & CRTSCTS) != 0);
+        EXPECT_EQ(c.xonXoff, (tio.c_iflag & IXON) != 0);
+    }
+    // Reopening on a port that is gone closes the old one and raises.
+    EXPECT_THROW(OpenSerialPortFromSettings(port, CString("9,9600,8,N,1.0,0"), false), CSerialException);
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(SerialPortTest, TheListHoldsThePortsThatOpen)
+{
+    vxtest::PtyPair com3, com129, com130, com132, held;
+    m_pty.LinkAs(1, vx::PortsFolder());
+    com3.LinkAs(3, vx::PortsFolder());
+    held.LinkAs(4, vx::PortsFolder());
+    com129.LinkAs(129, vx::PortsFolder());
+    com130.LinkAs(130, vx::PortsFolder());
+    com132.LinkAs(132, vx::PortsFolder());
+    std::filesystem::create_symlink(m_data / "absent", vx::PortsFolder() / "COM2");
+    CSerialPort other;
+    other.Open(4, 9600); // held by another user: not listed
+
+    FreeSerialPortList();
+    EnumerateSerialPorts();
+    EXPECT_EQ(0, SerialPortIndexOf(1));
+    EXPECT_EQ(-1, SerialPortIndexOf(2));
+    EXPECT_EQ(1, SerialPortIndexOf(3));
+    EXPECT_EQ(-1, SerialPortIndexOf(4));
+    EXPECT_EQ(1, SerialPortNumberAt(0));
+    EXPECT_EQ(3, SerialPortNumberAt(1));
+    EXPECT_EQ(0, SerialPortNumberAt(-1));
+    EXPECT_EQ(0, SerialPortNumberAt(SerialPortList.GetCount()));
+    // Past 128 the probe goes on only while ports keep opening.
+    EXPECT_NE(-1, SerialPortIndexOf(129));
+    EXPECT_NE(-1, SerialPortIndexOf(130));
+    EXPECT_EQ(-1, SerialPortIndexOf(132));
+    // Ascending order.
+    for (int i = 1; i < SerialPortList.GetCount(); ++i)
+        EXPECT_LT(SerialPortNumberAt(i - 1), SerialPortNumberAt(i));
+    // Probing leaves a port's settings alone.
+    termios tio = held.SlaveAttributes();
+    EXPECT_EQ(B9600, cfgetospeed(&tio));
+
+    // Probing again without freeing appends.
+    const int count = SerialPortList.GetCount();
+    EnumerateSerialPorts();
+    EXPECT_EQ(2 * count, SerialPortList.GetCount());
+    FreeSerialPortList();
+    EXPECT_EQ(0, SerialPortList.GetCount());
+    EXPECT_EQ(-1, SerialPortIndexOf(1));
 }
 
 TEST(DataFolderTest, OverrideAndEnvironment)

@@ -1,0 +1,299 @@
+#include "foundation/CWinTcpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/FakeUdpReceiver.h"
+#include "tests/support/WaitUntil.h"
+
+namespace {
+
+using vxtest::FakeTcpClient;
+using vxtest::FakeTcpPeer;
+using vxtest::FakeUdpReceiver;
+using vxtest::PeerScript;
+using vxtest::WaitUntil;
+
+CString ClientSettings(uint16_t port)
+{
+    return CString::Formatted("-1,127.0.0.1,%u", static_cast<unsigned>(port));
+}
+
+// Polls the socket until it reports a link.
+bool PollUntilConnected(CWinTcpSocket& s)
+{
+    return WaitUntil([&] { return s.IsConnected(); });
+}
+
+// Everything that arrives within the wait, gathered with Receive.
+std::string ReceiveUntil(CWinTcpSocket& s, size_t count)
+{
+    std::string got;
+    WaitUntil([&] {
+        char buf[256];
+        int n = s.Receive(buf, sizeof buf);
+        if (n > 0)
+            got.append(buf, static_cast<size_t>(n));
+        return got.size() >= count;
+    });
+    return got;
+}
+
+TEST(WinTcpSocket, ClientExchangesWithAScriptedPeer)
+{
+    FakeTcpPeer peer(PeerScript().Expect("PING\r\n").Reply("PONG\r\n"));
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
+    EXPECT_EQ(CWinTcpSocket::TcpClient, s.GetType());
+    ASSERT_TRUE(PollUntilConnected(s));
+    EXPECT_EQ(0, s.Receive(nullptr, 0));
+    char buf[16];
+    EXPECT_EQ(0, s.Receive(buf, sizeof buf)); // connected, nothing pending
+    EXPECT_EQ(6, s.SendText("PING\r\n"));
+    EXPECT_EQ("PONG\r\n", ReceiveUntil(s, 6));
+    EXPECT_TRUE(peer.WaitForScriptsCompleted(1));
+    EXPECT_TRUE(peer.Failures().empty());
+    EXPECT_EQ(0, s.Close());
+    EXPECT_EQ(CWinTcpSocket::Closed, s.GetState());
+    EXPECT_EQ(0u, s.GetPeerAddress());
+    EXPECT_EQ(0, s.GetPeerPort());
+    EXPECT_FALSE(s.IsConnected());
+    EXPECT_EQ(-1, s.Receive(buf, sizeof buf));
+    EXPECT_EQ(-1, s.SendText("x"));
+}
+
+TEST(WinTcpSocket, ReadLineKeepsAPartialLineForTheNextCall)
+{
+    FakeTcpPeer peer(PeerScript().Expect("go").Reply("12.3").Pause(100).Reply("4\r\nNEXT\n").Silence());
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
+    ASSERT_TRUE(PollUntilConnected(s));
+    s.SendText("go");
+    char line[32];
+    std::vector<int> results;
+    int r = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        r = s.ReadLine(line, sizeof line, false);
+        results.push_back(r);
+        return r != 0;
+    }));
+    ASSERT_EQ(5, r);
+    EXPECT_STREQ("12.3", std::string(line, 4).c_str());
+    EXPECT_STREQ("12.34", line);
+    ASSERT_TRUE(WaitUntil([&] { return (r = s.ReadLine(line, sizeof line, false)) != 0; }));
+    EXPECT_EQ(4, r);
+    EXPECT_STREQ("NEXT", line);
+}
+
+TEST(WinTcpSocket, ReadLineStopsAtTheBufferAndEchoes)
+{
+    FakeTcpPeer peer(PeerScript().Expect("?").Reply("ABCDEFGH\n").Silence());
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
+    ASSERT_TRUE(PollUntilConnected(s));
+    s.SendText("?");
+    char line[5];
+    int r = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (r = s.ReadLine(line, sizeof line, true)) != 0; }));
+    EXPECT_EQ(4, r);
+    EXPECT_STREQ("ABCD", line);
+    ASSERT_TRUE(WaitUntil([&] { return (r = s.ReadLine(line, sizeof line, true)) != 0; }));
+    EXPECT_EQ(4, r);
+    EXPECT_STREQ("EFGH", line);
+    // Each byte read was sent back; the line end is still unread.
+    EXPECT_TRUE(peer.Received().WaitForText("?ABCDEFGH"));
+    ASSERT_TRUE(WaitUntil([&] { return peer.Received().Text() == "?ABCDEFGH" && s.ReadLine(line, sizeof line, true) == 0; }));
+    EXPECT_TRUE(peer.Received().WaitForText("?ABCDEFGH\n"));
+}
+
+TEST(WinTcpSocket, ClientReconnectsAfterThePeerDrops)
+{
+    FakeTcpPeer peer;
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
+    ASSERT_TRUE(PollUntilConnected(s));
+    ASSERT_TRUE(peer.WaitForConnections(1));
+    peer.DropClient();
+    // The poll after the loss reports false and starts a new attempt.
+    ASSERT_TRUE(WaitUntil([&] { return !s.IsConnected(); }));
+    ASSERT_TRUE(PollUntilConnected(s));
+    EXPECT_TRUE(peer.WaitForConnections(2));
+    EXPECT_EQ(5, s.SendText("again"));
+    EXPECT_TRUE(peer.Received().WaitForText("again"));
+    EXPECT_EQ(htonl(INADDR_LOOPBACK), s.GetPeerAddress());
+    EXPECT_EQ(peer.Port(), s.GetPeerPort());
+}
+
+TEST(WinTcpSocket, RefusedConnectIsSeenAndRetriedUntilThePeerComes)
+{
+    const uint16_t port = vxtest::UnusedTcpPort();
+    CWinTcpSocket s;
+    s.Open(ClientSettings(port)); // refused at once or pending: both are fine
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(s.IsConnected());
+    EXPECT_EQ(ECONNREFUSED, s.GetLastError());
+    EXPECT_EQ(-1, s.SendText("lost"));
+    FakeTcpPeer peer(PeerScript(), port);
+    EXPECT_TRUE(PollUntilConnected(s));
+}
+
+TEST(WinTcpSocket, ClientWithoutReconnectClosesOnLoss)
+{
+    FakeTcpPeer peer(PeerScript().Hangup());
+    CWinTcpSocket s;
+    s.SetReconnect(false);
+    ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
+    ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
+    ASSERT_TRUE(peer.WaitForNoClient());
+    ASSERT_TRUE(WaitUntil([&] { return !s.IsConnected() && !s.HasDataSocket(); }));
+    EXPECT_EQ(CWinTcpSocket::Closed, s.GetState());
+    EXPECT_EQ(0u, s.GetPeerAddress());
+}
+
+TEST(WinTcpSocket, SendingToAClosedPeerNeverKillsTheProcess)
+{
+    FakeTcpPeer peer(PeerScript().Hangup());
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
+    ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
+    peer.StopListening();
+    std::string block(4096, 'z');
+    for (int i = 0; i < 200; ++i) {
+        int r = s.Send(block.data(), static_cast<int>(block.size()), 0, 1000);
+        EXPECT_LE(r, static_cast<int>(block.size()));
+    }
+    EXPECT_FALSE(s.IsConnected());
+}
+
+TEST(WinTcpSocket, ServerServesOnePeerAndTakesTheNext)
+{
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(CString("-2,,0")));
+    ASSERT_TRUE(s.HasListener());
+    const uint16_t port = s.GetListenerPort();
+    ASSERT_NE(0, port);
+    EXPECT_FALSE(s.IsConnected());
+
+    auto first = std::make_unique<FakeTcpClient>(port);
+    ASSERT_TRUE(first->IsConnected());
+    ASSERT_TRUE(PollUntilConnected(s));
+    EXPECT_EQ(0u, s.GetPeerAddress());
+    EXPECT_EQ(0, s.GetPeerPort());
+    first->Send("hello");
+    EXPECT_EQ("hello", ReceiveUntil(s, 5));
+    EXPECT_EQ(3, s.SendText("abc"));
+    EXPECT_TRUE(first->Received().WaitForText("abc"));
+
+    // The peer leaves: the next poll says so, a later one takes the next peer.
+    first.reset();
+    ASSERT_TRUE(WaitUntil([&] { return !s.IsConnected(); }));
+    FakeTcpClient second(port);
+    ASSERT_TRUE(PollUntilConnected(s));
+    EXPECT_EQ(3, s.SendText("two"));
+    EXPECT_TRUE(second.Received().WaitForText("two"));
+
+    // A newer peer replaces the current one.
+    FakeTcpClient third(port);
+    ASSERT_TRUE(WaitUntil([&] { return s.IsConnected() && second.PeerClosed(); }));
+    EXPECT_EQ(5, s.SendText("three"));
+    EXPECT_TRUE(third.Received().WaitForText("three"));
+
+    s.Close();
+    EXPECT_TRUE(s.HasListener());
+    s.CloseListener();
+    EXPECT_FALSE(s.HasListener());
+}
+
+TEST(WinTcpSocket, ServerWithAnAddressServesOnlyThatPeer)
+{
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(CString("-2,127.0.0.1,0")));
+    EXPECT_EQ(htonl(INADDR_LOOPBACK), s.GetAllowedPeer());
+    const uint16_t port = s.GetListenerPort();
+    FakeTcpClient stranger(port, "127.0.0.1", "127.0.0.2");
+    ASSERT_TRUE(stranger.IsConnected()); // the kernel accepts; the server drops it
+    ASSERT_TRUE(WaitUntil([&] {
+        s.IsConnected();
+        return stranger.PeerClosed();
+    }));
+    EXPECT_FALSE(s.IsConnected());
+    FakeTcpClient configured(port, "127.0.0.1", "127.0.0.1");
+    ASSERT_TRUE(PollUntilConnected(s));
+    s.SendText("ok");
+    EXPECT_TRUE(configured.Received().WaitForText("ok"));
+}
+
+TEST(WinTcpSocket, UdpSendsDatagramsToTheConfiguredPeer)
+{
+    FakeUdpReceiver receiver;
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(CString::Formatted("-3,127.0.0.1,%u", static_cast<unsigned>(receiver.Port()))));
+    EXPECT_TRUE(s.IsConnected());
+    EXPECT_EQ(3, s.Send("one", 3, 0, 0));
+    EXPECT_EQ(3, s.Send("two", 3, 0, 1000));
+    EXPECT_EQ(1, s.SendText("3"));
+    ASSERT_TRUE(receiver.WaitForDatagrams(3));
+    EXPECT_EQ((std::vector<std::string>{"one", "two", "3"}), receiver.Datagrams());
+    int reuse = 0, len = sizeof reuse;
+    EXPECT_TRUE(s.GetOption(SOL_SOCKET, SO_REUSEADDR, &reuse, &len));
+    EXPECT_NE(0, reuse);
+}
+
+TEST(WinTcpSocket, UdpWithoutAnAddressBroadcasts)
+{
+    for (const char* text : {"-3,,4000", "-3,0,4000"}) {
+        SCOPED_TRACE(text);
+        CWinTcpSocket s;
+        ASSERT_TRUE(s.Open(CString(text)));
+        EXPECT_EQ(CWinTcpSocket::kBroadcast, s.GetPeerAddress());
+        EXPECT_EQ(4000, s.GetPeerPort());
+        int broadcast = 0, len = sizeof broadcast;
+        EXPECT_TRUE(s.GetOption(SOL_SOCKET, SO_BROADCAST, &broadcast, &len));
+        EXPECT_NE(0, broadcast);
+    }
+}
+
+TEST(WinTcpSocket, OpenRefusesIncompleteOrUnreadableSettings)
+{
+    const char* refused[] = {
+        "-3,127.0.0.1,0", "-3,127.0.0.1", "-3,,", "-3,scoreboard,4000", // UDP: no port, or no address
+        "-1,127.0.0.1", "-1,,4000", "-1,not-an-address,4000",           // client: both needed
+        "-2,127.0.0.1", "-2,who,4000",                                    // server: port needed
+        "", "0,127.0.0.1,4000", "3,9600,8", "-4,127.0.0.1,4000",
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        CWinTcpSocket s;
+        EXPECT_FALSE(s.Open(CString(text)));
+        EXPECT_FALSE(s.HasDataSocket());
+        EXPECT_FALSE(s.HasListener());
+    }
+}
+
+TEST(WinTcpSocket, OptionsAndCounts)
+{
+    const int before = CWinTcpSocket::GetLiveCount();
+    {
+        CWinTcpSocket a, b;
+        EXPECT_EQ(before + 2, CWinTcpSocket::GetLiveCount());
+        EXPECT_TRUE(CWinTcpSocket::IsStreamType(-1));
+        EXPECT_TRUE(CWinTcpSocket::IsStreamType(-2));
+        EXPECT_FALSE(CWinTcpSocket::IsStreamType(-3));
+        EXPECT_FALSE(a.Shutdown(SHUT_RDWR)); // no socket yet
+        FakeTcpPeer peer;
+        a.SetNoDelay(true);
+        ASSERT_TRUE(a.Open(ClientSettings(peer.Port())));
+        int on = 0, len = sizeof on;
+        EXPECT_TRUE(a.GetOption(IPPROTO_TCP, 1 /* TCP_NODELAY */, &on, &len));
+        EXPECT_NE(0, on);
+        a.SetNoDelay(false);
+        EXPECT_TRUE(a.GetOption(IPPROTO_TCP, 1, &on, &len));
+        EXPECT_EQ(0, on);
+    }
+    EXPECT_EQ(before, CWinTcpSocket::GetLiveCount());
+}
+
+} // namespace
