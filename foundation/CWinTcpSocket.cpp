@@ -77,6 +77,9 @@ bool CWinTcpSocket::Open(const CString& settings)
     int type;
     ParseSocketType(settings, type);
     m_type = type;
+    // A listener left from an earlier server set-up would otherwise keep taking peers.
+    CloseListener();
+    m_allowedPeer = 0;
     uint32_t address = 0;
     uint16_t port = 0;
     bool readable = false;

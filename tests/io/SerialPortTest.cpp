@@ -183,6 +183,23 @@ TEST_F(SerialPortTest, ReadWaitsUpToItsTotalTimeoutForTheCount)
     EXPECT_EQ("ABCD", std::string(buf, 4));
 }
 
+TEST_F(SerialPortTest, ReadWithAnIntervalEndsAfterAGap)
+{
+    m_pty.LinkAs(4, vx::PortsFolder());
+    CSerialPort port;
+    port.Open(4, 9600);
+    CSerialPort::Timeouts t;
+    t.ReadInterval = 20;
+    port.SetTimeouts(t);
+    CSerialPort::Timeouts back;
+    port.GetTimeouts(back);
+    EXPECT_EQ(20u, back.ReadInterval);
+    m_pty.Write("AB");
+    char buf[16];
+    EXPECT_EQ(2u, port.Read(buf, sizeof buf));
+    EXPECT_EQ("AB", std::string(buf, 2));
+}
+
 TEST_F(SerialPortTest, PurgeDropsWhatArrived)
 {
     m_pty.LinkAs(4, vx::PortsFolder());

@@ -273,6 +273,38 @@ TEST(WinTcpSocket, OpenRefusesIncompleteOrUnreadableSettings)
     }
 }
 
+TEST(WinTcpSocket, ReopeningAsAClientDropsTheEarlierListener)
+{
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(CString("-2,,0")));
+    const uint16_t serverPort = s.GetListenerPort();
+    FakeTcpPeer peer(PeerScript().Reply("from peer").Silence());
+    s.Close();
+    ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
+    EXPECT_FALSE(s.HasListener());
+    FakeTcpClient intruder(serverPort);
+    EXPECT_FALSE(intruder.IsConnected());
+    ASSERT_TRUE(PollUntilConnected(s));
+    EXPECT_EQ("from peer", ReceiveUntil(s, 9));
+}
+
+TEST(WinTcpSocket, TimeOutsBoundTheWaits)
+{
+    FakeTcpPeer peer(PeerScript().Expect("a").Pause(50).Reply("b").Silence());
+    CWinTcpSocket s;
+    s.SetReceiveTimeout(20000);
+    s.SetSendTimeout(20000);
+    ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
+    ASSERT_TRUE(PollUntilConnected(s));
+    EXPECT_EQ(1, s.SendText("a"));
+    char c = 0;
+    // With a receive time-out the call waits for the reply instead of returning 0 at once.
+    EXPECT_EQ(1, s.Receive(&c, 1));
+    EXPECT_EQ('b', c);
+    s.SetReceiveTimeout(1);
+    EXPECT_EQ(0, s.Receive(&c, 1));
+}
+
 TEST(WinTcpSocket, OptionsAndCounts)
 {
     const int before = CWinTcpSocket::GetLiveCount();
