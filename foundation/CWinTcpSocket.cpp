@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "foundation/SocketError.h"
 #include "foundation/SocketSettingsString.h"
 
 namespace {
@@ -41,6 +42,12 @@ short PollOnce(int fd, short events, int ms)
 }
 
 } // namespace
+
+void CWinTcpSocket::Fail(int err)
+{
+    m_lastError = err;
+    vx::SetLastSocketError(err);
+}
 
 CWinTcpSocket::CWinTcpSocket()
 {
@@ -93,7 +100,7 @@ bool CWinTcpSocket::Open(const CString& settings)
         if (!hasAddress || !hasPort)
             return false;
         if (badAddress) {
-            m_lastError = EINVAL;
+            Fail(EINVAL);
             return false;
         }
         return Connect(address, port);
@@ -101,7 +108,7 @@ bool CWinTcpSocket::Open(const CString& settings)
         if (!hasPort)
             return false;
         if (badAddress) {
-            m_lastError = EINVAL;
+            Fail(EINVAL);
             return false;
         }
         // With an address set, only that peer is served.
@@ -111,7 +118,7 @@ bool CWinTcpSocket::Open(const CString& settings)
         if (!hasAddress || address == 0)
             address = kBroadcast;
         else if (badAddress) {
-            m_lastError = EINVAL;
+            Fail(EINVAL);
             return false;
         }
         if (!hasPort || port == 0)
@@ -138,7 +145,7 @@ bool CWinTcpSocket::Connect(uint32_t address, uint16_t port)
         return false;
     m_socket = ::socket(AF_INET, kind | SOCK_CLOEXEC, 0);
     if (m_socket < 0) {
-        m_lastError = errno;
+        Fail(errno);
         return false;
     }
     if (m_type == Udp && address == kBroadcast) {
@@ -163,7 +170,7 @@ bool CWinTcpSocket::Connect(uint32_t address, uint16_t port)
     // so the poll sees it fail and a client tries again.
     if (errno == EINPROGRESS || errno == EWOULDBLOCK || errno == EAGAIN)
         return true;
-    m_lastError = errno;
+    Fail(errno);
     return false;
 }
 
@@ -173,7 +180,7 @@ bool CWinTcpSocket::Listen(uint16_t port)
     CloseListener();
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_listener < 0) {
-        m_lastError = errno;
+        Fail(errno);
         return false;
     }
     int on = 1;
@@ -184,7 +191,7 @@ bool CWinTcpSocket::Listen(uint16_t port)
     local.sin_port = htons(port);
     if (::bind(m_listener, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
         ::listen(m_listener, 5) != 0) {
-        m_lastError = errno;
+        Fail(errno);
         CloseListener();
         return false;
     }
@@ -232,7 +239,7 @@ bool CWinTcpSocket::CheckLink()
         if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
             err = errno;
         if (err != 0 || (ev & (POLLERR | POLLHUP))) {
-            m_lastError = err != 0 ? err : ECONNREFUSED;
+            Fail(err != 0 ? err : ECONNREFUSED);
             return false;
         }
         if (ev & POLLOUT)
@@ -249,7 +256,7 @@ bool CWinTcpSocket::CheckLink()
         return true;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return true;
-    m_lastError = n == 0 ? ECONNRESET : errno;
+    Fail(n == 0 ? ECONNRESET : errno);
     return false;
 }
 
@@ -293,7 +300,7 @@ int CWinTcpSocket::Send(const void* bytes, int length, int /*flags*/, int timeou
         ssize_t n = ::sendto(m_socket, bytes, static_cast<size_t>(length), MSG_NOSIGNAL,
                              reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
         if (n < 0) {
-            m_lastError = errno;
+            Fail(errno);
             return -1;
         }
         return static_cast<int>(n);
@@ -307,7 +314,7 @@ int CWinTcpSocket::Send(const void* bytes, int length, int /*flags*/, int timeou
         return static_cast<int>(n);
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return 0;
-    m_lastError = errno;
+    Fail(errno);
     return -1;
 }
 
@@ -331,7 +338,7 @@ int CWinTcpSocket::Receive(void* buffer, int size)
         return static_cast<int>(n);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return 0;
-    m_lastError = n == 0 ? ECONNRESET : errno;
+    Fail(n == 0 ? ECONNRESET : errno);
     return -1;
 }
 
@@ -404,7 +411,7 @@ void CWinTcpSocket::SetBlocking(bool on)
     if (SetNonBlocking(m_socket, !on))
         m_blocking = on;
     else
-        m_lastError = errno;
+        Fail(errno);
 }
 
 bool CWinTcpSocket::GetOption(int level, int option, void* value, int* length) const

@@ -60,12 +60,14 @@ public:
     bool HasListener() const { return m_listener >= 0; }
     // The local port of the listener (useful when it listens on port 0), or 0.
     uint16_t GetListenerPort() const;
-    // The errno of the last failed platform call (0 when none yet).
+    // The errno of the last failed platform call (0 when none yet); the thread's last socket
+    // error (SocketError.h) is set as well.
     int GetLastError() const { return m_lastError; }
 
     static int GetLiveCount();
 
 private:
+    void Fail(int err);
     void CloseDataSocket();
     void AcceptPending();
     bool CheckLink();

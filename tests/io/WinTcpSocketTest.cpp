@@ -1,9 +1,11 @@
 #include "foundation/CWinTcpSocket.h"
+#include "foundation/SocketError.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <thread>
 
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/FakeUdpReceiver.h"
@@ -135,6 +137,8 @@ TEST(WinTcpSocket, RefusedConnectIsSeenAndRetriedUntilThePeerComes)
     for (int i = 0; i < 20; ++i)
         EXPECT_FALSE(s.IsConnected());
     EXPECT_EQ(ECONNREFUSED, s.GetLastError());
+    EXPECT_EQ(ECONNREFUSED, vx::LastSocketError());
+    EXPECT_EQ(10061, vx::LastSocketErrorCode());
     EXPECT_EQ(-1, s.SendText("lost"));
     FakeTcpPeer peer(PeerScript(), port);
     EXPECT_TRUE(PollUntilConnected(s));
@@ -303,6 +307,21 @@ TEST(WinTcpSocket, TimeOutsBoundTheWaits)
     EXPECT_EQ('b', c);
     s.SetReceiveTimeout(1);
     EXPECT_EQ(0, s.Receive(&c, 1));
+}
+
+TEST(SocketError, ErrnoValuesMapToNumberedCodes)
+{
+    const std::pair<int, int> cases[] = {
+        {0, 0}, {ECONNREFUSED, 10061}, {ETIMEDOUT, 10060}, {EADDRINUSE, 10048}, {EINPROGRESS, 10036},
+        {EADDRNOTAVAIL, 10049}, {EAFNOSUPPORT, 10047}, {EDESTADDRREQ, 10039}, {EFAULT, 10014},
+        {EINVAL, 10022}, {EISCONN, 10056}, {EMFILE, 10024}, {ENETUNREACH, 10051}, {ENOBUFS, 10055},
+        {ENETDOWN, 10050}, {EWOULDBLOCK, 10035}, {ENOENT, ENOENT},
+    };
+    for (const auto& [err, code] : cases)
+        EXPECT_EQ(code, vx::SocketErrorCode(err)) << err;
+    vx::SetLastSocketError(EADDRINUSE);
+    EXPECT_EQ(10048, vx::LastSocketErrorCode());
+    std::thread([] { EXPECT_EQ(0, vx::LastSocketError()); }).join(); // per thread
 }
 
 TEST(WinTcpSocket, OptionsAndCounts)
