@@ -91,8 +91,7 @@ bool WaitFor(int fd, short events, int ms)
 
 CSerialPort::~CSerialPort()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    Close();
 }
 
 std::filesystem::path CSerialPort::DevicePath(int port)

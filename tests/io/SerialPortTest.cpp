@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <memory>
 #include <termios.h>
 
 #include "tests/support/PtyPair.h"
@@ -272,6 +273,11 @@ TEST_F(SerialPortTest, APortIsHeldExclusively)
         EXPECT_EQ(EBUSY, e.GetError());
     }
     first.Close();
+    auto holder = std::make_unique<CSerialPort>();
+    EXPECT_NO_THROW(holder->Open(2, 9600));
+    EXPECT_THROW(second.Open(2, 9600), CSerialException);
+    // Letting the object go frees the port as well.
+    holder.reset();
     EXPECT_NO_THROW(second.Open(2, 9600));
 }
 
