@@ -1,0 +1,493 @@
+#include "plugins/tacheon/CVXTacheonDriver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "plugins/tacheon/TacheonGeometry.h"
+#include "plugins/tacheon/TacheonModels.h"
+#include "plugins/tacheon/TacheonReplies.h"
+
+namespace {
+
+void StderrSink(const CString& text)
+{
+    std::fprintf(stderr, "%s\n", text.ToUtf8().c_str());
+}
+
+CVXTacheonDriver::MessageSink g_messageSink = &StderrSink;
+
+void SetFlag(char* flag, bool on)
+{
+    if (flag)
+        *flag = on ? 1 : 0;
+}
+
+} // namespace
+
+CSerialPort::Parity CVXTacheonDriver::ParityFromCode(int code)
+{
+    switch (code) {
+    case 0:
+        return CSerialPort::EvenParity;
+    case 1:
+        return CSerialPort::MarkParity;
+    case 3:
+        return CSerialPort::OddParity;
+    case 4:
+        return CSerialPort::SpaceParity;
+    default:
+        return CSerialPort::NoParity;
+    }
+}
+
+CSerialPort::StopBits CVXTacheonDriver::StopBitsFromCode(int code)
+{
+    return code == 0 ? CSerialPort::OneStopBit : CSerialPort::TwoStopBits;
+}
+
+CSerialPort::FlowControl CVXTacheonDriver::FlowFromCode(int code)
+{
+    return code == 1 ? CSerialPort::CtsRtsFlowControl
+                     : code == 5 ? CSerialPort::XonXoffFlowControl : CSerialPort::NoFlowControl;
+}
+
+CVXTacheonDriver::CVXTacheonDriver(IDeviceClock* clock)
+    : m_clock(clock ? clock : &SystemDeviceClock()), m_socket(m_clock)
+{
+}
+
+CVXTacheonDriver::~CVXTacheonDriver()
+{
+    m_socket.Close();
+    try {
+        m_serial.Close();
+    } catch (const std::exception&) {
+    }
+}
+
+void CVXTacheonDriver::SetMessageSink(MessageSink sink)
+{
+    g_messageSink = sink ? sink : &StderrSink;
+}
+
+void CVXTacheonDriver::GetVersion(CString* out)
+{
+    if (out)
+        *out = "1.20";
+}
+
+int CVXTacheonDriver::Open()
+{
+    int result = TACHEON_OK;
+    if (IsTcp()) {
+        if (!m_socket.Create(-1)) {
+            result = TACHEON_ERR_SOCKET;
+        } else if (!m_socket.Connect(m_host.ToLatin1(), m_tcpPort)) {
+            // A failed connection always reports an error, even when the system gave no number.
+            result = m_socket.LastError() != 0 ? m_socket.LastError() : ECONNREFUSED;
+            m_socket.Close();
+            errno = result;
+        }
+    } else {
+        try {
+            m_serial.Open(m_portNumber, 1200, ParityFromCode(m_parity), static_cast<uint8_t>(m_dataBits & 0xFF),
+                          StopBitsFromCode(m_stopBits), FlowFromCode(m_flowControl), false);
+            CSerialPort::State state;
+            m_serial.GetState(state);
+            state.BaudRate = static_cast<uint32_t>(m_baudRate);
+            // The line as configured, whatever the device reported back (a pseudo-terminal
+            // reports no parity).
+            state.DataBits = static_cast<uint8_t>(m_dataBits & 0xFF);
+            state.parity = ParityFromCode(m_parity);
+            state.stopBits = StopBitsFromCode(m_stopBits);
+            state.flow = FlowFromCode(m_flowControl);
+            m_serial.SetState(state);
+            m_serial.Set0Timeout();
+        } catch (const std::exception&) {
+            try {
+                m_serial.Close();
+            } catch (const std::exception&) {
+            }
+            result = TACHEON_ERR_SERIAL;
+        }
+    }
+    m_component = CTacheonComponent();
+    return result;
+}
+
+void CVXTacheonDriver::Close()
+{
+    m_clock->Sleep(500);
+    if (IsTcp()) {
+        m_socket.Close();
+    } else {
+        try {
+            m_serial.Close();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void CVXTacheonDriver::SetConnectionType(const int* type)
+{
+    if (type)
+        m_connectionType = *type;
+}
+
+void CVXTacheonDriver::SetSerialSettings(const int* port, const int* baud, const int* parity, const int* dataBits,
+                                         const int* stopBits, int flow)
+{
+    if (port)
+        m_portNumber = *port;
+    if (baud)
+        m_baudRate = *baud;
+    if (parity)
+        m_parity = *parity;
+    if (dataBits)
+        m_dataBits = *dataBits;
+    if (stopBits)
+        m_stopBits = *stopBits;
+    m_flowControl = flow;
+}
+
+void CVXTacheonDriver::SetNetworkSettings(const CString* host, const int* port)
+{
+    if (host)
+        m_host = *host;
+    if (port)
+        m_tcpPort = *port;
+}
+
+void CVXTacheonDriver::SetLaserType(int type)
+{
+    m_laserType = type;
+}
+
+int CVXTacheonDriver::GetLaserTypeFlags(int type)
+{
+    return tacheon::ModelFlags(type);
+}
+
+void CVXTacheonDriver::ClearReceiveBuffer()
+{
+    m_buffer.fill(0);
+    m_count = 0;
+}
+
+void CVXTacheonDriver::SendCommand(std::string_view bytes)
+{
+    // The receive buffer doubles as the transmit buffer: unread reply bytes are dropped.
+    ClearReceiveBuffer();
+    size_t n = std::min(bytes.size(), m_buffer.size());
+    std::memcpy(m_buffer.data(), bytes.data(), n);
+    if (n == 0)
+        return;
+    if (IsTcp()) {
+        if (m_socket.IsOpen())
+            m_socket.Send(m_buffer.data(), static_cast<int>(n), 0, m_linkTimeoutMs);
+        return;
+    }
+    try {
+        if (m_serial.IsOpen())
+            m_serial.Write(m_buffer.data(), n);
+    } catch (const std::exception&) {
+    }
+}
+
+void CVXTacheonDriver::PurgeSerial()
+{
+    if (IsTcp() || !m_serial.IsOpen())
+        return;
+    try {
+        m_serial.Purge(CSerialPort::PurgeAll);
+    } catch (const std::exception&) {
+    }
+}
+
+int CVXTacheonDriver::ReceiveMore()
+{
+    int room = kBufferSize - m_count;
+    if (room <= 0)
+        return 0;
+    int n = 0;
+    if (IsTcp()) {
+        if (m_socket.IsOpen())
+            n = m_socket.Receive(m_buffer.data() + m_count, room, 0, m_linkTimeoutMs);
+    } else if (m_serial.IsOpen()) {
+        n = static_cast<int>(m_serial.Read(m_buffer.data() + m_count, static_cast<size_t>(room)));
+    }
+    if (n <= 0)
+        return 0;
+    if (n > room)
+        n = room;
+    m_count += n;
+    return n;
+}
+
+int CVXTacheonDriver::ReceiveForReader(bool* failed)
+{
+    *failed = false;
+    try {
+        return ReceiveMore();
+    } catch (const std::exception&) {
+        *failed = true;
+        g_messageSink(CString("Serial Exception"));
+        return 0;
+    }
+}
+
+std::string_view CVXTacheonDriver::Received() const
+{
+    return std::string_view(reinterpret_cast<const char*>(m_buffer.data()), static_cast<size_t>(m_count));
+}
+
+int CVXTacheonDriver::PowerOn()
+{
+    const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType);
+    if (!model || (m_laserType != 0 && m_laserType != 3))
+        return 0;
+    auto askAndRead = [&](std::string_view command) {
+        SendCommand(command);
+        m_clock->Sleep(1000);
+        ClearReceiveBuffer();
+        try {
+            ReceiveMore();
+        } catch (const std::exception&) {
+        }
+        return std::string(Received());
+    };
+    int result = 0;
+    std::string reply = askAndRead(model->powerOn);
+    if (reply.find('?') != std::string::npos) {
+        askAndRead(model->powerOnNext);
+    } else {
+        reply = askAndRead(model->powerOn);
+        if (reply.find("POW ON") != std::string::npos) {
+            PurgeSerial();
+            askAndRead(model->powerOnNext);
+        } else {
+            result = 1;
+        }
+    }
+    ClearReceiveBuffer();
+    return result;
+}
+
+int CVXTacheonDriver::ClearInstrument()
+{
+    m_clock->Sleep(2000);
+    PurgeSerial();
+    const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType);
+    if (model && !model->clear.empty()) {
+        std::string five;
+        for (int i = 0; i < 5; ++i)
+            five += model->clear;
+        SendCommand(five);
+    }
+    PurgeSerial();
+    ClearReceiveBuffer();
+    return 0;
+}
+
+int CVXTacheonDriver::TriggerDistance()
+{
+    PurgeSerial();
+    if (const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType))
+        SendCommand(model->distance);
+    ClearReceiveBuffer();
+    return 0;
+}
+
+int CVXTacheonDriver::SendAcknowledge()
+{
+    if (const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType))
+        SendCommand(model->ackDistance);
+    ClearReceiveBuffer();
+    return 0;
+}
+
+int CVXTacheonDriver::SendText(const CString& text)
+{
+    const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType);
+    if (model && model->sendsText) {
+        PurgeSerial();
+        SendCommand(text.ToLatin1());
+    }
+    ClearReceiveBuffer();
+    return 0;
+}
+
+int CVXTacheonDriver::ClearBuffer()
+{
+    ClearReceiveBuffer();
+    return 0;
+}
+
+int CVXTacheonDriver::TriggerAngle()
+{
+    PurgeSerial();
+    if (const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType))
+        SendCommand(model->angle);
+    ClearReceiveBuffer();
+    return 0;
+}
+
+int CVXTacheonDriver::SendAcknowledge2()
+{
+    if (const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType))
+        SendCommand(model->ackAngle);
+    ClearReceiveBuffer();
+    return 0;
+}
+
+namespace {
+
+void ApplyShot(CTacheonComponent& c, const tacheon::ShotUpdate& u)
+{
+    if (u.horizAngle)
+        c.m_horizAngle = *u.horizAngle;
+    if (u.vertAngle)
+        c.m_vertAngle = *u.vertAngle;
+    if (u.slopeDist)
+        c.m_slopeDist = *u.slopeDist;
+    if (u.horizDist)
+        c.m_horizDist = *u.horizDist;
+    if (u.heightDiff)
+        c.m_heightDiff = *u.heightDiff;
+}
+
+} // namespace
+
+int CVXTacheonDriver::ReadDistance(int units, int* count, char* complete, char* ok, double* value)
+{
+    SetFlag(complete, false);
+    SetFlag(ok, false);
+    bool failed = false;
+    int received = ReceiveForReader(&failed);
+    if (count)
+        *count = m_count;
+    if (failed)
+        return TACHEON_ERR_SERIAL;
+    if (received == 0)
+        return 0;
+    tacheon::ReplyResult r = tacheon::ParseDistanceReply(m_laserType, Received(), units);
+    ApplyShot(m_component, r.shot);
+    SetFlag(complete, r.complete);
+    SetFlag(ok, r.ok);
+    if (r.ok && value)
+        *value = r.distance;
+    return r.code;
+}
+
+int CVXTacheonDriver::ReadAngle(int* count, char* complete, char* ok, int* angle)
+{
+    SetFlag(complete, false);
+    SetFlag(ok, false);
+    bool failed = false;
+    ReceiveForReader(&failed);
+    if (count)
+        *count = m_count;
+    if (failed)
+        return TACHEON_ERR_SERIAL;
+    tacheon::ReplyResult r = tacheon::ParseAngleReply(m_laserType, Received());
+    ApplyShot(m_component, r.shot);
+    SetFlag(complete, r.complete);
+    SetFlag(ok, r.ok);
+    if (r.ok && angle)
+        *angle = r.angle;
+    return r.code;
+}
+
+int CVXTacheonDriver::QueryUnits()
+{
+    if (m_laserType == 3)
+        SendCommand(tacheon::ModelOf(3)->unitsQuery);
+    ClearReceiveBuffer();
+    return 0;
+}
+
+int CVXTacheonDriver::ReadUnits(int units, int* count, char* complete, char* ok)
+{
+    if (count)
+        *count = m_count;
+    if (m_laserType != 3) {
+        SetFlag(complete, true);
+        SetFlag(ok, true);
+        return 0;
+    }
+    SetFlag(complete, false);
+    SetFlag(ok, false);
+    bool failed = false;
+    ReceiveForReader(&failed);
+    if (count)
+        *count = m_count;
+    if (failed)
+        return TACHEON_ERR_SERIAL;
+    tacheon::ReplyResult r = tacheon::ParseUnitsReply(m_laserType, Received(), units);
+    SetFlag(complete, r.complete);
+    SetFlag(ok, r.ok);
+    return r.code;
+}
+
+void CVXTacheonDriver::GetLaserTypeCount(int* out)
+{
+    if (out)
+        *out = tacheon::kModelCount;
+}
+
+void CVXTacheonDriver::GetLaserTypeName(int type, CString* out)
+{
+    if (out)
+        *out = CString::FromLatin1(tacheon::ModelName(type));
+}
+
+void CVXTacheonDriver::GetModeCount(int* out)
+{
+    if (out)
+        *out = tacheon::kModeCount;
+}
+
+void CVXTacheonDriver::GetModeName(int mode, CString* out)
+{
+    if (out)
+        *out = CString::FromLatin1(tacheon::ModeName(mode));
+}
+
+void CVXTacheonDriver::GetAngleDivisor(int* out)
+{
+    if (out)
+        *out = tacheon::kAngleDivisor;
+}
+
+int CVXTacheonDriver::AngleBetween(int a, int b, int* out, int divisor)
+{
+    int scratch = 0;
+    return tacheon::AngleBetween(m_laserType, a, b, out ? out : &scratch, divisor);
+}
+
+int CVXTacheonDriver::PointToPointDistance(double a, double b, int angle, double* out)
+{
+    double scratch = 0;
+    return tacheon::PointToPointDistance(a, b, angle, out ? out : &scratch);
+}
+
+int CVXTacheonDriver::TriangularDistance(double d1, double d2, double d3, int angle1, int angle2, int angle3,
+                                         double* out)
+{
+    double scratch = 0;
+    return tacheon::TriangularDistance(d1, d2, d3, angle1, angle2, angle3, out ? out : &scratch);
+}
+
+void CVXTacheonDriver::GetLastReply(CString* out)
+{
+    if (out)
+        *out = CString::FromLatin1(Received());
+}
+
+void CVXTacheonDriver::GetComponent(CTacheonComponent* out)
+{
+    if (out)
+        *out = m_component;
+}

@@ -1,0 +1,100 @@
+// The laser driver behind the CVXTacheon interface: link settings, the serial or TCP link, the
+// receive buffer and the current laser shot. The model tables and reply rules do the rest.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "foundation/CSerialPort.h"
+#include "model/CTacheonComponent.h"
+#include "plugins/DeviceClock.h"
+#include "plugins/tacheon/CTacheonTcpSocket.h"
+#include "plugins/tacheon/CVXTacheon.h"
+
+class CVXTacheonDriver : public CVXTacheon {
+public:
+    static constexpr int kBufferSize = 512;
+    // Where the driver's one message ("Serial Exception") goes; stderr unless replaced.
+    using MessageSink = void (*)(const CString& text);
+
+    explicit CVXTacheonDriver(IDeviceClock* clock = nullptr);
+    ~CVXTacheonDriver() override;
+
+    void GetVersion(CString* out) override;
+    int Open() override;
+    void Close() override;
+    void SetConnectionType(const int* type) override;
+    void SetSerialSettings(const int* port, const int* baud, const int* parity, const int* dataBits,
+                           const int* stopBits, int flow) override;
+    void SetNetworkSettings(const CString* host, const int* port) override;
+    void SetLaserType(int type) override;
+    int GetLaserTypeFlags(int type) override;
+    int PowerOn() override;
+    int ClearInstrument() override;
+    int TriggerDistance() override;
+    int SendAcknowledge() override;
+    int SendText(const CString& text) override;
+    int ClearBuffer() override;
+    int TriggerAngle() override;
+    int SendAcknowledge2() override;
+    int ReadDistance(int units, int* count, char* complete, char* ok, double* value) override;
+    int ReadAngle(int* count, char* complete, char* ok, int* angle) override;
+    int QueryUnits() override;
+    int ReadUnits(int units, int* count, char* complete, char* ok) override;
+    void GetLaserTypeCount(int* out) override;
+    void GetLaserTypeName(int type, CString* out) override;
+    void GetModeCount(int* out) override;
+    void GetModeName(int mode, CString* out) override;
+    void GetAngleDivisor(int* out) override;
+    int AngleBetween(int a, int b, int* out, int divisor) override;
+    int PointToPointDistance(double a, double b, int angle, double* out) override;
+    int TriangularDistance(double d1, double d2, double d3, int angle1, int angle2, int angle3,
+                           double* out) override;
+    void GetLastReply(CString* out) override;
+    void GetComponent(CTacheonComponent* out) override;
+
+    // How long a socket send or receive waits for the instrument (1000 ms unless a test shortens it).
+    void SetLinkTimeout(int ms) { m_linkTimeoutMs = ms; }
+    static void SetMessageSink(MessageSink sink);
+    // The line settings' codes as the serial kit takes them: parity 0 even, 1 mark, 2 none, 3 odd,
+    // 4 space; stop bits 0 one, else two; flow 1 RTS/CTS, 5 XOn/XOff, else none.
+    static CSerialPort::Parity ParityFromCode(int code);
+    static CSerialPort::StopBits StopBitsFromCode(int code);
+    static CSerialPort::FlowControl FlowFromCode(int code);
+
+    int GetLaserType() const { return m_laserType; }
+    int GetReceiveCount() const { return m_count; }
+    bool IsSerialOpen() const { return m_serial.IsOpen(); }
+    bool IsSocketOpen() const { return m_socket.IsOpen(); }
+
+private:
+    bool IsTcp() const { return m_connectionType < 0; }
+    void ClearReceiveBuffer();
+    // Writes a command; serial failures lose the command rather than leave the plug-in.
+    void SendCommand(std::string_view bytes);
+    void PurgeSerial();
+    // Appends what has arrived; throws CSerialException from the serial kit.
+    int ReceiveMore();
+    // ReceiveMore for the readers: a serial failure is shown and counts as nothing received.
+    int ReceiveForReader(bool* failed);
+    std::string_view Received() const;
+
+    IDeviceClock* m_clock;
+    int m_connectionType = 0;
+    int m_portNumber = 0;
+    int m_baudRate = 9600;
+    int m_parity = 2;
+    int m_dataBits = 8;
+    int m_stopBits = 0;
+    int m_flowControl = 0;
+    CString m_host;
+    int m_tcpPort = 0;
+    CSerialPort m_serial;
+    CTacheonTcpSocket m_socket;
+    int m_laserType = 0;
+    std::array<uint8_t, kBufferSize> m_buffer{};
+    int m_count = 0;
+    CTacheonComponent m_component;
+    int m_linkTimeoutMs = 1000;
+};

@@ -1,0 +1,22 @@
+// The plug-in's two exports; everything else in the library stays hidden.
+#include <new>
+
+#include "plugins/tacheon/CVXTacheonDriver.h"
+
+namespace {
+
+// The host's configuration root, kept for the life of the library; the driver reads nothing from it.
+KRegistry* g_configRoot = nullptr;
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) CVXTacheon* CreateTacheon(KRegistry* root)
+{
+    g_configRoot = root;
+    return new (std::nothrow) CVXTacheonDriver();
+}
+
+extern "C" __attribute__((visibility("default"))) void DeleteTacheon(CVXTacheon* tacheon)
+{
+    delete tacheon;
+}

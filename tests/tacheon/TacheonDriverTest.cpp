@@ -1,0 +1,486 @@
+// The laser driver against simulated instruments: a scripted peer on loopback TCP for each family
+// of models, and one exchange per family over a pseudo-terminal standing in for the serial cable.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include "foundation/DataFolder.h"
+#include "plugins/tacheon/CVXTacheonDriver.h"
+#include "tests/support/FakeDeviceClock.h"
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+namespace {
+
+const std::string kAck = std::string("\x06") + "006\x03\r\n";
+
+struct Outcome {
+    int code = -1;
+    bool complete = false;
+    bool ok = false;
+    double value = -1;
+    int angle = -1;
+};
+
+// Reads until the reply is complete or a code comes back; each read waits at most the link
+// time-out for the instrument, so the loop is bounded.
+Outcome ReadDistanceUntilDone(CVXTacheon& t, int units, int attempts = 100)
+{
+    Outcome o;
+    for (int i = 0; i < attempts; ++i) {
+        int count = 0;
+        char complete = 0, ok = 0;
+        double value = -1;
+        o.code = t.ReadDistance(units, &count, &complete, &ok, &value);
+        o.complete = complete;
+        o.ok = ok;
+        o.value = value;
+        if (complete || o.code != 0)
+            break;
+    }
+    return o;
+}
+
+Outcome ReadAngleUntilDone(CVXTacheon& t, int attempts = 100)
+{
+    Outcome o;
+    for (int i = 0; i < attempts; ++i) {
+        int count = 0;
+        char complete = 0, ok = 0;
+        int angle = -1;
+        o.code = t.ReadAngle(&count, &complete, &ok, &angle);
+        o.complete = complete;
+        o.ok = ok;
+        o.angle = angle;
+        if (complete || o.code != 0)
+            break;
+    }
+    return o;
+}
+
+class TacheonOverTcp : public ::testing::Test {
+protected:
+    void Connect(CVXTacheonDriver& t, const vxtest::FakeTcpPeer& peer, int type)
+    {
+        int connection = -1;
+        int port = peer.Port();
+        CString host("127.0.0.1");
+        t.SetConnectionType(&connection);
+        t.SetNetworkSettings(&host, &port);
+        t.SetLaserType(type);
+        t.SetLinkTimeout(200);
+        ASSERT_EQ(t.Open(), 0);
+        ASSERT_TRUE(peer.WaitForConnections(1));
+    }
+    vxtest::FakeDeviceClock m_clock;
+};
+
+struct DistanceExchange {
+    const char* what;
+    int type;
+    std::string command;
+    std::vector<std::string> replyParts;
+    int units;
+    int code;
+    bool complete, ok;
+    double value;
+};
+
+const int kAngle = 123 * 3600 + 45 * 60 + 30;
+
+} // namespace
+
+TEST_F(TacheonOverTcp, DistanceExchangesPerFamily)
+{
+    const DistanceExchange cases[] = {
+        {"Leica word 31 metric", 0, "g\r", {"31..00+00012345 \r\n"}, 0, 0, true, true, 12.345},
+        {"Leica word 31 split", 0, "g\r", {"31..01+000", "12500 \r", "\n"}, 1, 0, true, true, 150.0},
+        {"Leica units mismatch", 0, "g\r", {"31..01+00012500 \r\n"}, 0, 2005, true, false, -1},
+        {"Pentax metric", 1, "b", {"HOM +00012.345\n"}, 0, 0, true, true, 12.345},
+        {"Pentax imperial split", 2, "b", {"HOF +0001", "2.0609\n"}, 1, 0, true, true, 150.5},
+        {"Pentax error", 1, "b", {"j\n"}, 0, 2008, true, false, -1},
+        {"Pentax no tag", 2, "b", {"ABC\n"}, 0, 2014, true, false, -1},
+        {"Pentax units mismatch", 1, "b", {"SLF +00012.0600\n"}, 0, 2005, true, false, -1},
+        {"GSI metric", 3, "GET/M/WI32\r\n", {"32..10+00012345 \r\n"}, 0, 0, true, true, 12.345},
+        {"GSI imperial split", 3, "GET/M/WI32\r\n", {"32..11+0001", "2500 \r\n"}, 1, 0, true, true, 150.0},
+        {"GSI tilt", 3, "GET/M/WI32\r\n", {"@W158\r\n"}, 0, 2015, true, false, -1},
+        {"GSI mismatch gives no value", 3, "GET/M/WI32\r\n", {"32..11+00012500 \r\n"}, 0, 0, true, false, -1},
+        {"Sokkia metric", 4, "Eb\r\n", {"Eb 0 01,a,b,c,12.345,x\r\n"}, 0, 0, true, true, 12.345},
+        {"Sokkia imperial split", 6, "Eb\r\n", {"Eb 1 01,a,", "b,c,12.500,x\r\n"}, 1, 0, true, true, 150.0},
+        {"Sokkia error", 6, "Eb\r\n", {"E114\r\n"}, 0, 2008, true, false, -1},
+        {"Sokkia units mismatch", 4, "Eb\r\n", {"Eb 1 01,a,b,c,12.345,x\r\n"}, 0, 2005, true, false, -1},
+        {"GoWin metric", 5, "C067\x03\r\n", {kAck + "R 00012345m\r\n"}, 0, 0, true, true, 12.345},
+        {"South imperial split", 7, "C067\x03\r\n", {kAck, "R 00012065i\r\n"}, 1, 0, true, true, 150.5},
+        {"GoWin feet asked metric", 5, "C067\x03\r\n", {kAck + "R 00012345f\r\n"}, 0, 2005, true, false, -1},
+        {"GoWin no tag", 5, "C067\x03\r\n", {kAck + "E\r\n"}, 0, 2014, true, false, -1},
+        {"Mato metric", 8, "\x11\r\n", {"0010000 0900000 1234530\r\n"}, 0, 0, true, true, 10.0},
+        {"Mato imperial split", 8, "\x11\r\n", {"0010000 09000", "00 1234530\r\n"}, 1, 0, true, true, 393.5},
+    };
+    for (const DistanceExchange& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxtest::PeerScript script;
+        script.Expect(c.command).ReplySplit(c.replyParts, 30);
+        vxtest::FakeTcpPeer peer(script);
+        CVXTacheonDriver t(&m_clock);
+        Connect(t, peer, c.type);
+        EXPECT_EQ(t.TriggerDistance(), 0);
+        Outcome o = ReadDistanceUntilDone(t, c.units);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_EQ(o.complete, c.complete);
+        EXPECT_EQ(o.ok, c.ok);
+        EXPECT_NEAR(o.value, c.value, 1e-9);
+        EXPECT_TRUE(peer.Failures().empty());
+        std::string all;
+        for (const std::string& p : c.replyParts)
+            all += p;
+        CString last;
+        t.GetLastReply(&last);
+        EXPECT_EQ(last.ToLatin1(), all);
+        t.Close();
+    }
+}
+
+TEST_F(TacheonOverTcp, AngleExchangesPerFamily)
+{
+    struct AngleExchange {
+        int type;
+        std::string command, reply;
+        int angle;
+    };
+    const AngleExchange cases[] = {
+        {1, "e", "HHD +0123.45.30\n", kAngle},
+        {3, "GET/M/WI21\r\n", "21.324+12345300 \r\n", kAngle},
+        {4, "Ee\r\n", "Ee,a,b,c,90.0000,123.4530\r\n", kAngle},
+        {5, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1234530\r\n", kAngle},
+        {8, "\x11\r\n", "0010000 0900000 1234530\r\n", kAngle},
+    };
+    for (const AngleExchange& c : cases) {
+        SCOPED_TRACE(c.type);
+        vxtest::PeerScript script;
+        script.Expect(c.command).Reply(c.reply);
+        vxtest::FakeTcpPeer peer(script);
+        CVXTacheonDriver t(&m_clock);
+        Connect(t, peer, c.type);
+        EXPECT_EQ(t.TriggerAngle(), 0);
+        Outcome o = ReadAngleUntilDone(t);
+        EXPECT_EQ(o.code, 0);
+        EXPECT_TRUE(o.complete);
+        EXPECT_TRUE(o.ok);
+        EXPECT_EQ(o.angle, c.angle);
+        EXPECT_TRUE(peer.Failures().empty());
+    }
+}
+
+TEST_F(TacheonOverTcp, RefusedAngleIsAskedAgainAndAcknowledged)
+{
+    vxtest::PeerScript script;
+    script.Expect("Ee\r\n").Reply("\x15").Expect("\x12\r\n").Expect("Ee\r\n").Reply("Ee,a,b,c,90.0000,123.4530\r\n");
+    vxtest::FakeTcpPeer peer(script);
+    CVXTacheonDriver t(&m_clock);
+    Connect(t, peer, 6);
+    t.TriggerAngle();
+    Outcome o = ReadAngleUntilDone(t);
+    EXPECT_EQ(o.code, 2016);
+    EXPECT_FALSE(o.complete);
+    t.SendAcknowledge();
+    t.TriggerAngle();
+    o = ReadAngleUntilDone(t);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.angle, kAngle);
+    CTacheonComponent shot;
+    t.GetComponent(&shot);
+    EXPECT_EQ(shot.m_vertAngle, kAngle);
+    EXPECT_TRUE(peer.WaitForScriptsCompleted(1));
+    EXPECT_TRUE(peer.Failures().empty());
+}
+
+TEST_F(TacheonOverTcp, ShotCollectsDistanceAndHeightAndOpenResetsIt)
+{
+    vxtest::PeerScript script;
+    script.Expect("b").Reply("SLM +00013.000 HOM +00012.345 VEM -00001.200\n").Expect("e").Reply(
+        "VVD +0089.59.50\n");
+    vxtest::FakeTcpPeer peer(script);
+    CVXTacheonDriver t(&m_clock);
+    Connect(t, peer, 1);
+    t.TriggerDistance();
+    Outcome o = ReadDistanceUntilDone(t, 0);
+    EXPECT_TRUE(o.ok);
+    EXPECT_DOUBLE_EQ(o.value, 12.345);
+    t.TriggerAngle();
+    o = ReadAngleUntilDone(t);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.angle, 0); // only the vertical angle came
+    CTacheonComponent shot;
+    t.GetComponent(&shot);
+    EXPECT_DOUBLE_EQ(shot.m_horizDist, 12.345);
+    EXPECT_DOUBLE_EQ(shot.m_heightDiff, -1.2);
+    EXPECT_EQ(shot.m_slopeDist, 0.0);
+    EXPECT_EQ(shot.m_vertAngle, 89 * 3600 + 59 * 60 + 50);
+    t.Close();
+    ASSERT_EQ(t.Open(), 0);
+    t.GetComponent(&shot);
+    EXPECT_EQ(shot.m_horizDist, 0.0);
+    EXPECT_EQ(shot.m_vertAngle, 0);
+}
+
+TEST_F(TacheonOverTcp, SecondReadWithNothingNewLeavesFlagsFalse)
+{
+    vxtest::PeerScript script;
+    script.Expect("b").Reply("HOM +00012.345\n");
+    vxtest::FakeTcpPeer peer(script);
+    CVXTacheonDriver t(&m_clock);
+    Connect(t, peer, 1);
+    t.TriggerDistance();
+    ASSERT_TRUE(ReadDistanceUntilDone(t, 0).ok);
+    int count = 0;
+    char complete = 1, ok = 1;
+    double value = -1;
+    EXPECT_EQ(t.ReadDistance(0, &count, &complete, &ok, &value), 0);
+    EXPECT_FALSE(complete);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(count, 15);
+}
+
+TEST_F(TacheonOverTcp, CommandsAcknowledgementsAndTexts)
+{
+    vxtest::PeerScript script;
+    // Type 3: units query, text, clear (five times in one write), then a GoWin-style sequence.
+    script.Expect("CONF/41\r\n").Reply("0041,0003\r\n").Expect("a").Expect("b\r\nb\r\nb\r\nb\r\nb\r\n");
+    vxtest::FakeTcpPeer peer(script);
+    CVXTacheonDriver t(&m_clock);
+    Connect(t, peer, 3);
+    t.QueryUnits();
+    int count = 0;
+    char complete = 0, ok = 0;
+    int code = -1;
+    for (int i = 0; i < 50 && !complete; ++i)
+        code = t.ReadUnits(0, &count, &complete, &ok);
+    EXPECT_EQ(code, 2005);
+    EXPECT_TRUE(complete);
+    EXPECT_TRUE(ok);
+    t.SendText("a");
+    m_clock.ClearSleeps();
+    t.ClearInstrument();
+    EXPECT_EQ(m_clock.Sleeps(), std::vector<int>{2000});
+    EXPECT_TRUE(peer.WaitForScriptsCompleted(1));
+    EXPECT_TRUE(peer.Failures().empty());
+    t.Close();
+    EXPECT_EQ(m_clock.Sleeps().back(), 500);
+}
+
+TEST_F(TacheonOverTcp, ModelsThatTakeNoTextGetNothing)
+{
+    vxtest::FakeTcpPeer peer;
+    CVXTacheonDriver t(&m_clock);
+    Connect(t, peer, 5);
+    t.SendText("a");
+    t.QueryUnits();
+    t.SendAcknowledge();
+    t.SendAcknowledge2();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return peer.Received().Size() >= 2 * kAck.size(); }));
+    EXPECT_EQ(peer.Received().Text(), kAck + kAck);
+    int count = 0;
+    char complete = 0, ok = 0;
+    EXPECT_EQ(t.ReadUnits(1, &count, &complete, &ok), 0);
+    EXPECT_TRUE(complete && ok);
+}
+
+TEST_F(TacheonOverTcp, PowerOn)
+{
+    {
+        vxtest::PeerScript script;
+        script.Expect("a\r\n").Reply("?\r\n").Expect("SET/36/1\r\n");
+        vxtest::FakeTcpPeer peer(script);
+        CVXTacheonDriver t(&m_clock);
+        Connect(t, peer, 3);
+        EXPECT_EQ(t.PowerOn(), 0);
+        EXPECT_TRUE(peer.WaitForScriptsCompleted(1));
+        EXPECT_TRUE(peer.Failures().empty());
+    }
+    {
+        vxtest::PeerScript script;
+        script.Expect("a\r").Reply("x").Expect("a\r").Reply("POW ON\r").Expect("o\r");
+        vxtest::FakeTcpPeer peer(script);
+        CVXTacheonDriver t(&m_clock);
+        Connect(t, peer, 0);
+        EXPECT_EQ(t.PowerOn(), 0);
+        EXPECT_TRUE(peer.WaitForScriptsCompleted(1));
+        EXPECT_TRUE(peer.Failures().empty());
+    }
+    {
+        vxtest::PeerScript script;
+        script.Expect("a\r").Reply("x").Expect("a\r").Reply("y");
+        vxtest::FakeTcpPeer peer(script);
+        CVXTacheonDriver t(&m_clock);
+        Connect(t, peer, 0);
+        EXPECT_EQ(t.PowerOn(), 1);
+    }
+    CVXTacheonDriver other(&m_clock);
+    other.SetLaserType(4);
+    EXPECT_EQ(other.PowerOn(), 0);
+}
+
+TEST_F(TacheonOverTcp, FailedOpensNeverReportSuccess)
+{
+    CVXTacheonDriver t(&m_clock);
+    int connection = -1;
+    int port = vxtest::UnusedTcpPort();
+    CString host("127.0.0.1");
+    t.SetConnectionType(&connection);
+    t.SetNetworkSettings(&host, &port);
+    int code = t.Open();
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(t.IsSocketOpen());
+
+    CString badHost("no.such.host.invalid");
+    t.SetNetworkSettings(&badHost, &port);
+    EXPECT_NE(t.Open(), 0);
+
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    int serial = 7, baud = 9600, parity = 2, bits = 8, stop = 0;
+    t.SetConnectionType(&serial);
+    t.SetSerialSettings(&serial, &baud, &parity, &bits, &stop, 0);
+    EXPECT_EQ(t.Open(), 2000);
+    vx::SetDataFolderOverride({});
+}
+
+TEST(TacheonDriver, ListsAndGeometryFollowTheLaserType)
+{
+    CVXTacheonDriver t;
+    CString s;
+    t.GetVersion(&s);
+    EXPECT_EQ(s, "1.20");
+    int n = 0;
+    t.GetLaserTypeCount(&n);
+    EXPECT_EQ(n, 9);
+    t.GetLaserTypeName(7, &s);
+    EXPECT_EQ(s, "South Station NTS-352R");
+    t.GetLaserTypeName(9, &s);
+    EXPECT_EQ(s, "");
+    t.GetModeCount(&n);
+    EXPECT_EQ(n, 2);
+    t.GetModeName(1, &s);
+    EXPECT_EQ(s, "Point To Point");
+    t.GetModeName(2, &s);
+    EXPECT_EQ(s, "");
+    t.GetAngleDivisor(&n);
+    EXPECT_EQ(n, 8000);
+    EXPECT_EQ(t.GetLaserTypeFlags(0), 15);
+    EXPECT_EQ(t.GetLaserTypeFlags(3), 0);
+    int angle = 0;
+    t.SetLaserType(4);
+    t.AngleBetween(1296000 - 1000, 1000, &angle, 8000);
+    EXPECT_EQ(angle, 2000);
+    t.SetLaserType(8);
+    t.AngleBetween(0, 1000000, &angle, 8000);
+    EXPECT_EQ(angle, 296000);
+    double d = 0;
+    EXPECT_EQ(t.TriangularDistance(5, 5, 7, 0, 10, 10, &d), 2003);
+    EXPECT_EQ(t.PointToPointDistance(3, 4, 324000, &d), 0);
+    EXPECT_NEAR(d, 5.0, 1e-6);
+}
+
+// ---- serial: one exchange per family over a pseudo-terminal --------------------------------------
+
+namespace {
+
+class TacheonOverSerial : public ::testing::Test {
+protected:
+    void SetUp() override { vx::SetDataFolderOverride(m_data.path()); }
+    void TearDown() override { vx::SetDataFolderOverride({}); }
+
+    vxtest::TempDir m_data;
+    vxtest::FakeDeviceClock m_clock;
+};
+
+Outcome ReadDistanceOverSerial(CVXTacheon& t, int units)
+{
+    Outcome o;
+    vxtest::WaitUntil([&] {
+        int count = 0;
+        char complete = 0, ok = 0;
+        double value = -1;
+        o.code = t.ReadDistance(units, &count, &complete, &ok, &value);
+        o.complete = complete;
+        o.ok = ok;
+        o.value = value;
+        return complete || o.code != 0;
+    });
+    return o;
+}
+
+} // namespace
+
+TEST(TacheonSerialSettings, CodesAreTheSettingsCodes)
+{
+    EXPECT_EQ(CVXTacheonDriver::ParityFromCode(0), CSerialPort::EvenParity);
+    EXPECT_EQ(CVXTacheonDriver::ParityFromCode(1), CSerialPort::MarkParity);
+    EXPECT_EQ(CVXTacheonDriver::ParityFromCode(2), CSerialPort::NoParity);
+    EXPECT_EQ(CVXTacheonDriver::ParityFromCode(3), CSerialPort::OddParity);
+    EXPECT_EQ(CVXTacheonDriver::ParityFromCode(4), CSerialPort::SpaceParity);
+    EXPECT_EQ(CVXTacheonDriver::ParityFromCode(9), CSerialPort::NoParity);
+    EXPECT_EQ(CVXTacheonDriver::StopBitsFromCode(0), CSerialPort::OneStopBit);
+    EXPECT_EQ(CVXTacheonDriver::StopBitsFromCode(1), CSerialPort::TwoStopBits);
+    EXPECT_EQ(CVXTacheonDriver::StopBitsFromCode(2), CSerialPort::TwoStopBits);
+    EXPECT_EQ(CVXTacheonDriver::FlowFromCode(1), CSerialPort::CtsRtsFlowControl);
+    EXPECT_EQ(CVXTacheonDriver::FlowFromCode(5), CSerialPort::XonXoffFlowControl);
+    EXPECT_EQ(CVXTacheonDriver::FlowFromCode(2), CSerialPort::NoFlowControl);
+}
+
+TEST_F(TacheonOverSerial, OneExchangePerFamilyWithTheLineSettings)
+{
+    struct SerialCase {
+        int type;
+        int baud, parity, dataBits, stopBits, flow;
+        speed_t speed;
+        tcflag_t parityBits;
+        bool twoStops, rtsCts;
+        std::string command, reply;
+        double value;
+    };
+    const SerialCase cases[] = {
+        {0, 9600, 0, 7, 2, 0, B9600, PARENB, true, false, "g\r", "31..00+00012345 \r\n", 12.345},
+        {1, 4800, 2, 8, 0, 0, B4800, 0, false, false, "b", "HOM +00012.345\n", 12.345},
+        {3, 19200, 3, 7, 0, 1, B19200, PARENB | PARODD, false, true, "GET/M/WI32\r\n",
+         "32..10+00012345 \r\n", 12.345},
+        {4, 1200, 2, 8, 1, 0, B1200, 0, true, false, "Eb\r\n", "Eb 0 01,a,b,c,12.345,x\r\n", 12.345},
+        {5, 38400, 1, 8, 0, 0, B38400, PARENB | PARODD | CMSPAR, false, false, "C067\x03\r\n", kAck + "R 00012345m\r\n", 12.345},
+        {8, 9600, 2, 8, 0, 0, B9600, 0, false, false, "\x11\r\n", "0010000 0900000 1234530\r\n", 10.0},
+    };
+    for (const SerialCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        vxtest::PtyPair pty;
+        int com = 5;
+        pty.LinkAs(com, vx::PortsFolder());
+        CVXTacheonDriver t(&m_clock);
+        t.SetConnectionType(&com);
+        t.SetSerialSettings(&com, &c.baud, &c.parity, &c.dataBits, &c.stopBits, c.flow);
+        t.SetLaserType(c.type);
+        ASSERT_EQ(t.Open(), 0);
+        ASSERT_TRUE(t.IsSerialOpen());
+        termios tio = pty.SlaveAttributes();
+        EXPECT_EQ(cfgetospeed(&tio), c.speed);
+        // A pseudo-terminal always reports 8 bits without parity but keeps the parity kind.
+        EXPECT_EQ(tio.c_cflag & (PARODD | CMSPAR), c.parityBits & (PARODD | CMSPAR));
+        EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.twoStops);
+        EXPECT_EQ((tio.c_cflag & CRTSCTS) != 0, c.rtsCts);
+
+        t.TriggerDistance();
+        EXPECT_EQ(pty.ReadExactly(c.command.size()), c.command);
+        pty.Write(c.reply);
+        Outcome o = ReadDistanceOverSerial(t, 0);
+        EXPECT_EQ(o.code, 0);
+        EXPECT_TRUE(o.complete);
+        EXPECT_TRUE(o.ok);
+        EXPECT_NEAR(o.value, c.value, 1e-9);
+        t.Close();
+        EXPECT_FALSE(t.IsSerialOpen());
+    }
+}
