@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/SocketError.h"
 #include "plugins/tacheon/TacheonGeometry.h"
 #include "plugins/tacheon/TacheonModels.h"
 #include "plugins/tacheon/TacheonReplies.h"
@@ -85,10 +86,13 @@ int CVXTacheonDriver::Open()
         if (!m_socket.Create(-1)) {
             result = TACHEON_ERR_SOCKET;
         } else if (!m_socket.Connect(m_host.ToLatin1(), m_tcpPort)) {
-            // A failed connection always reports an error, even when the system gave no number.
-            result = m_socket.LastError() != 0 ? m_socket.LastError() : ECONNREFUSED;
+            // The numbered socket code (connection refused 10061, ...); a failed connection always
+            // reports one, even when the system gave no number.
+            int error = m_socket.LastError() != 0 ? m_socket.LastError() : ECONNREFUSED;
             m_socket.Close();
-            errno = result;
+            vx::SetLastSocketError(error);
+            errno = error;
+            result = vx::SocketErrorCode(error);
         }
     } else {
         try {

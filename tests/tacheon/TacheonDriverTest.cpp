@@ -334,8 +334,7 @@ TEST_F(TacheonOverTcp, FailedOpensNeverReportSuccess)
     CString host("127.0.0.1");
     t.SetConnectionType(&connection);
     t.SetNetworkSettings(&host, &port);
-    int code = t.Open();
-    EXPECT_NE(code, 0);
+    EXPECT_EQ(t.Open(), 10061); // connection refused
     EXPECT_FALSE(t.IsSocketOpen());
 
     CString badHost("no.such.host.invalid");
