@@ -236,3 +236,39 @@ TEST(CTextCodecTest, SkipAndModeSetters)
     EXPECT_EQ(modes.GetReadLineMode(), 5u);
     EXPECT_EQ(modes.GetReadCharMode(), 1u);
 }
+
+TEST(CTextCodecTest, EveryWriteModePair)
+{
+    // "a\nb" in each character mode and line mode, as bytes.
+    const struct {
+        uint32_t charMode;
+        uint32_t lineMode;
+        Bytes bytes;
+    } cases[] = {
+        {0, 2, B({'a', 0x0D, 'b'})},
+        {0, 3, B({'a', 0x0A, 'b'})},
+        {0, 4, B({'a', 0x0D, 0x0A, 'b'})},
+        {0, 5, B({'a', 0x0A, 0x0D, 'b'})},
+        {2, 4, B({'a', 0x0D, 0x0A, 'b'})},
+        {1, 2, B({'a', 0, 0x0D, 0, 'b', 0})},
+        {1, 3, B({'a', 0, 0x0A, 0, 'b', 0})},
+        {1, 4, B({'a', 0, 0x0D, 0, 0x0A, 0, 'b', 0})},
+        {1, 5, B({'a', 0, 0x0A, 0, 0x0D, 0, 'b', 0})},
+        {3, 1, B({'a', 0, 0x0D, 0, 0x0A, 0, 'b', 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.charMode) + "/" + std::to_string(c.lineMode));
+        CTextCodec codec;
+        codec.SetWriteCharMode(c.charMode);
+        codec.SetWriteLineMode(c.lineMode);
+        MemoryPort port;
+        codec.WriteText(port, "a\nb");
+        EXPECT_TRUE(vxtest::SameBytes(c.bytes, port.out));
+        // And it reads back as the same text with the line mode detected.
+        CTextCodec reader;
+        reader.SetReadCharMode(c.charMode == 3 ? 1 : c.charMode);
+        MemoryPort in(port.out);
+        EXPECT_EQ(ReadAll(reader, in), u"a\nb");
+        EXPECT_EQ(reader.GetReadLineMode(), c.lineMode == 1 ? 4u : c.lineMode);
+    }
+}
