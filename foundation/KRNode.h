@@ -29,8 +29,10 @@ constexpr uint32_t KRPARSE_VALUE = 2; // the value part was accepted
 constexpr uint32_t KRGROUP_EXPANDED = 1;
 
 // A setter stores a new value into its node; the context is the word installed with it.
-using KRIntSetter = bool (*)(KRInt* node, int32_t value, uintptr_t context);
-using KRStringSetter = bool (*)(KRString* node, const CString& value, uintptr_t context);
+template <typename Node, typename Value>
+using KRSetter = bool (*)(Node* node, Value value, uintptr_t context);
+using KRIntSetter = KRSetter<KRInt, int32_t>;
+using KRStringSetter = KRSetter<KRString, const CString&>;
 
 // The five type names.
 const CString& KRTypeNameBool();
