@@ -1,0 +1,86 @@
+// The wind driver behind the CVXWind interface: link settings, the serial or TCP link, the receive
+// buffer, the stream of reading frames and the readings window. The module type is read from the
+// host's configuration node at every call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "foundation/CSerialPort.h"
+#include "foundation/CWinTcpSocket.h"
+#include "plugins/DeviceClock.h"
+#include "plugins/wind/CVXWind.h"
+#include "plugins/wind/WindFrames.h"
+#include "plugins/wind/WindReadings.h"
+
+class KRInt;
+
+class CVXWindDriver : public CVXWind {
+public:
+    static constexpr int kBufferSize = 512;
+
+    // root: the host's configuration root (may be null: the module type then reads 0).
+    // readings: the window to use; the library-wide one when null.
+    explicit CVXWindDriver(KRGroup* root, IDeviceClock* clock = nullptr, wind::CWindReadings* readings = nullptr);
+    ~CVXWindDriver() override;
+
+    void GetVersion(CString* out) override;
+    int Open() override;
+    bool IsOpen() override;
+    void Close() override;
+    void SetConnectionType(const int* type) override;
+    void SetSerialSettings(const int* port, const int* baud, const int* parity, const int* dataBits,
+                           const int* stopBits, int flow) override;
+    void SetNetworkSettings(const CString* host, const int* port) override;
+    void SetModuleType(int type) override;
+    void GetModuleTypeCount(int* out) override;
+    void GetModuleTypeName(int type, CString* out) override;
+    void ResetReadings() override;
+    void SetInterval(int seconds) override;
+    void StartMeasurement() override;
+    void RequestOutput() override;
+    int ReadStream(bool restart, char* complete) override;
+    int ReadWind(int* count, char* complete, char* got, double* value) override;
+    void GetDirection(int* out) override;
+    void SendGw(const CString& text) override;
+    void GetLastReply(CString* out) override;
+
+    // The module type in force now (the host's node, 0 without one).
+    int ModuleType() const;
+    int GetReceiveCount() const { return m_count; }
+    const wind::CWindReadings& Readings() const { return *m_readings; }
+    bool IsSocketConnected() { return m_socket.IsConnected(); }
+
+    // The window shared by every driver object of the library.
+    static wind::CWindReadings& LibraryReadings();
+
+private:
+    bool IsTcp() const { return m_connectionType < 0; }
+    void ClearReceiveBuffer();
+    // Writes a text; failures lose it silently.
+    void Send(std::string_view bytes);
+    // Receives at most `room` bytes at `offset`; failures count as nothing.
+    int Receive(int offset, int room);
+    std::string_view Received() const;
+
+    IDeviceClock* m_clock;
+    wind::CWindReadings* m_readings;
+    KRGroup* m_root;
+    KRInt* m_moduleTypeNode = nullptr;
+    int m_connectionType = 0;
+    int m_portNumber = 0;
+    int m_baudRate = 9600;
+    int m_parity = 2;
+    int m_dataBits = 8;
+    int m_stopBits = 0;
+    int m_flowControl = 0;
+    CString m_host;
+    int m_tcpPort = 0;
+    wind::CWindStream m_stream;
+    int m_moduleTypeSet = 0;
+    CSerialPort m_serial;
+    CWinTcpSocket m_socket;
+    std::array<uint8_t, kBufferSize + 1> m_buffer{}; // and a terminating zero byte
+    int m_count = 0;
+};

@@ -1,0 +1,393 @@
+// The wind driver against simulated gauges: a scripted peer on loopback TCP for each module type,
+// and one exchange per module type over a pseudo-terminal standing in for the serial cable.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
+#include "plugins/wind/CVXWindDriver.h"
+#include "tests/support/FakeDeviceClock.h"
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+using namespace wind;
+
+namespace {
+
+std::string Reply(const std::string& field)
+{
+    return std::string("\x10") + "0013" + field + "\x04";
+}
+
+std::string StreamFrame(const std::string& first, const std::string& second)
+{
+    return std::string("\x02") + "WG" + first + "," + second + "\x03";
+}
+
+class WindTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KRRegisterTypes();
+        m_root.AddLine("Wind\\ModuleType:Int=0");
+        m_root.AddLine("Strings\\Dialogs\\Preferences\\Wind\\Off:String=Off");
+        m_root.AddLine("Strings\\Dialogs\\Preferences\\Wind\\Standard:String=AER-Breeze");
+        m_root.AddLine("Strings\\Dialogs\\Preferences\\Wind\\Orvo:String=AER-Orvo");
+        m_root.AddLine("Strings\\Dialogs\\Preferences\\Wind\\OrvoController:String=AER-Orvo Controller");
+        m_node = m_root.GetInt("\\Wind\\ModuleType");
+        ASSERT_NE(m_node, nullptr);
+    }
+
+    void Connect(CVXWindDriver& w, const vxtest::FakeTcpPeer& peer)
+    {
+        int connection = -1, port = peer.Port();
+        CString host("127.0.0.1");
+        w.SetConnectionType(&connection);
+        w.SetNetworkSettings(&host, &port);
+        ASSERT_EQ(w.Open(), 0);
+        ASSERT_TRUE(peer.WaitForConnections(1));
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return w.IsSocketConnected(); }));
+    }
+
+    struct Read {
+        int code = -1;
+        bool complete = false, got = false;
+        double value = -99;
+        int count = -1;
+    };
+
+    Read ReadWindUntilComplete(CVXWindDriver& w)
+    {
+        Read r;
+        vxtest::WaitUntil([&] {
+            char complete = 0, got = 0;
+            r.value = -99;
+            r.code = w.ReadWind(&r.count, &complete, &got, &r.value);
+            r.complete = complete;
+            r.got = got;
+            return complete || r.code != 0;
+        });
+        return r;
+    }
+
+    KRegistry m_root;
+    KRInt* m_node = nullptr;
+    vxtest::FakeDeviceClock m_clock{100000};
+    CWindReadings m_readings;
+};
+
+} // namespace
+
+TEST_F(WindTest, NamesVersionAndModuleTypeFromTheConfiguration)
+{
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    CString s;
+    w.GetVersion(&s);
+    EXPECT_EQ(s, "1.23");
+    int n = 0;
+    w.GetModuleTypeCount(&n);
+    EXPECT_EQ(n, 4);
+    const char* names[] = {"Off", "AER-Breeze", "AER-Orvo", "AER-Orvo Controller"};
+    for (int t = 0; t < 4; ++t) {
+        w.GetModuleTypeName(t, &s);
+        EXPECT_EQ(s, names[t]);
+    }
+    s = "x";
+    w.GetModuleTypeName(4, &s);
+    EXPECT_EQ(s, "");
+    s = "x";
+    w.GetModuleTypeName(-1, &s);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(w.ModuleType(), 0);
+    m_node->m_value = 2;
+    EXPECT_EQ(w.ModuleType(), 2);
+    w.SetModuleType(3); // stored only
+    EXPECT_EQ(w.ModuleType(), 2);
+}
+
+TEST_F(WindTest, CommandGaugeRun)
+{
+    m_node->m_value = 1;
+    vxtest::PeerScript script;
+    script.Expect(ResetFrame()).Expect(IntervalFrame(5)).Expect(StartFrame()).Expect(OutputFrame()).Reply(
+        Reply("+01.50"));
+    vxtest::FakeTcpPeer peer(script);
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    w.ResetReadings();
+    w.SetInterval(5);
+    w.StartMeasurement();
+    char complete = 0;
+    EXPECT_EQ(w.ReadStream(false, &complete), 0);
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(m_clock.Sleeps(), (std::vector<int>{100, 100, 100, 1000}));
+    w.RequestOutput();
+    Read r = ReadWindUntilComplete(w);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.got);
+    EXPECT_DOUBLE_EQ(r.value, 1.5);
+    EXPECT_EQ(r.count, 12);
+    int direction = -1;
+    w.GetDirection(&direction);
+    EXPECT_EQ(direction, -1); // only the streaming gauge gives one
+    EXPECT_TRUE(peer.Failures().empty());
+}
+
+TEST_F(WindTest, CommandGaugeAveragesTheLastFiveSeconds)
+{
+    m_node->m_value = 1;
+    vxtest::PeerScript script;
+    script.Expect(OutputFrame()).Reply(Reply("+01.00")).Expect(OutputFrame()).Reply(Reply("+03.00")).Expect(
+        OutputFrame()).Reply(Reply("-00.40"));
+    vxtest::FakeTcpPeer peer(script);
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    w.RequestOutput();
+    EXPECT_DOUBLE_EQ(ReadWindUntilComplete(w).value, 1.0);
+    m_clock.Advance(4999);
+    w.RequestOutput();
+    EXPECT_DOUBLE_EQ(ReadWindUntilComplete(w).value, 2.0); // the first is 4999 ms old: kept
+    m_clock.Advance(1);
+    w.RequestOutput();
+    // The average is taken before the old reading is pruned; the next one no longer sees it.
+    EXPECT_DOUBLE_EQ(ReadWindUntilComplete(w).value, (1.0 + 3.0 - 0.4) / 3);
+    EXPECT_EQ(m_readings.Count(), 2);
+    char complete = 1, got = 1;
+    double value = 0;
+    int count = 0;
+    EXPECT_EQ(w.ReadWind(&count, &complete, &got, &value), 0);
+    EXPECT_DOUBLE_EQ(value, 1.3);
+}
+
+TEST_F(WindTest, CommandGaugeReplyThatDoesNotParse)
+{
+    m_node->m_value = 1;
+    vxtest::PeerScript script;
+    script.Expect(OutputFrame()).Reply(std::string("\x10") + "0014+01.00\x04");
+    vxtest::FakeTcpPeer peer(script);
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    w.RequestOutput();
+    Read r = ReadWindUntilComplete(w);
+    EXPECT_EQ(r.code, WIND_ERR_REPLY);
+    EXPECT_TRUE(r.complete);
+    EXPECT_FALSE(r.got);
+    EXPECT_EQ(m_readings.Count(), 0);
+}
+
+TEST_F(WindTest, ControllerAsksAgainAfterABlankReading)
+{
+    m_node->m_value = 3;
+    vxtest::PeerScript script;
+    script.Reply(Reply("      ")).Pause(50).Reply(Reply("-00.40"));
+    vxtest::FakeTcpPeer peer(script);
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    Read r = ReadWindUntilComplete(w);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.complete);
+    EXPECT_FALSE(r.got);
+    EXPECT_EQ(w.GetReceiveCount(), 0); // the blank reply is gone
+    r = ReadWindUntilComplete(w);
+    EXPECT_TRUE(r.got);
+    EXPECT_DOUBLE_EQ(r.value, -0.4);
+}
+
+TEST_F(WindTest, ControllerReadingRightBehindTheBlankOneIsKept)
+{
+    m_node->m_value = 3;
+    vxtest::PeerScript script;
+    script.Reply(Reply("      ") + Reply("+02.10"));
+    vxtest::FakeTcpPeer peer(script);
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        char c = 0, g = 0;
+        double v = 0;
+        int n = 0;
+        w.ReadWind(&n, &c, &g, &v);
+        return c != 0;
+    }));
+    Read r = ReadWindUntilComplete(w);
+    EXPECT_TRUE(r.got);
+    EXPECT_DOUBLE_EQ(r.value, 2.1);
+}
+
+TEST_F(WindTest, StreamingGaugeRun)
+{
+    m_node->m_value = 2;
+    vxtest::PeerScript script;
+    const std::string frame = StreamFrame("+01.20", "-00.50");
+    script.ReplySplit({"junk", frame.substr(0, 9), frame.substr(9)}, 40);
+    vxtest::FakeTcpPeer peer(script);
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    w.ResetReadings();
+    w.SetInterval(5);
+    w.StartMeasurement();
+    EXPECT_EQ(peer.Received().Size(), 0u); // the streaming gauge gets no commands
+    char complete = 0;
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        w.ReadStream(false, &complete);
+        return complete != 0;
+    }));
+    ASSERT_EQ(m_readings.Count(), 1);
+    Read r = ReadWindUntilComplete(w);
+    EXPECT_TRUE(r.got);
+    EXPECT_DOUBLE_EQ(r.value, 1.2);
+    int direction = -1;
+    w.GetDirection(&direction);
+    EXPECT_EQ(direction, 22);
+}
+
+TEST_F(WindTest, StreamingGaugeRestartKeepsOnlyThisRead)
+{
+    m_node->m_value = 2;
+    vxtest::PeerScript script;
+    script.Reply(StreamFrame("+01.00", "+00.00") + StreamFrame("+03.00", "+00.00"))
+        .Pause(100)
+        .Reply(StreamFrame("+05.00", "+00.00"));
+    vxtest::FakeTcpPeer peer(script);
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    char complete = 0;
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        w.ReadStream(true, &complete);
+        return m_readings.Count() == 2;
+    }));
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        w.ReadStream(true, &complete);
+        return complete != 0;
+    }));
+    EXPECT_EQ(m_readings.Count(), 1);
+    EXPECT_DOUBLE_EQ(m_readings.Average(), 5.0);
+}
+
+TEST_F(WindTest, ShowWindGoesOnlyToTheStreamingGauge)
+{
+    vxtest::FakeTcpPeer peer;
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    m_node->m_value = 1;
+    w.SendGw("+09.99");
+    m_node->m_value = 2;
+    w.SendGw("+01.50");
+    ASSERT_TRUE(peer.Received().WaitForSize(ShowWindFrame("+01.50").size()));
+    EXPECT_EQ(peer.Received().Text(), ShowWindFrame("+01.50"));
+}
+
+TEST_F(WindTest, ModuleOffAndMissingNodeDoNothing)
+{
+    vxtest::FakeTcpPeer peer;
+    KRegistry empty;
+    for (KRGroup* root : {static_cast<KRGroup*>(&m_root), static_cast<KRGroup*>(&empty), static_cast<KRGroup*>(nullptr)}) {
+        CVXWindDriver w(root, &m_clock, &m_readings);
+        int connection = -1, port = peer.Port();
+        CString host("127.0.0.1");
+        w.SetConnectionType(&connection);
+        w.SetNetworkSettings(&host, &port);
+        ASSERT_EQ(w.Open(), 0);
+        EXPECT_EQ(w.ModuleType(), 0);
+        w.ResetReadings();
+        w.SetInterval(5);
+        w.StartMeasurement();
+        w.RequestOutput();
+        w.SendGw("+01.00");
+        char complete = 1, got = 1;
+        EXPECT_EQ(w.ReadStream(true, &complete), 0);
+        EXPECT_FALSE(complete);
+        double value = 7;
+        int count = 0;
+        complete = 1;
+        EXPECT_EQ(w.ReadWind(&count, &complete, &got, &value), 0);
+        EXPECT_FALSE(complete);
+        EXPECT_FALSE(got);
+        EXPECT_EQ(value, 7);
+        w.Close();
+    }
+    EXPECT_EQ(peer.Received().Size(), 0u);
+}
+
+TEST_F(WindTest, FailedTcpOpensGiveTheSocketCode)
+{
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    int connection = -1, port = 1950;
+    CString host("not an address");
+    w.SetConnectionType(&connection);
+    w.SetNetworkSettings(&host, &port);
+    EXPECT_EQ(w.Open(), 10022);
+    CString injected("127.0.0.1,5");
+    w.SetNetworkSettings(&injected, &port);
+    EXPECT_EQ(w.Open(), 10022);
+
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    int serial = 9, baud = 9600, parity = 2, bits = 8, stop = 0;
+    w.SetConnectionType(&serial);
+    w.SetSerialSettings(&serial, &baud, &parity, &bits, &stop, 0);
+    EXPECT_EQ(w.Open(), WIND_ERR_SERIAL);
+    EXPECT_FALSE(w.IsOpen());
+    vx::SetDataFolderOverride({});
+}
+
+TEST_F(WindTest, OneExchangePerModuleTypeOverSerial)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    struct SerialCase {
+        int type, baud, parity, stopBits, flow;
+        speed_t speed;
+        tcflag_t parityKind;
+        bool twoStops;
+    };
+    const SerialCase cases[] = {
+        {1, 9600, 3, 0, 0, B9600, PARODD, false},
+        {2, 19200, 2, 2, 1, B19200, 0, true},
+        {3, 4800, 1, 0, 0, B4800, PARODD | CMSPAR, false},
+    };
+    for (const SerialCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_node->m_value = c.type;
+        vxtest::PtyPair pty;
+        int com = 6, bits = 8;
+        pty.LinkAs(com, vx::PortsFolder());
+        CVXWindDriver w(&m_root, &m_clock, &m_readings);
+        w.SetConnectionType(&com);
+        w.SetSerialSettings(&com, &c.baud, &c.parity, &bits, &c.stopBits, c.flow);
+        ASSERT_EQ(w.Open(), 0);
+        EXPECT_TRUE(w.IsOpen());
+        termios tio = pty.SlaveAttributes();
+        EXPECT_EQ(cfgetospeed(&tio), c.speed);
+        EXPECT_EQ(tio.c_cflag & (PARODD | CMSPAR), c.parityKind);
+        EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.twoStops);
+        EXPECT_EQ((tio.c_cflag & CRTSCTS) != 0, c.flow == 1);
+        if (c.type == 1) {
+            w.RequestOutput();
+            EXPECT_EQ(pty.ReadExactly(OutputFrame().size()), OutputFrame());
+            pty.Write(Reply("+01.50"));
+        } else if (c.type == 2) {
+            pty.Write(StreamFrame("+01.00", "+01.00"));
+            char complete = 0;
+            ASSERT_TRUE(vxtest::WaitUntil([&] {
+                w.ReadStream(true, &complete);
+                return complete != 0;
+            }));
+            int direction = -1;
+            w.GetDirection(&direction);
+            EXPECT_EQ(direction, 316);
+        } else {
+            pty.Write(Reply("+01.50"));
+        }
+        Read r = ReadWindUntilComplete(w);
+        EXPECT_TRUE(r.got);
+        EXPECT_DOUBLE_EQ(r.value, c.type == 2 ? 1.0 : 1.5);
+        w.Close();
+        EXPECT_FALSE(w.IsOpen());
+    }
+    vx::SetDataFolderOverride({});
+}

@@ -1,0 +1,51 @@
+// The built libVXWind.so as the program loads it: by full path from the program folder, through its
+// two exports only, reading the program's own configuration tree.
+#include <dlfcn.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "foundation/KRNode.h"
+#include "plugins/wind/CVXWind.h"
+
+TEST(WindPlugin, DriverThroughTheExports)
+{
+    std::string path = std::string(VX_PROGRAM_DIR) + "/libVXWind.so";
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto create = reinterpret_cast<CreateWindFunc>(dlsym(handle, "CreateWind"));
+    auto destroy = reinterpret_cast<DeleteWindFunc>(dlsym(handle, "DeleteWind"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(destroy, nullptr);
+    EXPECT_EQ(dlsym(handle, "_ZN13CVXWindDriver4OpenEv"), nullptr);
+    destroy(nullptr);
+
+    KRRegisterTypes();
+    KRegistry root;
+    root.AddLine("Wind\\ModuleType:Int=2");
+    root.AddLine("Strings\\Dialogs\\Preferences\\Wind\\Orvo:String=AER-Orvo");
+    CVXWind* w = create(&root);
+    ASSERT_NE(w, nullptr);
+    CString s;
+    w->GetVersion(&s);
+    EXPECT_EQ(s, "1.23");
+    w->GetModuleTypeName(2, &s);
+    EXPECT_EQ(s, "AER-Orvo");
+    w->GetModuleTypeName(3, &s);
+    EXPECT_EQ(s, "");
+    int n = 0;
+    w->GetModuleTypeCount(&n);
+    EXPECT_EQ(n, 4);
+    // The module type is the program's node, read at every call: a streaming gauge averages its window.
+    char complete = 0, got = 0;
+    double value = 5;
+    EXPECT_EQ(w->ReadWind(&n, &complete, &got, &value), 0);
+    EXPECT_TRUE(complete && got);
+    EXPECT_EQ(value, 0.0);
+    root.GetInt("\\Wind\\ModuleType")->m_value = 0;
+    complete = 1;
+    EXPECT_EQ(w->ReadWind(&n, &complete, &got, &value), 0);
+    EXPECT_FALSE(complete);
+    destroy(w);
+}
