@@ -34,6 +34,9 @@ protected:
     void SetUp() override
     {
         KRRegisterTypes();
+        for (const char* group : {"Wind\\:=", "Strings\\:=", "Strings\\Dialogs\\:=", "Strings\\Dialogs\\Preferences\\:=",
+                                  "Strings\\Dialogs\\Preferences\\Wind\\:="})
+            m_root.AddLine(group);
         m_root.AddLine("Wind\\ModuleType:Int=0");
         m_root.AddLine("Strings\\Dialogs\\Preferences\\Wind\\Off:String=Off");
         m_root.AddLine("Strings\\Dialogs\\Preferences\\Wind\\Standard:String=AER-Breeze");
@@ -142,8 +145,7 @@ TEST_F(WindTest, CommandGaugeAveragesTheLastFiveSeconds)
 {
     m_node->m_value = 1;
     vxtest::PeerScript script;
-    script.Expect(OutputFrame()).Reply(Reply("+01.00")).Expect(OutputFrame()).Reply(Reply("+03.00")).Expect(
-        OutputFrame()).Reply(Reply("-00.40"));
+    script.Expect(OutputFrame()).Reply(Reply("+01.00")).Expect(OutputFrame()).Reply(Reply("+03.00"));
     vxtest::FakeTcpPeer peer(script);
     CVXWindDriver w(&m_root, &m_clock, &m_readings);
     Connect(w, peer);
@@ -152,16 +154,17 @@ TEST_F(WindTest, CommandGaugeAveragesTheLastFiveSeconds)
     m_clock.Advance(4999);
     w.RequestOutput();
     EXPECT_DOUBLE_EQ(ReadWindUntilComplete(w).value, 2.0); // the first is 4999 ms old: kept
-    m_clock.Advance(1);
-    w.RequestOutput();
-    // The average is taken before the old reading is pruned; the next one no longer sees it.
-    EXPECT_DOUBLE_EQ(ReadWindUntilComplete(w).value, (1.0 + 3.0 - 0.4) / 3);
     EXPECT_EQ(m_readings.Count(), 2);
+    m_clock.Advance(1);
     char complete = 1, got = 1;
     double value = 0;
     int count = 0;
+    // The average is taken before the 5000 ms old reading is dropped; the next call no longer sees it.
     EXPECT_EQ(w.ReadWind(&count, &complete, &got, &value), 0);
-    EXPECT_DOUBLE_EQ(value, 1.3);
+    EXPECT_DOUBLE_EQ(value, 2.0);
+    EXPECT_EQ(m_readings.Count(), 1);
+    EXPECT_EQ(w.ReadWind(&count, &complete, &got, &value), 0);
+    EXPECT_DOUBLE_EQ(value, 3.0);
 }
 
 TEST_F(WindTest, CommandGaugeReplyThatDoesNotParse)

@@ -23,6 +23,9 @@ TEST(WindPlugin, DriverThroughTheExports)
 
     KRRegisterTypes();
     KRegistry root;
+    for (const char* group : {"Wind\\:=", "Strings\\:=", "Strings\\Dialogs\\:=", "Strings\\Dialogs\\Preferences\\:=",
+                              "Strings\\Dialogs\\Preferences\\Wind\\:="})
+        root.AddLine(group);
     root.AddLine("Wind\\ModuleType:Int=2");
     root.AddLine("Strings\\Dialogs\\Preferences\\Wind\\Orvo:String=AER-Orvo");
     CVXWind* w = create(&root);
