@@ -33,6 +33,8 @@ bool KPeriodicTask::Start(int32_t periodMs, int32_t priority, int32_t stackSize)
 {
     if (m_state.load() != Stopped)
         return true;
+    if (m_hasThread)
+        Stop(); // a thread that stopped itself is collected first
     m_state = Paused;
     m_period = periodMs;
     m_priority = MapPriority(priority);
@@ -83,6 +85,10 @@ bool KPeriodicTask::Stop()
     if (m_state.load() == Stopped && !m_hasThread)
         return true;
     m_state = Stopped;
+    // From Run itself the thread cannot wait for its own end: it ends after this cycle, and the
+    // next Stop from another thread (or the destructor) collects it.
+    if (m_hasThread && pthread_equal(pthread_self(), m_thread))
+        return true;
     if (m_event) {
         std::lock_guard<std::mutex> hold(m_event->lock);
         m_event->signalled = true;

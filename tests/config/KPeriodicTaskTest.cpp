@@ -177,3 +177,40 @@ TEST(KPeriodicTask, PriorityMapping)
     for (const auto& c : cases)
         EXPECT_EQ(KPeriodicTask::MapPriority(c[0]), c[1]) << c[0];
 }
+
+namespace {
+
+class SelfStoppingTask : public KPeriodicTask {
+public:
+    ~SelfStoppingTask() { Stop(); }
+    std::atomic<int> runs {0};
+
+protected:
+    void Run(uint32_t) override
+    {
+        ++runs;
+        Stop();
+    }
+};
+
+} // namespace
+
+TEST(KPeriodicTask, StopFromRunEndsTheThreadAfterThatCycle)
+{
+    SelfStoppingTask t;
+    ASSERT_TRUE(t.Start(1, 0, 0));
+    ASSERT_TRUE(t.Resume());
+    while (t.GetState() != KPeriodicTask::Stopped)
+        std::this_thread::yield();
+    EXPECT_TRUE(t.Stop());
+    EXPECT_EQ(t.runs.load(), 1);
+    EXPECT_EQ(t.GetThreadId(), -1);
+    ASSERT_TRUE(t.Start(1, 0, 0)) << "a collected task starts again";
+    ASSERT_TRUE(t.Resume());
+    while (t.GetState() != KPeriodicTask::Stopped)
+        std::this_thread::yield();
+    ASSERT_TRUE(t.Start(1, 0, 0)) << "an uncollected one too";
+    EXPECT_EQ(t.GetState(), KPeriodicTask::Paused);
+    EXPECT_TRUE(t.Stop());
+    EXPECT_EQ(t.runs.load(), 2);
+}

@@ -477,3 +477,25 @@ TEST_F(TypesRegistered, IteratorWalksVisibleNodesInDepthFirstOrder)
     KRIterator sub(root.GetGroup(CString("\\A\\")));
     EXPECT_EQ(names(sub), (std::vector<std::string> {"a1", "S", "s1", "a2"})) << "never climbs above its root";
 }
+
+TEST_F(TypesRegistered, NullTablesParseNothing)
+{
+    KRegistry root(nullptr);
+    EXPECT_EQ(root.GetChildCount(), 0);
+    EXPECT_EQ(root.GetName(), CString());
+    root.ParseLines(nullptr);
+    EXPECT_EQ(root.GetChildCount(), 0);
+    EXPECT_EQ(Lines(root), (std::vector<std::string> {"\\:,1="}));
+}
+
+TEST_F(TypesRegistered, NodesAddedAtRunTimeJoinTheirGroup)
+{
+    KRegistry root(kBase);
+    KRGroup* strings = root.GetGroup(CString("\\Strings\\"));
+    // A group's own AddLine takes paths relative to it.
+    KRNode* made = strings->AddLine(CString("Extra\\:Label,1="));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made, root.GetGroup(CString("\\Strings\\Extra\\")));
+    EXPECT_NE(strings->AddLine(CString("Extra\\Text:String=hello")), nullptr);
+    EXPECT_EQ(root.GetString(CString("\\Strings\\Extra\\Text")), CString("hello"));
+}
