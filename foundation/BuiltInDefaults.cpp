@@ -45,15 +45,15 @@ const size_t DefaultGroupLineCount = std::size(DefaultGroupLines);
 
 namespace {
 
-struct Part {
+struct LineTable {
     const char16_t* const* lines;
     size_t count;
 };
 
 struct Assembly {
     std::mutex lock;
-    std::vector<Part> settings;
-    std::vector<Part> texts;
+    std::vector<LineTable> settings;
+    std::vector<LineTable> texts;
     std::vector<const char16_t*> table;
     bool dirty = true;
 };
@@ -64,18 +64,18 @@ Assembly& TheAssembly()
     return assembly;
 }
 
-void Register(std::vector<Part>& parts, const char16_t* const* lines, size_t count)
+void Register(std::vector<LineTable>& parts, const char16_t* const* lines, size_t count)
 {
     if (!lines)
         return;
-    for (const Part& p : parts) {
+    for (const LineTable& p : parts) {
         if (p.lines == lines)
             return;
     }
     parts.push_back({lines, count});
 }
 
-void AppendPart(std::vector<const char16_t*>& table, const char16_t* const* lines, size_t count)
+void AppendTable(std::vector<const char16_t*>& table, const char16_t* const* lines, size_t count)
 {
     for (size_t i = 0; i < count && lines[i]; ++i)
         table.push_back(lines[i]);
@@ -103,7 +103,7 @@ void UnregisterDefaultLines(const char16_t* const* lines)
 {
     Assembly& a = TheAssembly();
     std::lock_guard<std::mutex> hold(a.lock);
-    for (std::vector<Part>* parts : {&a.settings, &a.texts}) {
+    for (std::vector<LineTable>* parts : {&a.settings, &a.texts}) {
         for (auto it = parts->begin(); it != parts->end(); ++it) {
             if (it->lines == lines) {
                 parts->erase(it);
@@ -120,12 +120,12 @@ const char16_t* const* DefaultConfigLines()
     std::lock_guard<std::mutex> hold(a.lock);
     if (a.dirty) {
         a.table.clear();
-        AppendPart(a.table, DefaultGroupLines, DefaultGroupLineCount);
-        for (const Part& p : a.settings)
-            AppendPart(a.table, p.lines, p.count);
-        AppendPart(a.table, DefaultStringLines, DefaultStringLineCount);
-        for (const Part& p : a.texts)
-            AppendPart(a.table, p.lines, p.count);
+        AppendTable(a.table, DefaultGroupLines, DefaultGroupLineCount);
+        for (const LineTable& p : a.settings)
+            AppendTable(a.table, p.lines, p.count);
+        AppendTable(a.table, DefaultStringLines, DefaultStringLineCount);
+        for (const LineTable& p : a.texts)
+            AppendTable(a.table, p.lines, p.count);
         a.table.push_back(nullptr);
         a.dirty = false;
     }
