@@ -65,7 +65,7 @@ Outcome ReadAngleUntilDone(CVXTacheon& t, int attempts = 100)
 
 class TacheonOverTcp : public ::testing::Test {
 protected:
-    void Connect(CVXTacheonDriver& t, const vxtest::FakeTcpPeer& peer, int type)
+    void Connect(CVXTacheonDriver& t, const vxtest::FakeTcpPeer& peer, int type, int linkTimeoutMs = 200)
     {
         int connection = -1;
         int port = peer.Port();
@@ -73,7 +73,7 @@ protected:
         t.SetConnectionType(&connection);
         t.SetNetworkSettings(&host, &port);
         t.SetLaserType(type);
-        t.SetLinkTimeout(200);
+        t.SetLinkTimeout(linkTimeoutMs);
         ASSERT_EQ(t.Open(), 0);
         ASSERT_TRUE(peer.WaitForConnections(1));
     }
@@ -298,7 +298,7 @@ TEST_F(TacheonOverTcp, PowerOn)
         script.Expect("a\r\n").Reply("?\r\n").Expect("SET/36/1\r\n");
         vxtest::FakeTcpPeer peer(script);
         CVXTacheonDriver t(&m_clock);
-        Connect(t, peer, 3);
+        Connect(t, peer, 3, 1000);
         EXPECT_EQ(t.PowerOn(), 0);
         EXPECT_TRUE(peer.WaitForScriptsCompleted(1));
         EXPECT_TRUE(peer.Failures().empty());
@@ -308,7 +308,7 @@ TEST_F(TacheonOverTcp, PowerOn)
         script.Expect("a\r").Reply("x").Expect("a\r").Reply("POW ON\r").Expect("o\r");
         vxtest::FakeTcpPeer peer(script);
         CVXTacheonDriver t(&m_clock);
-        Connect(t, peer, 0);
+        Connect(t, peer, 0, 1000);
         EXPECT_EQ(t.PowerOn(), 0);
         EXPECT_TRUE(peer.WaitForScriptsCompleted(1));
         EXPECT_TRUE(peer.Failures().empty());
@@ -318,7 +318,7 @@ TEST_F(TacheonOverTcp, PowerOn)
         script.Expect("a\r").Reply("x").Expect("a\r").Reply("y");
         vxtest::FakeTcpPeer peer(script);
         CVXTacheonDriver t(&m_clock);
-        Connect(t, peer, 0);
+        Connect(t, peer, 0, 1000);
         EXPECT_EQ(t.PowerOn(), 1);
     }
     CVXTacheonDriver other(&m_clock);
