@@ -22,6 +22,12 @@ bool Contains(std::string_view text, std::string_view what) { return text.find(w
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Up to n characters from pos; empty past the end (never a read outside the reply).
+std::string_view Sub(std::string_view text, size_t pos, size_t n)
+{
+    return pos <= text.size() ? text.substr(pos, n) : std::string_view();
+}
+
 // Exactly `width` digits at `pos`; false when the field runs past the end or holds anything else.
 bool ReadDigits(std::string_view text, size_t pos, size_t width, int64_t* out)
 {
@@ -284,7 +290,7 @@ bool LeicaErrorReply(std::string_view text, ReplyResult* r)
 {
     if (text.empty() || text[0] != '@')
         return false;
-    r->code = text.substr(2, 3) == "158" ? TACHEON_ERR_TILT : TACHEON_ERR_INSTRUMENT;
+    r->code = Sub(text, 2, 3) == "158" ? TACHEON_ERR_TILT : TACHEON_ERR_INSTRUMENT;
     return true;
 }
 
@@ -307,7 +313,7 @@ ReplyResult ParseGsiDistance(std::string_view text, int units)
     if (!word)
         return r;
     bool imperial = Imperial(units);
-    if (word->substr(4, 2) != (imperial ? "11" : "10"))
+    if (Sub(*word, 4, 2) != (imperial ? "11" : "10"))
         return r;
     int64_t whole = 0, dec = 0;
     if (!ReadDigits(*word, 7, 5, &whole) || !ReadDigits(*word, 12, 3, &dec))

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,8 @@ TEST(TacheonReplies, GsiDistanceAndUnits)
         {"other error", 3, "@W127\r\n", 0, TACHEON_ERR_INSTRUMENT, true, false, 0},
         {"no word 32", 3, "31..10+00012345 \r\n", 0, 0, true, false, 0},
         {"short word", 3, "32..10+000 \r\n", 0, 0, true, false, 0},
+        {"bare word 32", 3, "32 \r\n", 0, 0, true, false, 0},
+        {"bare at-sign", 3, "@\r\n", 0, TACHEON_ERR_INSTRUMENT, true, false, 0},
         {"not complete", 3, "32..10+00012345 \r", 0, 0, false, false, 0},
     };
     for (const DistanceCase& c : cases)
@@ -267,5 +271,42 @@ TEST(TacheonReplies, Angles)
             EXPECT_EQ(r.angle, c.angle);
         }
         EXPECT_EQ(r.shot.vertAngle, c.vert);
+    }
+}
+
+// Every cut of every sample reply, and noise, through every model's rules: no read outside the
+// reply, no exception, and a value only with ok.
+TEST(TacheonReplies, CutAndNoisyRepliesAreSafe)
+{
+    const std::string samples[] = {
+        "31..08+00120612 \r\n", "SLM +00013.000 HOM +00012.345 VEM -00001.200\n", "HHD +0123.45.30\n",
+        "32..11+00012563 \r\n", "21.324+12345678 \r\n", "@W158\r\n", "0041,0003\r\n",
+        "Eb 1 01,a,b,c,12.500,x\r\n", "Ee,a,b,c,90.0000,123.4530\r\n", kAck + "R 00012065i\r\n",
+        kAck + "?" + std::string(9, 'x') + "m" + std::string(17, 'y') + "00012345\r\n",
+        "0010000 0900000 1234530\r\n",
+    };
+    std::string noise;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise += static_cast<char>((seed >> 16) & 0xFF);
+    }
+    std::vector<std::string> replies;
+    for (const std::string& s : samples)
+        for (size_t n = 0; n <= s.size(); ++n)
+            replies.push_back(s.substr(0, n));
+    for (size_t n = 0; n < noise.size(); n += 37)
+        replies.push_back(noise.substr(n, 64) + "\r\n");
+    for (int type = -1; type <= 9; ++type) {
+        for (const std::string& reply : replies) {
+            for (int units : {0, 1}) {
+                ReplyResult d = ParseDistanceReply(type, reply, units);
+                EXPECT_TRUE(d.ok || d.distance == 0) << type;
+                ReplyResult u = ParseUnitsReply(type, reply, units);
+                (void)u;
+            }
+            ReplyResult a = ParseAngleReply(type, reply);
+            EXPECT_TRUE(a.ok || a.angle == 0) << type;
+        }
     }
 }

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -125,4 +126,32 @@ TEST(WindFrames, StreamTextStaysBounded)
     EXPECT_LE(stream.Text().size(), CWindStream::kMaxText);
     stream.Feed("\x02" "AB+01.00,+00.00\x03", readings);
     EXPECT_EQ(readings.size(), 1u);
+}
+
+TEST(WindFrames, CutAndNoisyRepliesAreSafe)
+{
+    const std::string reply = std::string("\x10") + "0013-12.34\x04";
+    std::string noise;
+    uint32_t seed = 777;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise += static_cast<char>((seed >> 16) & 0xFF);
+    }
+    for (size_t n = 0; n <= reply.size(); ++n) {
+        for (int type = 0; type <= 3; ++type) {
+            bool got = false;
+            double value = 0;
+            int code = ParseReply(reply.substr(0, n), type, &got, &value);
+            EXPECT_EQ(code == 0 && got, n == reply.size());
+        }
+    }
+    CWindStream stream;
+    std::vector<CWindStream::Reading> readings;
+    for (size_t n = 0; n < noise.size(); n += 50) {
+        bool got = false;
+        double value = 0;
+        ParseReply(noise.substr(n, 80), 3, &got, &value);
+        stream.Feed(noise.substr(n, 50), readings);
+        EXPECT_LE(stream.Text().size(), CWindStream::kMaxText);
+    }
 }
