@@ -337,9 +337,9 @@ TEST_F(TacheonOverTcp, FailedOpensNeverReportSuccess)
     EXPECT_EQ(t.Open(), 10061); // connection refused
     EXPECT_FALSE(t.IsSocketOpen());
 
-    CString badHost("no.such.host.invalid");
-    t.SetNetworkSettings(&badHost, &port);
-    EXPECT_NE(t.Open(), 0);
+    CString noHost("");
+    t.SetNetworkSettings(&noHost, &port);
+    EXPECT_EQ(t.Open(), 10022); // invalid host address
 
     vxtest::TempDir data;
     vx::SetDataFolderOverride(data.path());
