@@ -1,0 +1,48 @@
+// What a backend does for the window layer: mirror window state on screen, wait for input,
+// keep time, and show the few system dialogs. The headless backend (tests) and the FLTK backend
+// (the real program) implement it; nothing above platform/ sees either.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/CString.h"
+#include "platform/WinTypes.h"
+
+class CWnd;
+class CWinApp;
+
+class CBackend {
+public:
+    virtual ~CBackend() = default;
+
+    // Window life and state; a child is created after its parent.
+    virtual void WindowCreated(CWnd*) {}
+    virtual void WindowDestroyed(CWnd*) {}
+    virtual void WindowChanged(CWnd*, unsigned /*WndChange bits*/) {}
+    // A control object took over another's window (data exchange binding).
+    virtual void WindowReplaced(CWnd* /*old*/, CWnd* /*now*/) {}
+
+    // The plain message box; returns the answer (IDOK, IDCANCEL, IDYES, ...).
+    virtual int ShowMessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) = 0;
+    // A modal loop starts or ends for a window (before its first wait, after its last).
+    virtual void ModalStarted(CWnd*) {}
+    virtual void ModalEnded(CWnd*) {}
+    // Nothing is queued: wait for input or the next timer, then return. modal is the innermost
+    // window of a running modal loop (null in the main loop).
+    virtual void WaitForEvents(CWinApp& app, CWnd* modal) = 0;
+    // Another thread posted a message: wake a waiting loop.
+    virtual void Wake() {}
+
+    // Milliseconds of a monotonic clock (virtual in the headless backend).
+    virtual uint64_t NowMs() = 0;
+    virtual CSize ScreenSize() = 0;
+    virtual int ScreenDpi() { return 96; }
+
+    // Folder chooser: true with the chosen folder, false when cancelled.
+    virtual bool BrowseForFolder(CWnd* owner, const CString& caption, const CString& title, const CString& initial,
+                                 CString& chosen) = 0;
+    virtual void SetWaitCursor(bool /*on*/) {}
+    virtual void Beep(UINT /*type*/) {}
+    // Restore a minimised window and raise it above the others.
+    virtual void BringToFront(CWnd*) {}
+};

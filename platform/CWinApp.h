@@ -1,0 +1,156 @@
+// The application object: message queue and loop, idle processing, timers, modal loops that
+// nest, message boxes, the per-user profile store and the wait cursor. One application object
+// exists at a time (AfxGetApp); tests make their own, with the headless backend.
+//
+// Every message is handed to its window through CallWndProc, which catches whatever a handler
+// throws and shows "Internal application error." in a box; the program goes on.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/CString.h"
+#include "platform/Backend.h"
+#include "platform/CWnd.h"
+
+// A user-interface thread: for the application, the main thread with its message loop.
+class CWinThread {
+public:
+    virtual ~CWinThread() = default;
+    virtual bool InitInstance() { return true; }
+    virtual int ExitInstance() { return 0; }
+    CWnd* m_pMainWnd = nullptr;
+};
+
+class CWinApp : public CWinThread {
+public:
+    explicit CWinApp(const CString& appName = CString("VextraLite"));
+    ~CWinApp() override;
+
+    static CWinApp* Current();
+
+    void SetBackend(CBackend* backend) { m_backend = backend; }
+    CBackend* Backend() const { return m_backend; }
+
+    // Runs the main loop until WM_QUIT (PostQuitMessage), then ExitInstance.
+    virtual int Run();
+    // Idle processing between messages: tool-bar and other command states. Returns true while
+    // more idle work would be useful (count: calls since the last message).
+    virtual bool OnIdle(long count);
+    // The application-wide message box; the plain box by default.
+    virtual int DoMessageBox(const CString& text, UINT type, UINT helpId);
+    // The plain box, caption = the application name unless given.
+    int PlainMessageBox(CWnd* owner, const CString& text, UINT type, const CString& caption = CString());
+
+    // The message queue. Post is safe from any thread.
+    void Post(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void PostQuitMessage(int code);
+    bool QuitPosted() const { return m_quit; }
+    // Takes one queued message or one due timer and dispatches it; false when there was none.
+    bool PumpMessage();
+    // Dispatches everything queued and every due timer; returns the number handled.
+    int PumpPending();
+    // Runs a modal loop for the window until EndModalLoop; returns its result.
+    int RunModalLoop(CWnd* wnd);
+    void EndModalLoop(CWnd* wnd, int result);
+    bool InModalLoop(const CWnd* wnd) const;
+    CWnd* InnermostModal() const { return m_modalStack.empty() ? nullptr : m_modalStack.back().wnd; }
+
+    // Runs one message through the window, catching what the handler throws.
+    LRESULT CallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Runs a piece of user input (a click, a key) the way the loop runs a message: exceptions are
+    // caught and shown, and posted messages and idle work follow.
+    void RunInput(const std::function<void()>& input);
+    // A key or character message from the user, through PreTranslateMessage of the window and its
+    // parents, then to the window. mods: bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
+    void DispatchKey(MSG msg, unsigned mods);
+    // Shows the internal-error box (used when a handler throws).
+    void ReportHandlerException();
+
+    // Timers (per window and id; setting an existing one restarts it).
+    UINT_PTR SetTimer(CWnd* wnd, UINT_PTR id, UINT periodMs);
+    bool KillTimer(CWnd* wnd, UINT_PTR id);
+    void KillTimers(CWnd* wnd);
+    bool HasTimers() const { return !m_timers.empty(); }
+    // Time of the next due timer, or UINT64_MAX.
+    uint64_t NextTimerDue() const;
+    uint64_t NowMs() const;
+    // Fires every timer due at the current time (each at most once per call).
+    int FireDueTimers();
+
+    // Windows known to the application (created, not destroyed).
+    void WindowCreated(CWnd* wnd);
+    void WindowDestroyed(CWnd* wnd);
+    const std::vector<CWnd*>& TopLevelWindows() const { return m_topLevel; }
+    bool IsAlive(const CWnd* wnd) const;
+
+    CWnd* Focus() const { return m_focus; }
+    void SetFocusWindow(CWnd* wnd);
+    unsigned KeyMods() const { return m_keyMods; }
+
+    // Per-user profile store: a small file in the user's configuration folder.
+    void SetRegistryKey(const CString& company);
+    bool WriteProfileBinary(const CString& section, const CString& entry, const std::vector<uint8_t>& bytes);
+    bool GetProfileBinary(const CString& section, const CString& entry, std::vector<uint8_t>& bytes);
+    bool WriteProfileString(const CString& section, const CString& entry, const CString& value);
+    CString GetProfileString(const CString& section, const CString& entry, const CString& def = CString());
+    // Path of the store file (settable for tests).
+    void SetProfilePath(const std::string& path) { m_profilePath = path; }
+    const std::string& ProfilePath() const { return m_profilePath; }
+
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    int WaitCursorDepth() const { return m_waitDepth; }
+
+    static int ScreenDpi();
+
+    CString m_pszAppName;
+    CString m_pszExeName;
+
+private:
+    struct Timer {
+        CWnd* wnd;
+        UINT_PTR id;
+        UINT period;
+        uint64_t due;
+    };
+    struct Modal {
+        CWnd* wnd;
+        bool done;
+        int result;
+    };
+    bool LoadProfile();
+    bool SaveProfile();
+    void Dispatch(const MSG& msg);
+
+    CBackend* m_backend = nullptr;
+    std::mutex m_queueLock;
+    std::deque<MSG> m_queue;
+    bool m_quit = false;
+    int m_quitCode = 0;
+    std::vector<Timer> m_timers;
+    std::vector<Modal> m_modalStack;
+    std::vector<CWnd*> m_topLevel;
+    std::vector<CWnd*> m_alive;
+    CWnd* m_focus = nullptr;
+    unsigned m_keyMods = 0;
+    int m_waitDepth = 0;
+    bool m_reporting = false;
+    std::string m_profilePath;
+    std::map<std::string, std::map<std::string, std::string>> m_profile; // hex values
+    bool m_profileLoaded = false;
+    CWinApp* m_previous = nullptr;
+};
+
+// Turns the cursor into the wait cursor for its lifetime.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};

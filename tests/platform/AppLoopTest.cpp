@@ -1,0 +1,410 @@
+// The application loop: modal loops that nest, timers on the virtual clock, boxes, exceptions,
+// accelerators, command states of menus and tool bars, posted messages and the profile store.
+#include <gtest/gtest.h>
+
+#include "platform/CDialog.h"
+#include "platform/CMenu.h"
+#include "platform/CToolBar.h"
+#include "tests/support/HeadlessTest.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+enum : int {
+    kOuter = 9101,
+    kInner = 9102,
+    kMenuDlg = 9103,
+    kAsk = 200,
+    kThrow = 201,
+    kLabel = 202,
+    kMenuId = 9110,
+    kAccelId = 9111,
+    kBarId = 9112,
+    kLaser = 1426,
+    kPrefs = 32875,
+    kExit = 32785,
+    kConvert = 32874,
+};
+
+void RegisterTemplates()
+{
+    DialogTemplate outer;
+    outer.id = kOuter;
+    outer.caption = "Transfer";
+    outer.cx = 223;
+    outer.cy = 82;
+    outer.items = {{kLabel, WndKind::Static, "", 0, 3, 218, 31},
+                   {kAsk, WndKind::PushButton, "Ask", 5, 60, 50, 14},
+                   {kThrow, WndKind::PushButton, "Throw", 60, 60, 50, 14},
+                   {IDCANCEL, WndKind::PushButton, "Cancel", 115, 60, 50, 14}};
+    CResources::AddDialog(outer);
+
+    DialogTemplate inner;
+    inner.id = kInner;
+    inner.caption = "Inner";
+    inner.cx = 100;
+    inner.cy = 40;
+    CResources::AddDialog(inner);
+
+    CResources::AddMenu(kMenuId, {MenuPopup("&File", {MenuItem("E&xit", kExit)}),
+                                  MenuPopup("&Mark", {MenuItem("&Laser Measure", kLaser), MenuSeparator(),
+                                                      MenuItem("&Preferences...", kPrefs)})});
+    CResources::AddAccelerators(kAccelId, {{'R', ACC_ALT, kLaser}, {'O', ACC_ALT, kPrefs}});
+    ToolbarTemplate bar;
+    bar.id = kBarId;
+    bar.imageCx = bar.imageCy = 64;
+    bar.buttons = {kConvert, 0, kPrefs};
+    CResources::AddToolbar(bar);
+
+    DialogTemplate menuDlg;
+    menuDlg.id = kMenuDlg;
+    menuDlg.caption = "Marks";
+    menuDlg.cx = 200;
+    menuDlg.cy = 100;
+    menuDlg.menuId = kMenuId;
+    menuDlg.items = {{kLabel, WndKind::Static, "", 10, 10, 100, 12}};
+    CResources::AddDialog(menuDlg);
+}
+
+// A dialog with a step timer, like the transfer dialog.
+class COuterDlg : public CDialog {
+public:
+    COuterDlg() : CDialog(kOuter)
+    {
+        MapCommand(kAsk, &COuterDlg::OnAsk);
+        MapCommand(kThrow, &COuterDlg::OnThrow);
+    }
+    bool OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1224, 50);
+        return true;
+    }
+    void OnTimer(UINT_PTR id) override
+    {
+        if (id == 1224)
+            ++ticks;
+    }
+    void OnAsk()
+    {
+        int before = ticks;
+        answer = AfxMessageBox("Continue?", MB_YESNO | MB_ICONQUESTION);
+        ticksDuringBox = ticks - before;
+        innerResult = static_cast<int>(CInnerDlg(this).DoModal());
+    }
+    void OnThrow() { throw std::runtime_error("broken"); }
+
+    class CInnerDlg : public CDialog {
+    public:
+        explicit CInnerDlg(CWnd* parent) : CDialog(kInner, parent) {}
+        bool OnInitDialog() override
+        {
+            CDialog::OnInitDialog();
+            SetTimer(7, 100);
+            return true;
+        }
+        void OnTimer(UINT_PTR) override
+        {
+            // The outer dialog's timer keeps running while this one is open.
+            if (++ticks == 3) {
+                KillTimer(7);
+                EndDialog(IDOK);
+            }
+        }
+        int ticks = 0;
+    };
+
+    int ticks = 0;
+    int answer = 0;
+    int ticksDuringBox = 0;
+    int innerResult = 0;
+};
+
+class AppLoopTest : public vxtest::HeadlessTest {
+protected:
+    AppLoopTest() { RegisterTemplates(); }
+};
+
+TEST_F(AppLoopTest, TimersKeepFiringInsideABoxAndModalDialogsNest)
+{
+    COuterDlg dlg;
+    ui.ExpectDialog(kOuter, [&](CDialog& d) {
+        ui.Advance(120); // two ticks
+        EXPECT_EQ(dlg.ticks, 2);
+        ui.ExpectBox(IDYES, "Continue?", 500);
+        ui.Click(&d, kAsk);
+        ui.PressKey(&d, VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.answer, IDYES);
+    EXPECT_EQ(dlg.ticksDuringBox, 10);
+    EXPECT_EQ(dlg.innerResult, IDOK);
+    // The inner dialog ran its three ticks on the virtual clock, and the outer timer with them.
+    EXPECT_GE(dlg.ticks, 2 + 10 + 6);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "Continue?");
+    EXPECT_EQ(ui.Boxes()[0].type, MB_YESNO | MB_ICONQUESTION);
+    ASSERT_EQ(ui.Dialogs().size(), 2u);
+    EXPECT_EQ(ui.Dialogs()[1].templateId, static_cast<UINT>(kInner));
+    EXPECT_FALSE(dlg.IsCreated());
+    EXPECT_FALSE(app.HasTimers());
+}
+
+TEST_F(AppLoopTest, AnExceptionLeavingAHandlerIsShownAndTheDialogGoesOn)
+{
+    COuterDlg dlg;
+    ui.ExpectDialog(kOuter, [&](CDialog& d) {
+        ui.ExpectBox(IDOK, "Internal application error.");
+        ui.Click(&d, kThrow);
+        EXPECT_TRUE(d.IsWindowVisible());
+        ui.Click(&d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].type & MB_ICONMASK, MB_ICONSTOP);
+}
+
+TEST_F(AppLoopTest, ABoxNobodyExpectedIsAFailure)
+{
+    std::vector<std::string> failures;
+    ui.SetFailureHandler([&](const std::string& f) { failures.push_back(f); });
+    EXPECT_EQ(AfxMessageBox("Surprise", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(AfxMessageBox("Surprise", MB_YESNO), IDNO);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("Surprise"), std::string::npos);
+    // So is a modal dialog with nothing to drive it: it is cancelled.
+    CDialog inner(kInner);
+    EXPECT_EQ(inner.DoModal(), IDCANCEL);
+    EXPECT_EQ(failures.size(), 3u);
+    // And an expectation never used.
+    ui.ExpectBox(IDOK);
+    ui.VerifyAllUsed();
+    EXPECT_EQ(failures.size(), 4u);
+}
+
+TEST_F(AppLoopTest, EnterPressesTheDefaultButtonAndEscapeCancels)
+{
+    DialogTemplate t;
+    t.id = 9120;
+    t.cx = 100;
+    t.cy = 50;
+    t.items = {{IDOK, WndKind::PushButton, "OK", 10, 30, 40, 14}, {5, WndKind::Edit, "", 10, 10, 60, 12}};
+    t.items[0].defaultButton = true;
+    CResources::AddDialog(t);
+    CDialog a(9120);
+    ui.ExpectDialog(9120, [&](CDialog& d) {
+        d.GetDlgItem(5)->SetFocus();
+        ui.PressKey(&d, VK_RETURN);
+    });
+    EXPECT_EQ(a.DoModal(), IDOK);
+    CDialog b(9120);
+    ui.ExpectDialog(9120, [&](CDialog& d) { ui.PressKey(&d, VK_ESCAPE); });
+    EXPECT_EQ(b.DoModal(), IDCANCEL);
+    CDialog c(9120);
+    ui.ExpectDialog(9120, [&](CDialog& d) { ui.CloseBox(&d); });
+    EXPECT_EQ(c.DoModal(), IDCANCEL);
+}
+
+TEST_F(AppLoopTest, TypedCharactersReachTheFocusedEdit)
+{
+    DialogTemplate t;
+    t.id = 9121;
+    t.cx = 100;
+    t.cy = 50;
+    t.items = {{5, WndKind::Edit, "", 10, 10, 60, 12, ES_NUMBER}};
+    CResources::AddDialog(t);
+    CDialog d(9121);
+    ASSERT_TRUE(d.Create(9121));
+    d.GetDlgItem(5)->SetFocus();
+    ui.TypeChars(&d, "12x3");
+    EXPECT_EQ(d.GetDlgItemText(5), "123");
+    ui.PressKey(&d, VK_BACK);
+    EXPECT_EQ(d.GetDlgItemText(5), "12");
+}
+
+// A window with a menu, accelerators and a tool bar, like the mark-data window.
+class CMenuDlg : public CDialog {
+public:
+    CMenuDlg() : CDialog(kMenuDlg)
+    {
+        m_accel.Load(kAccelId);
+        MapCommand(kLaser, &CMenuDlg::OnLaser);
+        MapCommand(kPrefs, &CMenuDlg::OnPrefs);
+        MapCommand(kConvert, &CMenuDlg::OnConvert);
+        MapUpdate(kLaser, &CMenuDlg::OnUpdateLaser);
+        MapUpdate(kPrefs, &CMenuDlg::OnUpdatePrefs);
+        MapUpdate(kConvert, &CMenuDlg::OnUpdateConvert);
+        MapNotify(TTN_NEEDTEXT, 0, &CMenuDlg::OnToolTip);
+    }
+    bool OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_bar.CreateEx(this, TBSTYLE_FLAT, WS_VISIBLE | CBRS_ALIGN_ANY | CBRS_TOOLTIPS);
+        m_bar.LoadToolBar(kBarId);
+        free = RepositionBars(this);
+        return true;
+    }
+    bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr->code == TTN_NEEDTEXT) {
+            OnToolTip(hdr, result);
+            return true;
+        }
+        return CDialog::OnNotify(wParam, lParam, result);
+    }
+    bool PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+            msg->wParam = 0;
+        if (TranslateAccelerator(&m_accel, msg))
+            return true;
+        return CDialog::PreTranslateMessage(msg);
+    }
+    void OnLaser() { ++lasers; }
+    void OnPrefs() { ++prefs; }
+    void OnConvert() { ++converts; }
+    void OnUpdateLaser(CCmdUI* ui)
+    {
+        ui->SetText("Laser Measure\tAlt+R");
+        ui->Enable(!heightEvent);
+    }
+    void OnUpdatePrefs(CCmdUI* ui) { ui->Enable(true); }
+    void OnUpdateConvert(CCmdUI* ui) { ui->Enable(scoreboard); }
+    void OnToolTip(NMHDR* hdr, LRESULT*)
+    {
+        auto* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
+        if (hdr->idFrom == kConvert)
+            info->text = "Convert Mark";
+    }
+
+    CAccelTable m_accel;
+    CToolBar m_bar;
+    CRect free;
+    bool heightEvent = false;
+    bool scoreboard = false;
+    int lasers = 0, prefs = 0, converts = 0;
+};
+
+TEST_F(AppLoopTest, AnAcceleratorNeverRunsADisabledCommand)
+{
+    CMenuDlg dlg;
+    ASSERT_TRUE(dlg.Create(kMenuDlg));
+    ui.PressKey(&dlg, 'R', ACC_ALT);
+    EXPECT_EQ(dlg.lasers, 1);
+    dlg.heightEvent = true;
+    ui.PressKey(&dlg, 'R', ACC_ALT);
+    EXPECT_EQ(dlg.lasers, 1);
+    ui.PressKey(&dlg, 'R'); // without Alt: no accelerator
+    EXPECT_EQ(dlg.lasers, 1);
+    ui.PressKey(&dlg, 'O', ACC_ALT);
+    EXPECT_EQ(dlg.prefs, 1);
+    // Enter and Escape are swallowed: the window stays.
+    ui.PressKey(&dlg, VK_RETURN);
+    ui.PressKey(&dlg, VK_ESCAPE);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+}
+
+TEST_F(AppLoopTest, MenuItemsTakeTextAndStateFromUpdateHandlers)
+{
+    CMenuDlg dlg;
+    ASSERT_TRUE(dlg.Create(kMenuDlg));
+    dlg.heightEvent = true;
+    auto items = ui.OpenMenu(&dlg, 1);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].text, "Laser Measure\tAlt+R");
+    EXPECT_FALSE(items[0].enabled);
+    EXPECT_TRUE(items[1].separator);
+    EXPECT_TRUE(items[2].enabled);
+    std::vector<std::string> failures;
+    ui.SetFailureHandler([&](const std::string& f) { failures.push_back(f); });
+    EXPECT_FALSE(ui.ChooseMenu(&dlg, kLaser));
+    EXPECT_EQ(dlg.lasers, 0);
+    EXPECT_EQ(failures.size(), 1u);
+    dlg.heightEvent = false;
+    EXPECT_TRUE(ui.ChooseMenu(&dlg, kLaser));
+    EXPECT_EQ(dlg.lasers, 1);
+}
+
+TEST_F(AppLoopTest, ToolBarDocksAtTheTopAndUpdatesAtIdle)
+{
+    CMenuDlg dlg;
+    ASSERT_TRUE(dlg.Create(kMenuDlg));
+    CSize bar = dlg.m_bar.CalcFixedLayout(false, true);
+    EXPECT_EQ(bar.cy, 64 + 7 + 4);
+    EXPECT_EQ(dlg.m_bar.PlaceInParent().top, 0);
+    EXPECT_EQ(dlg.free.top, bar.cy);
+    // Idle processing ran after the last input: no scoreboard, so Convert is disabled.
+    app.RunInput([] {});
+    EXPECT_FALSE(dlg.m_bar.FindButton(kConvert)->enabled);
+    EXPECT_TRUE(dlg.m_bar.FindButton(kPrefs)->enabled);
+    std::vector<std::string> failures;
+    ui.SetFailureHandler([&](const std::string& f) { failures.push_back(f); });
+    EXPECT_FALSE(ui.ClickToolbar(&dlg, kConvert));
+    EXPECT_EQ(dlg.converts, 0);
+    dlg.scoreboard = true;
+    app.RunInput([] {});
+    EXPECT_TRUE(ui.ClickToolbar(&dlg, kConvert));
+    EXPECT_EQ(dlg.converts, 1);
+    EXPECT_EQ(ui.ToolTip(&dlg, kConvert), "Convert Mark");
+    EXPECT_EQ(ui.ToolTip(&dlg, kPrefs), "");
+    // A click on the bar's background hits no button.
+    EXPECT_EQ(dlg.m_bar.HitTest(CPoint(1, 1)), -1);
+    EXPECT_EQ(dlg.m_bar.HitTest(CPoint(10, 10)), 0);
+}
+
+class CPostDlg : public CDialog {
+public:
+    CPostDlg() : CDialog(kInner) { MapMessage(WM_USER + 5, &CPostDlg::OnPosted); }
+    LRESULT OnPosted(WPARAM w, LPARAM) { got.push_back(static_cast<int>(w)); return 0; }
+    std::vector<int> got;
+};
+
+TEST_F(AppLoopTest, PostedMessagesArriveInOrderThroughTheLoop)
+{
+    CPostDlg dlg;
+    ASSERT_TRUE(dlg.Create(kInner));
+    dlg.PostMessage(WM_USER + 5, 1);
+    dlg.PostMessage(WM_USER + 5, 2);
+    EXPECT_TRUE(dlg.got.empty());
+    app.PumpPending();
+    EXPECT_EQ(dlg.got, (std::vector<int>{1, 2}));
+    // Messages to a destroyed window are dropped.
+    dlg.PostMessage(WM_USER + 5, 3);
+    dlg.DestroyWindow();
+    app.PumpPending();
+    EXPECT_EQ(dlg.got.size(), 2u);
+}
+
+TEST_F(AppLoopTest, ProfileStoreKeepsBinaryValuesAcrossApplications)
+{
+    vxtest::TempDir dir;
+    std::vector<uint8_t> placement(44);
+    for (size_t i = 0; i < placement.size(); ++i)
+        placement[i] = static_cast<uint8_t>(i * 7);
+    app.SetProfilePath((dir / "profile").string());
+    ASSERT_TRUE(app.WriteProfileBinary("", "WindowPlacement", placement));
+    CWinApp other;
+    other.SetProfilePath((dir / "profile").string());
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(other.GetProfileBinary("", "WindowPlacement", back));
+    EXPECT_EQ(back, placement);
+    EXPECT_FALSE(other.GetProfileBinary("", "Missing", back));
+    EXPECT_TRUE(other.WriteProfileString("Section\nwith=odd]", "key=x", "a\nb"));
+    CWinApp third;
+    third.SetProfilePath((dir / "profile").string());
+    EXPECT_EQ(third.GetProfileString("Section\nwith=odd]", "key=x"), "a\nb");
+}
+
+TEST_F(AppLoopTest, WaitCursorNests)
+{
+    {
+        CWaitCursor a;
+        CWaitCursor b;
+        EXPECT_EQ(app.WaitCursorDepth(), 2);
+    }
+    EXPECT_EQ(app.WaitCursorDepth(), 0);
+    EXPECT_EQ(ui.WaitCursorShown(), 1);
+}
+
+} // namespace

@@ -1,0 +1,345 @@
+// A small demo dialog with every control kind, driven headlessly.
+#include <gtest/gtest.h>
+
+#include "platform/CButtonST.h"
+#include "platform/CDialog.h"
+#include "platform/CGridCtrl.h"
+#include "platform/CListCtrl.h"
+#include "platform/CPictureCtrl.h"
+#include "platform/CTreeCtrl.h"
+#include "tests/support/HeadlessTest.h"
+
+namespace {
+
+enum : int {
+    kDemo = 9001,
+    kName = 100,
+    kGroup = 101,
+    kLabel = 102,
+    kMetric = 103,
+    kEnglish = 104,
+    kCheck = 105,
+    kType = 106,
+    kList = 107,
+    kMulti = 108,
+    kGrid = 109,
+    kTree = 110,
+    kTab = 111,
+    kScroll = 112,
+    kProgress = 113,
+    kIconBtn = 114,
+    kPicture = 115,
+    kReport = 116,
+    kFind = 117,
+    kIcon = 118,
+};
+
+void RegisterDemo()
+{
+    DialogTemplate t;
+    t.id = kDemo;
+    t.caption = "Demo";
+    t.cx = 400;
+    t.cy = 300;
+    t.items = {
+        {kGroup, WndKind::GroupBox, "Event", 7, 3, 285, 148},
+        {kLabel, WndKind::Static, "Name:", 11, 15, 75, 15},
+        {kName, WndKind::Edit, "", 90, 14, 50, 14},
+        {kMetric, WndKind::RadioButton, "Metric", 93, 95, 88, 15, WS_GROUP},
+        {kEnglish, WndKind::RadioButton, "English", 93, 112, 88, 15},
+        {kCheck, WndKind::CheckBox, "Wind", 11, 40, 60, 12},
+        {kType, WndKind::ComboBox, "", 94, 129, 180, 143},
+        {kList, WndKind::ListBox, "", 300, 10, 80, 60},
+        {kMulti, WndKind::ListBox, "", 300, 80, 80, 60, LBS_EXTENDEDSEL},
+        {kGrid, WndKind::Grid, "", 302, 150, 90, 51},
+        {kTree, WndKind::Tree, "", 10, 160, 80, 60},
+        {kTab, WndKind::Tab, "", 100, 160, 100, 20},
+        {kScroll, WndKind::ScrollBar, "", 210, 160, 10, 60, SBS_VERT},
+        {kProgress, WndKind::Progress, "", 10, 230, 200, 14, PBS_SMOOTH},
+        {kIconBtn, WndKind::IconButton, "", 230, 160, 48, 48},
+        {kPicture, WndKind::Picture, "", 300, 210, 80, 60},
+        {kReport, WndKind::ListCtrl, "", 10, 250, 200, 40, LVS_OWNERDATA},
+        {kFind, WndKind::PushButton, "Find", 182, 14, 50, 15},
+        {kIcon, WndKind::Icon, "", 250, 14, 20, 20},
+        {IDOK, WndKind::PushButton, "OK", 230, 270, 50, 14},
+        {IDCANCEL, WndKind::PushButton, "Cancel", 290, 270, 50, 14},
+    };
+    t.items[kIcon - kName].icon = 253;
+    t.items[19].defaultButton = true;
+    CResources::AddDialog(t);
+}
+
+class CDemoDlg : public CDialog {
+public:
+    CDemoDlg() : CDialog(kDemo)
+    {
+        MapCommand(kFind, &CDemoDlg::OnFind);
+        MapControl(CBN_SELCHANGE, kType, &CDemoDlg::OnTypeChanged);
+        MapControl(EN_CHANGE, kName, &CDemoDlg::OnNameChanged);
+        MapCommand(kMetric, &CDemoDlg::OnUnits);
+        MapCommand(kEnglish, &CDemoDlg::OnUnits);
+        MapCommand(kIconBtn, &CDemoDlg::OnIconButton);
+        MapNotify(NM_CLICK, kGrid, &CDemoDlg::OnGridClick);
+        MapNotify(TVN_SELCHANGED, kTree, &CDemoDlg::OnTreeSel);
+        MapNotify(TCN_SELCHANGE, kTab, &CDemoDlg::OnTab);
+        MapNotify(LVN_GETDISPINFO, kReport, &CDemoDlg::OnDispInfo);
+        MapControl(LBN_SELCHANGE, kMulti, &CDemoDlg::OnMulti);
+    }
+
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, kGrid, m_grid);
+        DDX_Control(pDX, kIconBtn, m_iconButton);
+        DDX_Control(pDX, kTree, m_tree);
+        DDX_Text(pDX, kName, m_name);
+        DDX_Radio(pDX, kMetric, m_units);
+        DDX_Check(pDX, kCheck, m_wind);
+    }
+
+    bool OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        auto* type = static_cast<CComboBox*>(GetDlgItem(kType));
+        type->AddString("Pole Vault");
+        type->AddString("High Jump");
+        type->AddString("Long Jump");
+        type->SetCurSel(2);
+        auto* list = static_cast<CListBox*>(GetDlgItem(kList));
+        list->AddString("one");
+        list->AddString("two");
+        auto* multi = static_cast<CListBox*>(GetDlgItem(kMulti));
+        for (const char* s : {"a", "b", "c"})
+            multi->AddString(s);
+        m_grid.SetRowCount(2);
+        m_grid.SetColumnCount(3);
+        m_grid.SetFixedRowCount(1);
+        m_grid.SetItemText(0, 0, "#");
+        m_grid.SetItemText(0, 1, "Mark");
+        m_grid.SetItemText(0, 2, "Wind");
+        for (int c = 0; c < 3; ++c)
+            m_grid.SetItemData(1, c, static_cast<LPARAM>(0x80000000u | 0));
+        m_grid.SetColumnWidth(0, 20);
+        m_grid.SetColumnWidth(1, 50);
+        m_grid.SetColumnWidth(2, 40);
+        m_grid.ExpandColumnsToFit();
+        HTREEITEM ev = m_tree.InsertItem("Event 1");
+        m_tree.InsertItem("Round 1", ev);
+        auto* tab = static_cast<CTabCtrl*>(GetDlgItem(kTab));
+        tab->InsertItem(0, "Database");
+        tab->InsertItem(1, "General");
+        auto* scroll = static_cast<CScrollBar*>(GetDlgItem(kScroll));
+        scroll->SetScrollRange(0, 10);
+        auto* report = static_cast<CListCtrl*>(GetDlgItem(kReport));
+        report->InsertColumn(0, "Name");
+        report->SetItemCount(3);
+        m_iconButton.SetIcon(256);
+        m_iconButton.SetColor(CButtonST::BTNST_COLOR_BK_IN, RGB(0, 255, 0));
+        return true;
+    }
+
+    void OnVScroll(UINT code, UINT, CWnd* bar) override
+    {
+        auto* sb = static_cast<CScrollBar*>(bar);
+        if (code == SB_LINEUP)
+            sb->SetScrollPos(sb->GetScrollPos() + 1);
+        else if (code == SB_LINEDOWN)
+            sb->SetScrollPos(sb->GetScrollPos() - 1);
+    }
+
+    void OnFind()
+    {
+        ++finds;
+        UpdateData(true);
+    }
+    void OnTypeChanged() { typeChanges++; }
+    void OnNameChanged() { nameChanges++; }
+    void OnUnits() { UpdateData(true); }
+    void OnIconButton() { static_cast<CProgressCtrl*>(GetDlgItem(kProgress))->SetPos(40); }
+    void OnGridClick(NMHDR* hdr, LRESULT*)
+    {
+        auto* nm = reinterpret_cast<NM_GRIDVIEW*>(hdr);
+        clickedRow = nm->iRow;
+        clickedCol = nm->iColumn;
+    }
+    void OnTreeSel(NMHDR* hdr, LRESULT*)
+    {
+        auto* nm = reinterpret_cast<NMTREEVIEW*>(hdr);
+        treeText = m_tree.GetItemText(nm->itemNew.hItem);
+    }
+    void OnTab(NMHDR*, LRESULT*) { tab = static_cast<CTabCtrl*>(GetDlgItem(kTab))->GetCurSel(); }
+    void OnDispInfo(NMHDR* hdr, LRESULT*)
+    {
+        auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
+        info->item.text = CString::Formatted("row %d col %d", info->item.iItem, info->item.iSubItem);
+    }
+    void OnMulti() { multiChanges++; }
+
+    CGridCtrl m_grid;
+    CButtonST m_iconButton;
+    CTreeCtrl m_tree;
+    CString m_name = "start";
+    int m_units = 1;
+    int m_wind = 0;
+    int finds = 0, typeChanges = 0, nameChanges = 0, multiChanges = 0;
+    int clickedRow = -1, clickedCol = -1, tab = -1;
+    CString treeText;
+};
+
+class DialogTest : public vxtest::HeadlessTest {
+protected:
+    DialogTest() { RegisterDemo(); }
+};
+
+TEST_F(DialogTest, ControlsArePlacedFromTheTableInDialogUnits)
+{
+    CDemoDlg dlg;
+    ASSERT_TRUE(dlg.Create(kDemo));
+    // 4 horizontal units are 6 pixels, 8 vertical units 13 pixels.
+    EXPECT_EQ(dlg.GetDlgItem(kName)->PlaceInParent(), CRect(135, 23, 210, 46));
+    EXPECT_EQ(dlg.GetDlgItem(kGroup)->PlaceInParent(), CRect(11, 5, 438, 245));
+    CRect client;
+    dlg.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 600, 488));
+    EXPECT_EQ(dlg.GetWindowText(), "Demo");
+    EXPECT_EQ(dlg.GetFont()->Log().lfFaceName, "Tahoma");
+    EXPECT_TRUE(dlg.IsWindowVisible());
+}
+
+TEST_F(DialogTest, DataExchangeFillsControlsAndReadsThemBack)
+{
+    CDemoDlg dlg;
+    ASSERT_TRUE(dlg.Create(kDemo));
+    EXPECT_EQ(dlg.GetDlgItemText(kName), "start");
+    EXPECT_EQ(dlg.IsDlgButtonChecked(kEnglish), BST_CHECKED);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(kMetric), BST_UNCHECKED);
+    // Bound members are the controls themselves.
+    EXPECT_EQ(dlg.GetDlgItem(kGrid), &dlg.m_grid);
+
+    ASSERT_TRUE(ui.Type(&dlg, kName, "Smith"));
+    ASSERT_TRUE(ui.Click(&dlg, kMetric));
+    ASSERT_TRUE(ui.Click(&dlg, kCheck));
+    ASSERT_TRUE(ui.Click(&dlg, kFind));
+    EXPECT_EQ(dlg.finds, 1);
+    EXPECT_EQ(dlg.m_name, "Smith");
+    EXPECT_EQ(dlg.m_units, 0);
+    EXPECT_EQ(dlg.m_wind, 1);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(kEnglish), BST_UNCHECKED);
+    EXPECT_GE(dlg.nameChanges, 1);
+}
+
+TEST_F(DialogTest, ListsGridTreeTabScrollAndButtonsReportToTheDialog)
+{
+    CDemoDlg dlg;
+    ASSERT_TRUE(dlg.Create(kDemo));
+
+    ASSERT_TRUE(ui.SelectText(&dlg, kType, "High Jump"));
+    auto* type = static_cast<CComboBox*>(dlg.GetDlgItem(kType));
+    EXPECT_EQ(type->GetCurSel(), 1);
+    EXPECT_EQ(type->GetWindowText(), "High Jump");
+    EXPECT_EQ(dlg.typeChanges, 1);
+
+    ASSERT_TRUE(ui.Select(&dlg, kList, 1));
+    EXPECT_EQ(static_cast<CListBox*>(dlg.GetDlgItem(kList))->GetCurSel(), 1);
+
+    auto* multi = static_cast<CListBox*>(dlg.GetDlgItem(kMulti));
+    ASSERT_TRUE(ui.Select(&dlg, kMulti, 0));
+    ASSERT_TRUE(ui.ToggleSelect(&dlg, kMulti, 2));
+    EXPECT_EQ(multi->SelectedIndexes(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(multi->GetSelCount(), 2);
+    EXPECT_EQ(dlg.multiChanges, 2);
+
+    ASSERT_TRUE(ui.ClickCell(&dlg, kGrid, 1, 2));
+    EXPECT_EQ(dlg.clickedRow, 1);
+    EXPECT_EQ(dlg.clickedCol, 2);
+    EXPECT_EQ(dlg.m_grid.GetSelectedCellRange(), CCellRange(1, 2, 1, 2));
+    EXPECT_EQ(dlg.m_grid.GetFocusCell(), CCellID(1, 2));
+    EXPECT_EQ(static_cast<uint32_t>(dlg.m_grid.GetItemData(1, 2)), 0x80000000u);
+    // The header row is fixed: a click there is told but selects nothing.
+    ASSERT_TRUE(ui.ClickCell(&dlg, kGrid, 0, 1));
+    EXPECT_EQ(dlg.clickedRow, 0);
+    EXPECT_EQ(dlg.m_grid.GetSelectedCellRange(), CCellRange(1, 2, 1, 2));
+    // The columns fill the grid's width.
+    CRect rc;
+    dlg.m_grid.GetClientRect(&rc);
+    EXPECT_EQ(dlg.m_grid.GetVirtualWidth(), rc.Width());
+
+    ASSERT_TRUE(ui.SelectTreeItem(&dlg, kTree, "Round 1"));
+    EXPECT_EQ(dlg.treeText, "Round 1");
+
+    ASSERT_TRUE(ui.Select(&dlg, kTab, 1));
+    EXPECT_EQ(dlg.tab, 1);
+
+    ASSERT_TRUE(ui.Scroll(&dlg, kScroll, SB_LINEUP));
+    ASSERT_TRUE(ui.Scroll(&dlg, kScroll, SB_LINEUP));
+    EXPECT_EQ(static_cast<CScrollBar*>(dlg.GetDlgItem(kScroll))->GetScrollPos(), 2);
+
+    ASSERT_TRUE(ui.Click(&dlg, kIconBtn));
+    EXPECT_EQ(static_cast<CProgressCtrl*>(dlg.GetDlgItem(kProgress))->GetPos(), 40);
+    EXPECT_EQ(dlg.m_iconButton.GetIcon(), 256);
+    EXPECT_EQ(dlg.m_iconButton.GetColor(CButtonST::BTNST_COLOR_BK_IN), RGB(0, 255, 0));
+    EXPECT_EQ(static_cast<CStatic*>(dlg.GetDlgItem(kIcon))->GetIcon(), 253);
+
+    auto* report = static_cast<CListCtrl*>(dlg.GetDlgItem(kReport));
+    EXPECT_EQ(report->GetItemCount(), 3);
+    EXPECT_EQ(report->GetItemText(2, 0), "row 2 col 0");
+    ASSERT_TRUE(ui.Select(&dlg, kReport, 1));
+    EXPECT_EQ(report->GetNextItem(-1, LVNI_SELECTED), 1);
+}
+
+TEST_F(DialogTest, HiddenOrDisabledControlsRefuseInput)
+{
+    CDemoDlg dlg;
+    ASSERT_TRUE(dlg.Create(kDemo));
+    std::vector<std::string> failures;
+    ui.SetFailureHandler([&](const std::string& f) { failures.push_back(f); });
+    dlg.GetDlgItem(kFind)->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(ui.Click(&dlg, kFind));
+    dlg.GetDlgItem(kFind)->ShowWindow(SW_SHOW);
+    dlg.GetDlgItem(kFind)->EnableWindow(false);
+    EXPECT_FALSE(ui.Click(&dlg, kFind));
+    EXPECT_EQ(dlg.finds, 0);
+    EXPECT_EQ(failures.size(), 2u);
+    EXPECT_FALSE(dlg.GetDlgItem(kFind)->IsWindowEnabled());
+}
+
+TEST_F(DialogTest, ClickAtAPointHitsTheControlPlacedThere)
+{
+    CDemoDlg dlg;
+    ASSERT_TRUE(dlg.Create(kDemo));
+    CRect r = dlg.GetDlgItem(kFind)->PlaceInParent();
+    ASSERT_TRUE(ui.ClickAt(&dlg, CPoint(r.left + 3, r.top + 3)));
+    EXPECT_EQ(dlg.finds, 1);
+}
+
+TEST_F(DialogTest, PictureControlReadsBmpAndJpegHeaders)
+{
+    // 2 x 3 pixel, 24-bit BMP header (the pixels do not matter to the probe).
+    std::vector<uint8_t> bmp(54 + 24, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[14] = 40;
+    bmp[18] = 2;
+    bmp[22] = 3;
+    bmp[28] = 24;
+    CPictureCtrl::Format f;
+    int w = 0, h = 0;
+    ASSERT_TRUE(CPictureCtrl::Probe(bmp, f, w, h));
+    EXPECT_EQ(f, CPictureCtrl::Format::Bmp);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 3);
+    // JPEG: SOI, an APP0 segment, then SOF0 with height 480 and width 640.
+    std::vector<uint8_t> jpg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x0B,
+                                0x08, 0x01, 0xE0, 0x02, 0x80, 0x01, 0x01, 0x11, 0x00};
+    ASSERT_TRUE(CPictureCtrl::Probe(jpg, f, w, h));
+    EXPECT_EQ(f, CPictureCtrl::Format::Jpeg);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    std::vector<uint8_t> junk = {'G', 'I', 'F', '8'};
+    EXPECT_FALSE(CPictureCtrl::Probe(junk, f, w, h));
+    CPictureCtrl pic;
+    EXPECT_FALSE(pic.Load("/nonexistent/picture.jpg"));
+    EXPECT_FALSE(pic.HasPicture());
+}
+
+} // namespace
