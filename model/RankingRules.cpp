@@ -4,13 +4,17 @@
 #include <charconv>
 #include <cstring>
 
+#include "foundation/KRNode.h"
 #include "model/ModelServices.h"
 
 namespace ranking {
 
 int CurrentRulebook()
 {
-    return ModelInt(CString("\\General\\Rulebook"), RulebookNCAA);
+    if (const KRGroup* root = GetModelConfigRoot())
+        if (const KRInt* node = root->GetInt(CString(u"\\General\\Rulebook")))
+            return node->m_value;
+    return RulebookNCAA;
 }
 
 double CutToHundredths(double value)

@@ -24,6 +24,8 @@ class Rulebooks : public DistanceRanking, public ::testing::WithParamInterface<i
 TEST_P(Rulebooks, CountBackDecidesEqualBestMarks)
 {
     VX_USE_RULEBOOK(GetParam());
+    Flight().m_horizontal.m_prelimAttempts = 3;
+    Flight().m_horizontal.m_finalAttempts = 3;
     AddThrower("A", {8.12, 7.90});
     AddThrower("B", {8.12, 8.01});
     CArrayEx<int> refs = Refs();
