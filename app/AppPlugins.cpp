@@ -1,0 +1,106 @@
+// Binding the three plug-in libraries: loaded by full path from the program folder (never through
+// the library search path), every export looked up by name, each missing one reported.
+#include <dlfcn.h>
+#include <filesystem>
+#include <system_error>
+
+#include "app/CVextraAppBase.h"
+#include "app/PluginExports.h"
+#include "foundation/KRNode.h"
+
+PluginExports thePluginExports;
+CVXTacheon* theTacheon = nullptr;
+CVXWind* theWind = nullptr;
+
+struct CVextraAppBase::PluginSpec {
+    const char* file;
+    const char16_t* cantLoadKey;
+    const char16_t* cantLoadText;
+    const char16_t* kind; // as the missing-export texts name the library
+    struct Export {
+        const char* name;
+        void** slot;
+    };
+    Export exports[3];
+    int exportCount;
+};
+
+void* CVextraAppBase::LoadPlugin(const PluginSpec& spec)
+{
+    const CString path = m_programFolder + u"/" + CString(spec.file);
+    const std::string systemPath = CFileEx::SystemPath(path).ToUtf8();
+    void* module = dlopen(systemPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module) {
+        void* handle = module;
+        for (int i = 0; i < spec.exportCount; ++i) {
+            void* symbol = dlsym(handle, spec.exports[i].name);
+            *spec.exports[i].slot = symbol;
+            if (!symbol) {
+                ShowMessage(CString::Formatted(u"Missing %s DLL Function: '%s'.  Possible incorrect DLL version",
+                                               spec.kind, spec.exports[i].name),
+                            BoxOk);
+                module = nullptr; // counts as absent; the library itself stays loaded
+            }
+        }
+        return module;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(systemPath, ec))
+        ShowMessage(StringText(CString(u"Alerts\\") + spec.cantLoadKey, spec.cantLoadText), BoxOk);
+    return nullptr;
+}
+
+void CVextraAppBase::LoadScoreboardPlugin()
+{
+    const PluginSpec spec{"libVXScoreboard.so",
+                          u"CantLoadSBDLL",
+                          u"",
+                          u"Scoreboard",
+                          {{"CreateScoreboard", reinterpret_cast<void**>(&thePluginExports.CreateScoreboard)},
+                           {"DeleteScoreboard", reinterpret_cast<void**>(&thePluginExports.DeleteScoreboard)},
+                           {"VersionScoreboard", reinterpret_cast<void**>(&thePluginExports.VersionScoreboard)}},
+                          3};
+    m_scoreboardModule = LoadPlugin(spec);
+}
+
+void CVextraAppBase::LoadTacheonPlugin()
+{
+    const PluginSpec spec{"libVXTacheon.so",
+                          u"CantLoadQZDLL",
+                          u"",
+                          u"Tacheon",
+                          {{"CreateTacheon", reinterpret_cast<void**>(&thePluginExports.CreateTacheon)},
+                           {"DeleteTacheon", reinterpret_cast<void**>(&thePluginExports.DeleteTacheon)},
+                           {nullptr, nullptr}},
+                          2};
+    m_tacheonModule = LoadPlugin(spec);
+    if (m_tacheonModule && thePluginExports.CreateTacheon)
+        theTacheon = thePluginExports.CreateTacheon(ConfigRoot);
+}
+
+void CVextraAppBase::LoadWindPlugin()
+{
+    const PluginSpec spec{"libVXWind.so",
+                          u"CantLoadWGDLL",
+                          u"",
+                          u"Wind",
+                          {{"CreateWind", reinterpret_cast<void**>(&thePluginExports.CreateWind)},
+                           {"DeleteWind", reinterpret_cast<void**>(&thePluginExports.DeleteWind)},
+                           {nullptr, nullptr}},
+                          2};
+    m_windModule = LoadPlugin(spec);
+    if (m_windModule && thePluginExports.CreateWind)
+        theWind = thePluginExports.CreateWind(ConfigRoot);
+}
+
+void CVextraAppBase::DeletePluginObjects()
+{
+    if (m_tacheonModule && thePluginExports.DeleteTacheon && theTacheon) {
+        thePluginExports.DeleteTacheon(theTacheon);
+        theTacheon = nullptr;
+    }
+    if (m_windModule && thePluginExports.DeleteWind && theWind) {
+        thePluginExports.DeleteWind(theWind);
+        theWind = nullptr;
+    }
+}

@@ -1,0 +1,79 @@
+// A temporary home for the shell: program folder, data folder and a fresh configuration tree.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/CVextraAppBase.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
+#include "tests/support/TestFiles.h"
+
+// The shell with its boxes recorded instead of shown.
+class RecordingApp : public CVextraAppBase {
+public:
+    int ShowMessage(const CString& text, unsigned type) override
+    {
+        boxes.push_back(text.ToUtf8());
+        types.push_back(type);
+        return answer;
+    }
+    std::vector<std::string> boxes;
+    std::vector<unsigned> types;
+    int answer = 1;
+};
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(ProgramFolder());
+        vx::SetDataFolderOverride(DataFolder());
+        KRRegisterTypes();
+        RegisterAppDefaultLines();
+        ConfigRoot = new KRegistry(DefaultConfigLines());
+        app.SetAppFolder(CString::FromUtf8(ProgramFolder().string()));
+    }
+    void TearDown() override
+    {
+        delete ConfigRoot;
+        ConfigRoot = nullptr;
+        KRUnregisterTypes();
+        vx::SetDataFolderOverride({});
+    }
+    std::filesystem::path ProgramFolder() const { return m_dir / "program"; }
+    std::filesystem::path DataFolder() const { return m_dir / "docs" / "Orvo" / "VextraLite"; }
+    std::string Text(const char* path) const { return ConfigRoot->GetString(CString(path)).ToUtf8(); }
+    // Lines of an 8-bit or UTF-16LE text file (by its byte-order mark), line ends dropped.
+    static std::vector<std::string> Lines(const std::filesystem::path& file)
+    {
+        vxtest::Bytes bytes = vxtest::ReadBytes(file);
+        std::string text;
+        if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+            for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+                text += static_cast<char>(bytes[i]);
+        } else {
+            text.assign(bytes.begin(), bytes.end());
+        }
+        std::vector<std::string> lines;
+        std::string line;
+        for (char c : text) {
+            if (c == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else if (c != '\r') {
+                line += c;
+            }
+        }
+        if (!line.empty())
+            lines.push_back(line);
+        return lines;
+    }
+
+    vxtest::TempDir m_dir;
+    RecordingApp app;
+};
