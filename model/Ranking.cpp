@@ -342,7 +342,7 @@ void RankAthleteRefs(CArrayEx<int>& refs, unsigned n, int rankType, EventTypeCod
     }
 
     if (count >= 2)
-        SortRefs(refs, 0, count - 1, IsDistanceEvent(code) ? SortHorizontal : SortVertical, ctx);
+        SortByRank(refs, 0, count - 1, IsDistanceEvent(code), ctx);
 
     if (rankType == RankFinalSelection && IsDistanceEvent(code))
         SelectFinalists(refs, count, alerts, doc, F, ctx);

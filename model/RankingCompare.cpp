@@ -1,7 +1,9 @@
 // The three orders of the ranking: distances with count-back, heights with misses, jump-off places.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "foundation/CSortedArray.h"
 #include "model/CVXEvent.h"
 #include "model/CVXFlight.h"
 #include "model/CVXRound.h"
@@ -271,6 +273,191 @@ int SortVertical(const int& a, const int& b, intptr_t context1, intptr_t)
 int SortJumpOff(const int& a, const int& b, intptr_t context1, intptr_t)
 {
     return CompareJumpOff(reinterpret_cast<const RankContext*>(context1)->doc, a, b);
+}
+
+namespace {
+
+// What one athlete brings to a sort, taken once: its state and its mark values best first over the
+// spans the distance order may ask for, or its best height as text with its attempts and misses.
+struct RankEntry {
+    AthleteRef ref = -1;
+    bool valid = false;
+    uint32_t status = 0;
+    int count = 0;  // marks
+    int P = 0;      // preliminary attempts of its flight
+    bool metric = true;
+    // Offsets into the value pool: all marks, the first P (padded with 0), the first five.
+    size_t all = 0, firstP = 0, firstFive = 0;
+    int firstPCount = 0, firstFiveCount = 0;
+    // Heights.
+    bool cleared = false;
+    HeightKey key{};
+    int attempts = 0, misses = 0;
+};
+
+struct RankCache {
+    const RankContext* ctx = nullptr;
+    std::vector<RankEntry> entries;
+    std::vector<double> pool;
+    bool countBack = true;
+};
+
+size_t AddValues(std::vector<double>& pool, const CAthlete& athlete, int n)
+{
+    const size_t offset = pool.size();
+    MarkValues values(athlete, n);
+    pool.insert(pool.end(), values.data(), values.data() + values.size());
+    return offset;
+}
+
+void FillEntry(RankEntry& e, std::vector<double>& pool, CVextraDoc* doc, bool distance)
+{
+    const CVXFlight* flight = nullptr;
+    const CAthlete* a = Resolve(doc, e.ref, &flight);
+    if (!a)
+        return;
+    e.valid = true;
+    e.status = a->m_status;
+    e.count = a->m_marks.GetSize();
+    if (distance) {
+        e.P = flight->m_horizontal.m_prelimAttempts;
+        e.metric = flight->m_units == UnitsMetric;
+        e.firstPCount = std::max(e.P, 0);
+        e.firstFiveCount = std::min(e.count, 5);
+        e.all = AddValues(pool, *a, e.count);
+        e.firstP = AddValues(pool, *a, e.firstPCount);
+        e.firstFive = AddValues(pool, *a, e.firstFiveCount);
+    } else {
+        int best = 0;
+        e.cleared = a->BestClearedHeight(&best);
+        if (e.cleared) {
+            e.key = MakeHeightKey(BarHeightAt(flight, best));
+            a->CountHeightMisses(&e.attempts, &e.misses);
+        }
+    }
+}
+
+int CompareEntriesHorizontal(const RankCache& cache, const RankEntry& a, const RankEntry& b)
+{
+    const RankContext& ctx = *cache.ctx;
+    int result = 0;
+    if (!a.valid || !b.valid)
+        return !a.valid && !b.valid ? 0 : (!a.valid ? 1 : -1);
+    if (a.P != b.P)
+        return CompareHorizontal(ctx, a.ref, b.ref); // flights with other attempt schemes: the long way
+
+    const int P = a.P;
+    const double* la = cache.pool.data() + a.all;
+    const double* lb = cache.pool.data() + b.all;
+    int g = a.count;
+    int c = b.count;
+    switch (ctx.rankType) {
+    case RankFinalSelection:
+    case RankNoCountBack:
+        if (a.count >= P && b.count >= P) {
+            g = c = std::max(P, 0);
+            la = cache.pool.data() + a.firstP;
+            lb = cache.pool.data() + b.firstP;
+        }
+        break;
+    case RankSecondPlaces:
+        if (P != 0) {
+            g = c = std::max(P, 0);
+            la = cache.pool.data() + a.firstP;
+            lb = cache.pool.data() + b.firstP;
+        }
+        break;
+    case RankFinalOrder:
+        g = a.firstFiveCount;
+        c = b.firstFiveCount;
+        la = cache.pool.data() + a.firstFive;
+        lb = cache.pool.data() + b.firstFive;
+        break;
+    default:
+        break;
+    }
+
+    Better better;
+    if (a.status == StatusNotCheckedIn)
+        better = b.status != StatusNotCheckedIn ? Better::B : Better::Equal;
+    else if (b.status == StatusNotCheckedIn)
+        better = Better::A;
+    else if (g == 0)
+        better = c != 0 ? Better::B : Better::Equal;
+    else if (c == 0)
+        better = Better::A;
+    else
+        better = CompareValueLists(la, g, lb, c, a.metric, cache.countBack);
+
+    result = better == Better::A ? ABetter : better == Better::B ? BBetter : Same;
+    if (ctx.rankType == RankFinalSelection || ctx.rankType == RankFinalOrder)
+        result = -result;
+    return result;
+}
+
+int CompareEntriesVertical(const RankEntry& a, const RankEntry& b)
+{
+    if (!a.valid || !b.valid)
+        return !a.valid && !b.valid ? 0 : (!a.valid ? 1 : -1);
+    if (a.status == StatusNotCheckedIn)
+        return b.status != StatusNotCheckedIn ? BBetter : Same;
+    if (b.status == StatusNotCheckedIn)
+        return ABetter;
+    if (a.count == 0)
+        return b.count != 0 ? BBetter : Same;
+    if (b.count == 0)
+        return ABetter;
+    if (!a.cleared)
+        return b.cleared ? BBetter : Same;
+    if (!b.cleared)
+        return ABetter;
+    const int text = std::strcmp(a.key.data(), b.key.data());
+    if (text != 0)
+        return text > 0 ? ABetter : BBetter;
+    if (a.attempts != b.attempts)
+        return a.attempts < b.attempts ? ABetter : BBetter;
+    if (a.misses != b.misses)
+        return a.misses < b.misses ? ABetter : BBetter;
+    return Same;
+}
+
+int SortEntriesHorizontal(const int& a, const int& b, intptr_t context1, intptr_t)
+{
+    const RankCache& cache = *reinterpret_cast<const RankCache*>(context1);
+    return CompareEntriesHorizontal(cache, cache.entries[static_cast<size_t>(a)], cache.entries[static_cast<size_t>(b)]);
+}
+
+int SortEntriesVertical(const int& a, const int& b, intptr_t context1, intptr_t)
+{
+    const RankCache& cache = *reinterpret_cast<const RankCache*>(context1);
+    return CompareEntriesVertical(cache.entries[static_cast<size_t>(a)], cache.entries[static_cast<size_t>(b)]);
+}
+
+} // namespace
+
+void SortByRank(CArrayEx<int>& refs, int first, int last, bool distance, const RankContext& ctx)
+{
+    if (last - first < 1)
+        return;
+    RankCache cache;
+    cache.ctx = &ctx;
+    cache.countBack = CountsBack(ctx.rulebook, ctx.rankType);
+    const int n = last - first + 1;
+    cache.entries.resize(static_cast<size_t>(n));
+    cache.pool.reserve(static_cast<size_t>(n) * 16);
+    // The sort moves positions; each position carries its athlete's entry, so the quicksort
+    // meets exactly the answers it would get comparing the references themselves.
+    CSortedArray<int> positions(distance ? SortEntriesHorizontal : SortEntriesVertical);
+    positions.SetSize(n);
+    for (int i = 0; i < n; ++i) {
+        RankEntry& e = cache.entries[static_cast<size_t>(i)];
+        e.ref = refs[first + i];
+        FillEntry(e, cache.pool, ctx.doc, distance);
+        positions[i] = i;
+    }
+    positions.QuickSort(reinterpret_cast<intptr_t>(&cache), 0);
+    for (int i = 0; i < n; ++i)
+        refs[first + i] = cache.entries[static_cast<size_t>(positions[i])].ref;
 }
 
 } // namespace ranking

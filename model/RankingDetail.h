@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/CArrayEx.h"
 #include "model/ModelCodes.h"
 
 class CAthlete;
@@ -27,6 +28,11 @@ int CompareJumpOff(CVextraDoc* doc, AthleteRef a, AthleteRef b);
 int SortHorizontal(const int& a, const int& b, intptr_t context1, intptr_t context2);
 int SortVertical(const int& a, const int& b, intptr_t context1, intptr_t context2);
 int SortJumpOff(const int& a, const int& b, intptr_t context1, intptr_t context2);
+
+// Sorts refs[first..last] (inclusive) by the distance order (with the context's rank type) or the
+// height order, with the program's quicksort. Each athlete's values are taken once before the
+// sort; the comparisons and therefore the resulting order are those of the two orders above.
+void SortByRank(CArrayEx<int>& refs, int first, int last, bool distance, const RankContext& ctx);
 
 // The best of the first m mark values in mark-value order (positive descending, then 0, then the
 // codes); false when m is 0 or the athlete has no marks.
