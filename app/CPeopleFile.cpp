@@ -1,0 +1,130 @@
+#include "app/CPeopleFile.h"
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/CFileEx.h"
+#include "foundation/CStringEx.h"
+
+namespace {
+
+enum class Encoding { Bytes, Utf16LE, Utf16BE };
+
+void PutUnit(std::string& out, char16_t ch, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Bytes:
+        out += static_cast<char>(ch & 0xFF);
+        break;
+    case Encoding::Utf16LE:
+        out += static_cast<char>(ch & 0xFF);
+        out += static_cast<char>(ch >> 8);
+        break;
+    case Encoding::Utf16BE:
+        out += static_cast<char>(ch >> 8);
+        out += static_cast<char>(ch & 0xFF);
+        break;
+    }
+}
+
+} // namespace
+
+CPeopleFile::CPeopleFile(const CString& folder)
+{
+    CFileEx file;
+    file.SetFolder(folder);
+    file.SetFileName(FileName, true);
+    m_path = file.GetPath();
+}
+
+CPeopleFile::Result CPeopleFile::Find(const CString& id, CString* lastName, CString* firstName,
+                                      CString* affiliation) const
+{
+    CFileEx file;
+    file.SetPath(m_path);
+    if (!file.Open(CFileEx::modeRead | CFileEx::typeBinary, false))
+        return CannotOpen;
+    CString* outputs[3] = {lastName, firstName, affiliation};
+    while (file.PeekAvailable()) {
+        CString text;
+        file.ReadUntil(text, u"\n");
+        const CStringEx line(text);
+        if (line.IsEmpty() || line[0] == u';')
+            continue;
+        CString field;
+        if (!line.GetField(field, 0, u',', u'"') || field != id)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            CString value;
+            if (line.GetField(value, i + 1, u',', u'"')) {
+                value.Trim();
+                if (outputs[i])
+                    *outputs[i] = value;
+            }
+        }
+        return Found;
+    }
+    return NotFound;
+}
+
+CString CPeopleFile::QuoteField(const CString& field)
+{
+    if (field.Find(u',') < 0 && field.Find(u'"') < 0)
+        return field;
+    return CString(u"\"") + field + u"\"";
+}
+
+CPeopleFile::Result CPeopleFile::Add(const CString& id, const CString& lastName, const CString& firstName,
+                                     const CString& affiliation, int charMode) const
+{
+    CFileEx file;
+    file.SetPath(m_path);
+    if (!file.Open(CFileEx::modeReadWrite | CFileEx::typeBinary, false))
+        return CannotOpen;
+
+    // The file's own encoding, from its first bytes; an empty file takes the configured one.
+    const uint64_t length = file.GetLength();
+    Encoding encoding = charMode == 1 || charMode == 3 ? Encoding::Utf16LE : Encoding::Bytes;
+    uint64_t textStart = 0;
+    if (length > 0) {
+        uint8_t head[2] = {0, 0};
+        const size_t got = file.Read(head, 2);
+        encoding = Encoding::Bytes;
+        if (got == 2 && head[0] == 0xFF && head[1] == 0xFE) {
+            encoding = Encoding::Utf16LE;
+            textStart = 2;
+        } else if (got == 2 && head[0] == 0xFE && head[1] == 0xFF) {
+            encoding = Encoding::Utf16BE;
+            textStart = 2;
+        }
+    }
+
+    // Does the text end with a line end?
+    const uint64_t unit = encoding == Encoding::Bytes ? 1 : 2;
+    bool needLineEnd = false;
+    if (length >= textStart + unit) {
+        uint8_t tail[2] = {0, 0};
+        file.Seek(static_cast<int64_t>(length - unit), CFileEx::begin);
+        file.Read(tail, static_cast<size_t>(unit));
+        char16_t last = tail[0];
+        if (encoding == Encoding::Utf16LE)
+            last = static_cast<char16_t>(tail[0] | (tail[1] << 8));
+        else if (encoding == Encoding::Utf16BE)
+            last = static_cast<char16_t>((tail[0] << 8) | tail[1]);
+        needLineEnd = last != u'\r' && last != u'\n';
+    }
+
+    CString record;
+    if (needLineEnd)
+        record += u"\r\n";
+    record += QuoteField(id) + u"," + QuoteField(lastName) + u"," + QuoteField(firstName) + u"," +
+              QuoteField(affiliation) + u"\r\n";
+    std::string bytes;
+    for (char16_t ch : record.str())
+        PutUnit(bytes, ch, encoding);
+
+    file.SeekToEnd();
+    file.Write(bytes.data(), bytes.size());
+    file.Close();
+    return Added;
+}

@@ -1,0 +1,407 @@
+// The keypad's entry logic, driven by key sequences.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "KeypadFixture.h"
+
+namespace {
+
+using vxtest::BuildOneAthleteDoc;
+using vxtest::RecordingKeypadHost;
+
+const char* const NeedWindSign = "A '+' or '-' must be entered before the wind reading.";
+const char* const BadMetric =
+    "Bad Metric Format.  There must be a value for meters and two decimal places for centimeters.";
+const char* const BadImperial =
+    "Bad Imperial Format.  There must be a value for feet and inches, and it must be between 0 and 11.75.";
+const char* const BadWind = "The wind reading must be between -9.9 and +9.9 m/s.  No wind reading is specified as -0.0.";
+const char* const DeleteLast = "Only an athlete's last mark can be deleted.";
+
+// One character per key: digits and '.', N NoMark, < backspace, + plus, - minus, ' feet mark,
+// q .25, h .50, t .75.
+int KeyOf(char c)
+{
+    switch (c) {
+    case '0': return KeyDigit0;
+    case '1': return KeyDigit1;
+    case '2': return KeyDigit2;
+    case '3': return KeyDigit3;
+    case '4': return KeyDigit4;
+    case '5': return KeyDigit5;
+    case '6': return KeyDigit6;
+    case '7': return KeyDigit7;
+    case '8': return KeyDigit8;
+    case '9': return KeyDigit9;
+    case '.': return KeyPoint;
+    case 'N': return KeyNoMark;
+    case '<': return KeyBackspace;
+    case '+': return KeyPlus;
+    case '-': return KeyMinus;
+    case '\'': return KeyFeet;
+    case 'q': return KeyQuarter;
+    case 'h': return KeyHalf;
+    case 't': return KeyThreeQuarters;
+    }
+    ADD_FAILURE() << "no key for " << c;
+    return 0;
+}
+
+enum Mode { Metric, English, Wind, MetricBar, EnglishBar };
+
+struct Case {
+    Mode mode;
+    const char* keys;
+    const char* entry;          // entry after the keys
+    bool ends;                  // Enter closes the keypad
+    double stored;              // mark value (or wind, or bar height) after Enter
+    std::vector<std::string> alerts;
+};
+
+const Case Cases[] = {
+    // Metric marks.
+    {Metric, "7.45", "7.45", true, 7.45, {}},
+    {Metric, "7.456", "7.45", true, 7.45, {}},
+    {Metric, "7.4", "7.4", false, 0, {BadMetric}},
+    {Metric, "745", "745", false, 0, {BadMetric}},
+    {Metric, "0.00", "0.00", true, 0, {}},
+    {Metric, ".55", "0.55", true, 0.55, {}},
+    {Metric, "7..45", "7.45", true, 7.45, {}},
+    {Metric, "12345678901", "1234567890", false, 0, {BadMetric}},
+    {Metric, "7.<.45", "7.45", true, 7.45, {}},
+    {Metric, "7'q-+.45", "7.45", true, 7.45, {}},
+    {Metric, "N", "NM", true, MarkNoMark, {}},
+    {Metric, "N7.", "NM", true, MarkNoMark, {}},
+    {Metric, "N<", "", true, 0, {}},
+    {Metric, "N<6.10", "6.10", true, 6.10, {}},
+    // Imperial marks.
+    {English, "2'11t", "2'11.75", true, 35.75, {}},
+    {English, "2'12", "2'12", false, 0, {BadImperial}},
+    {English, "211", "211", false, 0, {BadImperial}},
+    {English, "2-11", "2'11", true, 35, {}},
+    {English, "'5", "0'5", true, 5, {}},
+    {English, "2'11.5", "2'11.5", true, 35.5, {}},
+    {English, "2'11.3", "2'11.3", false, 0, {BadImperial}},
+    {English, "2'11.t", "2'11.", false, 0, {BadImperial}},
+    {English, "2'11qh", "2'11.25", true, 35.25, {}},
+    {English, "2'11q<", "2'11", true, 35, {}},
+    {English, "2'11q<h", "2'11.50", true, 35.5, {}},
+    {English, "2'<", "2", false, 0, {BadImperial}},
+    {English, "2''3", "2'3", true, 27, {}},
+    {English, "22'", "22'", true, 264, {}},
+    {English, "N", "NM", true, MarkNoMark, {}},
+    // Winds.
+    {Wind, "+1.25", "+1.25", true, 1.3, {}},
+    {Wind, "+1.20", "+1.20", true, 1.2, {}},
+    {Wind, "-1.21", "-1.21", true, -1.3, {}},
+    {Wind, "-1.20", "-1.20", true, -1.2, {}},
+    {Wind, "+0.00", "+0.00", true, 0, {}},
+    {Wind, "-0.00", "-0.00", true, NoWind, {}},
+    {Wind, "-0.0", "-0.0", true, NoWind, {}},
+    {Wind, "+9.90", "+9.90", true, 9.9, {}},
+    {Wind, "+9.95", "+9.95", false, NoWind, {BadWind}},
+    {Wind, "-12.00", "-12.00", false, NoWind, {BadWind}},
+    {Wind, "+1.2", "+1.2", false, NoWind, {BadMetric}},
+    {Wind, "1", "", true, NoWind, {NeedWindSign}},
+    {Wind, ".", "", true, NoWind, {NeedWindSign}},
+    {Wind, "+-1.00", "+1.00", true, 1.0, {}},
+    {Wind, "+<1", "", true, NoWind, {NeedWindSign}},
+    {Wind, "N", "", true, NoWind, {}},
+    {Wind, "'qht", "", true, NoWind, {}},
+    // Bar heights.
+    {MetricBar, "2.05", "2.05", true, 2.05, {}},
+    {MetricBar, "2.0", "2.0", false, 1.0, {BadMetric}},
+    {EnglishBar, "6'7t", "6'7.75", true, 79.75, {}},
+    {EnglishBar, "6'7.5", "6'7.5", false, 1.0, {BadImperial}},
+};
+
+std::string Describe(const Case& c)
+{
+    static const char* names[] = {"metric", "english", "wind", "metric bar", "english bar"};
+    return std::string(names[c.mode]) + " keys '" + c.keys + "'";
+}
+
+TEST(KeypadEngine, KeySequences)
+{
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(Describe(c));
+        CVextraDoc doc;
+        const bool english = c.mode == English || c.mode == EnglishBar;
+        BuildOneAthleteDoc(doc, c.mode == Wind ? EventLongJump : EventDiscusThrow, english ? 1 : 0);
+        RecordingKeypadHost host;
+        CDataEntryEngine pad(host);
+        pad.m_pDoc = &doc;
+        pad.m_eventIndex = pad.m_roundIndex = pad.m_flightIndex = pad.m_athleteIndex = 0;
+        pad.m_markIndex = 0;
+        pad.m_windMode = c.mode == Wind;
+        pad.m_barHeightMode = c.mode == MetricBar || c.mode == EnglishBar;
+        if (pad.m_barHeightMode)
+            pad.m_mark.m_value = 1.0;
+        pad.Open();
+        EXPECT_EQ(pad.GetDisplay(), CString(u"_"));
+
+        for (const char* k = c.keys; *k; ++k)
+            pad.OnKey(KeyOf(*k));
+        EXPECT_EQ(pad.GetEntry().ToUtf8(), c.entry);
+
+        const bool ended = pad.OnEnter() == CDataEntryEngine::EndOk;
+        EXPECT_EQ(ended, c.ends);
+        EXPECT_EQ(host.alerts, c.alerts);
+
+        const CMark& mark = doc.GetAthlete(0, 0, 0, 0).m_marks[0];
+        double stored = pad.m_barHeightMode ? pad.GetMark().m_value : c.mode == Wind ? mark.m_wind : mark.m_value;
+        EXPECT_NEAR(stored, c.stored, 1e-9);
+        if (pad.m_barHeightMode) {
+            EXPECT_EQ(mark.m_value, 0); // a bar height is handed back, never stored
+            EXPECT_TRUE(host.log.empty());
+        }
+    }
+}
+
+TEST(KeypadEngine, TypedCharacters)
+{
+    CVextraDoc doc;
+    BuildOneAthleteDoc(doc, EventShotPut, 1);
+    RecordingKeypadHost host;
+    CDataEntryEngine pad(host);
+    pad.m_pDoc = &doc;
+    pad.m_eventIndex = pad.m_roundIndex = pad.m_flightIndex = pad.m_athleteIndex = pad.m_markIndex = 0;
+    pad.Open();
+    for (char16_t ch : std::u16string(u"45-1\"1"))
+        EXPECT_TRUE(pad.OnChar(ch));
+    EXPECT_EQ(pad.GetEntry(), CString(u"45'1\"1"));
+    EXPECT_TRUE(pad.OnChar(u'\b'));
+    EXPECT_TRUE(pad.OnChar(u'\b'));
+    EXPECT_TRUE(pad.OnChar(u'"'));
+    EXPECT_EQ(pad.GetEntry(), CString(u"45'1\""));
+    EXPECT_FALSE(pad.OnChar(u'x'));
+    bool ended = false;
+    EXPECT_TRUE(pad.OnChar(u'\r', &ended));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 45 * 12 + 1);
+}
+
+TEST(KeypadEngine, VisibleKeysByMode)
+{
+    struct Expect {
+        bool wind;
+        int units;
+        std::vector<int> hidden;
+    } expects[] = {
+        {true, 0, {KeyFeet, KeyNoMark, KeyQuarter, KeyHalf, KeyThreeQuarters}},
+        {false, 0, {KeyPlus, KeyMinus, KeyFeet, KeyQuarter, KeyHalf, KeyThreeQuarters}},
+        {false, 1, {KeyPlus, KeyMinus}},
+    };
+    const int all[] = {KeyDigit0, KeyDigit5, KeyPoint,   KeyNoMark, KeyBackspace, KeyPlus, KeyFeet,
+                       KeyMinus,  KeyEnter,  KeyQuarter, KeyHalf,   KeyThreeQuarters};
+    for (const Expect& e : expects) {
+        CVextraDoc doc;
+        BuildOneAthleteDoc(doc, EventLongJump, e.units);
+        RecordingKeypadHost host;
+        CDataEntryEngine pad(host);
+        pad.m_pDoc = &doc;
+        pad.m_eventIndex = pad.m_roundIndex = pad.m_flightIndex = pad.m_athleteIndex = pad.m_markIndex = 0;
+        pad.m_windMode = e.wind;
+        pad.Open();
+        for (int key : all) {
+            bool hidden = std::find(e.hidden.begin(), e.hidden.end(), key) != e.hidden.end();
+            EXPECT_EQ(pad.IsKeyVisible(key), !hidden) << key << " wind " << e.wind << " units " << e.units;
+        }
+        EXPECT_EQ(pad.GetPrompt(), CString(e.wind ? u"Enter Wind" : u"Enter Mark"));
+    }
+}
+
+class KeypadDoc : public ::testing::Test {
+protected:
+    void Build(EventTypeCode type, int units)
+    {
+        BuildOneAthleteDoc(doc, type, units);
+    }
+    CDataEntryEngine& Pad(bool wind = false, int markIndex = 0, bool startEmpty = true)
+    {
+        pad = std::make_unique<CDataEntryEngine>(host);
+        pad->m_pDoc = &doc;
+        pad->m_eventIndex = pad->m_roundIndex = pad->m_flightIndex = pad->m_athleteIndex = 0;
+        pad->m_markIndex = markIndex;
+        pad->m_windMode = wind;
+        pad->m_startEmpty = startEmpty;
+        pad->Open();
+        return *pad;
+    }
+    void Keys(const char* keys)
+    {
+        for (const char* k = keys; *k; ++k)
+            pad->OnKey(KeyOf(*k));
+    }
+    CAthlete& Athlete() { return doc.GetAthlete(0, 0, 0, 0); }
+
+    CVextraDoc doc;
+    RecordingKeypadHost host;
+    std::unique_ptr<CDataEntryEngine> pad;
+};
+
+TEST_F(KeypadDoc, LoadsTheCurrentValueAndEditsIt)
+{
+    Build(EventDiscusThrow, 0);
+    Athlete().m_marks[0].m_value = 7.45;
+    Pad(false, 0, false);
+    EXPECT_EQ(pad->GetDisplay(), CString(u"7.45"));
+    Keys("9"); // two decimals already there
+    EXPECT_EQ(pad->GetEntry(), CString(u"7.45"));
+    Keys("<<<3.21");
+    EXPECT_EQ(pad->GetEntry(), CString(u"73.21"));
+}
+
+TEST_F(KeypadDoc, LoadsAnImperialValueWithItsFraction)
+{
+    Build(EventShotPut, 1);
+    Athlete().m_marks[0].m_value = 35.75;
+    Pad(false, 0, false);
+    EXPECT_EQ(pad->GetEntry(), CString(u"2'11.75"));
+    Keys("<");
+    EXPECT_EQ(pad->GetEntry(), CString(u"2'11"));
+    Keys("h");
+    EXPECT_EQ(pad->GetEntry(), CString(u"2'11.50"));
+}
+
+TEST_F(KeypadDoc, LoadsTheWindWithTwoDecimals)
+{
+    Build(EventLongJump, 0);
+    Athlete().m_marks[0].m_wind = 1.3;
+    Pad(true, 0, false);
+    EXPECT_EQ(pad->GetEntry(), CString(u"+1.30"));
+    Keys("<<<<<-0.5");
+    EXPECT_EQ(pad->GetEntry(), CString(u"-0.5"));
+}
+
+TEST_F(KeypadDoc, EmptyEntryDeletesTheLastMark)
+{
+    Build(EventLongJump, 0);
+    Athlete().m_marks[0].m_value = 7.45;
+    Athlete().m_marks[0].m_wind = 1.2;
+    Pad();
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
+    EXPECT_EQ(Athlete().m_marks[0].m_value, 0);
+    EXPECT_EQ(Athlete().m_marks[0].m_wind, NoWind);
+    EXPECT_TRUE(host.alerts.empty());
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(KeypadDoc, EmptyEntryForAnEarlierMarkChangesNothing)
+{
+    Build(EventLongJump, 0);
+    Athlete().m_marks[0].m_value = 7.45;
+    Athlete().m_marks.Add(CMark());
+    Athlete().m_marks[1].m_value = 7.50;
+    Pad(false, 0);
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
+    EXPECT_EQ(Athlete().m_marks[0].m_value, 7.45);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{DeleteLast});
+}
+
+TEST_F(KeypadDoc, EmptyEntryAtTheLastPreliminaryAttemptFinishesTheAthlete)
+{
+    Build(EventShotPut, 0);
+    doc.GetFlight(0, 0, 0).m_horizontal.m_prelimAttempts = 3;
+    Pad(false, 2);
+    pad->OnEnter();
+    EXPECT_EQ(Athlete().m_status, StatusFinished);
+}
+
+TEST_F(KeypadDoc, MarkAfterTheLastIsAppendedAndASuspensionEnds)
+{
+    Build(EventShotPut, 0);
+    Athlete().m_status = StatusSuspended;
+    Pad(false, 1);
+    Keys("12.34");
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
+    ASSERT_EQ(Athlete().m_marks.GetSize(), 2);
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[1].m_value, 12.34);
+    EXPECT_EQ(Athlete().m_status, StatusCompeting);
+    EXPECT_EQ(doc.m_upNextDirty, 1);
+    EXPECT_EQ(doc.m_newMark, 1);
+    ASSERT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0].attempt, 2);
+}
+
+TEST_F(KeypadDoc, FinalAttemptFinishesTheAthlete)
+{
+    Build(EventShotPut, 0);
+    CHorizontalEvent& h = doc.GetFlight(0, 0, 0).m_horizontal;
+    h.m_prelimAttempts = 3;
+    h.m_finalAttempts = 3;
+    h.m_finalStarted = 1;
+    Pad(false, 5);
+    Keys("12.34");
+    pad->OnEnter();
+    EXPECT_EQ(Athlete().m_status, StatusFinished);
+}
+
+TEST_F(KeypadDoc, MarksAreLoggedInTheFlightsUnits)
+{
+    Build(EventShotPut, 0);
+    doc.m_displayUnits = 1; // the window shows inches for the moment
+    Pad();
+    Keys("12.34");
+    pad->OnEnter();
+    ASSERT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0].units, 0);
+    EXPECT_EQ(host.log[0].athlete, "17");
+    EXPECT_EQ(doc.m_displayUnits, 0);
+}
+
+TEST_F(KeypadDoc, WholeInchRuleCutsLongThrows)
+{
+    Build(EventJavelinThrow, 1);
+    doc.m_wholeInch = 1;
+    Pad();
+    Keys("100'05q");
+    pad->OnEnter();
+    EXPECT_EQ(Athlete().m_marks[0].m_value, 1205);
+}
+
+TEST_F(KeypadDoc, EnterWindWithMarkGoesOnToTheWind)
+{
+    Build(EventLongJump, 0);
+    host.enterWindWithMark = true;
+    Pad();
+    Keys("7.45");
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::StayOpen);
+    EXPECT_TRUE(pad->IsWindMode());
+    EXPECT_EQ(pad->GetPrompt(), CString(u"Enter Wind"));
+    EXPECT_EQ(doc.m_newMark, 0);
+    EXPECT_EQ(pad->GetDisplay(), CString(u"_"));
+    Keys("+1.25");
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 7.45);
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_wind, 1.3);
+    EXPECT_EQ(doc.m_newMark, 1);
+    ASSERT_EQ(host.log.size(), 2u);
+    EXPECT_FALSE(host.log[0].wind);
+    EXPECT_TRUE(host.log[1].wind);
+    EXPECT_FALSE(host.log[1].windGauge);
+}
+
+TEST_F(KeypadDoc, EnterWindWithMarkLeavesThrowsAlone)
+{
+    Build(EventShotPut, 0);
+    host.enterWindWithMark = true;
+    Pad();
+    Keys("7.45");
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
+}
+
+TEST_F(KeypadDoc, RefusedEntryChangesNothing)
+{
+    Build(EventShotPut, 0);
+    Pad();
+    Keys("7.4");
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::StayOpen);
+    EXPECT_EQ(doc.m_upNextDirty, 0);
+    EXPECT_EQ(doc.m_newMark, 0);
+    EXPECT_TRUE(host.log.empty());
+}
+
+} // namespace
