@@ -612,3 +612,38 @@ TEST_F(HeightRanking, QualifyingStatusOfHeightAthletes)
     EXPECT_EQ(Athlete(a).m_status, uint32_t(StatusQualified));
     EXPECT_EQ(Athlete(b).m_status, uint32_t(StatusCompeting));
 }
+
+TEST_F(DistanceRanking, PlaceReachesEveryEntryOfTheSameAthleteOnceTheFinalStarted)
+{
+    CHorizontalEvent& h = Flight().m_horizontal;
+    h.m_prelimAttempts = 3;
+    h.m_finalAttempts = 3;
+    h.m_finalStarted = 1;
+    AddThrower("A", {7.0, 7.1, 7.2, 7.9});
+    AddThrower("B", {7.5, 7.0, 7.0, 7.0});
+    AddThrower("A", {}); // the same athlete entered twice
+    CArrayEx<int> refs;
+    refs.Add(MakeAthleteRef(0, 0, 0, 0));
+    refs.Add(MakeAthleteRef(0, 0, 0, 1));
+    Rank(refs, RankPlaces);
+    EXPECT_EQ(Places(), (std::vector<int>{1, 2, 1}));
+
+    // Before the final the second entry keeps its own place.
+    h.m_finalStarted = 0;
+    Athlete(2).m_place = 0;
+    refs.SetAt(0, MakeAthleteRef(0, 0, 0, 0));
+    refs.SetAt(1, MakeAthleteRef(0, 0, 0, 1));
+    Rank(refs, RankPlaces);
+    EXPECT_EQ(Places(), (std::vector<int>{1, 2, 0}));
+}
+
+TEST_F(HeightRanking, ClearWithoutABarHeightRanksBelowEveryHeight)
+{
+    SetHeights({2.00});
+    AddJumper("real", {{O, 0, 0}});
+    AddJumper("stray", {{X, X, P}, {O, 0, 0}}); // a clear at an index past the bar heights
+    CArrayEx<int> refs = Refs();
+    Rank(refs, RankPlaces);
+    EXPECT_EQ(Ids(refs), (std::vector<std::string>{"real", "stray"}));
+    EXPECT_EQ(Places(), (std::vector<int>{1, 2}));
+}
