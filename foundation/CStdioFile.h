@@ -94,7 +94,8 @@ public:
     uint64_t GetPosition() const;
     uint64_t GetLength() const;
     // Bytes between the position and the end; what a length read from the file may claim.
-    uint64_t GetBytesLeft() const;
+    // Virtual so a file object over memory can answer it too.
+    virtual uint64_t GetBytesLeft() const;
 
     bool IsOpen() const { return m_stream != nullptr; }
     FILE* GetStream() const { return m_stream; }
