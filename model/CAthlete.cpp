@@ -7,15 +7,19 @@
 
 int64_t CAthlete::DefaultSuspensionTime()
 {
-    std::tm t{};
-    t.tm_year = 80;
-    t.tm_mon = 0;
-    t.tm_mday = 1;
-    t.tm_hour = 1;
-    t.tm_min = 1;
-    t.tm_sec = 1;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&t));
+    // Worked out once: every new athlete needs it, and the time-zone look-up is not cheap.
+    static const int64_t value = [] {
+        std::tm t{};
+        t.tm_year = 80;
+        t.tm_mon = 0;
+        t.tm_mday = 1;
+        t.tm_hour = 1;
+        t.tm_min = 1;
+        t.tm_sec = 1;
+        t.tm_isdst = -1;
+        return static_cast<int64_t>(std::mktime(&t));
+    }();
+    return value;
 }
 
 CAthlete::CAthlete(CVXFlight* owner) : m_suspendedAt(DefaultSuspensionTime()), m_flight(owner) {}

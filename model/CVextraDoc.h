@@ -94,6 +94,9 @@ public:
     void LoadFrom(CFileEx& file);
     // Sorts every event's rounds and every round's flights by number.
     void SortRoundsAndFlights();
+    // After a load: up-next, temporary and ring indexes that name no athlete become "none", and so
+    // do references that designate nothing.
+    void CheckLoadedIndexes();
 
     // Up-next order and alive groups.
     int UpdateUpNextHorizontal(int forcedAthlete, int n, int event, int round, int flight);

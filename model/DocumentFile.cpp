@@ -1,8 +1,251 @@
-// The document file in the data folder and its numbered backups.
+// The document file in the data folder and its numbered backups. A save is assembled in memory and
+// written to a temporary file that replaces the old one only once it is safely on disk; a load
+// reads the whole file at once, keeps what it could read of a damaged file and sets the original
+// aside before anything can overwrite it.
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "foundation/CFileEx.h"
+#include "foundation/CStringEx.h"
+#include "foundation/KX.h"
 #include "model/CVextraDoc.h"
+#include "model/DocumentStream.h"
+#include "model/ModelServices.h"
 
-std::string CVextraDoc::GetDataFilePath() const { return m_dataFolder + "/" + m_programName + ".dat"; }
+namespace fs = std::filesystem;
 
-bool CVextraDoc::SaveDataFile() { return false; }
-bool CVextraDoc::LoadDataFile() { return true; }
-bool CVextraDoc::SaveBackupFile() { return false; }
+namespace {
+
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Utf8Of(const fs::path& p)
+{
+    std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+bool IsFolder(const std::string& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(PathOf(folder), ec);
+}
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool EnsureFolder(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    std::error_code ec;
+    fs::create_directories(PathOf(folder), ec);
+    return IsFolder(folder);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes)
+{
+    CFileEx file;
+    file.SetPath(CString::FromUtf8(path));
+    if (!file.Open(CStdioFile::modeRead | CStdioFile::typeBinary, false))
+        return false;
+    try {
+        uint64_t length = file.GetLength();
+        bytes->resize(static_cast<size_t>(length));
+        size_t got = length ? file.Read(bytes->data(), bytes->size()) : 0;
+        bytes->resize(got);
+        file.Close();
+    } catch (const CFileException&) {
+        file.Abort();
+        return false;
+    }
+    return true;
+}
+
+// Writes the bytes over the file through a temporary file; false on any failure, the old file kept.
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    CFileEx file;
+    file.SetPath(CString::FromUtf8(path));
+    if (!file.BeginRewrite())
+        return false;
+    try {
+        file.SetWriteCharMode(1);
+        if (!bytes.empty())
+            file.Write(bytes.data(), bytes.size());
+        file.CommitRewrite();
+    } catch (const CFileException&) {
+        file.AbortRewrite();
+        return false;
+    }
+    return true;
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(PathOf(path), ec);
+}
+
+} // namespace
+
+std::string CVextraDoc::GetDataFilePath() const { return Utf8Of(PathOf(m_dataFolder) / PathOf(m_programName + ".dat")); }
+
+bool CVextraDoc::WriteDocumentFile(const std::string& folder, const std::string& name)
+{
+    CDocumentStream stream;
+    stream.SetWriteCharMode(1);
+    SaveTo(stream);
+    std::string path = Utf8Of(PathOf(folder) / PathOf(name));
+    if (!ReplaceFile(path, stream.GetData())) {
+        ModelAlert(u"SaveFailure", u"Failure during application data save.", AlertOk);
+        return false;
+    }
+    m_savedFilePath = path;
+    return true;
+}
+
+bool CVextraDoc::SaveDataFile()
+{
+    CModelWaitCursor wait;
+    std::string folder = m_dataFolder;
+    if (!EnsureFolder(folder))
+        folder = m_programFolder;
+    return WriteDocumentFile(folder, m_programName + ".dat");
+}
+
+bool CVextraDoc::LoadDataFile()
+{
+    CModelWaitCursor wait;
+    // The file is read from where the save put it: the data folder, or the program folder when
+    // the data folder could not be made.
+    std::string path = GetDataFilePath();
+    if (!FileExists(path) && !m_programFolder.empty()) {
+        std::string fallback = Utf8Of(PathOf(m_programFolder) / PathOf(m_programName + ".dat"));
+        if (FileExists(fallback))
+            path = fallback;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, &bytes))
+        return true; // no file yet
+    bool damaged = false;
+    {
+        CDocumentStream stream(bytes);
+        try {
+            LoadFrom(stream);
+        } catch (const KX&) {
+            damaged = true;
+        } catch (const CFileException&) {
+            damaged = true;
+        }
+    }
+    SortRoundsAndFlights();
+    CheckLoadedIndexes();
+    if (damaged) {
+        // The original stays aside before the next save can replace it.
+        ReplaceFile(path + ".damaged", bytes);
+        ModelAlert(u"ErrorLoadingDat", u"There was a problem loading the application data file (.dat).",
+                   AlertWarning);
+    }
+    return !damaged;
+}
+
+void CVextraDoc::SortRoundsAndFlights()
+{
+    for (CVXEvent& e : m_events) {
+        e.m_rounds.QuickSort();
+        for (CVXRound& r : e.m_rounds)
+            r.m_flights.QuickSort();
+    }
+    m_events.Relink();
+}
+
+void CVextraDoc::CheckLoadedIndexes()
+{
+    for (CVXEvent& e : m_events) {
+        for (CVXRound& r : e.m_rounds) {
+            int firstFlightAthletes = r.m_flights.GetSize() > 0 ? r.m_flights[0].m_athletes.GetSize() : 0;
+            for (CVXFlight& f : r.m_flights) {
+                int athletes = f.m_athletes.GetSize();
+                for (int16_t* index : {&f.m_current, &f.m_onDeck, &f.m_inTheHole})
+                    if (*index >= athletes)
+                        *index = UpNextNotSet;
+                if (f.m_temporaryUp >= athletes) {
+                    if (f.m_vertical.m_currentNode && f.m_vertical.m_currentNode->m_athlete == f.m_temporaryUp &&
+                        f.m_vertical.m_aliveGroupSize != NoAliveGroup)
+                        f.m_vertical.RemoveMember(f.m_vertical.m_currentNode, false);
+                    f.m_temporaryUp = -1;
+                }
+                // Ring members that name no athlete of the flight leave the ring.
+                std::vector<CAliveNode*> bad;
+                if (CAliveNode* start = f.m_vertical.m_currentNode) {
+                    CAliveNode* node = start;
+                    do {
+                        if (node->m_athlete < 0 || node->m_athlete >= athletes)
+                            bad.push_back(node);
+                        node = node->m_next;
+                    } while (node != start);
+                }
+                for (CAliveNode* node : bad)
+                    f.m_vertical.RemoveMember(node, true);
+                for (int& ref : f.m_references) {
+                    if (ref < 0)
+                        continue;
+                    bool ok;
+                    if (f.IsFinal())
+                        ok = ResolveAthleteRef(ref) != nullptr;
+                    else if (f.IsJumpOff())
+                        ok = ref < firstFlightAthletes;
+                    else
+                        ok = AthleteRefAthlete(ref) < athletes;
+                    if (!ok)
+                        ref = NoAthleteRef;
+                }
+            }
+        }
+    }
+}
+
+bool CVextraDoc::SaveBackupFile()
+{
+    CModelWaitCursor wait;
+    std::string folder = Utf8Of(PathOf(m_dataFolder) / "Backups");
+    if (m_dataFolder.empty() || !EnsureFolder(folder))
+        folder = m_programFolder;
+    // The newest "<name>_*.dat" gives the number; the first of equally new ones is kept.
+    const CString prefix = CString::FromUtf8(m_programName + "_");
+    std::vector<std::pair<CString, fs::file_time_type>> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(PathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        CString name = CString::FromUtf8(Utf8Of(it->path().filename()));
+        if (name == CString(u".") || name == CString(u".."))
+            continue;
+        if (name.GetLength() < prefix.GetLength() + 4 || name.Left(prefix.GetLength()).CompareNoCase(prefix) != 0 ||
+            name.Right(4).CompareNoCase(CString(u".dat")) != 0)
+            continue;
+        std::error_code timeError;
+        auto when = fs::last_write_time(it->path(), timeError);
+        if (!timeError)
+            entries.emplace_back(name, when);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.first.CompareNoCase(b.first) < 0; });
+    const CString* newest = nullptr;
+    fs::file_time_type newestTime{};
+    for (const auto& entry : entries) {
+        if (!newest || entry.second > newestTime) {
+            newest = &entry.first;
+            newestTime = entry.second;
+        }
+    }
+    int32_t number = 0;
+    if (newest) {
+        CStringEx rest(newest->Mid(prefix.GetLength(), newest->GetLength() - prefix.GetLength() - 4));
+        if (!rest.ParseInt(number, 10))
+            number = 0;
+    }
+    long long next = static_cast<long long>(number) + 1;
+    if (next > 1000 || next < 1)
+        next = 1;
+    CString name = CString::Formatted(u"%s_%03ld.dat", CString::FromUtf8(m_programName), next);
+    return WriteDocumentFile(folder, name.ToUtf8());
+}

@@ -1,0 +1,475 @@
+// The records of the model classes in the document file. Every record opens with its tag; the
+// readers act on the tag only where an older layout differs. Counts read from the file are checked
+// against the bytes left and the model's limits before anything is made for them; a bad count ends
+// the load like a short read.
+#include <algorithm>
+#include <array>
+#include <ctime>
+
+#include "foundation/CFileEx.h"
+#include "foundation/CStringEx.h"
+#include "foundation/KX.h"
+#include "model/CVXEvent.h"
+#include "model/CVextraDoc.h"
+#include "model/ModelLimits.h"
+
+namespace {
+
+// Smallest possible size of the records whose arrays are reserved ahead.
+constexpr uint64_t StringRecordMin = 8;
+constexpr uint64_t AthleteRecordMin = 4 + 4 * StringRecordMin + 4 * 4 + 4 + 8 + 4 + 6 * 4 + 2 + 4;
+constexpr uint64_t EventRecordMin = 4 + 4 + StringRecordMin + 4 + 4;
+
+[[noreturn]] void Damaged() { throw KX(KX_READ_FAILED); }
+
+// A count of records: never negative and never beyond what the model can hold. Records are then
+// made one at a time as they are read, so a count larger than the file can hold ends in a short
+// read (keeping the record that was being read, as far as it went), never in a large allocation.
+int ReadCount(CFileEx& file, int64_t limit)
+{
+    int32_t count = file.ReadLong();
+    if (count < 0 || count > limit)
+        Damaged();
+    return count;
+}
+
+// Room for as many records as the bytes left can hold, at most the count.
+int ExpectedRecords(CFileEx& file, int count, uint64_t recordMin)
+{
+    uint64_t fit = file.GetBytesLeft() / recordMin + 1;
+    return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(count), fit));
+}
+
+// Six fields of a local time: year, month 1-12, day, hour, minute, second; the fallback form
+// 0, 0, 0, -1, -1, -1 when the time cannot be broken down. The default time of new athletes is
+// worked out once, since nearly every athlete carries it.
+void BreakDownTime(int64_t when, int32_t* f)
+{
+    auto breakDown = [](int64_t value, int32_t* out) {
+        std::tm t{};
+        time_t tt = static_cast<time_t>(value);
+        if (!localtime_r(&tt, &t)) {
+            const int32_t fallback[6] = {0, 0, 0, -1, -1, -1};
+            std::copy(fallback, fallback + 6, out);
+            return;
+        }
+        out[0] = t.tm_year + 1900;
+        out[1] = t.tm_mon + 1;
+        out[2] = t.tm_mday;
+        out[3] = t.tm_hour;
+        out[4] = t.tm_min;
+        out[5] = t.tm_sec;
+    };
+    static const int64_t defaultTime = CAthlete::DefaultSuspensionTime();
+    static const std::array<int32_t, 6> defaultFields = [&] {
+        std::array<int32_t, 6> a{};
+        breakDown(defaultTime, a.data());
+        return a;
+    }();
+    if (when == defaultTime)
+        std::copy(defaultFields.begin(), defaultFields.end(), f);
+    else
+        breakDown(when, f);
+}
+
+int64_t BuildTime(const int32_t* f)
+{
+    static const int64_t defaultTime = CAthlete::DefaultSuspensionTime();
+    static const std::array<int32_t, 6> defaultFields = [] {
+        std::array<int32_t, 6> a{};
+        BreakDownTime(defaultTime, a.data());
+        return a;
+    }();
+    if (std::equal(defaultFields.begin(), defaultFields.end(), f))
+        return defaultTime;
+    std::tm t{};
+    t.tm_year = f[0] - 1900;
+    t.tm_mon = f[1] - 1;
+    t.tm_mday = f[2];
+    t.tm_hour = f[3];
+    t.tm_min = f[4];
+    t.tm_sec = f[5];
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t));
+}
+
+void SaveString(CFileEx& file, const CString& text) { static_cast<const CStringEx&>(text).Save(file); }
+
+void LoadString(CFileEx& file, CString& text)
+{
+    CStringEx value;
+    value.Load(file);
+    text = std::move(value);
+}
+
+} // namespace
+
+// --- laser component, mark ---------------------------------------------------------------------
+
+void CTacheonComponent::SaveTo(CFileEx& file) const
+{
+    file.WriteDword(TagLaserComponent);
+    file.WriteLong(m_horizAngle);
+    file.WriteLong(m_vertAngle);
+    file.WriteDouble(m_slopeDist);
+    file.WriteDouble(m_horizDist);
+    file.WriteDouble(m_heightDiff);
+}
+
+void CTacheonComponent::LoadFrom(CFileEx& file)
+{
+    file.ReadDword();
+    m_horizAngle = file.ReadLong();
+    m_vertAngle = file.ReadLong();
+    m_slopeDist = file.ReadDouble();
+    m_horizDist = file.ReadDouble();
+    m_heightDiff = file.ReadDouble();
+}
+
+void CMark::SaveTo(CFileEx& file) const
+{
+    file.WriteDword(TagMark);
+    for (int32_t slot : m_attempts)
+        file.WriteLong(slot);
+    file.WriteDouble(m_value);
+    file.WriteDouble(m_wind);
+    for (const CTacheonComponent& c : m_laser)
+        c.SaveTo(file);
+}
+
+void CMark::LoadFrom(CFileEx& file)
+{
+    file.ReadDword();
+    for (int32_t& slot : m_attempts)
+        slot = file.ReadLong();
+    m_value = file.ReadDouble();
+    m_wind = file.ReadDouble();
+    // Neither is stored.
+    m_windDirection = -1;
+    m_attemptNumber = 1;
+    for (CTacheonComponent& c : m_laser)
+        c.LoadFrom(file);
+}
+
+// --- athlete -----------------------------------------------------------------------------------
+
+void CAthlete::SaveTo(CFileEx& file) const
+{
+    file.WriteDword(TagAthlete);
+    SaveString(file, m_id);
+    SaveString(file, m_lastName);
+    SaveString(file, m_firstName);
+    SaveString(file, m_affiliation);
+    file.WriteLong(m_place);
+    file.WriteLong(m_secondPlace);
+    file.WriteLong(m_order);
+    file.WriteDword(m_status);
+    file.WriteLong(m_marks.GetSize());
+    for (const CMark& m : m_marks)
+        m.SaveTo(file);
+    file.WriteDouble(m_depth);
+    file.WriteLong(m_reserved);
+    int32_t fields[6];
+    BreakDownTime(m_suspendedAt, fields);
+    for (int32_t v : fields)
+        file.WriteLong(v);
+    file.WriteShort(m_jumpBoard);
+    file.WriteLong(m_addedLocally);
+}
+
+void CAthlete::LoadFrom(CFileEx& file)
+{
+    file.ReadDword();
+    LoadString(file, m_id);
+    LoadString(file, m_lastName);
+    LoadString(file, m_firstName);
+    LoadString(file, m_affiliation);
+    m_place = file.ReadLong();
+    m_secondPlace = file.ReadLong();
+    m_order = file.ReadLong();
+    m_status = file.ReadDword();
+    int count = ReadCount(file, 1 << 20);
+    for (int i = 0; i < count; ++i) {
+        int index = m_marks.Add(CMark());
+        m_marks[index].LoadFrom(file);
+    }
+    m_depth = file.ReadDouble();
+    m_reserved = file.ReadLong();
+    int32_t f[6];
+    for (int32_t& v : f)
+        v = file.ReadLong();
+    if (f[0] == 0 && f[1] == 0 && f[2] == 0 && f[3] == -1 && f[4] == -1 && f[5] == -1) {
+        // What the writer puts down when a time cannot be broken down: the default time.
+        m_suspendedAt = DefaultSuspensionTime();
+    } else {
+        if (f[1] < 1 || f[1] > 12 || f[2] < 1 || f[2] > 31 || f[3] < 0 || f[3] > 23 || f[4] < 0 || f[4] > 59 ||
+            f[5] < 0 || f[5] > 59)
+            Damaged();
+        if (f[0] < 1980)
+            f[0] = 1980;
+        m_suspendedAt = BuildTime(f);
+    }
+    m_jumpBoard = file.ReadShort();
+    m_addedLocally = file.ReadLong();
+}
+
+// --- flight state -----------------------------------------------------------------------------
+
+void CHorizontalEvent::SaveTo(CFileEx& file) const
+{
+    file.WriteDword(TagFlightState);
+    file.WriteByte(m_imported);
+    file.WriteLong(m_prelimAttempts);
+    file.WriteDword(m_athletesToFinal);
+    file.WriteByte(m_finalStarted);
+    file.WriteLong(m_finalAttempts);
+    file.WriteDouble(m_circleRadius);
+}
+
+void CHorizontalEvent::LoadFrom(CFileEx& file)
+{
+    uint32_t tag = file.ReadDword();
+    m_imported = file.ReadByte();
+    m_prelimAttempts = file.ReadLong();
+    m_athletesToFinal = file.ReadDword();
+    m_finalStarted = file.ReadByte();
+    m_finalAttempts = file.ReadLong();
+    m_circleRadius = file.ReadDouble();
+    if (tag == TagHorizontalWithTexts) {
+        int count = ReadCount(file, 1 << 20);
+        m_legacyTexts.RemoveAll();
+        for (int i = 0; i < count; ++i) {
+            int index = m_legacyTexts.Add(CStringEx());
+            m_legacyTexts[index].Load(file);
+        }
+    }
+}
+
+void CVerticalEvent::SaveTo(CFileEx& file, int16_t temporaryUp) const
+{
+    // The counted members, starting at the current node; a temporary current node is left out.
+    // Only members the reader will take back are written: none while alive groups are off, and
+    // never more than the ring holds.
+    CArrayEx<int16_t> members;
+    if (m_aliveGroupSize != NoAliveGroup && m_currentNode) {
+        const CAliveNode* node = m_currentNode;
+        int available = CountNodes();
+        if (temporaryUp >= 0) {
+            node = node->m_next;
+            --available;
+        }
+        for (int i = 0; i < m_ringCount && i < available; ++i) {
+            members.Add(node->m_athlete);
+            node = node->m_next;
+        }
+    }
+    file.WriteDword(TagFlightState);
+    file.WriteLong(members.GetSize());
+    file.WriteLong(m_aliveGroupSize);
+    file.WriteByte(m_stopAlive);
+    file.WriteDouble(m_jumpOffStart);
+    file.WriteDouble(m_jumpOffNext);
+    file.WriteDouble(m_jumpOffInterval);
+    file.WriteLong(m_barHeights.GetSize());
+    for (double h : m_barHeights)
+        file.WriteDouble(h);
+    for (int16_t a : members)
+        file.WriteShort(a);
+}
+
+void CVerticalEvent::LoadFrom(CFileEx& file)
+{
+    file.ReadDword();
+    ClearAliveRing();
+    int32_t ringCount = file.ReadLong();
+    m_aliveGroupSize = file.ReadLong();
+    m_stopAlive = file.ReadByte();
+    m_jumpOffStart = file.ReadDouble();
+    m_jumpOffNext = file.ReadDouble();
+    m_jumpOffInterval = file.ReadDouble();
+    int heights = ReadCount(file, 1 << 20);
+    for (int i = 0; i < heights; ++i) {
+        double h = file.ReadDouble();
+        m_barHeights.Add(h);
+    }
+    m_ringCount = 0;
+    if (m_aliveGroupSize == NoAliveGroup)
+        return;
+    if (ringCount < 0 || ringCount > MaxAthletesPerFlight)
+        Damaged();
+    for (int i = 0; i < ringCount; ++i)
+        InsertMember(file.ReadShort(), true, true);
+}
+
+// --- flight, round, event ----------------------------------------------------------------------
+
+void CVXFlight::SaveTo(CFileEx& file) const
+{
+    file.WriteDword(TagFlight);
+    file.WriteLong(m_number);
+    file.WriteWord(m_units);
+    // The final flight holds one athlete per reference; never write records it does not have.
+    int count = m_athletes.GetSize();
+    if (IsFinal() && m_references.GetSize() < count)
+        count = m_references.GetSize();
+    file.WriteLong(count);
+    for (int i = 0; i < count; ++i)
+        m_athletes[i].SaveTo(file);
+    m_horizontal.SaveTo(file);
+    m_vertical.SaveTo(file, m_temporaryUp);
+    file.WriteShort(m_current);
+    file.WriteShort(m_onDeck);
+    file.WriteShort(m_inTheHole);
+    file.WriteShort(m_temporaryUp);
+    file.WriteLong(m_references.GetSize());
+    for (int ref : m_references)
+        file.WriteLong(ref);
+    file.WriteByte(m_useQualifyingMark);
+    m_qualifyingMark.SaveTo(file);
+    file.WriteLong(m_qualifyingAthletes);
+    file.WriteShort(m_jumpOffPlace);
+    file.WriteByte(m_reorderAccepted);
+    file.WriteByte(m_resultsLoaded);
+    SaveString(file, m_resultsName);
+}
+
+void CVXFlight::LoadFrom(CFileEx& file)
+{
+    uint32_t tag = file.ReadDword();
+    m_number = file.ReadLong();
+    m_units = file.ReadWord();
+    int count = ReadCount(file, MaxAthletesPerFlight);
+    m_athletes.RemoveAll();
+    m_athletes.Reserve(ExpectedRecords(file, count, AthleteRecordMin));
+    for (int i = 0; i < count; ++i) {
+        int index = m_athletes.Add(CAthlete(this));
+        m_athletes[index].LoadFrom(file);
+    }
+    m_horizontal.LoadFrom(file);
+    m_vertical.LoadFrom(file);
+    m_current = file.ReadShort();
+    m_onDeck = file.ReadShort();
+    m_inTheHole = file.ReadShort();
+    m_temporaryUp = file.ReadShort();
+    int refs = ReadCount(file, 1 << 20);
+    m_references.RemoveAll();
+    for (int i = 0; i < refs; ++i) {
+        int ref = file.ReadLong();
+        m_references.Add(ref);
+    }
+    m_useQualifyingMark = file.ReadByte();
+    m_qualifyingMark.LoadFrom(file);
+    m_qualifyingAthletes = file.ReadLong();
+    m_jumpOffPlace = file.ReadShort();
+    if (tag >= TagFlightV5)
+        m_reorderAccepted = file.ReadByte();
+    if (tag >= TagFlightV6)
+        m_resultsLoaded = file.ReadByte();
+    if (tag >= TagFlight)
+        LoadString(file, m_resultsName);
+    if (m_temporaryUp >= 0 && m_vertical.m_aliveGroupSize != NoAliveGroup)
+        m_vertical.InsertMember(m_temporaryUp, false, false);
+}
+
+void CVXRound::SaveTo(CFileEx& file) const
+{
+    file.WriteDword(TagRound);
+    file.WriteLong(m_number);
+    file.WriteDword(m_eventType);
+    SaveString(file, m_name);
+    file.WriteLong(m_flights.GetSize());
+    for (const CVXFlight& f : m_flights)
+        f.SaveTo(file);
+}
+
+void CVXRound::LoadFrom(CFileEx& file, bool preBuilt)
+{
+    file.ReadDword();
+    m_number = file.ReadLong();
+    m_eventType = file.ReadDword();
+    LoadString(file, m_name);
+    int count = ReadCount(file, MaxFlightsPerRound);
+    if (preBuilt && m_flights.GetSize() > 0 && count >= 1) {
+        m_flights[0].LoadFrom(file);
+        --count;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (m_flights.GetSize() >= MaxFlightsPerRound)
+            Damaged();
+        int index = AddFlight(-1);
+        m_flights[index].LoadFrom(file);
+    }
+}
+
+void CEventRecord::SaveTo(CFileEx& file) const
+{
+    file.WriteDword(TagEventText);
+    SaveString(file, m_text1);
+    SaveString(file, m_text2);
+}
+
+void CEventRecord::LoadFrom(CFileEx& file)
+{
+    file.ReadDword();
+    LoadString(file, m_text1);
+    LoadString(file, m_text2);
+}
+
+void CVXEvent::SaveTo(CFileEx& file) const
+{
+    file.WriteDword(TagEvent);
+    file.WriteLong(m_number);
+    SaveString(file, m_name);
+    file.WriteLong(m_rounds.GetSize());
+    for (const CVXRound& r : m_rounds)
+        r.SaveTo(file);
+    file.WriteLong(m_records.GetSize());
+    for (const CEventRecord& r : m_records)
+        r.SaveTo(file);
+}
+
+void CVXEvent::LoadFrom(CFileEx& file, bool preBuilt)
+{
+    file.ReadDword();
+    m_number = file.ReadLong();
+    LoadString(file, m_name);
+    int count = ReadCount(file, MaxRoundsPerEvent);
+    if (preBuilt && m_rounds.GetSize() > 0 && count >= 1) {
+        m_rounds[0].LoadFrom(file, true);
+        --count;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (m_rounds.GetSize() >= MaxRoundsPerEvent)
+            Damaged();
+        int index = AddRound(-1, -1);
+        m_rounds[index].LoadFrom(file, true);
+    }
+    int texts = ReadCount(file, 1 << 20);
+    for (int i = 0; i < texts; ++i) {
+        int index = m_records.Add(CEventRecord());
+        m_records[index].LoadFrom(file);
+    }
+}
+
+// --- document ---------------------------------------------------------------------------------
+
+void CVextraDoc::SaveTo(CFileEx& file) const
+{
+    file.WriteDword(TagDocument);
+    file.WriteLong(m_events.GetSize());
+    for (const CVXEvent& e : m_events)
+        e.SaveTo(file);
+}
+
+void CVextraDoc::LoadFrom(CFileEx& file)
+{
+    file.ReadDword();
+    int count = ReadCount(file, MaxEventsPerDocument);
+    m_events.Reserve(m_events.GetSize() + ExpectedRecords(file, count, EventRecordMin));
+    for (int i = 0; i < count; ++i) {
+        if (m_events.GetSize() >= MaxEventsPerDocument)
+            Damaged();
+        int index = AddEvent(-1, -1, -1);
+        m_events[index].LoadFrom(file, true);
+    }
+}
