@@ -142,9 +142,16 @@ bool CDialog::CreateFromTemplate(const DialogTemplate& tmpl, CWnd* parent, bool 
     return true;
 }
 
+void CDialog::SetTemplate(const DialogTemplate& tmpl)
+{
+    m_ownTemplate = std::make_unique<DialogTemplate>(tmpl);
+    m_nIDTemplate = static_cast<UINT>(tmpl.id);
+}
+
 intptr_t CDialog::DoModal()
 {
-    const DialogTemplate* tmpl = CResources::Dialog(static_cast<int>(m_nIDTemplate));
+    const DialogTemplate* tmpl =
+        m_ownTemplate ? m_ownTemplate.get() : CResources::Dialog(static_cast<int>(m_nIDTemplate));
     CWinApp* app = CWinApp::Current();
     if (!tmpl || !app || m_created)
         return -1;
@@ -190,7 +197,9 @@ bool CDialog::Create(UINT templateId, CWnd* parent)
 {
     m_nIDTemplate = templateId;
     m_pParentWnd = parent;
-    const DialogTemplate* tmpl = CResources::Dialog(static_cast<int>(templateId));
+    const DialogTemplate* tmpl =
+        m_ownTemplate && m_ownTemplate->id == static_cast<int>(templateId) ? m_ownTemplate.get()
+                                                                           : CResources::Dialog(static_cast<int>(templateId));
     if (!tmpl || m_created)
         return false;
     m_modal = false;

@@ -63,6 +63,8 @@ public:
     WndKind Kind() const override { return WndKind::Dialog; }
 
     virtual intptr_t DoModal();
+    // Uses this template instead of the registered one (dialogs laid out at run time).
+    void SetTemplate(const DialogTemplate& tmpl);
     // Modeless: creates the window (shown when it is visible after OnInitDialog).
     bool Create(UINT templateId, CWnd* parent = nullptr);
     // A child dialog inside another window (a page under a tab strip), at the template's x, y.
@@ -117,6 +119,7 @@ protected:
     int m_defId = IDOK;
     CMenu m_templateMenu;
     std::vector<std::unique_ptr<CWnd>> m_ownedControls;
+    std::unique_ptr<DialogTemplate> m_ownTemplate;
 };
 
 // Data exchange between controls and members.

@@ -307,6 +307,22 @@ void CWinApp::ReportHandlerException()
     m_reporting = false;
 }
 
+bool CWinApp::PreTranslateKey(MSG& msg, unsigned mods)
+{
+    m_keyMods = mods;
+    if (!msg.hwnd || !IsAlive(msg.hwnd))
+        return false;
+    try {
+        for (CWnd* w = msg.hwnd; w; w = w->GetParent())
+            if (w->PreTranslateMessage(&msg))
+                return true;
+    } catch (...) {
+        ReportHandlerException();
+        return true;
+    }
+    return false;
+}
+
 void CWinApp::DispatchKey(MSG msg, unsigned mods)
 {
     unsigned saved = m_keyMods;

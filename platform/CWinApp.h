@@ -68,6 +68,10 @@ public:
     // A key or character message from the user, through PreTranslateMessage of the window and its
     // parents, then to the window. mods: bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
     void DispatchKey(MSG msg, unsigned mods);
+    // Only the PreTranslateMessage walk of a key message; true when a window took it. The
+    // modifiers stay set for GetKeyState until SetKeyMods changes them.
+    bool PreTranslateKey(MSG& msg, unsigned mods);
+    void SetKeyMods(unsigned mods) { m_keyMods = mods; }
     // Shows the internal-error box (used when a handler throws).
     void ReportHandlerException();
 

@@ -1,0 +1,1118 @@
+#include "platform/fltk/FltkBackend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CButtonST.h"
+#include "platform/CDialog.h"
+#include "platform/CGridCtrl.h"
+#include "platform/CListCtrl.h"
+#include "platform/CMenu.h"
+#include "platform/CPictureCtrl.h"
+#include "platform/CToolBar.h"
+#include "platform/CTreeCtrl.h"
+#include "platform/CWinApp.h"
+#include "platform/PlainMessageBox.h"
+
+// The toolkit's headers come last: X11 defines macros (None, MapNotify) that our names use.
+#include <FL/Fl.H>
+#include <FL/Fl_BMP_Image.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_JPEG_Image.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Multi_Browser.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Scrollbar.H>
+#include <FL/Fl_Table.H>
+#include <FL/Fl_Tree.H>
+#include <FL/fl_draw.H>
+
+
+namespace {
+
+std::string U8(const CString& s) { return s.ToUtf8(); }
+
+// Labels draw '@' as a symbol escape; ours are plain text.
+std::string LabelText(const CString& s)
+{
+    std::string out;
+    for (char c : s.ToUtf8()) {
+        out += c;
+        if (c == '@')
+            out += '@';
+    }
+    return out;
+}
+
+Fl_Color Colour(COLORREF c) { return fl_rgb_color(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+Fl_Image* MakeIcon(int iconId, int size)
+{
+    const CImageData* img = iconId ? CResources::Icon(iconId) : nullptr;
+    if (!img || img->IsEmpty() || size <= 0)
+        return nullptr;
+    std::vector<unsigned char> bytes(static_cast<size_t>(img->width) * img->height * 4);
+    for (size_t i = 0; i < img->rgba.size(); ++i) {
+        uint32_t p = img->rgba[i];
+        bytes[i * 4 + 0] = p & 0xFF;
+        bytes[i * 4 + 1] = (p >> 8) & 0xFF;
+        bytes[i * 4 + 2] = (p >> 16) & 0xFF;
+        bytes[i * 4 + 3] = (p >> 24) & 0xFF;
+    }
+    Fl_RGB_Image src(bytes.data(), img->width, img->height, 4);
+    return src.copy(size, size);
+}
+
+struct Peer {
+    Fl_Widget* widget = nullptr;
+    Fl_Group* group = nullptr; // where children go (windows and child dialogs)
+    Fl_Menu_Bar* menuBar = nullptr;
+    std::vector<std::unique_ptr<Fl_Image>> images;
+    std::vector<std::string> strings; // labels the widgets point at
+    std::vector<Fl_Menu_Item> menu;
+    std::vector<int> columns;
+    std::vector<CWnd*> tree; // unused placeholder for symmetry
+    bool syncing = false;
+};
+
+Peer* PeerOf(CWnd* w) { return w ? static_cast<Peer*>(w->m_peer) : nullptr; }
+
+CWinApp* App() { return CWinApp::Current(); }
+
+bool Usable(CWnd* w)
+{
+    if (!w || !App() || !App()->IsAlive(w))
+        return false;
+    Peer* p = PeerOf(w);
+    if (p && p->syncing)
+        return false;
+    // While a modal dialog runs, windows behind it take no input.
+    CWnd* modal = App()->InnermostModal();
+    CWnd* top = w->GetTopLevelParent();
+    if (modal && top != modal) {
+        for (CWnd* o = top->GetOwner(); o; o = o->GetOwner())
+            if (o == modal)
+                return true;
+        return false;
+    }
+    return true;
+}
+
+void Input(CWnd* w, const std::function<void()>& f)
+{
+    if (!Usable(w))
+        return;
+    App()->RunInput(f);
+}
+
+int MenuHeight(CWnd* top) { return top && top->GetMenu() ? CFltkBackend::MenuBarHeight() : 0; }
+
+// Position of a window's client origin inside its FLTK window.
+CPoint OriginInWindow(CWnd* w)
+{
+    CPoint p(0, 0);
+    CWnd* c = w;
+    while (c && c->GetParent()) {
+        p.x += c->PlaceInParent().left;
+        p.y += c->PlaceInParent().top;
+        c = c->GetParent();
+    }
+    p.y += MenuHeight(c);
+    return p;
+}
+
+class VxWindow : public Fl_Double_Window {
+public:
+    VxWindow(CWnd* wnd, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), m_wnd(wnd)
+    {
+        callback([](Fl_Widget* self, void*) {
+            CWnd* w = static_cast<VxWindow*>(self)->m_wnd;
+            Input(w, [w] { w->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); });
+        });
+    }
+    CWnd* m_wnd;
+};
+
+class VxInput : public Fl_Input {
+public:
+    VxInput(int x, int y, int w, int h) : Fl_Input(x, y, w, h) {}
+    int handle(int e) override
+    {
+        if (e == FL_FOCUS) {
+            auto* w = static_cast<CWnd*>(user_data());
+            if (w && App() && App()->IsAlive(w) && App()->Focus() != w)
+                App()->SetFocusWindow(w);
+        }
+        return Fl_Input::handle(e);
+    }
+};
+
+class VxTabStrip : public Fl_Widget {
+public:
+    VxTabStrip(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
+    void draw() override
+    {
+        auto* t = static_cast<CTabCtrl*>(user_data());
+        fl_push_clip(x(), y(), w(), h());
+        fl_color(FL_BACKGROUND_COLOR);
+        fl_rectf(x(), y(), w(), h());
+        int sh = CTabCtrl::StripHeight();
+        fl_draw_box(FL_THIN_UP_FRAME, x(), y() + sh - 1, w(), h() - sh + 1, FL_BACKGROUND_COLOR);
+        int tx = x() + 2;
+        fl_font(labelfont(), labelsize());
+        for (int i = 0; t && i < t->GetItemCount(); ++i) {
+            std::string s = U8(t->GetItemText(i));
+            int tw = static_cast<int>(fl_width(s.c_str())) + 16;
+            bool sel = i == t->GetCurSel();
+            fl_draw_box(sel ? FL_UP_BOX : FL_THIN_UP_BOX, tx, y() + (sel ? 0 : 2), tw, sh - (sel ? 0 : 2),
+                        sel ? FL_BACKGROUND_COLOR : fl_darker(FL_BACKGROUND_COLOR));
+            fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+            fl_draw(s.c_str(), tx + 8, y() + sh - 7);
+            m_right.resize(i + 1);
+            m_right[i] = tx + tw;
+            tx += tw;
+        }
+        fl_pop_clip();
+    }
+    int handle(int e) override
+    {
+        if (e == FL_PUSH && Fl::event_y() < y() + CTabCtrl::StripHeight()) {
+            auto* t = static_cast<CTabCtrl*>(user_data());
+            for (size_t i = 0; i < m_right.size(); ++i) {
+                if (Fl::event_x() < m_right[i]) {
+                    int idx = static_cast<int>(i);
+                    Input(t, [t, idx] { t->UserSelect(idx); });
+                    return 1;
+                }
+            }
+            return 1;
+        }
+        return Fl_Widget::handle(e);
+    }
+    std::vector<int> m_right;
+};
+
+class VxGrid : public Fl_Table {
+public:
+    VxGrid(int x, int y, int w, int h) : Fl_Table(x, y, w, h) { end(); }
+    void draw_cell(TableContext context, int R, int C, int X, int Y, int W, int H) override
+    {
+        auto* g = static_cast<CGridCtrl*>(user_data());
+        if (context == CONTEXT_STARTPAGE || !g)
+            return;
+        if (context != CONTEXT_CELL)
+            return;
+        const CGridCtrl::Cell* cell = g->GetCell(R, C);
+        if (!cell)
+            return;
+        bool fixed = g->IsCellFixed(R, C);
+        bool selected = g->IsCellSelected(R, C);
+        Fl_Color bk = cell->bk != CLR_DEFAULT ? Colour(cell->bk) : fixed ? FL_BACKGROUND_COLOR : FL_WHITE;
+        if (selected)
+            bk = FL_SELECTION_COLOR;
+        fl_push_clip(X, Y, W, H);
+        fl_draw_box(fixed ? FL_THIN_UP_BOX : FL_FLAT_BOX, X, Y, W, H, bk);
+        Fl_Color fg = cell->fg != CLR_DEFAULT ? Colour(cell->fg) : FL_BLACK;
+        if (selected)
+            fg = fl_contrast(fg, bk);
+        fl_color(fg);
+        int weight = g->GetItemWeight(R, C);
+        fl_font(weight >= FW_BOLD ? FL_HELVETICA_BOLD : FL_HELVETICA, m_fontSize);
+        Fl_Align a = FL_ALIGN_LEFT;
+        if (cell->format & DT_CENTER)
+            a = FL_ALIGN_CENTER;
+        else if (cell->format & DT_RIGHT)
+            a = FL_ALIGN_RIGHT;
+        std::string s = U8(cell->text);
+        fl_draw(s.c_str(), X + 3, Y, W - 6, H, a, nullptr, 0);
+        fl_color(FL_DARK3);
+        fl_rect(X, Y, W, H);
+        if (g->GetFocusCell() == CCellID(R, C)) {
+            fl_color(FL_BLACK);
+            fl_line_style(FL_DOT);
+            fl_rect(X + 1, Y + 1, W - 2, H - 2);
+            fl_line_style(0);
+        }
+        fl_pop_clip();
+    }
+    int handle(int e) override
+    {
+        if (e == FL_PUSH) {
+            int R = -1, C = -1;
+            ResizeFlag rf;
+            if (cursor2rowcol(R, C, rf) == CONTEXT_CELL) {
+                auto* g = static_cast<CGridCtrl*>(user_data());
+                bool dbl = Fl::event_clicks() > 0;
+                Input(g, [g, R, C, dbl] {
+                    if (dbl)
+                        g->UserDoubleClick(R, C);
+                    else
+                        g->UserClick(R, C);
+                });
+                return 1;
+            }
+        }
+        return Fl_Table::handle(e);
+    }
+    int m_fontSize = 13;
+};
+
+class VxMenuBar : public Fl_Menu_Bar {
+public:
+    VxMenuBar(CWnd* wnd, int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h), m_wnd(wnd) {}
+    int handle(int e) override
+    {
+        if (e == FL_PUSH || e == FL_SHORTCUT) {
+            // Every popup asks its update handlers before it opens.
+            CWnd* w = m_wnd;
+            CMenu* bar = w ? w->GetMenu() : nullptr;
+            if (bar && Usable(w)) {
+                for (int i = 0; i < bar->GetMenuItemCount(); ++i)
+                    if (CMenu* pop = bar->GetSubMenu(i))
+                        App()->CallWndProc(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pop), MAKEWPARAM(i, 0));
+            }
+        }
+        return Fl_Menu_Bar::handle(e);
+    }
+    CWnd* m_wnd;
+};
+
+void RebuildMenu(CWnd* wnd, Peer* p)
+{
+    if (!p->menuBar)
+        return;
+    CMenu* bar = wnd->GetMenu();
+    p->menu.clear();
+    p->strings.clear();
+    if (!bar) {
+        p->menuBar->menu(nullptr);
+        return;
+    }
+    // Labels first (their storage must not move while the items point into it).
+    std::vector<std::pair<std::string, int>> shortcuts;
+    std::function<void(CMenu*)> count = [&](CMenu* m) {
+        for (const auto& it : m->Items()) {
+            std::string label = U8(it.text);
+            int sc = 0;
+            auto tab = label.find('\t');
+            if (tab != std::string::npos) {
+                std::string key = label.substr(tab + 1);
+                label = label.substr(0, tab);
+                if (key.rfind("Alt+", 0) == 0 && key.size() == 5)
+                    sc = FL_ALT | (std::tolower(static_cast<unsigned char>(key[4])));
+            }
+            shortcuts.emplace_back(label, sc);
+            if (it.popup)
+                count(it.popup.get());
+        }
+    };
+    count(bar);
+    p->strings.reserve(shortcuts.size());
+    for (auto& s : shortcuts)
+        p->strings.push_back(s.first);
+    size_t k = 0;
+    std::function<void(CMenu*)> build = [&](CMenu* m) {
+        for (const auto& it : m->Items()) {
+            Fl_Menu_Item mi{};
+            mi.text = p->strings[k].c_str();
+            mi.shortcut_ = shortcuts[k].second;
+            ++k;
+            if (it.popup) {
+                mi.flags = FL_SUBMENU;
+                p->menu.push_back(mi);
+                build(it.popup.get());
+                p->menu.push_back(Fl_Menu_Item{});
+                continue;
+            }
+            if (it.IsSeparator()) {
+                if (!p->menu.empty())
+                    p->menu.back().flags |= FL_MENU_DIVIDER;
+                continue;
+            }
+            if (!it.IsEnabled())
+                mi.flags |= FL_MENU_INACTIVE;
+            if (it.flags & MF_CHECKED)
+                mi.flags |= FL_MENU_TOGGLE | FL_MENU_VALUE;
+            mi.callback_ = [](Fl_Widget* bar, void* data) {
+                CWnd* w = static_cast<VxMenuBar*>(bar)->m_wnd;
+                UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(data));
+                Input(w, [w, id] { w->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+            };
+            mi.user_data_ = reinterpret_cast<void*>(static_cast<uintptr_t>(it.id));
+            p->menu.push_back(mi);
+        }
+    };
+    build(bar);
+    p->menu.push_back(Fl_Menu_Item{});
+    p->menuBar->menu(p->menu.data());
+}
+
+Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
+{
+    switch (w->Kind()) {
+    case WndKind::Dialog: {
+        auto* g = new Fl_Group(X, Y, W, H);
+        g->end();
+        g->box(FL_NO_BOX);
+        p->group = g;
+        return g;
+    }
+    case WndKind::Static:
+    case WndKind::Icon:
+        return new Fl_Box(X, Y, W, H);
+    case WndKind::GroupBox: {
+        auto* b = new Fl_Box(FL_ENGRAVED_FRAME, X, Y + 6, W, std::max(0, H - 6), nullptr);
+        b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+        return b;
+    }
+    case WndKind::Edit: {
+        auto* in = new VxInput(X, Y, W, H);
+        in->when(FL_WHEN_CHANGED);
+        in->callback([](Fl_Widget* self, void* data) {
+            auto* e = static_cast<CEdit*>(data);
+            CString text = CString::FromUtf8(static_cast<Fl_Input*>(self)->value());
+            Input(e, [e, text] { e->UserSetText(text); });
+            // A refused text goes back to what the edit holds.
+            if (App() && App()->IsAlive(e) && U8(e->GetWindowText()) != static_cast<Fl_Input*>(self)->value())
+                static_cast<Fl_Input*>(self)->value(U8(e->GetWindowText()).c_str());
+        });
+        return in;
+    }
+    case WndKind::PushButton:
+    case WndKind::IconButton: {
+        auto* b = new Fl_Button(X, Y, W, H);
+        b->callback([](Fl_Widget*, void* data) {
+            auto* c = static_cast<CButton*>(data);
+            Input(c, [c] { c->UserClick(); });
+        });
+        return b;
+    }
+    case WndKind::CheckBox:
+    case WndKind::RadioButton: {
+        Fl_Button* b = w->Kind() == WndKind::CheckBox ? static_cast<Fl_Button*>(new Fl_Check_Button(X, Y, W, H))
+                                                      : static_cast<Fl_Button*>(new Fl_Round_Button(X, Y, W, H));
+        b->type(FL_TOGGLE_BUTTON);
+        b->callback([](Fl_Widget* self, void* data) {
+            auto* c = static_cast<CButton*>(data);
+            Input(c, [c] { c->UserClick(); });
+            if (App() && App()->IsAlive(c))
+                static_cast<Fl_Button*>(self)->value(c->GetCheck() == BST_CHECKED);
+        });
+        return b;
+    }
+    case WndKind::ComboBox: {
+        // The template's height includes the dropped list; the closed box is one line.
+        auto* c = new Fl_Choice(X, Y, W, std::min(H, 24));
+        c->callback([](Fl_Widget* self, void* data) {
+            auto* cb = static_cast<CComboBox*>(data);
+            int v = static_cast<Fl_Choice*>(self)->value();
+            Input(cb, [cb, v] { cb->UserSelect(v); });
+        });
+        return c;
+    }
+    case WndKind::ListBox:
+    case WndKind::ListCtrl: {
+        bool multi = w->Kind() == WndKind::ListBox ? static_cast<CListBox*>(w)->IsMultiSel()
+                                                   : !(w->GetStyle() & LVS_SINGLESEL) && false;
+        Fl_Browser* b = multi ? static_cast<Fl_Browser*>(new Fl_Multi_Browser(X, Y, W, H))
+                              : static_cast<Fl_Browser*>(new Fl_Hold_Browser(X, Y, W, H));
+        b->format_char(0);
+        b->column_char('\t');
+        b->callback([](Fl_Widget* self, void* data) {
+            auto* wnd = static_cast<CWnd*>(data);
+            auto* br = static_cast<Fl_Browser*>(self);
+            int line = br->value();
+            bool dbl = Fl::event_clicks() > 0;
+            if (wnd->Kind() == WndKind::ListBox) {
+                auto* lb = static_cast<CListBox*>(wnd);
+                if (line <= 0)
+                    return;
+                Input(lb, [lb, line, dbl, br] {
+                    if (lb->IsMultiSel())
+                        lb->UserSelect(line - 1, br->selected(line) != (lb->GetSel(line - 1) > 0));
+                    else if (dbl)
+                        lb->UserDoubleClick(line - 1);
+                    else
+                        lb->UserSelect(line - 1);
+                });
+            } else {
+                auto* lc = static_cast<CListCtrl*>(wnd);
+                if (line <= 1)
+                    return;
+                Input(lc, [lc, line, dbl] {
+                    if (dbl)
+                        lc->UserDoubleClick(line - 2);
+                    else
+                        lc->UserClick(line - 2);
+                });
+            }
+        });
+        return b;
+    }
+    case WndKind::ScrollBar: {
+        auto* s = new Fl_Scrollbar(X, Y, W, H);
+        s->type(w->GetStyle() & SBS_VERT ? FL_VERTICAL : FL_HORIZONTAL);
+        s->linesize(1);
+        s->callback([](Fl_Widget* self, void* data) {
+            auto* sb = static_cast<CScrollBar*>(data);
+            int v = static_cast<Fl_Scrollbar*>(self)->value();
+            int old = sb->GetScrollPos();
+            UINT code = v == old - 1 ? SB_LINEUP : v == old + 1 ? SB_LINEDOWN : SB_THUMBPOSITION;
+            Input(sb, [sb, code, v] { sb->UserScroll(code, v); });
+            if (App() && App()->IsAlive(sb))
+                static_cast<Fl_Scrollbar*>(self)->value(sb->GetScrollPos());
+        });
+        return s;
+    }
+    case WndKind::Progress: {
+        auto* pr = new Fl_Progress(X, Y, W, H);
+        pr->selection_color(FL_DARK_BLUE);
+        return pr;
+    }
+    case WndKind::Tab:
+        return new VxTabStrip(X, Y, W, H);
+    case WndKind::Tree: {
+        auto* t = new Fl_Tree(X, Y, W, H);
+        t->end();
+        t->showroot(0);
+        t->selectmode(FL_TREE_SELECT_SINGLE);
+        t->callback([](Fl_Widget* self, void* data) {
+            auto* tc = static_cast<CTreeCtrl*>(data);
+            auto* tree = static_cast<Fl_Tree*>(self);
+            Fl_Tree_Item* item = tree->callback_item();
+            if (!item || !item->user_data())
+                return;
+            auto h = static_cast<HTREEITEM>(item->user_data());
+            switch (tree->callback_reason()) {
+            case FL_TREE_REASON_SELECTED:
+                Input(tc, [tc, h] {
+                    if (Fl::event_clicks() > 0)
+                        tc->UserDoubleClick(h);
+                    else
+                        tc->UserSelect(h);
+                });
+                break;
+            case FL_TREE_REASON_OPENED:
+                Input(tc, [tc, h] { tc->UserExpand(h, TVE_EXPAND); });
+                break;
+            case FL_TREE_REASON_CLOSED:
+                Input(tc, [tc, h] { tc->UserExpand(h, TVE_COLLAPSE); });
+                break;
+            default:
+                break;
+            }
+        });
+        return t;
+    }
+    case WndKind::Picture: {
+        auto* b = new Fl_Box(FL_THIN_DOWN_FRAME, X, Y, W, H, nullptr);
+        return b;
+    }
+    case WndKind::Grid: {
+        auto* g = new VxGrid(X, Y, W, H);
+        g->box(FL_THIN_DOWN_FRAME);
+        return g;
+    }
+    case WndKind::ToolBar: {
+        auto* g = new Fl_Group(X, Y, W, H);
+        g->end();
+        g->box(FL_THIN_UP_BOX);
+        p->group = nullptr;
+        return g;
+    }
+    default:
+        return new Fl_Box(X, Y, W, H);
+    }
+}
+
+void SyncFont(CWnd* w, Fl_Widget* fw)
+{
+    const CFont* f = w->GetFont();
+    int size = f ? std::clamp(f->PixelHeight(), 8, 96) : 13;
+    Fl_Font face = f && f->Log().lfWeight >= FW_BOLD ? FL_HELVETICA_BOLD : FL_HELVETICA;
+    fw->labelsize(size);
+    fw->labelfont(face);
+    if (auto* in = dynamic_cast<Fl_Input_*>(fw)) {
+        in->textsize(size);
+        in->textfont(face);
+    } else if (auto* ch = dynamic_cast<Fl_Menu_*>(fw)) {
+        ch->textsize(size);
+        ch->textfont(face);
+    } else if (auto* br = dynamic_cast<Fl_Browser*>(fw)) {
+        br->textsize(size);
+        br->textfont(face);
+    } else if (auto* g = dynamic_cast<VxGrid*>(fw)) {
+        g->m_fontSize = size;
+    } else if (auto* t = dynamic_cast<Fl_Tree*>(fw)) {
+        t->item_labelsize(size);
+    }
+}
+
+void SyncToolBar(CToolBar* bar, Peer* p)
+{
+    auto* g = static_cast<Fl_Group*>(p->widget);
+    g->clear();
+    p->images.clear();
+    p->strings.clear();
+    CPoint o = OriginInWindow(bar);
+    p->strings.reserve(bar->Buttons().size());
+    for (int i = 0; i < bar->GetCount(); ++i) {
+        const CToolBar::Button& b = bar->Buttons()[i];
+        if (!b.id)
+            continue;
+        CRect r = bar->GetItemRect(i);
+        auto* fb = new Fl_Button(o.x + r.left, o.y + r.top, r.Width(), r.Height());
+        g->add(fb);
+        fb->box(FL_FLAT_BOX);
+        fb->down_box(FL_DOWN_BOX);
+        if (Fl_Image* img = MakeIcon(b.icon, std::min(bar->ImageSize().cx, bar->ImageSize().cy))) {
+            p->images.emplace_back(img);
+            fb->image(img);
+        }
+        p->strings.push_back(U8(bar->GetToolTipText(b.id)));
+        if (!p->strings.back().empty())
+            fb->tooltip(p->strings.back().c_str());
+        if (!b.enabled)
+            fb->deactivate();
+        fb->user_data(reinterpret_cast<void*>(static_cast<uintptr_t>(b.id)));
+        fb->callback([](Fl_Widget* self, void* data) {
+            auto* tb = static_cast<CToolBar*>(static_cast<Fl_Widget*>(self)->parent()->user_data());
+            UINT id = static_cast<UINT>(reinterpret_cast<uintptr_t>(data));
+            Input(tb, [tb, id] { tb->UserClick(id); });
+        });
+    }
+    g->redraw();
+}
+
+void SyncTree(CTreeCtrl* t, Fl_Tree* ft)
+{
+    ft->clear();
+    std::function<void(HTREEITEM, Fl_Tree_Item*)> add = [&](HTREEITEM parent, Fl_Tree_Item* fparent) {
+        for (HTREEITEM h = t->GetChildItem(parent); h; h = t->GetNextSiblingItem(h)) {
+            std::string label = U8(t->GetItemText(h));
+            Fl_Tree_Item* it = fparent ? ft->add(fparent, label.c_str()) : ft->add(ft->root(), label.c_str());
+            if (!it)
+                continue;
+            it->user_data(h);
+            add(h, it);
+            if (h->expanded)
+                it->open();
+            else
+                it->close();
+            if (h == t->GetSelectedItem())
+                it->select(1);
+        }
+    };
+    add(TVI_ROOT, nullptr);
+    ft->redraw();
+}
+
+} // namespace
+
+CFltkBackend::CFltkBackend()
+{
+    Fl::lock(); // lets other threads wake the loop
+    Fl::visual(FL_DOUBLE | FL_RGB);
+    Fl::event_dispatch([](int event, Fl_Window* w) -> int {
+        auto* vw = dynamic_cast<VxWindow*>(w);
+        if (event != FL_KEYBOARD || !vw || !App())
+            return Fl::handle_(event, w);
+        int key = Fl::event_key();
+        UINT vk = 0;
+        if (key >= 'a' && key <= 'z')
+            vk = static_cast<UINT>(key - 'a' + 'A');
+        else if (key >= '0' && key <= '9')
+            vk = static_cast<UINT>(key);
+        else if (key == FL_Enter || key == FL_KP_Enter)
+            vk = VK_RETURN;
+        else if (key == FL_Escape)
+            vk = VK_ESCAPE;
+        else if (key == FL_BackSpace)
+            vk = VK_BACK;
+        else if (key == FL_Tab)
+            vk = VK_TAB;
+        else if (key == FL_Delete)
+            vk = VK_DELETE;
+        else if (key == FL_Left)
+            vk = VK_LEFT;
+        else if (key == FL_Right)
+            vk = VK_RIGHT;
+        else if (key == FL_Up)
+            vk = VK_UP;
+        else if (key == FL_Down)
+            vk = VK_DOWN;
+        else if (key == ' ')
+            vk = VK_SPACE;
+        else if (key >= FL_F + 1 && key <= FL_F + 12)
+            vk = VK_F1 + static_cast<UINT>(key - FL_F - 1);
+        unsigned mods = (Fl::event_shift() ? 1u : 0u) | (Fl::event_ctrl() ? 2u : 0u) | (Fl::event_alt() ? 4u : 0u);
+        // The window for the key: the focused control, else the window itself.
+        CWnd* target = vw->m_wnd;
+        for (Fl_Widget* f = Fl::focus(); f; f = f->parent()) {
+            if (f->window() != w)
+                break;
+            if (auto* c = static_cast<CWnd*>(f->user_data()); c && App()->IsAlive(c) && c->m_peer &&
+                                                              static_cast<Peer*>(c->m_peer)->widget == f) {
+                target = c;
+                break;
+            }
+        }
+        if (!Usable(target))
+            return 1;
+        bool consumed = false;
+        App()->RunInput([&] {
+            if (vk) {
+                MSG m;
+                m.hwnd = target;
+                m.message = (mods & 4) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+                m.wParam = vk;
+                consumed = App()->PreTranslateKey(m, mods);
+            }
+            const char* text = Fl::event_text();
+            if (!consumed && text && *text && !(mods & 6) && App()->IsAlive(target)) {
+                CString chars = CString::FromUtf8(text);
+                for (int i = 0; i < chars.GetLength() && !consumed; ++i) {
+                    MSG m;
+                    m.hwnd = target;
+                    m.message = WM_CHAR;
+                    m.wParam = chars.GetAt(i);
+                    consumed = App()->PreTranslateKey(m, mods);
+                }
+            }
+        });
+        if (consumed)
+            return 1;
+        return Fl::handle_(event, w);
+    });
+    if (CWinApp* app = CWinApp::Current())
+        app->SetBackend(this);
+}
+
+CFltkBackend::~CFltkBackend()
+{
+    Fl::event_dispatch(nullptr);
+    if (CWinApp* app = CWinApp::Current(); app && app->Backend() == this)
+        app->SetBackend(nullptr);
+}
+
+void CFltkBackend::WindowCreated(CWnd* wnd)
+{
+    if (wnd->m_peer)
+        return; // a control taking over another's widget
+    auto* p = new Peer();
+    wnd->m_peer = p;
+    CRect r = wnd->PlaceInParent();
+    if (!wnd->GetParent()) {
+        int menuH = MenuHeight(wnd);
+        auto* win = new VxWindow(wnd, r.left, r.top - menuH, std::max(1, r.Width()), std::max(1, r.Height() + menuH));
+        win->end();
+        win->user_data(wnd);
+        p->widget = win;
+        p->group = win;
+        if (wnd->Kind() == WndKind::Dialog && static_cast<CDialog*>(wnd)->IsModal())
+            win->set_modal();
+        Sync(wnd, ChangeAll);
+        return;
+    }
+    CWnd* parent = wnd->GetParent();
+    Peer* pp = PeerOf(parent);
+    if (!pp || !pp->group) {
+        delete p;
+        wnd->m_peer = nullptr;
+        return;
+    }
+    CPoint o = OriginInWindow(wnd);
+    Fl_Group::current(nullptr);
+    Fl_Widget* w = MakeWidget(wnd, o.x, o.y, std::max(1, r.Width()), std::max(1, r.Height()), p);
+    p->widget = w;
+    w->user_data(wnd);
+    pp->group->add(w);
+    Sync(wnd, ChangeAll);
+}
+
+void CFltkBackend::WindowDestroyed(CWnd* wnd)
+{
+    Peer* p = PeerOf(wnd);
+    if (!p)
+        return;
+    wnd->m_peer = nullptr;
+    if (p->widget) {
+        p->widget->user_data(nullptr);
+        p->widget->callback(static_cast<Fl_Callback*>(nullptr));
+        p->widget->hide();
+        if (Fl_Group* g = p->widget->parent())
+            g->remove(p->widget);
+        Fl::delete_widget(p->widget);
+    }
+    // Images may still be drawn by the deferred deletion; they go with the process's next cycle.
+    p->widget = nullptr;
+    delete p;
+}
+
+void CFltkBackend::WindowReplaced(CWnd*, CWnd* now)
+{
+    Peer* p = PeerOf(now);
+    if (p && p->widget)
+        p->widget->user_data(now);
+    Sync(now, ChangeAll);
+}
+
+void CFltkBackend::WindowChanged(CWnd* wnd, unsigned what) { Sync(wnd, what); }
+
+void CFltkBackend::Sync(CWnd* wnd, unsigned what)
+{
+    Peer* p = PeerOf(wnd);
+    if (!p || !p->widget || p->syncing)
+        return;
+    p->syncing = true;
+    Fl_Widget* w = p->widget;
+    bool top = !wnd->GetParent();
+    if (what & ChangeMenu && top) {
+        if (wnd->GetMenu() && !p->menuBar) {
+            auto* win = static_cast<Fl_Window*>(w);
+            Fl_Group::current(nullptr);
+            p->menuBar = new VxMenuBar(wnd, 0, 0, win->w(), MenuBarHeight());
+            win->add(p->menuBar);
+            what |= ChangePlace;
+        }
+        RebuildMenu(wnd, p);
+    }
+    if (what & ChangePlace) {
+        CRect r = wnd->PlaceInParent();
+        if (top) {
+            int menuH = MenuHeight(wnd);
+            w->resize(r.left, r.top - menuH, std::max(1, r.Width()), std::max(1, r.Height() + menuH));
+            if (p->menuBar)
+                p->menuBar->resize(0, 0, r.Width(), MenuBarHeight());
+        } else {
+            CPoint o = OriginInWindow(wnd);
+            int h = r.Height();
+            if (wnd->Kind() == WndKind::ComboBox)
+                h = std::min(h, 24);
+            if (wnd->Kind() == WndKind::GroupBox)
+                w->resize(o.x, o.y + 6, r.Width(), std::max(0, h - 6));
+            else
+                w->resize(o.x, o.y, std::max(1, r.Width()), std::max(1, h));
+            // Children of a moved container follow.
+            for (CWnd* c : wnd->Children())
+                Sync(c, ChangePlace);
+        }
+        if (w->window())
+            w->window()->redraw();
+    }
+    if (what & ChangeText) {
+        std::string t = LabelText(wnd->GetWindowText());
+        switch (wnd->Kind()) {
+        case WndKind::Edit: {
+            auto* in = static_cast<Fl_Input*>(w);
+            std::string v = U8(wnd->GetWindowText());
+            if (v != in->value())
+                in->value(v.c_str());
+            break;
+        }
+        case WndKind::ComboBox:
+        case WndKind::ListBox:
+        case WndKind::ListCtrl:
+        case WndKind::Grid:
+        case WndKind::Tree:
+        case WndKind::Progress:
+        case WndKind::ScrollBar:
+        case WndKind::Tab:
+        case WndKind::ToolBar:
+        case WndKind::Picture:
+            break;
+        default:
+            if (top)
+                static_cast<Fl_Window*>(w)->copy_label(U8(wnd->GetWindowText()).c_str());
+            else
+                w->copy_label(t.c_str());
+        }
+        w->redraw();
+    }
+    if (what & ChangeFont && !top)
+        SyncFont(wnd, w);
+    if (what & ChangeEnabled && !top) {
+        if (wnd->IsWindowEnabled())
+            w->activate();
+        else
+            w->deactivate();
+    }
+    if (what & (ChangeContent | ChangeState | ChangeIcon | ChangeColour)) {
+        switch (wnd->Kind()) {
+        case WndKind::Static:
+        case WndKind::Icon: {
+            auto* s = static_cast<CStatic*>(wnd);
+            w->align((wnd->GetStyle() & SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT) | FL_ALIGN_INSIDE | FL_ALIGN_WRAP |
+                     (wnd->GetStyle() & SS_CENTER ? 0 : FL_ALIGN_TOP));
+            if (wnd->GetStyle() & SS_SUNKEN)
+                w->box(FL_THIN_DOWN_BOX);
+            if (s->GetIcon()) {
+                p->images.clear();
+                if (Fl_Image* img = MakeIcon(s->GetIcon(), std::min(w->w(), w->h()))) {
+                    p->images.emplace_back(img);
+                    w->image(img);
+                    w->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
+                }
+            }
+            break;
+        }
+        case WndKind::PushButton:
+        case WndKind::IconButton: {
+            auto* b = static_cast<CButton*>(wnd);
+            if (b->IsDefault())
+                w->box(FL_UP_BOX), static_cast<Fl_Button*>(w)->labelfont(FL_HELVETICA_BOLD);
+            if (wnd->Kind() == WndKind::IconButton) {
+                auto* st = static_cast<CButtonST*>(wnd);
+                p->images.clear();
+                int size = std::min(w->w(), w->h()) - 8;
+                if (Fl_Image* img = MakeIcon(st->GetIcon(), size)) {
+                    p->images.emplace_back(img);
+                    w->image(img);
+                }
+                w->align(wnd->GetWindowText().IsEmpty() ? FL_ALIGN_CENTER
+                                                         : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE);
+                COLORREF bk = st->CurrentBackground(false);
+                w->color(bk == CLR_DEFAULT ? FL_BACKGROUND_COLOR : Colour(bk));
+                if (!st->GetTooltipText().IsEmpty())
+                    w->copy_tooltip(U8(st->GetTooltipText()).c_str());
+            }
+            break;
+        }
+        case WndKind::CheckBox:
+        case WndKind::RadioButton:
+            static_cast<Fl_Button*>(w)->value(static_cast<CButton*>(wnd)->GetCheck() == BST_CHECKED);
+            break;
+        case WndKind::Edit: {
+            auto* e = static_cast<CEdit*>(wnd);
+            auto* in = static_cast<Fl_Input*>(w);
+            in->readonly(e->IsReadOnly());
+            if (e->GetStyle() & ES_CENTER)
+                in->align(FL_ALIGN_CENTER);
+            break;
+        }
+        case WndKind::ComboBox: {
+            auto* c = static_cast<CComboBox*>(wnd);
+            auto* ch = static_cast<Fl_Choice*>(w);
+            if (what & ChangeContent) {
+                ch->clear();
+                for (int i = 0; i < c->GetCount(); ++i) {
+                    ch->add("x");
+                    ch->replace(i, U8(c->GetLBText(i)).c_str());
+                }
+            }
+            ch->value(c->GetCurSel());
+            ch->redraw();
+            break;
+        }
+        case WndKind::ListBox: {
+            auto* l = static_cast<CListBox*>(wnd);
+            auto* br = static_cast<Fl_Browser*>(w);
+            if (what & ChangeContent) {
+                br->clear();
+                for (int i = 0; i < l->GetCount(); ++i)
+                    br->add(U8(l->GetText(i)).c_str());
+            }
+            if (l->IsMultiSel()) {
+                for (int i = 0; i < l->GetCount(); ++i)
+                    br->select(i + 1, l->GetSel(i) > 0);
+            } else {
+                br->deselect();
+                if (l->GetCurSel() >= 0)
+                    br->select(l->GetCurSel() + 1);
+            }
+            break;
+        }
+        case WndKind::ListCtrl: {
+            auto* l = static_cast<CListCtrl*>(wnd);
+            auto* br = static_cast<Fl_Browser*>(w);
+            if (what & ChangeContent) {
+                br->clear();
+                p->columns.clear();
+                std::string head;
+                for (int c = 0; c < l->GetColumnCount(); ++c) {
+                    p->columns.push_back(l->GetColumnWidth(c));
+                    head += (c ? "\t" : "") + U8(l->GetColumnText(c));
+                }
+                p->columns.push_back(0);
+                br->column_widths(p->columns.data());
+                br->add(head.c_str());
+                int n = std::min(l->GetItemCount(), 5000);
+                for (int i = 0; i < n; ++i) {
+                    std::string line;
+                    for (int c = 0; c < std::max(1, l->GetColumnCount()); ++c)
+                        line += (c ? "\t" : "") + U8(l->GetItemText(i, c));
+                    br->add(line.c_str());
+                }
+            }
+            br->deselect();
+            for (int i = 0; i < l->GetItemCount() && i < 5000; ++i)
+                if (l->GetItemState(i, LVIS_SELECTED))
+                    br->select(i + 2);
+            break;
+        }
+        case WndKind::ScrollBar: {
+            auto* s = static_cast<CScrollBar*>(wnd);
+            int lo = 0, hi = 0;
+            s->GetScrollRange(&lo, &hi);
+            static_cast<Fl_Scrollbar*>(w)->value(s->GetScrollPos(), 1, std::min(lo, hi), std::abs(hi - lo) + 1);
+            break;
+        }
+        case WndKind::Progress: {
+            auto* pc = static_cast<CProgressCtrl*>(wnd);
+            auto* pr = static_cast<Fl_Progress*>(w);
+            int lo = 0, hi = 100;
+            pc->GetRange(lo, hi);
+            pr->minimum(static_cast<float>(lo));
+            pr->maximum(static_cast<float>(hi));
+            pr->value(static_cast<float>(pc->GetPos()));
+            break;
+        }
+        case WndKind::Tree:
+            SyncTree(static_cast<CTreeCtrl*>(wnd), static_cast<Fl_Tree*>(w));
+            break;
+        case WndKind::Picture: {
+            auto* pc = static_cast<CPictureCtrl*>(wnd);
+            p->images.clear();
+            w->image(nullptr);
+            if (pc->HasPicture() && !pc->Path().IsEmpty()) {
+                std::unique_ptr<Fl_Image> src;
+                if (pc->PictureFormat() == CPictureCtrl::Format::Jpeg)
+                    src = std::make_unique<Fl_JPEG_Image>(U8(pc->Path()).c_str());
+                else
+                    src = std::make_unique<Fl_BMP_Image>(U8(pc->Path()).c_str());
+                if (src && src->w() > 0 && src->h() > 0) {
+                    p->images.emplace_back(src->copy(w->w(), w->h()));
+                    w->image(p->images.back().get());
+                }
+            }
+            break;
+        }
+        case WndKind::Grid: {
+            auto* g = static_cast<CGridCtrl*>(wnd);
+            auto* t = static_cast<VxGrid*>(w);
+            t->rows(g->GetRowCount());
+            t->cols(g->GetColumnCount());
+            for (int c = 0; c < g->GetColumnCount(); ++c)
+                t->col_width(c, std::max(1, g->GetColumnWidth(c)));
+            for (int r = 0; r < g->GetRowCount(); ++r)
+                t->row_height(r, std::max(1, g->GetRowHeight(r)));
+            t->redraw();
+            break;
+        }
+        case WndKind::ToolBar:
+            SyncToolBar(static_cast<CToolBar*>(wnd), p);
+            break;
+        default:
+            break;
+        }
+        w->redraw();
+    }
+    if (what & ChangeVisible) {
+        if (top) {
+            auto* win = static_cast<Fl_Window*>(w);
+            if (wnd->GetShownFlag()) {
+                if (wnd->ShowCmd() == SW_SHOWMINIMIZED && win->shown())
+                    win->iconize();
+                else
+                    win->show();
+            } else {
+                win->hide();
+            }
+        } else if (wnd->GetShownFlag()) {
+            w->show();
+        } else {
+            w->hide();
+        }
+        if (w->window())
+            w->window()->redraw();
+    }
+    if (what & ChangeFocus && App() && App()->Focus() == wnd && !top && w->visible_r())
+        w->take_focus();
+    p->syncing = false;
+}
+
+int CFltkBackend::ShowMessageBox(CWnd*, const CString& text, const CString& caption, UINT type)
+{
+    CPlainMessageBoxDlg box(text, caption, type);
+    auto r = box.DoModal();
+    return r < 0 ? IDCANCEL : static_cast<int>(r);
+}
+
+void CFltkBackend::WaitForEvents(CWinApp& app, CWnd*)
+{
+    double wait = 0.25;
+    uint64_t next = app.NextTimerDue();
+    if (next != UINT64_MAX) {
+        uint64_t now = NowMs();
+        wait = next <= now ? 0.0 : std::min(0.25, static_cast<double>(next - now) / 1000.0);
+    }
+    Fl::wait(wait);
+}
+
+void CFltkBackend::Wake() { Fl::awake(); }
+
+uint64_t CFltkBackend::NowMs()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+CSize CFltkBackend::ScreenSize() { return CSize(Fl::w(), Fl::h()); }
+
+bool CFltkBackend::BrowseForFolder(CWnd*, const CString& caption, const CString& title, const CString& initial,
+                                   CString& chosen)
+{
+    std::string start = initial.IsEmpty() ? std::string(".") : U8(initial);
+    std::string cap = U8(caption.IsEmpty() ? title : caption);
+    Fl_File_Chooser fc(start.c_str(), nullptr, Fl_File_Chooser::DIRECTORY, cap.c_str());
+    fc.preview(0);
+    fc.show();
+    CWinApp* app = App();
+    while (fc.shown()) {
+        if (!app || !app->PumpMessage())
+            Fl::wait(0.05);
+    }
+    if (fc.count() < 1 || !fc.value())
+        return false;
+    chosen = CString::FromUtf8(fc.value());
+    return true;
+}
+
+void CFltkBackend::SetWaitCursor(bool on)
+{
+    m_waitCursor = on;
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        w->cursor(on ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+    Fl::flush();
+}
+
+void CFltkBackend::Beep(UINT) { fl_beep(); }
+
+void CFltkBackend::BringToFront(CWnd* wnd)
+{
+    Peer* p = PeerOf(wnd ? wnd->GetTopLevelParent() : nullptr);
+    if (p && p->widget)
+        static_cast<Fl_Window*>(p->widget)->show();
+}
+
+void CFltkBackend::Flush()
+{
+    Fl::flush();
+    for (int i = 0; i < 5; ++i)
+        Fl::wait(0.01);
+    Fl::flush();
+}

@@ -1,0 +1,44 @@
+// The FLTK backend: shows the window layer's windows with FLTK 1.3 widgets and turns the user's
+// input into the same calls the headless tests make. Windows are laid out from their own
+// rectangles (dialog units already turned into pixels); a menu bar sits above the client area.
+// Keys go through the window layer first (PreTranslateMessage, dialog keys, accelerators) and
+// reach the widgets only when nothing took them.
+#pragma once
+
+#include <map>
+
+#include "platform/Backend.h"
+
+class CWnd;
+
+class CFltkBackend : public CBackend {
+public:
+    // Installs itself into the current application.
+    CFltkBackend();
+    ~CFltkBackend() override;
+
+    void WindowCreated(CWnd* wnd) override;
+    void WindowDestroyed(CWnd* wnd) override;
+    void WindowChanged(CWnd* wnd, unsigned what) override;
+    void WindowReplaced(CWnd* old, CWnd* now) override;
+
+    int ShowMessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
+    void WaitForEvents(CWinApp& app, CWnd* modal) override;
+    void Wake() override;
+    uint64_t NowMs() override;
+    CSize ScreenSize() override;
+    bool BrowseForFolder(CWnd* owner, const CString& caption, const CString& title, const CString& initial,
+                         CString& chosen) override;
+    void SetWaitCursor(bool on) override;
+    void Beep(UINT type) override;
+    void BringToFront(CWnd* wnd) override;
+
+    // Height of a menu bar above a window's client area.
+    static int MenuBarHeight() { return 25; }
+    // Draws everything pending now (for screenshots and tests).
+    static void Flush();
+
+private:
+    void Sync(CWnd* wnd, unsigned what);
+    bool m_waitCursor = false;
+};

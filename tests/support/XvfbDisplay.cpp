@@ -1,0 +1,166 @@
+#include "tests/support/XvfbDisplay.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vxtest {
+
+namespace {
+
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at)
+{
+    return (static_cast<uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+}
+
+int Shift(uint32_t mask)
+{
+    int s = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+} // namespace
+
+XvfbDisplay::XvfbDisplay(int width, int height)
+{
+    namespace fs = std::filesystem;
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (!fs::exists(xvfb)) {
+        m_error = "Xvfb is not installed";
+        return;
+    }
+    int n = 0;
+    for (int d = 90 + static_cast<int>(getpid() % 50); d < 400; ++d) {
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(d)) && !fs::exists("/tmp/.X" + std::to_string(d) + "-lock")) {
+            n = d;
+            break;
+        }
+    }
+    if (!n) {
+        m_error = "no free display number";
+        return;
+    }
+    m_name = ":" + std::to_string(n);
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> args = {xvfb, m_name, "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawn(&m_pid, xvfb, &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        m_pid = -1;
+        m_error = std::string("cannot start Xvfb: ") + std::strerror(rc);
+        return;
+    }
+    // The server is ready once its socket exists (it exits at once when the number is taken).
+    for (int i = 0; i < 200; ++i) {
+        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+            m_ready = true;
+            break;
+        }
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            m_error = "Xvfb ended at start";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!m_ready) {
+        m_error = "Xvfb did not come up";
+        return;
+    }
+    if (const char* d = std::getenv("DISPLAY")) {
+        m_hadDisplay = true;
+        m_oldDisplay = d;
+    }
+    setenv("DISPLAY", m_name.c_str(), 1);
+}
+
+XvfbDisplay::~XvfbDisplay()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+    if (m_hadDisplay)
+        setenv("DISPLAY", m_oldDisplay.c_str(), 1);
+    else if (m_ready)
+        unsetenv("DISPLAY");
+}
+
+bool XvfbDisplay::Screenshot(Image& out)
+{
+    if (!Running()) {
+        m_error = "no server";
+        return false;
+    }
+    std::string cmd = "xwd -root -silent -display " + m_name;
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) {
+        m_error = "cannot run xwd";
+        return false;
+    }
+    std::vector<uint8_t> b;
+    uint8_t buf[65536];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, f)) > 0)
+        b.insert(b.end(), buf, buf + got);
+    pclose(f);
+    if (b.size() < 100) {
+        m_error = "xwd gave no image";
+        return false;
+    }
+    uint32_t headerSize = Be32(b, 0);
+    uint32_t format = Be32(b, 8);
+    uint32_t w = Be32(b, 16), h = Be32(b, 20);
+    uint32_t byteOrder = Be32(b, 28);
+    uint32_t bpp = Be32(b, 44);
+    uint32_t bytesPerLine = Be32(b, 48);
+    uint32_t rm = Be32(b, 56), gm = Be32(b, 60), bm = Be32(b, 64);
+    uint32_t ncolors = Be32(b, 76);
+    size_t data = headerSize + static_cast<size_t>(ncolors) * 12;
+    if (format != 2 || (bpp != 32 && bpp != 24) || data + static_cast<size_t>(bytesPerLine) * h > b.size()) {
+        m_error = "unexpected xwd image layout";
+        return false;
+    }
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    out.rgb.assign(static_cast<size_t>(w) * h, 0);
+    int bytes = static_cast<int>(bpp / 8);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t* p = &b[data + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * bytes];
+            uint32_t v = 0;
+            for (int i = 0; i < bytes; ++i)
+                v |= static_cast<uint32_t>(p[i]) << (byteOrder == 0 ? 8 * i : 8 * (bytes - 1 - i));
+            uint32_t r = (v & rm) >> Shift(rm), g = (v & gm) >> Shift(gm), bl = (v & bm) >> Shift(bm);
+            out.rgb[static_cast<size_t>(y) * w + x] = (r << 16) | (g << 8) | bl;
+        }
+    }
+    return true;
+}
+
+} // namespace vxtest

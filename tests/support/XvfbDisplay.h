@@ -1,0 +1,42 @@
+// A virtual X server for tests that open real windows: started on a free display number,
+// stopped when the object goes. Screenshots are taken with xwd and read into RGB pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace vxtest {
+
+class XvfbDisplay {
+public:
+    XvfbDisplay(int width = 1024, int height = 768);
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    bool Running() const { return m_pid > 0 && m_ready; }
+    // ":N", also set as DISPLAY while the server runs.
+    const std::string& Name() const { return m_name; }
+    const std::string& Error() const { return m_error; }
+
+    struct Image {
+        int width = 0, height = 0;
+        std::vector<uint32_t> rgb; // 0x00RRGGBB per pixel, rows top-down
+        uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+    };
+    // The whole screen through xwd; false with Error() set when it fails.
+    bool Screenshot(Image& out);
+
+private:
+    pid_t m_pid = -1;
+    bool m_ready = false;
+    std::string m_name;
+    std::string m_error;
+    std::string m_oldDisplay;
+    bool m_hadDisplay = false;
+};
+
+} // namespace vxtest
