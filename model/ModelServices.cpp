@@ -1,5 +1,8 @@
 #include "model/ModelServices.h"
 
+#include "foundation/KRNode.h"
+#include "model/ModelLimits.h"
+
 namespace {
 CModelServices* g_services = nullptr;
 KRGroup* g_configRoot = nullptr;
@@ -12,13 +15,19 @@ KRGroup* GetModelConfigRoot() { return g_configRoot; }
 
 CString ModelText(const CString& path, const CString& fallback)
 {
-    (void)path;
+    if (g_configRoot) {
+        if (KRString* node = g_configRoot->GetStringNode(path))
+            return node->m_value;
+    }
     return fallback;
 }
 
 int ModelInt(const CString& path, int fallback)
 {
-    (void)path;
+    if (g_configRoot) {
+        if (KRInt* node = g_configRoot->GetInt(path))
+            return node->m_value;
+    }
     return fallback;
 }
 
@@ -39,8 +48,6 @@ CModelWaitCursor::~CModelWaitCursor()
     if (g_services)
         g_services->EndWaitCursor();
 }
-
-#include "model/ModelLimits.h"
 
 void AlertModelLimit(const char16_t* key, const char16_t* fallback)
 {
