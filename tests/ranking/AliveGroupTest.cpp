@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RankingFixture.h"
+#include "tests/support/TestFiles.h"
 
 using namespace vxtest;
 
@@ -271,4 +272,41 @@ TEST_F(AliveGroup, IndexesFromTheRing)
     MakeRing({2});
     doc.UpNextFromAliveRing(0, 0, 0);
     EXPECT_EQ(Indexes(), (std::vector<int>{1, 2, -2}));
+}
+
+TEST_F(AliveGroup, RingWithTemporaryUpSurvivesTheDocumentFile)
+{
+    AddAthletes(9);
+    MakeRing({4, 7, 2});
+    doc.SetTemporaryUp(0, 0, 0, 5);
+    doc.UpNextFromAliveRing(0, 0, 0);
+
+    vxtest::TempDir tmp;
+    doc.SetDataFolder(tmp.path().string());
+    ASSERT_TRUE(doc.SaveDataFile());
+
+    CVextraDoc loaded;
+    loaded.SetDataFolder(tmp.path().string());
+    ASSERT_TRUE(loaded.LoadDataFile());
+    CVXFlight& F = loaded.GetFlight(0, 0, 0);
+    EXPECT_EQ(F.m_temporaryUp, 5);
+    EXPECT_EQ(F.m_vertical.m_ringCount, 3);
+    std::vector<int> ring;
+    const CAliveNode* node = F.m_vertical.m_currentNode;
+    ASSERT_NE(node, nullptr);
+    do {
+        ring.push_back(node->m_athlete);
+        node = node->m_next;
+    } while (node != F.m_vertical.m_currentNode && ring.size() < 20);
+    EXPECT_EQ(ring, (std::vector<int>{5, 4, 7, 2}));
+    EXPECT_EQ((std::vector<int>{F.m_current, F.m_onDeck, F.m_inTheHole}), (std::vector<int>{5, 4, 7}));
+
+    // The loaded flight goes on where it stopped: the temporary jump leaves the group as it was.
+    loaded.m_order.Copy(doc.m_order);
+    loaded.m_attemptNumber = 1;
+    loaded.GetAthlete(0, 0, 0, 5).m_marks.Add(CMark());
+    loaded.m_aliveAdvance = 1;
+    EXPECT_FALSE(loaded.AdvanceAliveGroup(0, 0, 0, 5, 9));
+    EXPECT_EQ(F.m_temporaryUp, -1);
+    EXPECT_EQ((std::vector<int>{F.m_current, F.m_onDeck, F.m_inTheHole}), (std::vector<int>{4, 7, 2}));
 }
