@@ -647,3 +647,21 @@ TEST_F(HeightRanking, ClearWithoutABarHeightRanksBelowEveryHeight)
     EXPECT_EQ(Ids(refs), (std::vector<std::string>{"real", "stray"}));
     EXPECT_EQ(Places(), (std::vector<int>{1, 2}));
 }
+
+TEST_F(FinalSelection, CollectedReferencesOfAFlightInItsFinal)
+{
+    for (int i = 0; i < 10; ++i)
+        AddThrower("V" + std::to_string(i), {7.0 + 0.1 * i, 6.0, 6.0, 6.0 + 0.2 * (9 - i)});
+    SetFinalists(3);
+    Flight().m_horizontal.m_finalStarted = 1;
+    CArrayEx<int> refs;
+    refs.SetSize(10);
+    const int n = Flight().CollectAthleteRefs(refs, EventLongJump, 10, true, ClassAll, &doc, 0, 0, 0, true);
+    EXPECT_EQ(n, 10);
+    // The three best after the preliminaries, ordered for the final over their first five marks,
+    // worst first; every mark counts once the final has started.
+    EXPECT_EQ(Ids(refs, 3), (std::vector<std::string>{"V7", "V8", "V9"}));
+    for (int i = 3; i < 10; ++i)
+        EXPECT_EQ(refs[i], -1);
+    EXPECT_TRUE(alerts.texts.empty());
+}
