@@ -11,7 +11,7 @@ CString FormatLogStamp(const std::tm& t)
     if (hour == 0)
         hour = 12;
     return CString::Formatted(u"%02d/%02d/%04d %02d:%02d:%02d %s", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900, hour,
-                              t.tm_min, t.tm_sec, t.tm_hour < 12 ? u"AM" : u"PM");
+                              t.tm_min, t.tm_sec, CString(t.tm_hour < 12 ? u"AM" : u"PM"));
 }
 
 namespace {

@@ -1,0 +1,180 @@
+#include "app/CVextraApp.h"
+
+#include <chrono>
+#include <csignal>
+#include <exception>
+#include <thread>
+
+#include "app/AppFonts.h"
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CVextraCommandLineInfo.h"
+#include "app/CVextraView.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/KRNode.h"
+#include "foundation/SerialPortList.h"
+#include "model/CVextraDoc.h"
+#include "model/ModelServices.h"
+
+const char16_t* const CVextraApp::InstanceName = u"{5B7E2C61-0F3A-4D9E-A1B4-7C26E8F95D03}";
+
+namespace {
+
+// The model's alerts and wait cursor, through the application.
+class AppModelServices : public CModelServices {
+public:
+    explicit AppModelServices(CVextraApp* app) : m_app(app) {}
+    int Alert(const CString& text, unsigned style) override { return m_app->DoMessageBox(text, style, 0); }
+    void BeginWaitCursor() override { m_app->BeginWaitCursor(); }
+    void EndWaitCursor() override { m_app->EndWaitCursor(); }
+
+private:
+    CVextraApp* m_app;
+};
+
+std::unique_ptr<AppModelServices> g_modelServices;
+
+} // namespace
+
+CVextraApp::CVextraApp() : CWinApp(CString(VextraProgramName)), m_instanceChecker(CString(InstanceName)) {}
+
+CVextraApp::~CVextraApp()
+{
+    if (GetModelServices() == g_modelServices.get())
+        SetModelServices(nullptr);
+}
+
+int CVextraApp::DoMessageBox(const CString& text, UINT type, UINT helpId)
+{
+    return CWinApp::DoMessageBox(text, type, helpId);
+}
+
+int CVextraApp::ShowMessage(const CString& text, unsigned type)
+{
+    return DoMessageBox(text, type, 0);
+}
+
+void CVextraApp::OnAppAbout()
+{
+    CAboutDlg about(this, m_pMainWnd);
+    about.DoModal();
+}
+
+bool CVextraApp::InitInstance()
+{
+    try {
+        return Start();
+    } catch (const std::exception&) {
+        // Reported as the framework reports a failure; the program goes on with what was built.
+        ReportHandlerException();
+        return true;
+    }
+}
+
+bool CVextraApp::Start()
+{
+    // 1. One instance: a later start hands its file name over and ends.
+    if (m_instanceChecker.PreviousInstanceRunning()) {
+        CCommandLineInfo info;
+        info.ParseCommandLine(m_args);
+        m_instanceChecker.ActivatePreviousInstance(info.m_strFileName, 30000);
+        return false;
+    }
+    // 2. Sockets need no start-up here; a peer that hangs up must never end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    // 3. The profile store.
+    SetRegistryKey(CString(u"Orvo"));
+    // 4, 5. The splash screen's pause.
+    if (m_splashPauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_splashPauseMs));
+    // 6, 7. The configuration tree from the built-in defaults.
+    KRRegisterTypes();
+    m_typesRegistered = true;
+    RegisterAppDefaultLines();
+    ConfigRoot = new KRegistry(DefaultConfigLines());
+    SetModelConfigRoot(ConfigRoot);
+    g_modelServices = std::make_unique<AppModelServices>(this);
+    SetModelServices(g_modelServices.get());
+    // 8. The configuration file.
+    LoadConfiguration();
+    // 9. The log line.
+    AppendLogLine(StringText(u"Info\\VextraOpen"));
+    // 10 - 12. Languages.
+    RegisterLanguages();
+    if (!m_configLoaded) {
+        if (KRString* choice = ConfigRoot->GetStringNode(u"\\Language\\Choice"))
+            choice->Set(CString(u"en_US"));
+    }
+    LoadLanguage();
+    // 13. Plug-ins.
+    LoadScoreboardPlugin();
+    LoadTacheonPlugin();
+    LoadWindPlugin();
+    // 14. Document, frame and view; the command line. A file name on it never replaces the
+    // competition: the document always loads its own file.
+    CVextraCommandLineInfo info(&m_autorun);
+    info.ParseCommandLine(m_args);
+    RegisterFrameResources();
+    m_doc = std::make_unique<CVextraDoc>();
+    m_doc->SetDataFolder(GetDataFolder().ToUtf8());
+    m_doc->SetProgramFolder(GetAppFolder().ToUtf8());
+    m_doc->OnNewDocument();
+    m_frame = std::make_unique<CMainFrame>();
+    m_view = std::make_unique<CVextraView>();
+    m_view->SetApp(this);
+    if (!m_frame->LoadFrame(m_doc.get(), m_view.get()))
+        return false;
+    m_pMainWnd = m_frame.get();
+    m_view->OnInitialUpdate();
+    // 15. Serial ports.
+    EnumerateSerialPorts();
+    // 17. Fonts at the screen's resolution.
+    BuildAppFonts(ConfigRoot, ScreenDpi());
+    // 19. The frame's title; it shows, at no size.
+    m_frame->ShowWindow(SW_HIDE);
+    m_frame->SetWindowText(CString::Formatted(u"%s  v%s%s", VextraProgramName, VextraVersion, VextraVersionSuffix));
+    m_frame->ShowWindow(SW_SHOW);
+    m_frame->UpdateWindow();
+    // 20. From now on later starts bring this instance forward.
+    m_activateWindow = m_frame.get();
+    m_frame->m_onActivateRequest = [this] { Activate(); };
+    m_instanceChecker.TrackFirstInstanceRunning([this](const CString&) {
+        if (m_frame)
+            Post(m_frame.get(), CMainFrame::WM_ACTIVATE_INSTANCE, 0, 0);
+    });
+    return true;
+}
+
+void CVextraApp::Activate()
+{
+    if (m_activateWindow && IsAlive(m_activateWindow) && Backend()) {
+        if (m_activateWindow->ShowCmd() == SW_MINIMIZE)
+            m_activateWindow->ShowWindow(SW_RESTORE);
+        Backend()->BringToFront(m_activateWindow);
+    }
+}
+
+int CVextraApp::ExitInstance()
+{
+    m_instanceChecker.StopTracking();
+    // A start that ended at the instance guard built nothing and tears nothing down.
+    if (!m_typesRegistered)
+        return CWinApp::ExitInstance();
+    if (m_configSetUp && ConfigRoot) {
+        if (!SaveConfiguration())
+            DoMessageBox(StringText(u"Alerts\\ErrWriteReg"), MB_OK, 0);
+        if (m_writeLanguage)
+            SaveLanguage();
+        AppendLogLine(StringText(u"Info\\VextraClose"));
+    }
+    FreeSerialPortList();
+    SetModelConfigRoot(nullptr);
+    delete ConfigRoot;
+    ConfigRoot = nullptr;
+    KRUnregisterTypes();
+    m_typesRegistered = false;
+    DeletePluginObjects();
+    if (GetModelServices() == g_modelServices.get())
+        SetModelServices(nullptr);
+    return CWinApp::ExitInstance();
+}

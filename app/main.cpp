@@ -1,0 +1,68 @@
+// The program's entry: the application object, the screen backend, start-up, the message loop
+// and exit. A termination request (logout, kill) closes the main window the way its close box
+// does, so the document and the configuration are written as on any other exit.
+#include <atomic>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+#include "app/CVextraApp.h"
+#include "platform/WinTypes.h"
+#ifdef VX_HAVE_FLTK
+#include "platform/fltk/FltkBackend.h"
+#else
+#include "platform/Headless.h"
+#endif
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CVextraApp app;
+    std::vector<CString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(CString::FromUtf8(argv[i]));
+    app.SetCommandLine(args);
+#ifdef VX_HAVE_FLTK
+    CFltkBackend backend;
+#else
+    CHeadlessBackend backend;
+#endif
+    app.SetBackend(&backend);
+
+    if (!app.InitInstance()) {
+        if (app.m_pMainWnd)
+            app.m_pMainWnd->DestroyWindow();
+        return app.ExitInstance();
+    }
+
+    std::thread watcher;
+    if (pipe(g_signalPipe) == 0) {
+        std::signal(SIGTERM, OnTerminate);
+        std::signal(SIGINT, OnTerminate);
+        watcher = std::thread([&app] {
+            char byte = 0;
+            if (read(g_signalPipe[0], &byte, 1) == 1 && byte == 1) {
+                if (CWnd* main = app.m_pMainWnd)
+                    app.Post(main, WM_CLOSE, 0, 0);
+            }
+        });
+    }
+    const int code = app.Run();
+    if (watcher.joinable()) {
+        const char stop = 2;
+        [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &stop, 1);
+        watcher.join();
+    }
+    return code;
+}

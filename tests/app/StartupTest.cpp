@@ -1,0 +1,280 @@
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "app/AppFonts.h"
+#include "app/CAboutDlg.h"
+#include "app/CLiteMarkDataSetAttemptNumberDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CVextraApp.h"
+#include "app/CVextraView.h"
+#include "app/PluginExports.h"
+#include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
+#include "model/CVextraDoc.h"
+#include "platform/Headless.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> TextLines(const fs::path& file)
+{
+    vxtest::Bytes bytes = vxtest::ReadBytes(file);
+    std::vector<std::string> lines;
+    std::string line;
+    for (uint8_t b : bytes) {
+        if (b == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (b != '\r') {
+            line += static_cast<char>(b);
+        }
+    }
+    return lines;
+}
+
+// The program started headless over a temporary home.
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(Program());
+        fs::create_directories(Runtime());
+        chmod(Runtime().c_str(), 0700);
+        setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        vx::SetDataFolderOverride(Data());
+        CInstanceChecker::SetRuntimeFolderOverride(Runtime().string());
+        thePluginExports = PluginExports{};
+        theTacheon = nullptr;
+        theWind = nullptr;
+    }
+    void TearDown() override
+    {
+        vx::SetDataFolderOverride({});
+        CInstanceChecker::SetRuntimeFolderOverride({});
+    }
+    fs::path Program() const { return m_dir / "program"; }
+    fs::path Data() const { return m_dir / "docs" / "Orvo" / "VextraLite"; }
+    fs::path Runtime() const { return m_dir / "run"; }
+
+    // Makes the application and its backend; the three plug-ins are missing unless installed.
+    void Make(std::vector<CString> args = {})
+    {
+        app = std::make_unique<CVextraApp>();
+        ui = std::make_unique<CHeadlessBackend>();
+        ui->SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        app->SetAppFolder(CString::FromUtf8(Program().string()));
+        app->SetSplashPause(0);
+        app->SetCommandLine(std::move(args));
+    }
+    void ExpectMissingPlugins()
+    {
+        ui->ExpectBox(IDOK, CString("The Scoreboard DLL could not be found."));
+        ui->ExpectBox(IDOK, CString("The Tacheon DLL could not be found."));
+        ui->ExpectBox(IDOK, CString("The Wind Gauge DLL could not be found."));
+    }
+    void CloseAndExit()
+    {
+        app->m_pMainWnd->SendMessage(WM_CLOSE);
+        app->PumpPending();
+        EXPECT_TRUE(app->QuitPosted());
+        app->ExitInstance();
+        ui->VerifyAllUsed();
+    }
+
+    vxtest::TempDir m_dir;
+    std::unique_ptr<CVextraApp> app;
+    std::unique_ptr<CHeadlessBackend> ui;
+};
+
+TEST_F(Startup, StartsAndExitsOverAnEmptyHome)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(ConfigRoot, nullptr);
+    EXPECT_EQ(ConfigRoot->GetString(u"\\Language\\Choice"), CString("en_US"));
+    EXPECT_FALSE(app->IsScoreboardLoaded());
+
+    // The frame: titled, no size, no menu.
+    CWnd* frame = app->m_pMainWnd;
+    ASSERT_EQ(frame, app->GetFrame());
+    EXPECT_EQ(frame->GetWindowText(), CString("VextraLite  v1.92"));
+    CRect rect;
+    frame->GetWindowRect(&rect);
+    EXPECT_EQ(rect.Width(), 0);
+    EXPECT_EQ(rect.Height(), 0);
+    EXPECT_EQ(frame->GetMenu(), nullptr);
+    EXPECT_EQ(NormalFont.Log().lfHeight, -16);
+    EXPECT_EQ(NormalFont.Log().lfFaceName, CString("Arial"));
+
+    // The one-shot timer: without a working window to open it opens nothing, and stops.
+    ui->Advance(250);
+    EXPECT_EQ(app->GetView()->WorkWindow(), nullptr);
+    EXPECT_FALSE(app->HasTimers());
+
+    auto log = TextLines(Data() / "VextraLite.log");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(" Vextra Started"), std::string::npos);
+
+    CloseAndExit();
+    EXPECT_EQ(ConfigRoot, nullptr);
+    log = TextLines(Data() / "VextraLite.log");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[1].find(" Vextra Exited"), std::string::npos);
+    vxtest::Bytes cfg = vxtest::ReadBytes(Data() / "VextraLite.cfg");
+    ASSERT_GE(cfg.size(), 2u);
+    EXPECT_EQ(cfg[0], 0xFF);
+    EXPECT_EQ(cfg[1], 0xFE);
+}
+
+TEST_F(Startup, TheSecondRunKeepsTheStoredChoiceAndTheFileMode)
+{
+    fs::create_directories(Data());
+    vxtest::WriteBytes(Data() / "VextraLite.cfg",
+                       std::string("Registry Version: 1.00\r\n\\Language\\Choice:String=de_DE\r\n"));
+    vxtest::WriteBytes(Program() / "de.lng", std::string("Deutsch,de_DE\r\nRegistry Version: 1.00\r\n"
+                                                         "Strings\\Info\\VextraOpen:String=Gestartet\r\n"
+                                                         "Strings\\Info\\VextraClose:String=Beendet\r\n"));
+    Make({CString("-AutoRun"), CString("meet.dat")});
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(app->m_autorun);
+    EXPECT_EQ(ConfigRoot->GetString(u"\\Language\\Choice"), CString("de_DE"));
+    CloseAndExit();
+    auto log = TextLines(Data() / "VextraLite.log");
+    ASSERT_EQ(log.size(), 2u);
+    // The start is logged before the language file is read.
+    EXPECT_NE(log[0].find(" Vextra Started"), std::string::npos);
+    EXPECT_NE(log[1].find(" Beendet"), std::string::npos);
+    vxtest::Bytes cfg = vxtest::ReadBytes(Data() / "VextraLite.cfg");
+    EXPECT_EQ(std::string(cfg.begin(), cfg.begin() + 22), "Registry Version: 1.00");
+    // A bare file name on the command line never takes the competition's place.
+    EXPECT_FALSE(fs::exists(Program() / "meet.dat"));
+}
+
+TEST_F(Startup, ASecondStartHandsOverAndEnds)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    {
+        CVextraApp second;
+        second.SetAppFolder(CString::FromUtf8(Program().string()));
+        second.SetSplashPause(0);
+        second.SetCommandLine({CString("other.dat")});
+        EXPECT_FALSE(second.InitInstance());
+        second.ExitInstance();
+    }
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        app->PumpPending();
+        return !ui->Raised().empty();
+    }));
+    EXPECT_EQ(ui->Raised()[0], app->m_pMainWnd);
+    CloseAndExit();
+    // The second start wrote nothing.
+    EXPECT_EQ(TextLines(Data() / "VextraLite.log").size(), 2u);
+}
+
+TEST_F(Startup, AboutBoxListsTheLoadedPlugins)
+{
+    for (const char* file : {"libVXScoreboard.so", "libVXWind.so"})
+        fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file, Program() / file);
+    Make();
+    ui->ExpectBox(IDOK, CString("The Tacheon DLL could not be found."));
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(app->IsScoreboardLoaded());
+    // The stand-in wind object is no real driver: take it out of the list's reach.
+    CVXWind* wind = theWind;
+    theWind = nullptr;
+    std::vector<CString> lines;
+    CString caption, version;
+    ui->ExpectDialog(CAboutDlg::IDD, [&](CDialog& dlg) {
+        caption = dlg.GetWindowText();
+        version = dlg.GetDlgItemText(1031);
+        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(1173));
+        for (int i = 0; i < list->GetCount(); ++i)
+            lines.push_back(list->GetText(i));
+        ui->Click(&dlg, IDOK);
+    });
+    app->OnAppAbout();
+    theWind = wind;
+    EXPECT_EQ(caption, CString("About VextraLite"));
+    EXPECT_EQ(version, CString("Version: 1.92"));
+    EXPECT_EQ(lines, std::vector<CString>{CString("Scoreboard (7.01)")});
+    CloseAndExit();
+}
+
+TEST_F(Startup, SetAttemptNumberStoresTheLeadingNumber)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    CVextraDoc* doc = app->GetDocument();
+    int e = doc->AddEvent(1, 1, 1);
+    CVXFlight& flight = doc->GetFlight(e, 0, 0);
+    flight.m_athletes[flight.AddAthlete()].m_marks.Add(CMark());
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    for (Case c : {Case{"3", 3}, Case{"12abc", 12}, Case{"-2", -2}, Case{"  +7", 7}, Case{"abc", 0}}) {
+        CLiteMarkDataSetAttemptNumberDlg dlg;
+        dlg.m_pDoc = doc;
+        ui->ExpectDialog(CLiteMarkDataSetAttemptNumberDlg::IDD, [&](CDialog& d) {
+            EXPECT_EQ(d.GetWindowText(), CString("Set Attempt Number"));
+            ui->Type(&d, 1451, CString(c.typed));
+            ui->Click(&d, IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(doc->GetAthlete(e, 0, 0, 0).m_marks[0].m_attemptNumber, c.stored) << c.typed;
+    }
+    CloseAndExit();
+}
+
+TEST_F(Startup, ViewTreeTexts)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    CVextraDoc* doc = app->GetDocument();
+    int e = doc->AddEvent(12, 1, 2);
+    doc->GetEvent(e).m_name = CString("Shot Put");
+    doc->GetRound(e, 0).AddFlight(0x4001);
+    doc->GetRound(e, 0).AddFlight(FinalFlightNumber);
+    doc->GetFlight(e, 0, 0).m_resultsLoaded = 1;
+    CVextraView* view = app->GetView();
+    view->OnUpdate();
+    CTreeCtrl& tree = view->Tree();
+    HTREEITEM event = tree.GetRootItem();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(tree.GetItemText(event), CString("Shot Put  (12)"));
+    HTREEITEM round = tree.GetChildItem(event);
+    EXPECT_EQ(tree.GetItemText(round), CString("Round 1"));
+    std::vector<CString> flights;
+    for (HTREEITEM f = tree.GetChildItem(round); f; f = tree.GetNextSiblingItem(f))
+        flights.push_back(tree.GetItemText(f));
+    EXPECT_EQ(flights, (std::vector<CString>{CString("Flight 2*"), CString("Final"), CString("Jump-Off 2")}));
+
+    // Deleting with a round selected refuses; with the event selected and Yes it goes.
+    tree.SelectItem(round);
+    ui->ExpectBox(IDOK, CString("Please Select An Event"));
+    view->OnDeleteSelected();
+    EXPECT_EQ(doc->m_events.GetSize(), 1);
+    tree.SelectItem(tree.GetRootItem());
+    ui->ExpectBox(IDYES, CString("Shot Put\n\nDelete this event?"));
+    view->OnDeleteSelected();
+    EXPECT_EQ(doc->m_events.GetSize(), 0);
+    EXPECT_EQ(tree.GetRootItem(), nullptr);
+
+    // No help file: the path is named.
+    ui->ExpectBox(IDOK, CString("Cannot locate help file: "));
+    view->OnHelpIndex();
+    CloseAndExit();
+}
+
+} // namespace
