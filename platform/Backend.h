@@ -19,6 +19,8 @@ public:
     virtual void WindowCreated(CWnd*) {}
     virtual void WindowDestroyed(CWnd*) {}
     virtual void WindowChanged(CWnd*, unsigned /*WndChange bits*/) {}
+    // A child window moved to another parent.
+    virtual void WindowReparented(CWnd* /*wnd*/) {}
     // A control object took over another's window (data exchange binding).
     virtual void WindowReplaced(CWnd* /*old*/, CWnd* /*now*/) {}
 

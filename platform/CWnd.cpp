@@ -148,6 +148,19 @@ bool CWnd::IsChild(const CWnd* wnd) const
     return false;
 }
 
+CWnd* CWnd::SetParent(CWnd* parent)
+{
+    CWnd* old = m_parent;
+    if (parent == old || parent == this || !parent)
+        return old;
+    Unlink();
+    m_parent = parent;
+    parent->m_children.push_back(this);
+    if (CWinApp* app = CWinApp::Current(); app && app->Backend() && m_created)
+        app->Backend()->WindowReparented(this);
+    return old;
+}
+
 void CWnd::SetWindowPosAfter(CWnd* after)
 {
     if (!m_parent)
@@ -675,4 +688,24 @@ bool CWnd::SetWindowPlacement(const Placement* wp)
     else if (m_visible || wp->showCmd != SW_SHOWNORMAL)
         ShowWindow(static_cast<int>(wp->showCmd));
     return true;
+}
+
+namespace {
+bool EnumInto(CWnd* parent, bool (*proc)(CWnd*, LPARAM), LPARAM param)
+{
+    std::vector<CWnd*> kids = parent->Children();
+    for (CWnd* c : kids) {
+        if (!proc(c, param))
+            return false;
+        if (!EnumInto(c, proc, param))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void EnumChildWindows(CWnd* parent, bool (*proc)(CWnd*, LPARAM), LPARAM param)
+{
+    if (parent && proc)
+        EnumInto(parent, proc, param);
 }

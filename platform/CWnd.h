@@ -109,6 +109,8 @@ public:
     int GetDlgCtrlID() const { return m_id; }
     void SetDlgCtrlID(int id) { m_id = id; }
     bool IsChild(const CWnd* wnd) const;
+    // Gives a child window to another parent (it keeps its place in the new parent's client area).
+    CWnd* SetParent(CWnd* parent);
     // Moves this window in its parent's list of children directly after another (null: first).
     void SetWindowPosAfter(CWnd* after);
 
@@ -365,6 +367,9 @@ public:
     CString m_text;
     bool m_textChanged = false;
 };
+
+// Calls proc for every descendant of parent (depth first) until it returns false.
+void EnumChildWindows(CWnd* parent, bool (*proc)(CWnd*, LPARAM), LPARAM param);
 
 // Global helpers of the framework.
 CWinApp* AfxGetApp();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -772,6 +773,23 @@ void CFltkBackend::WindowReplaced(CWnd*, CWnd* now)
 }
 
 void CFltkBackend::WindowChanged(CWnd* wnd, unsigned what) { Sync(wnd, what); }
+
+void CFltkBackend::WindowReparented(CWnd* wnd)
+{
+    // The widget is made again inside the new parent's window, with its children.
+    std::function<void(CWnd*)> drop = [&](CWnd* w) {
+        for (CWnd* c : w->Children())
+            drop(c);
+        WindowDestroyed(w);
+    };
+    std::function<void(CWnd*)> make = [&](CWnd* w) {
+        WindowCreated(w);
+        for (CWnd* c : w->Children())
+            make(c);
+    };
+    drop(wnd);
+    make(wnd);
+}
 
 void CFltkBackend::Sync(CWnd* wnd, unsigned what)
 {

@@ -21,6 +21,7 @@ public:
     void WindowDestroyed(CWnd* wnd) override;
     void WindowChanged(CWnd* wnd, unsigned what) override;
     void WindowReplaced(CWnd* old, CWnd* now) override;
+    void WindowReparented(CWnd* wnd) override;
 
     int ShowMessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
     void WaitForEvents(CWinApp& app, CWnd* modal) override;

@@ -1,0 +1,5 @@
+#include "platform/CCustomEditCtrl.h"
+
+void CCustomEditCtrl::OnSetFocus(CWnd* old) { CEdit::OnSetFocus(old); }
+
+void CCustomEditCtrl::OnKillFocus(CWnd* next) { CEdit::OnKillFocus(next); }
