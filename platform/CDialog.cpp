@@ -406,7 +406,7 @@ bool Focusable(CWnd* c)
     case WndKind::Dialog:
         return false;
     default:
-        return c->IsWindowVisible() && c->IsWindowEnabled();
+        return c->GetShownFlag() && c->IsWindowEnabled();
     }
 }
 

@@ -1,0 +1,149 @@
+// The program's message box: captions, button texts and answers from the configuration's texts,
+// and the localising of standard buttons.
+#include <gtest/gtest.h>
+
+#include "app/CMessageBoxDlg.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/KRNode.h"
+#include "tests/support/HeadlessTest.h"
+
+namespace {
+
+class MessageBoxTest : public vxtest::HeadlessTest {
+protected:
+    MessageBoxTest()
+    {
+        KRRegisterTypes();
+        ConfigRoot = new KRegistry(DefaultConfigLines());
+    }
+    ~MessageBoxTest() override
+    {
+        delete ConfigRoot;
+        ConfigRoot = nullptr;
+        KRUnregisterTypes();
+    }
+    void SetText(const char* path, const char* value)
+    {
+        ConfigRoot->GetStringNode(CString(path))->m_value = CString(value);
+    }
+    // Runs a box, looks at it while it is open, and answers it with a button (0: the close box).
+    int Show(UINT type, int button, CString* caption = nullptr, std::vector<CString>* buttons = nullptr,
+             int* iconShown = nullptr)
+    {
+        ui.ExpectDialog(CMessageBoxDlg::IDD, [&](CDialog& d) {
+            if (caption)
+                *caption = d.GetWindowText();
+            if (buttons)
+                for (int id : {IDOK, IDCANCEL})
+                    if (d.GetDlgItem(id)->GetShownFlag())
+                        buttons->push_back(d.GetDlgItemText(id));
+            if (iconShown)
+                for (int id : {1406, 1407, 1408})
+                    if (d.GetDlgItem(id)->GetShownFlag())
+                        *iconShown = id;
+            EXPECT_EQ(d.GetDlgItemText(CMessageBoxDlg::IDC_MESSAGE), "The message");
+            if (button)
+                ui.Click(&d, button);
+            else
+                ui.CloseBox(&d);
+        });
+        return CMessageBoxDlg::Run("The message", type, 0);
+    }
+};
+
+TEST_F(MessageBoxTest, YesNoQuestionUsesTheConfiguredTexts)
+{
+    SetText("\\Strings\\General\\Yes", "Ja");
+    SetText("\\Strings\\General\\No", "Nein");
+    SetText("\\Strings\\General\\Question", "Frage");
+    CString caption;
+    std::vector<CString> buttons;
+    int icon = 0;
+    EXPECT_EQ(Show(MB_YESNO | MB_ICONQUESTION, IDOK, &caption, &buttons, &icon), IDYES);
+    EXPECT_EQ(caption, "Frage");
+    EXPECT_EQ(buttons, (std::vector<CString>{"Ja", "Nein"}));
+    EXPECT_EQ(icon, 1407);
+    EXPECT_EQ(Show(MB_YESNO | MB_ICONQUESTION, IDCANCEL), IDNO);
+}
+
+TEST_F(MessageBoxTest, OkCancelAnswersYesAndNo)
+{
+    std::vector<CString> buttons;
+    CString caption;
+    int icon = 0;
+    EXPECT_EQ(Show(MB_OKCANCEL | MB_ICONINFORMATION, IDOK, &caption, &buttons, &icon), IDYES);
+    EXPECT_EQ(buttons, (std::vector<CString>{"OK", "Cancel"}));
+    EXPECT_EQ(caption, "Information");
+    EXPECT_EQ(icon, 1408);
+    EXPECT_EQ(Show(MB_OKCANCEL, IDCANCEL), IDNO);
+    EXPECT_EQ(Show(MB_OKCANCEL, 0), IDNO);
+}
+
+TEST_F(MessageBoxTest, PlainMessageHasOneButton)
+{
+    std::vector<CString> buttons;
+    EXPECT_EQ(Show(MB_OK, IDOK, nullptr, &buttons), IDYES);
+    EXPECT_EQ(buttons, (std::vector<CString>{"OK"}));
+    EXPECT_EQ(Show(MB_OK, 0), IDNO);
+}
+
+TEST_F(MessageBoxTest, ExclamationAndStopShowTheWarning)
+{
+    for (UINT icon : {MB_ICONEXCLAMATION, MB_ICONSTOP, 0u}) {
+        CString caption;
+        int shown = 0;
+        Show(MB_OK | icon, IDOK, &caption, nullptr, &shown);
+        EXPECT_EQ(caption, "Warning");
+        EXPECT_EQ(shown, 1406);
+    }
+}
+
+TEST_F(MessageBoxTest, TheBoxTakesTheProgramFontAndIcon)
+{
+    ui.ExpectDialog(CMessageBoxDlg::IDD, [&](CDialog& d) {
+        const CFont* f = d.GetDlgItem(CMessageBoxDlg::IDC_MESSAGE)->GetFont();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Log().lfFaceName, "Arial");
+        EXPECT_EQ(f->Log().lfHeight, -16); // 12 points at 96 pixels per inch
+        EXPECT_EQ(d.GetIconId(false), 127);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDOK));
+        ui.PressKey(&d, VK_RETURN);
+    });
+    EXPECT_EQ(CMessageBoxDlg::Run("x", MB_OK, 0), IDYES);
+}
+
+TEST_F(MessageBoxTest, TestsCanAnswerTheProgramBoxLikeAPlainBox)
+{
+    ui.ExpectBox(IDYES, "Delete");
+    EXPECT_EQ(CMessageBoxDlg::Run("Delete it?", MB_YESNO | MB_ICONQUESTION, 0), IDYES);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_TRUE(ui.Boxes()[0].programBox);
+    EXPECT_EQ(ui.Boxes()[0].caption, "Question");
+    ui.ExpectBox(IDNO);
+    EXPECT_EQ(CMessageBoxDlg::Run("Delete it?", MB_YESNO | MB_ICONQUESTION, 0), IDNO);
+}
+
+TEST_F(MessageBoxTest, StandardButtonsTakeTheLocalisedTexts)
+{
+    SetText("\\Strings\\Dialogs\\General\\OK", "Gut");
+    SetText("\\Strings\\Dialogs\\General\\Yes", "Ja");
+    DialogTemplate t;
+    t.id = 9501;
+    t.cx = 200;
+    t.cy = 60;
+    const char* texts[] = {"OK", "&Yes", "Cancel", "ok", "Cancel ", "Browse"};
+    for (int i = 0; i < 6; ++i)
+        t.items.push_back({100 + i, WndKind::PushButton, CString(texts[i]), 5 + i * 30, 5, 28, 14});
+    CResources::AddDialog(t);
+    CDialog d(9501);
+    ASSERT_TRUE(d.Create(9501));
+    EnumChildWindows(&d, LocaliseDialogButtons, 0);
+    EXPECT_EQ(d.GetDlgItemText(100), "Gut");
+    EXPECT_EQ(d.GetDlgItemText(101), "Ja");
+    EXPECT_EQ(d.GetDlgItemText(102), "Cancel");
+    EXPECT_EQ(d.GetDlgItemText(103), "ok");
+    EXPECT_EQ(d.GetDlgItemText(104), "Cancel ");
+    EXPECT_EQ(d.GetDlgItemText(105), "Browse");
+}
+
+} // namespace
