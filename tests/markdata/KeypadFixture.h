@@ -7,6 +7,7 @@
 
 #include "app/CDataEntryEngine.h"
 #include "model/CVextraDoc.h"
+#include "tests/support/HeadlessTest.h" // readable CString values
 
 namespace vxtest {
 
@@ -58,8 +59,3 @@ inline void BuildOneAthleteDoc(CVextraDoc& doc, EventTypeCode type, int units)
 }
 
 } // namespace vxtest
-
-#include <ostream>
-
-// Readable CString values in failure messages.
-inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }

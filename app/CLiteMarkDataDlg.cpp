@@ -1,0 +1,967 @@
+#include "app/CLiteMarkDataDlg.h"
+
+#include <cstring>
+
+#include "app/CConversionDlg.h"
+#include "app/CDataEntryDlg.h"
+#include "app/CPeopleFile.h"
+#include "app/CVextraAppBase.h"
+#include "app/MarkDataShell.h"
+#include "foundation/KRNode.h"
+#include "foundation/KX.h"
+#include "platform/CWinApp.h"
+
+namespace {
+
+// The nine entry buttons and their icons, in the order of the member array.
+struct EntryButton {
+    int id;
+    int icon;
+    int x, y;
+};
+const EntryButton EntryButtons[9] = {
+    {CLiteMarkDataDlg::IdEnter, 256, 309, 77},      {CLiteMarkDataDlg::IdLaser, 259, 363, 77},
+    {CLiteMarkDataDlg::IdWind, 319, 363, 77},       {CLiteMarkDataDlg::IdFoul, 258, 419, 77},
+    {CLiteMarkDataDlg::IdPass, 262, 474, 77},       {CLiteMarkDataDlg::IdMake, 257, 363, 77},
+    {CLiteMarkDataDlg::IdMiss, 258, 419, 77},       {CLiteMarkDataDlg::IdPassHeight, 262, 474, 77},
+    {CLiteMarkDataDlg::IdClear, 260, 419, 141},
+};
+
+// Controls that the portrait layout moves, in the order of the saved layout.
+const int LayoutControls[11] = {1450, 1423, 1425, 1426, 1430, 1447, 1448, 1427, 1428, 1449, 1429};
+
+struct Captioned {
+    int id;
+    const char16_t* key;
+    const char16_t* fallback;
+};
+const Captioned Captions[] = {
+    {1435, u"Event", u"Event"},
+    {1437, u"EventNum", u"Event #:"},
+    {1438, u"RoundNum", u"Round #:"},
+    {1439, u"FlightNum", u"Flight#:"},
+    {1440, u"EventName", u"Event Name:"},
+    {1441, u"Measure", u"Measure:"},
+    {1433, u"Metric", u"Metric"},
+    {1434, u"English", u"English"},
+    {1071, u"SetupLaser", u"Setup Laser..."},
+    {1442, u"EventType", u"Event Type:"},
+    {1436, u"Athlete", u"Athlete"},
+    {1443, u"ID", u"ID:"},
+    {1072, u"FindID", u"Find"},
+    {1073, u"AddAthlete", u"Add"},
+    {1444, u"LastName", u"Last Name:"},
+    {1445, u"FirstName", u"First Name:"},
+    {1446, u"Affil", u"Affiliation:"},
+    {1450, u"Mark", u"Mark"},
+};
+
+const char16_t* const EventTypeKeys[9][2] = {
+    {u"PoleVault", u"Pole Vault"},     {u"HighJump", u"High Jump"},     {u"LongJump", u"Long Jump"},
+    {u"TripleJump", u"Triple Jump"},   {u"ShotPut", u"Shot Put"},       {u"HammerThrow", u"Hammer Throw"},
+    {u"DiscusThrow", u"Discus Throw"}, {u"JavelinThrow", u"Javelin Throw"}, {u"WeightThrow", u"Weight Throw"},
+};
+
+bool g_placementRestored = false;
+
+const bool Registered = [] {
+    DialogTemplate t;
+    t.id = CLiteMarkDataDlg::IDD;
+    t.caption = "Vextra Lite";
+    t.cx = 541;
+    t.cy = 278;
+    t.menuId = 139;
+    auto add = [&](int id, WndKind kind, const char* text, int x, int y, int cx, int cy, DWORD style = 0) {
+        t.items.push_back({id, kind, text, x, y, cx, cy, style});
+    };
+    add(1435, WndKind::GroupBox, "Event", 7, 3, 285, 148);
+    add(1437, WndKind::Static, "Event #:", 11, 15, 75, 15);
+    add(1085, WndKind::Edit, "", 90, 14, 50, 14, WS_TABSTOP | WS_BORDER);
+    add(1438, WndKind::Static, "Round #:", 11, 35, 75, 15);
+    add(1086, WndKind::Edit, "", 90, 34, 50, 15, WS_TABSTOP | WS_BORDER);
+    add(1439, WndKind::Static, "Flight#:", 11, 55, 75, 15);
+    add(1087, WndKind::Edit, "", 90, 54, 50, 15, WS_TABSTOP | WS_BORDER);
+    add(1440, WndKind::Static, "Event Name:", 11, 75, 75, 15);
+    add(1088, WndKind::Edit, "", 90, 74, 195, 15, WS_TABSTOP | WS_BORDER);
+    add(1441, WndKind::Static, "Measure:", 11, 95, 75, 15);
+    add(1433, WndKind::RadioButton, "Metric", 93, 95, 88, 15, WS_GROUP | WS_TABSTOP);
+    add(1434, WndKind::RadioButton, "English", 93, 112, 88, 15);
+    add(1071, WndKind::PushButton, "Setup Laser...", 188, 94, 100, 14, WS_TABSTOP);
+    add(1442, WndKind::Static, "Event Type:", 11, 131, 75, 16);
+    add(1432, WndKind::ComboBox, "", 94, 129, 180, 143, WS_TABSTOP | WS_VSCROLL);
+    add(1436, WndKind::GroupBox, "Athlete", 7, 158, 285, 94);
+    add(1443, WndKind::Static, "ID:", 11, 172, 75, 15);
+    add(1090, WndKind::Edit, "", 90, 169, 80, 15, WS_TABSTOP | WS_BORDER);
+    add(1072, WndKind::PushButton, "Find", 182, 169, 50, 15, WS_TABSTOP);
+    add(1073, WndKind::PushButton, "Add", 238, 169, 48, 15, WS_TABSTOP);
+    add(1444, WndKind::Static, "Last Name:", 11, 192, 75, 15);
+    add(1091, WndKind::Edit, "", 90, 189, 115, 15, WS_TABSTOP | WS_BORDER);
+    add(1445, WndKind::Static, "First Name:", 11, 214, 75, 15);
+    add(1092, WndKind::Edit, "", 90, 211, 117, 15, WS_TABSTOP | WS_BORDER);
+    add(1446, WndKind::Static, "Affiliation:", 11, 234, 75, 15);
+    add(1089, WndKind::Edit, "", 90, 231, 195, 15, WS_TABSTOP | WS_BORDER);
+    add(1450, WndKind::GroupBox, "Mark", 296, 3, 238, 224);
+    add(1423, WndKind::Grid, "", 302, 17, 227, 51, WS_TABSTOP | WS_BORDER);
+    for (const EntryButton& b : EntryButtons) {
+        DlgItem item{b.id, WndKind::IconButton, "", b.x, b.y, 48, 48, WS_TABSTOP};
+        item.icon = b.icon;
+        t.items.push_back(item);
+    }
+    add(1538, WndKind::PushButton, "Jump Board", 345, 204, 139, 15, WS_TABSTOP);
+    CResources::AddDialog(t);
+
+    CResources::AddMenu(
+        139, {MenuPopup("&File", {MenuItem("E&xit", CLiteMarkDataDlg::CmdExit)}),
+              MenuPopup("&Mark", {MenuItem("&Laser Measure", CLiteMarkDataDlg::IdLaser),
+                                  MenuItem("&Test Laser Measurement", CLiteMarkDataDlg::CmdTestLaser), MenuSeparator(),
+                                  MenuItem("Test &Wind Measurement", CLiteMarkDataDlg::CmdTestWind), MenuSeparator(),
+                                  MenuItem("C&onversion Table...", CLiteMarkDataDlg::CmdConversionTable)}),
+              MenuPopup("O&ptions", {MenuItem("&Preferences...", CLiteMarkDataDlg::CmdPreferences)}),
+              MenuPopup("&Scoreboard",
+                        {MenuItem("S&end Mark to Scoreboard", CLiteMarkDataDlg::CmdSendMark),
+                         MenuItem("Send &Message", CLiteMarkDataDlg::CmdScoreboardMessage), MenuSeparator(),
+                         MenuItem("&Initialize", CLiteMarkDataDlg::CmdScoreboardInitialize),
+                         MenuItem("S&top", CLiteMarkDataDlg::CmdScoreboardStop)}),
+              MenuPopup("&Help", {MenuItem("&About Vextra Lite...", CLiteMarkDataDlg::CmdAbout)})});
+    CResources::AddAccelerators(139, {{'T', ACC_ALT, CLiteMarkDataDlg::CmdTestLaser},
+                                      {'W', ACC_ALT, CLiteMarkDataDlg::CmdTestWind},
+                                      {'O', ACC_ALT, CLiteMarkDataDlg::CmdPreferences},
+                                      {'R', ACC_ALT, CLiteMarkDataDlg::IdLaser},
+                                      {'I', ACC_ALT, CLiteMarkDataDlg::CmdScoreboardInitialize}});
+    ToolbarTemplate bar;
+    bar.id = 263;
+    bar.imageCx = bar.imageCy = 64;
+    bar.buttons = {CLiteMarkDataDlg::CmdConvertMark, 0, CLiteMarkDataDlg::CmdSendMark, CLiteMarkDataDlg::CmdPreferences};
+    CResources::AddToolbar(bar);
+    return true;
+}();
+
+void PutLong(std::vector<uint8_t>& out, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+}
+
+int32_t GetLong(const std::vector<uint8_t>& in, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | in[at + i];
+    return static_cast<int32_t>(v);
+}
+
+} // namespace
+
+const uint32_t CLiteMarkDataDlg::EventTypeCodes[9] = {EventPoleVault, EventHighJump,   EventLongJump,
+                                                      EventTripleJump, EventShotPut,   EventHammerThrow,
+                                                      EventDiscusThrow, EventJavelinThrow, EventWeightThrow};
+
+std::vector<uint8_t> PlacementBytes(const CWnd::Placement& p)
+{
+    std::vector<uint8_t> out;
+    for (int32_t v : {static_cast<int32_t>(p.length), static_cast<int32_t>(p.flags), static_cast<int32_t>(p.showCmd),
+                      p.ptMin.x, p.ptMin.y, p.ptMax.x, p.ptMax.y, p.rcNormal.left, p.rcNormal.top, p.rcNormal.right,
+                      p.rcNormal.bottom})
+        PutLong(out, v);
+    return out;
+}
+
+bool PlacementFromBytes(const std::vector<uint8_t>& bytes, CWnd::Placement* p)
+{
+    if (bytes.size() != 44 || GetLong(bytes, 0) != 44)
+        return false;
+    p->length = 44;
+    p->flags = static_cast<uint32_t>(GetLong(bytes, 4));
+    p->showCmd = static_cast<uint32_t>(GetLong(bytes, 8));
+    p->ptMin = CPoint(GetLong(bytes, 12), GetLong(bytes, 16));
+    p->ptMax = CPoint(GetLong(bytes, 20), GetLong(bytes, 24));
+    p->rcNormal = CRect(GetLong(bytes, 28), GetLong(bytes, 32), GetLong(bytes, 36), GetLong(bytes, 40));
+    return true;
+}
+
+void CLiteMarkDataDlg::ForgetPlacementRestored() { g_placementRestored = false; }
+
+CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CDialog(IDD, parent)
+{
+    (void)Registered;
+    m_accel.Load(139);
+    MapNotify(NM_CLICK, IdGrid, &CLiteMarkDataDlg::OnGridClick);
+    MapCommand(IdEnter, &CLiteMarkDataDlg::OnEnterMark);
+    MapCommand(IdFoul, &CLiteMarkDataDlg::OnFoul);
+    MapCommand(IdPass, &CLiteMarkDataDlg::OnPass);
+    MapCommand(IdMake, &CLiteMarkDataDlg::OnMake);
+    MapCommand(IdMiss, &CLiteMarkDataDlg::OnMiss);
+    MapCommand(IdPassHeight, &CLiteMarkDataDlg::OnPassHeight);
+    MapCommand(IdClear, &CLiteMarkDataDlg::OnClear);
+    MapCommand(IdFind, &CLiteMarkDataDlg::OnFindAthlete);
+    MapCommand(IdAdd, &CLiteMarkDataDlg::AppendAthleteToPeopleFile);
+    MapCommand(IdMetric, &CLiteMarkDataDlg::OnMetric);
+    MapCommand(IdEnglish, &CLiteMarkDataDlg::OnEnglish);
+    MapControl(CBN_SELCHANGE, IdEventType, &CLiteMarkDataDlg::OnSelChangeEventType);
+    MapCommand(CmdConvertMark, &CLiteMarkDataDlg::OnConvertMark);
+    MapCommand(CmdConversionTable, &CLiteMarkDataDlg::OnConversionTable);
+    MapCommand(CmdExit, &CLiteMarkDataDlg::OnExit);
+    MapMessage(WM_DISPLAYCHANGE, &CLiteMarkDataDlg::OnDisplayChange);
+    MapUpdate(CmdExit, &CLiteMarkDataDlg::OnUpdateExit);
+    MapUpdate(IdLaser, &CLiteMarkDataDlg::OnUpdateLaser);
+    MapUpdate(CmdTestLaser, &CLiteMarkDataDlg::OnUpdateTestLaser);
+    MapUpdate(CmdTestWind, &CLiteMarkDataDlg::OnUpdateTestWind);
+    MapUpdate(CmdPreferences, &CLiteMarkDataDlg::OnUpdatePreferences);
+    MapUpdate(CmdSendMark, &CLiteMarkDataDlg::OnUpdateSendMark);
+    MapUpdate(CmdScoreboardInitialize, &CLiteMarkDataDlg::OnUpdateInitialize);
+    MapUpdate(CmdScoreboardStop, &CLiteMarkDataDlg::OnUpdateStop);
+    MapUpdate(CmdScoreboardMessage, &CLiteMarkDataDlg::OnUpdateMessage);
+}
+
+void CLiteMarkDataDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IdGrid, m_grid);
+    for (int i = 0; i < 9; ++i)
+        DDX_Control(pDX, EntryButtons[i].id, m_buttons[i]);
+    DDX_Control(pDX, IdEventType, m_eventTypeList);
+    DDX_Radio(pDX, IdMetric, m_units);
+}
+
+CString CLiteMarkDataDlg::Caption(const char16_t* key, const char16_t* fallback)
+{
+    return ConfigText(CString(u"\\Strings\\Dialogs\\LiteMarkData\\") + key, fallback);
+}
+
+bool CLiteMarkDataDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS);
+    m_toolBar.LoadToolBar(263);
+
+    if (CMenu* menu = TemplateMenu())
+        SetMenu(menu);
+    for (int i = 0; i < 9; ++i)
+        m_buttons[i].SetIcon(EntryButtons[i].icon);
+    SetIcon(127, false);
+    SetWindowText(CString::Formatted(u"%s  v%s%s", VextraProgramName, VextraVersion, VextraVersionSuffix));
+    for (const Captioned& c : Captions)
+        SetDlgItemText(c.id, Caption(c.key, c.fallback));
+    SetDlgItemText(IdJumpBoard, Caption(u"JumpBoard", u"Jump Board") + u"...");
+
+    if (m_pDoc->m_events.GetSize() == 0) {
+        m_pDoc->AddEvent(1, 1, 1);
+        m_pDoc->GetRound(0, 0).m_eventType = EventDiscusThrow;
+        m_pDoc->GetFlight(0, 0, 0).m_units = UnitsMetric;
+        m_pDoc->GetFlight(0, 0, 0).m_vertical.m_barHeights.Add(1.0);
+    }
+    Flight().m_horizontal.m_finalAttempts = 1;
+    SetDlgItemText(IdEventNumber, CString::Formatted(u"%ld", Event().m_number));
+    SetDlgItemText(IdRoundNumber, CString::Formatted(u"%ld", Round().m_number));
+    SetDlgItemText(IdFlightNumber, CString::Formatted(u"%ld", Flight().m_number));
+    SetDlgItemText(IdEventName, Event().m_name);
+    if (Flight().m_athletes.GetSize() == 0)
+        Flight().AddAthlete();
+    SetDlgItemText(IdAthleteId, Athlete().m_id);
+    SetDlgItemText(IdLastName, Athlete().m_lastName);
+    SetDlgItemText(IdFirstName, Athlete().m_firstName);
+    SetDlgItemText(IdAffiliation, Athlete().m_affiliation);
+    if (Athlete().m_marks.GetSize() == 0)
+        Athlete().m_marks.Add(CMark());
+    Athlete().m_status = StatusCompeting;
+
+    m_pDoc->m_displayUnits = Flight().m_units;
+    m_units = Flight().m_units == UnitsImperial ? 1 : 0;
+
+    m_eventTypeList.ResetContent();
+    for (const auto& entry : EventTypeKeys)
+        m_eventTypeList.AddString(ConfigText(CString(u"\\Strings\\EventTypes\\") + entry[0], entry[1]));
+    SelectEventTypeInList();
+    SetDefaultCircleRadius();
+
+    RefreshAfterMark(true, false);
+    m_windSelected = false;
+
+    if (!g_placementRestored && !GetShownFlag()) {
+        g_placementRestored = true;
+        std::vector<uint8_t> bytes;
+        Placement placement;
+        if (CWinApp* app = AfxGetApp())
+            if (app->GetProfileBinary(u"", u"WindowPlacement", bytes) && PlacementFromBytes(bytes, &placement))
+                SetWindowPlacement(&placement);
+    }
+
+    for (int i = 0; i < 11; ++i)
+        if (CWnd* w = GetDlgItem(LayoutControls[i]))
+            m_savedLayout[i] = w->PlaceInParent();
+    m_layoutSaved = true;
+
+    SendMessage(WM_DISPLAYCHANGE);
+    UpdateData(false);
+    if (CWnd* id = GetDlgItem(IdAthleteId))
+        id->SetFocus();
+    return false;
+}
+
+// Grid ------------------------------------------------------------------------------------------
+
+void CLiteMarkDataDlg::ResetGrid()
+{
+    m_grid.DeleteAllItems();
+    m_grid.SetRowCount(2);
+    m_grid.SetColumnCount(IsHeight() ? 4 : 3);
+    m_grid.SetFixedRowCount(1);
+    m_grid.SetFixedColumnCount(0);
+    m_grid.SetSelectedRange(-1, -1, -1, -1);
+    m_grid.SetFocusCell(-1, -1);
+    for (int col = 0; col < m_grid.GetColumnCount(); ++col) {
+        m_grid.SetItemText(1, col, CString());
+        m_grid.SetItemData(1, col, 0);
+    }
+    MarkRowCurrent(1, true);
+}
+
+void CLiteMarkDataDlg::FillGrid()
+{
+    const EventTypeCode code = Round().m_eventType;
+    CRect client;
+    m_grid.GetClientRect(&client);
+    const int width = client.Width();
+    struct Column {
+        CString header;
+        double share;
+    };
+    std::vector<Column> columns;
+    if (IsHeight()) {
+        columns = {{ConfigText(u"\\Strings\\Dialogs\\VerticalData\\BarHeight", u"Bar Height"), 0.55},
+                   {u"1", 0.15},
+                   {u"2", 0.15},
+                   {u"3", 0.15}};
+    } else {
+        columns = {{u"#", 0.15},
+                   {ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\Mark", u"Mark"), 0.5},
+                   {ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\Wind", u"Wind"), 0.35}};
+    }
+    for (size_t col = 0; col < columns.size(); ++col) {
+        m_grid.SetItemText(0, static_cast<int>(col), columns[col].header);
+        m_grid.SetColumnWidth(static_cast<int>(col), static_cast<int>(width * columns[col].share));
+    }
+
+    const int i = 0; // the data row's attempt
+    CAthlete& athlete = Athlete();
+    const bool hasMark = i < athlete.m_marks.GetSize();
+    const int display = m_pDoc->m_displayUnits;
+    if (IsHeight()) {
+        CString text;
+        const CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
+        if (i < heights.GetSize()) {
+            CMark bar;
+            bar.m_value = heights[i];
+            if (display != Flight().m_units)
+                bar.ConvertUnits(display, code);
+            bar.FormatMark(&text, code, display, 0, m_pDoc->m_wholeInch != 0, 1, false);
+        }
+        m_grid.SetItemText(1, 0, text);
+        for (int slot = 0; slot < 3; ++slot) {
+            CString mark;
+            const int32_t value = hasMark ? athlete.m_marks[i].m_attempts[slot] : 0;
+            if (value == AttemptClear)
+                mark = ConfigText(u"\\Strings\\MarkTypes\\Make", u"O");
+            else if (value == AttemptMiss)
+                mark = ConfigText(u"\\Strings\\MarkTypes\\Miss", u"X");
+            else if (value == AttemptPass)
+                mark = ConfigText(u"\\Strings\\MarkTypes\\Pass", u"-");
+            m_grid.SetItemText(1, slot + 1, mark);
+        }
+    } else {
+        CString number, mark, wind;
+        if (hasMark) {
+            number.Format(u"%d", athlete.m_marks[0].m_attemptNumber);
+            CMark shown(athlete.m_marks[i]);
+            if (display != m_units)
+                shown.ConvertUnits(display, code);
+            shown.FormatMark(&mark, code, display, 0, false, 1, true);
+            if (IsThrow())
+                wind = u"N/A";
+            else
+                athlete.m_marks[i].FormatWind(&wind, false, false, false);
+        }
+        m_grid.SetItemText(1, 0, number);
+        m_grid.SetItemText(1, 1, mark);
+        m_grid.SetItemText(1, 2, wind);
+    }
+    for (int col = 0; col < m_grid.GetColumnCount(); ++col)
+        m_grid.SetItemData(1, col, i);
+    m_grid.ExpandColumnsToFit();
+    m_grid.AutoSizeRows();
+}
+
+void CLiteMarkDataDlg::MarkRowCurrent(int row, bool on)
+{
+    for (int col = 0; col < m_grid.GetColumnCount(); ++col) {
+        uint32_t data = static_cast<uint32_t>(m_grid.GetItemData(row, col));
+        data = on ? (data | CurrentRowBit) : (data & ~CurrentRowBit);
+        m_grid.SetItemData(row, col, static_cast<LPARAM>(data));
+    }
+}
+
+void CLiteMarkDataDlg::SelectCell(int row, int col)
+{
+    m_grid.SetSelectedRange(row, col, row, col);
+    m_grid.SetFocusCell(row, col);
+}
+
+void CLiteMarkDataDlg::RefreshAfterMark(bool post, bool store)
+{
+    ResetGrid();
+    FillGrid();
+    if (store) {
+        StoreAthleteFields();
+        StoreEventFields();
+    }
+    // Posting to the scoreboards comes with the scoreboard host.
+    (void)post;
+    MarkRowCurrent(1, true);
+    SelectEntryCell();
+    UpdateEntryButtons();
+}
+
+void CLiteMarkDataDlg::SelectEntryCell()
+{
+    m_windSelected = false;
+    int col = 1;
+    if (IsHeight() && Athlete().m_marks.GetSize() > 0) {
+        const CMark& last = Athlete().m_marks[Athlete().m_marks.GetSize() - 1];
+        if (last.m_attempts[0] != 0)
+            col = last.m_attempts[1] == 0 ? 2 : last.m_attempts[2] == 0 ? 3 : 1;
+    }
+    SelectCell(1, col);
+}
+
+int CLiteMarkDataDlg::SelectedAttempt(int* column)
+{
+    const CCellRange range = m_grid.GetSelectedCellRange();
+    if (!range.IsValid() || range.GetMaxRow() >= m_grid.GetRowCount() || range.GetMaxCol() >= m_grid.GetColumnCount())
+        return -1;
+    if (column)
+        *column = range.GetMinCol();
+    return range.GetMinRow() - 1;
+}
+
+// Model binding ---------------------------------------------------------------------------------
+
+void CLiteMarkDataDlg::StoreEventFields()
+{
+    Event().SetNumberFromText(GetDlgItemText(IdEventNumber));
+    Round().SetNumberFromText(GetDlgItemText(IdRoundNumber));
+    Flight().SetNumberFromText(GetDlgItemText(IdFlightNumber));
+    Event().m_name = GetDlgItemText(IdEventName);
+}
+
+void CLiteMarkDataDlg::StoreAthleteFields()
+{
+    UpdateData(true);
+    CAthlete& athlete = Athlete();
+    athlete.m_id = GetDlgItemText(IdAthleteId);
+    athlete.m_lastName = GetDlgItemText(IdLastName);
+    athlete.m_firstName = GetDlgItemText(IdFirstName);
+    athlete.m_affiliation = GetDlgItemText(IdAffiliation);
+}
+
+void CLiteMarkDataDlg::SelectEventTypeInList()
+{
+    int entry = 6; // Discus Throw for an unknown code
+    for (int i = 0; i < 9; ++i)
+        if (EventTypeCodes[i] == Round().m_eventType)
+            entry = i;
+    m_eventTypeList.SetCurSel(entry);
+    UpdateEntryButtons();
+}
+
+void CLiteMarkDataDlg::ApplyEventType()
+{
+    const int sel = m_eventTypeList.GetCurSel();
+    Round().m_eventType = sel >= 0 && sel < 9 ? EventTypeCodes[sel] : EventOtherThrow;
+    ResetGrid();
+    FillGrid();
+    MarkRowCurrent(1, true);
+    SelectCell(1, 1);
+    UpdateEntryButtons();
+    SetDefaultCircleRadius();
+}
+
+void CLiteMarkDataDlg::SetDefaultCircleRadius()
+{
+    double& radius = Flight().m_horizontal.m_circleRadius;
+    switch (Round().m_eventType) {
+    case EventDiscusThrow:
+        radius = 1.25;
+        break;
+    case EventHammerThrow:
+    case EventShotPut:
+    case EventWeightThrow:
+        radius = 1.067;
+        break;
+    case EventJavelinThrow:
+        radius = 8.0;
+        break;
+    default:
+        break;
+    }
+    if (radius != -1 && Flight().m_units == UnitsImperial) {
+        CMark converted;
+        converted.m_value = radius;
+        converted.ConvertUnits(1, EventOtherThrow);
+        radius = converted.m_value;
+    }
+}
+
+void CLiteMarkDataDlg::UpdateEntryButtons()
+{
+    auto show = [this](int id, bool on) {
+        if (CWnd* w = GetDlgItem(id))
+            w->ShowWindow(on ? SW_SHOW : SW_HIDE);
+    };
+    CVextraAppBase* shell = MarkDataShell();
+    if (IsHeight()) {
+        for (int id : {IdEnter, IdPass, IdFoul, IdWind, IdLaser, IdSetupLaser, IdJumpBoard})
+            show(id, false);
+        for (int id : {IdMiss, IdMake, IdPassHeight})
+            show(id, true);
+        return;
+    }
+    for (int id : {IdEnter, IdPass, IdFoul})
+        show(id, true);
+    for (int id : {IdMiss, IdMake, IdPassHeight})
+        show(id, false);
+    const bool laser = shell && shell->IsTacheonLoaded() && !ConfigBool(u"\\Tacheon\\DisablePlugin", false) &&
+                       !m_windSelected;
+    show(IdLaser, laser);
+    show(IdSetupLaser, laser);
+    if (IsJump()) {
+        // The board's name joins the label with the jump-board look-up of the laser set-up.
+        show(IdJumpBoard, true);
+        show(IdWind, shell && shell->IsWindLoaded() && !ConfigBool(u"\\Wind\\DisablePlugin", false) && m_windSelected);
+    } else {
+        show(IdWind, false);
+        show(IdJumpBoard, false);
+    }
+}
+
+// Placement and layout --------------------------------------------------------------------------
+
+LRESULT CLiteMarkDataDlg::OnDisplayChange(WPARAM, LPARAM)
+{
+    if (!m_layoutSaved)
+        return 0;
+    const int cx = GetSystemMetrics(SM_CXSCREEN);
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    if (cx > cy) {
+        for (int i = 0; i < 11; ++i)
+            if (CWnd* w = GetDlgItem(LayoutControls[i]))
+                w->MoveWindow(m_savedLayout[i], true);
+        return 0;
+    }
+    CWnd* group = GetDlgItem(IdMarkGroup);
+    CWnd* athlete = GetDlgItem(IdAthleteGroup);
+    if (!group || !athlete)
+        return 0;
+    const CRect g = group->PlaceInParent();
+    const CRect a = athlete->PlaceInParent();
+    const int dx = a.left - g.left;
+    const int dy = a.bottom - g.top;
+    for (int id : LayoutControls) {
+        if (CWnd* w = GetDlgItem(id)) {
+            CRect r = w->PlaceInParent();
+            r.OffsetRect(dx, dy);
+            w->MoveWindow(r, true);
+        }
+    }
+    return 0;
+}
+
+void CLiteMarkDataDlg::OnClose()
+{
+    UpdateData(true);
+    StoreEventFields();
+    StoreAthleteFields();
+    Placement placement;
+    if (GetWindowPlacement(&placement))
+        if (CWinApp* app = AfxGetApp())
+            app->WriteProfileBinary(u"", u"WindowPlacement", PlacementBytes(placement));
+    if (CWnd* frame = AfxGetMainWnd())
+        if (frame != this)
+            frame->PostMessage(WM_CLOSE);
+    EndDialog(IDOK);
+}
+
+bool CLiteMarkDataDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        msg->wParam = 0;
+    if (TranslateAccelerator(&m_accel, msg))
+        return true;
+    return CDialog::PreTranslateMessage(msg);
+}
+
+bool CLiteMarkDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->code == TTN_NEEDTEXT) {
+        NMTTDISPINFO* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
+        switch (hdr->idFrom) {
+        case CmdConvertMark:
+            info->text = ConfigText(u"\\Strings\\ToolTips\\Marks\\ConvertMark", u"");
+            break;
+        case CmdSendMark:
+            info->text = ConfigText(u"\\Strings\\ToolTips\\Marks\\Display", u"");
+            break;
+        case CmdPreferences:
+            info->text = ConfigText(u"\\Strings\\ToolTips\\Event\\Settings", u"");
+            break;
+        case CmdBack:
+            info->text = ConfigText(u"\\Strings\\ToolTips\\Marks\\Back", u"");
+            break;
+        default:
+            info->text.Empty();
+            break;
+        }
+        return true;
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
+}
+
+// Commands --------------------------------------------------------------------------------------
+
+void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
+{
+    const NM_GRIDVIEW* view = reinterpret_cast<const NM_GRIDVIEW*>(hdr);
+    const int row = view->iRow;
+    const int col = view->iColumn;
+    if (col == 0 && row >= 1) {
+        if (IsHeight()) {
+            CDataEntryDlg keypad(this);
+            keypad.m_pDoc = m_pDoc;
+            keypad.m_eventIndex = keypad.m_roundIndex = keypad.m_flightIndex = keypad.m_athleteIndex = 0;
+            keypad.m_markIndex = 0;
+            keypad.m_startEmpty = false;
+            keypad.m_windMode = m_windSelected;
+            keypad.m_barHeightMode = true;
+            CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
+            keypad.m_mark.m_value = heights.GetSize() > 0 ? heights[0] : 0;
+            if (keypad.DoModal() == IDOK) {
+                if (heights.GetSize() == 0)
+                    heights.Add(0);
+                heights[0] = keypad.GetMark().m_value;
+                FillGrid();
+                MarkRowCurrent(1, true);
+                SelectEntryCell();
+            }
+        }
+        // The attempt-number dialog of distance events comes with the frame's small dialogs.
+    }
+    if (!m_grid.IsValid(row, col))
+        return;
+    const uint32_t data = static_cast<uint32_t>(m_grid.GetItemData(row, col));
+    if (col == 2 && IsThrow()) {
+        m_grid.SetSelectedRange(-1, -1, -1, -1);
+        m_grid.SetFocusCell(-1, -1);
+    } else if (!(data & CurrentRowBit)) {
+        m_grid.SetSelectedRange(-1, -1, -1, -1);
+        m_grid.SetFocusCell(-1, -1);
+    } else if (IsJump()) {
+        if (row >= 1 && col == 1)
+            m_windSelected = false;
+        else if (row >= 1 && col == 2)
+            m_windSelected = true;
+        UpdateEntryButtons();
+    }
+    (void)result;
+}
+
+void CLiteMarkDataDlg::OnEnterMark()
+{
+    int col = -1;
+    const int attempt = SelectedAttempt(&col);
+    if (attempt < 0) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    CAthlete& athlete = Athlete();
+    const bool exists = attempt < athlete.m_marks.GetSize();
+    if (col != 2 && exists &&
+        (athlete.m_marks[attempt].m_value == MarkPass || athlete.m_marks[attempt].m_value == MarkFoul)) {
+        ProgramAlert(u"ClearData", u"This data must be cleared before inputting/editing new data.", MB_OK);
+        return;
+    }
+    // The log line names the athlete and event as the window shows them.
+    StoreAthleteFields();
+    StoreEventFields();
+    CDataEntryDlg keypad(this);
+    keypad.m_pDoc = m_pDoc;
+    keypad.m_eventIndex = keypad.m_roundIndex = keypad.m_flightIndex = keypad.m_athleteIndex = 0;
+    keypad.m_markIndex = attempt;
+    keypad.m_windMode = m_windSelected;
+    if (m_windSelected)
+        keypad.m_startEmpty = !exists || athlete.m_marks[attempt].m_wind == NoWind;
+    else
+        keypad.m_startEmpty = !exists || athlete.m_marks[0].m_value == 0;
+    keypad.DoModal();
+    // Sending a typed wind to the gauge comes with the wind reading steps.
+    RefreshAfterMark(true, true);
+}
+
+void CLiteMarkDataDlg::OnFoul()
+{
+    const int attempt = SelectedAttempt();
+    if (attempt < 0) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    CAthlete& athlete = Athlete();
+    while (athlete.m_marks.GetSize() <= attempt)
+        athlete.m_marks.Add(CMark());
+    athlete.m_marks[attempt].m_value = MarkFoul;
+    RefreshAfterMark(true, true);
+    SelectCell(1, 1);
+}
+
+void CLiteMarkDataDlg::OnPass()
+{
+    int attempt = SelectedAttempt();
+    if (attempt < 0) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    CAthlete& athlete = Athlete();
+    if (attempt >= athlete.m_marks.GetSize())
+        attempt = athlete.m_marks.Add(CMark());
+    athlete.m_marks[attempt].m_value = MarkPass;
+    m_pDoc->m_newMark = 1;
+    RefreshAfterMark(true, true);
+    SelectCell(1, 1);
+}
+
+void CLiteMarkDataDlg::HeightAttempt(int32_t code)
+{
+    int col = -1;
+    // The bar-height column names no attempt slot.
+    if (SelectedAttempt(&col) < 0 || col < 1 || col > 3) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    CAthlete& athlete = Athlete();
+    if (athlete.m_marks.GetSize() == 0)
+        athlete.m_marks.Add(CMark());
+    athlete.m_marks[0].m_attempts[col - 1] = code;
+    m_pDoc->m_newMark = 1;
+    RefreshAfterMark(true, true);
+    const CCellRange range = m_grid.GetSelectedCellRange();
+    if (range.IsValid())
+        SelectCell(1, range.GetMinCol());
+}
+
+void CLiteMarkDataDlg::OnMake() { HeightAttempt(AttemptClear); }
+void CLiteMarkDataDlg::OnMiss() { HeightAttempt(AttemptMiss); }
+void CLiteMarkDataDlg::OnPassHeight() { HeightAttempt(AttemptPass); }
+
+void CLiteMarkDataDlg::OnClear()
+{
+    int col = -1;
+    if (SelectedAttempt(&col) < 0 || (IsHeight() && col < 1)) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    ClearAttempt(false, false);
+}
+
+void CLiteMarkDataDlg::ClearAttempt(bool allSlots, bool post)
+{
+    CAthlete& athlete = Athlete();
+    if (athlete.m_marks.GetSize() == 0)
+        return;
+    CMark& mark = athlete.m_marks[0];
+    if (IsHeight()) {
+        int from = 0;
+        if (!allSlots) {
+            int col = 1;
+            SelectedAttempt(&col);
+            from = std::max(0, col - 1);
+        }
+        for (int slot = from; slot < 3; ++slot)
+            mark.m_attempts[slot] = AttemptNotTaken;
+    } else {
+        if (!m_windSelected)
+            mark.m_value = 0;
+        mark.m_wind = NoWind;
+    }
+    RefreshAfterMark(post, true);
+    SelectEntryCell();
+}
+
+void CLiteMarkDataDlg::OnConvertMark()
+{
+    m_pDoc->m_displayUnits = m_pDoc->m_displayUnits == 1 ? 0 : 1;
+    CWaitCursor wait;
+    FillGrid();
+    MarkRowCurrent(1, true);
+    SelectCell(1, 1);
+}
+
+void CLiteMarkDataDlg::SetUnits(int units)
+{
+    Flight().m_units = static_cast<uint16_t>(units);
+    m_pDoc->m_displayUnits = units;
+    if (Flight().m_vertical.m_barHeights.GetSize() > 0)
+        Flight().m_vertical.m_barHeights[0] = 0;
+    if (Athlete().m_marks.GetSize() > 0)
+        Athlete().m_marks[0].m_value = 0;
+    FillGrid();
+    MarkRowCurrent(1, true);
+    m_units = units;
+    SetDefaultCircleRadius();
+}
+
+void CLiteMarkDataDlg::OnMetric() { SetUnits(0); }
+void CLiteMarkDataDlg::OnEnglish() { SetUnits(1); }
+
+void CLiteMarkDataDlg::OnSelChangeEventType()
+{
+    m_windSelected = false;
+    ApplyEventType();
+}
+
+void CLiteMarkDataDlg::OnConversionTable()
+{
+    CConversionDlg dlg(this);
+    dlg.m_eventType = Round().m_eventType;
+    dlg.DoModal();
+}
+
+void CLiteMarkDataDlg::OnExit()
+{
+    if (CWnd* frame = AfxGetMainWnd())
+        if (frame != this)
+            frame->SendMessage(WM_CLOSE);
+}
+
+// People file -----------------------------------------------------------------------------------
+
+void CLiteMarkDataDlg::OnFindAthlete()
+{
+    bool fromFile = true;
+    if (ConfigRoot)
+        if (const KRInt* source = ConfigRoot->GetInt(u"\\Database\\DataSource"))
+            fromFile = source->m_value != 1;
+    SetDlgItemText(IdLastName, CString());
+    SetDlgItemText(IdFirstName, CString());
+    SetDlgItemText(IdAffiliation, CString());
+    try {
+        FindAthleteInPeopleFile(fromFile);
+    } catch (const KX&) {
+    }
+    ClearAttempt(true, true);
+}
+
+void CLiteMarkDataDlg::FindAthleteInPeopleFile(bool fromFile)
+{
+    UpdateData(true);
+    const CString id = GetDlgItemText(IdAthleteId);
+    if (id.IsEmpty()) {
+        ProgramAlert(u"EnterValidID", u"Enter a valid athlete ID", MB_OK);
+        return;
+    }
+    CWaitCursor wait;
+    CString last, first, affiliation;
+    CPeopleFile::Result result = CPeopleFile::NotFound;
+    // The serial-port source has no athletes in this edition: every ID is "not found".
+    if (fromFile)
+        result = CPeopleFile(ConfigText(u"\\General\\InputDirectory", u"")).Find(id, &last, &first, &affiliation);
+    if (result == CPeopleFile::CannotOpen) {
+        ProgramAlert(u"NoPeopleFile", u"Unable to open Orvo.ppl", MB_OK);
+        return;
+    }
+    if (result == CPeopleFile::Found) {
+        SetDlgItemText(IdLastName, last);
+        SetDlgItemText(IdFirstName, first);
+        SetDlgItemText(IdAffiliation, affiliation);
+        UpdateData(false);
+    } else {
+        ProgramAlert(u"AthleteNotInPPL", u"Athlete was not found in the orvo.ppl file.", MB_OK);
+    }
+}
+
+void CLiteMarkDataDlg::AppendAthleteToPeopleFile()
+{
+    UpdateData(true);
+    const CString id = GetDlgItemText(IdAthleteId);
+    if (id.IsEmpty()) {
+        ProgramAlert(u"EnterValidID", u"Enter a valid athlete ID", MB_OK);
+        return;
+    }
+    CWaitCursor wait;
+    CPeopleFile people(ConfigText(u"\\General\\InputDirectory", u""));
+    if (people.Add(id, GetDlgItemText(IdLastName), GetDlgItemText(IdFirstName), GetDlgItemText(IdAffiliation),
+                   ConfigInt(u"\\Database\\CharMode", 0)) == CPeopleFile::CannotOpen)
+        ProgramAlert(u"NoPeopleFile", u"Unable to open Orvo.ppl", MB_OK);
+}
+
+// Command states --------------------------------------------------------------------------------
+
+bool CLiteMarkDataDlg::ScoreboardLoaded()
+{
+    CVextraAppBase* shell = MarkDataShell();
+    return shell && shell->IsScoreboardLoaded();
+}
+
+void CLiteMarkDataDlg::OnUpdateExit(CCmdUI* ui)
+{
+    ui->SetText(ConfigText(u"\\Strings\\MenuBar\\File\\Exit", u"Exit"));
+    CVextraAppBase* shell = MarkDataShell();
+    ui->Enable(!(shell && shell->m_autorun));
+}
+
+void CLiteMarkDataDlg::OnUpdateLaser(CCmdUI* ui)
+{
+    ui->SetText(ConfigText(u"\\Strings\\MenuBar\\AthleteData\\Mark\\LaserMeasure", u"Laser Measure") + u"\tAlt+R");
+    ui->Enable(!IsHeight());
+}
+
+void CLiteMarkDataDlg::OnUpdateTestLaser(CCmdUI* ui)
+{
+    ui->SetText(ConfigText(u"\\Strings\\MenuBar\\AthleteData\\Mark\\TestLaserMeasure", u"Test Laser Measurement") +
+                u"\tAlt+T");
+    ui->Enable(!IsHeight());
+}
+
+void CLiteMarkDataDlg::OnUpdateTestWind(CCmdUI* ui)
+{
+    ui->SetText(ConfigText(u"\\Strings\\MenuBar\\AthleteData\\Mark\\TestWindMeasure", u"Test Wind Measurement") +
+                u"\tAlt+W");
+    ui->Enable(!IsHeight() && !IsThrow());
+}
+
+void CLiteMarkDataDlg::OnUpdatePreferences(CCmdUI* ui)
+{
+    ui->SetText(ConfigText(u"\\Strings\\MenuBar\\Options\\Preferences", u"Preferences...") + u"\tAlt+O");
+    ui->Enable(true);
+}
+
+void CLiteMarkDataDlg::OnUpdateSendMark(CCmdUI* ui)
+{
+    ui->SetText(ConfigText(u"\\Strings\\MenuBar\\AthleteData\\Scoreboard\\SendMark", u"Send mark to scoreboard"));
+    ui->Enable(ScoreboardLoaded());
+}
+
+void CLiteMarkDataDlg::OnUpdateInitialize(CCmdUI* ui)
+{
+    ui->SetText(ConfigText(u"\\Strings\\MenuBar\\AthleteData\\Scoreboard\\Initialize", u"Initialize") + u"\tAlt+I");
+    ui->Enable(ScoreboardLoaded());
+}
+
+void CLiteMarkDataDlg::OnUpdateStop(CCmdUI* ui)
+{
+    ui->SetText(ConfigText(u"\\Strings\\MenuBar\\AthleteData\\Scoreboard\\Stop", u"Stop"));
+    ui->Enable(ScoreboardLoaded());
+}
+
+void CLiteMarkDataDlg::OnUpdateMessage(CCmdUI* ui)
+{
+    ui->SetText(ConfigText(u"\\Strings\\MenuBar\\AthleteData\\Scoreboard\\Message", u"Scoreboard message..."));
+    ui->Enable(ScoreboardLoaded());
+}

@@ -1,0 +1,149 @@
+// The working window (dialog 2290): one event, one athlete and that athlete's current attempt in
+// a small grid, with the entry buttons, the keypad, the people file and the unit and event-type
+// choices. It always shows the document's first event, round, flight and athlete.
+#pragma once
+
+#include "model/CVextraDoc.h"
+#include "platform/CButtonST.h"
+#include "platform/CDialog.h"
+#include "platform/CGridCtrl.h"
+#include "platform/CToolBar.h"
+
+class CLiteMarkDataDlg : public CDialog {
+public:
+    enum { IDD = 2290 };
+
+    // Control and command ids.
+    enum : int {
+        IdGrid = 1423,
+        IdEnter = 1425,
+        IdLaser = 1426,
+        IdFoul = 1427,
+        IdPass = 1428,
+        IdClear = 1429,
+        IdWind = 1430,
+        IdMake = 1447,
+        IdMiss = 1448,
+        IdPassHeight = 1449,
+        IdMarkGroup = 1450,
+        IdAthleteGroup = 1436,
+        IdJumpBoard = 1538,
+        IdSetupLaser = 1071,
+        IdFind = 1072,
+        IdAdd = 1073,
+        IdEventNumber = 1085,
+        IdRoundNumber = 1086,
+        IdFlightNumber = 1087,
+        IdEventName = 1088,
+        IdAthleteId = 1090,
+        IdLastName = 1091,
+        IdFirstName = 1092,
+        IdAffiliation = 1089,
+        IdEventType = 1432,
+        IdMetric = 1433,
+        IdEnglish = 1434,
+        CmdExit = 32785,
+        CmdTestLaser = 32923,
+        CmdTestWind = 32939,
+        CmdConversionTable = 32884,
+        CmdPreferences = 32875,
+        CmdSendMark = 32876,
+        CmdScoreboardMessage = 32895,
+        CmdScoreboardInitialize = 32877,
+        CmdScoreboardStop = 32878,
+        CmdAbout = 57664,
+        CmdConvertMark = 32874,
+        CmdBack = 32861,
+    };
+    static constexpr uint32_t CurrentRowBit = 0x80000000u;
+    static constexpr uint32_t BlankCell = 9999;
+
+    explicit CLiteMarkDataDlg(CWnd* parent = nullptr);
+    // The saved placement is applied once a run; a new run (or a test) starts over with this.
+    static void ForgetPlacementRestored();
+
+    CVextraDoc* m_pDoc = nullptr;
+    int m_units = -1;           // 0 metric, 1 English, -1 until set
+    bool m_windSelected = false;
+
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool PreTranslateMessage(MSG* msg) override;
+    bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnClose() override;
+    LRESULT OnDisplayChange(WPARAM, LPARAM);
+
+    void ResetGrid();
+    void FillGrid();
+    void MarkRowCurrent(int row, bool on);
+    void RefreshAfterMark(bool post, bool store);
+    void SelectEntryCell();
+    void StoreEventFields();
+    void StoreAthleteFields();
+    void SelectEventTypeInList();
+    void ApplyEventType();
+    void SetDefaultCircleRadius();
+    void UpdateEntryButtons();
+    void ClearAttempt(bool allSlots, bool post);
+
+    // Commands.
+    void OnGridClick(NMHDR* hdr, LRESULT* result);
+    void OnEnterMark();
+    void OnFoul();
+    void OnPass();
+    void OnMake();
+    void OnMiss();
+    void OnPassHeight();
+    void OnClear();
+    void OnConvertMark();
+    void OnMetric();
+    void OnEnglish();
+    void OnSelChangeEventType();
+    void OnConversionTable();
+    void OnExit();
+    void OnFindAthlete();
+    void FindAthleteInPeopleFile(bool fromFile);
+    void AppendAthleteToPeopleFile();
+
+    CGridCtrl& Grid() { return m_grid; }
+    CToolBar& ToolBar() { return m_toolBar; }
+    CVXEvent& Event() { return m_pDoc->GetEvent(0); }
+    CVXRound& Round() { return m_pDoc->GetRound(0, 0); }
+    CVXFlight& Flight() { return m_pDoc->GetFlight(0, 0, 0); }
+    CAthlete& Athlete() { return m_pDoc->GetAthlete(0, 0, 0, 0); }
+    // Attempt index of a valid selection (its row minus the header), or -1 without one.
+    int SelectedAttempt(int* column = nullptr);
+    // The event-type code of each entry of the list.
+    static const uint32_t EventTypeCodes[9];
+
+private:
+    bool IsHeight() { return IsHeightEvent(Round().m_eventType); }
+    bool IsThrow() { return (Round().m_eventType & EventClassThrow) != 0; }
+    bool IsJump() { return (Round().m_eventType & EventClassHorizontalJump) != 0; }
+    void HeightAttempt(int32_t code);
+    void SetUnits(int units);
+    void SelectCell(int row, int col);
+    CString Caption(const char16_t* key, const char16_t* fallback);
+    void OnUpdateExit(CCmdUI* ui);
+    void OnUpdateLaser(CCmdUI* ui);
+    void OnUpdateTestLaser(CCmdUI* ui);
+    void OnUpdateTestWind(CCmdUI* ui);
+    void OnUpdatePreferences(CCmdUI* ui);
+    void OnUpdateSendMark(CCmdUI* ui);
+    void OnUpdateInitialize(CCmdUI* ui);
+    void OnUpdateStop(CCmdUI* ui);
+    void OnUpdateMessage(CCmdUI* ui);
+    bool ScoreboardLoaded();
+
+    CGridCtrl m_grid;
+    CButtonST m_buttons[9];
+    CComboBox m_eventTypeList;
+    CToolBar m_toolBar;
+    CAccelTable m_accel;
+    CRect m_savedLayout[11];
+    bool m_layoutSaved = false;
+};
+
+// The saved placement of the window, as the platform's 44-byte record.
+std::vector<uint8_t> PlacementBytes(const CWnd::Placement& placement);
+bool PlacementFromBytes(const std::vector<uint8_t>& bytes, CWnd::Placement* placement);
