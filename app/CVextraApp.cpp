@@ -14,6 +14,7 @@
 #include "foundation/KRNode.h"
 #include "foundation/SerialPortList.h"
 #include "model/CVextraDoc.h"
+#include "model/JumpBoards.h"
 #include "model/ModelServices.h"
 
 const char16_t* const CVextraApp::InstanceName = u"{5B7E2C61-0F3A-4D9E-A1B4-7C26E8F95D03}";
@@ -126,8 +127,9 @@ bool CVextraApp::Start()
         return false;
     m_pMainWnd = m_frame.get();
     m_view->OnInitialUpdate();
-    // 15. Serial ports.
+    // 15. Serial ports and jump boards.
     EnumerateSerialPorts();
+    CacheJumpBoardGroup(ConfigRoot);
     // 17. Fonts at the screen's resolution.
     BuildAppFonts(ConfigRoot, ScreenDpi());
     // 19. The frame's title; it shows, at no size.
@@ -167,6 +169,7 @@ int CVextraApp::ExitInstance()
             SaveLanguage();
         AppendLogLine(StringText(u"Info\\VextraClose"));
     }
+    ForgetJumpBoardGroup();
     FreeSerialPortList();
     SetModelConfigRoot(nullptr);
     delete ConfigRoot;
