@@ -8,6 +8,7 @@
 #include "app/AppFonts.h"
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
+#include "app/CMessageBoxDlg.h"
 #include "app/CVextraCommandLineInfo.h"
 #include "app/CVextraView.h"
 #include "foundation/BuiltInDefaults.h"
@@ -47,6 +48,9 @@ CVextraApp::~CVextraApp()
 
 int CVextraApp::DoMessageBox(const CString& text, UINT type, UINT helpId)
 {
+    // Once the configuration is there, boxes are the program's own, in the chosen language.
+    if (m_configSetUp && ConfigRoot)
+        return CMessageBoxDlg::Run(text, type, helpId);
     return CWinApp::DoMessageBox(text, type, helpId);
 }
 

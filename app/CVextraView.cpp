@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "app/AppFonts.h"
+#include "app/CLiteMarkDataDlg.h"
+#include "app/CVextraApp.h"
 #include "app/CVextraAppBase.h"
 #include "app/CompetitionStructure.h"
 #include "model/CVextraDoc.h"
@@ -137,9 +139,21 @@ void CVextraView::OnUpdate()
 void CVextraView::OnTimer(UINT_PTR)
 {
     KillTimer(m_timer);
-    if (m_workWindow || !Maker())
+    if (m_workWindow)
         return;
-    m_workWindow = Maker()(this, m_pDoc);
+    if (Maker()) {
+        m_workWindow = Maker()(this, m_pDoc);
+        return;
+    }
+    auto window = std::make_unique<CLiteMarkDataDlg>(this);
+    window->m_pDoc = m_pDoc;
+    if (!window->Create(CLiteMarkDataDlg::IDD, nullptr))
+        return;
+    window->ShowWindow(SW_SHOW);
+    m_workWindow = std::move(window);
+    // From now on a later start brings the working window forward.
+    if (auto* app = dynamic_cast<CVextraApp*>(AfxGetApp()))
+        app->SetActivateWindow(m_workWindow.get());
 }
 
 void CVextraView::OnSize(UINT type, int cx, int cy)

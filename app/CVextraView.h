@@ -16,7 +16,7 @@ public:
     static constexpr UINT_PTR StartTimerId = 1226;
     static constexpr UINT StartTimerMs = 250;
 
-    // Makes the working window for the document (the mark-data window); the view owns it.
+    // Replaces the working window the timer opens (the mark-data window); the view owns it.
     using WorkWindowMaker = std::function<std::unique_ptr<CWnd>(CVextraView* view, CVextraDoc* doc)>;
     static void SetWorkWindowMaker(WorkWindowMaker maker);
     // The add-flight choice: 0 cancelled, 1389 a further flight, 1390 the final.

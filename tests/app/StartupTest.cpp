@@ -112,10 +112,17 @@ TEST_F(Startup, StartsAndExitsOverAnEmptyHome)
     EXPECT_EQ(NormalFont.Log().lfHeight, -16);
     EXPECT_EQ(NormalFont.Log().lfFaceName, CString("Arial"));
 
-    // The one-shot timer: without a working window to open it opens nothing, and stops.
-    ui->Advance(250);
+    // The one-shot timer opens the mark-data window 250 ms later, once.
+    ui->Advance(249);
     EXPECT_EQ(app->GetView()->WorkWindow(), nullptr);
-    EXPECT_FALSE(app->HasTimers());
+    ui->Advance(1);
+    CWnd* work = app->GetView()->WorkWindow();
+    ASSERT_NE(work, nullptr);
+    EXPECT_TRUE(work->IsWindowVisible());
+    EXPECT_EQ(work->GetParent(), nullptr);
+    EXPECT_EQ(app->GetActivateWindow(), work);
+    app->GetView()->OnTimer(CVextraView::StartTimerId);
+    EXPECT_EQ(app->GetView()->WorkWindow(), work);
 
     auto log = TextLines(Data() / "VextraLite.log");
     ASSERT_EQ(log.size(), 1u);
