@@ -91,6 +91,7 @@ CVextraView::CVextraView()
     MapCommand(32775, &CVextraView::OnDeleteAll);
     MapCommand(57666, &CVextraView::OnHelpIndex);
     MapCommand(32872, &CVextraView::OnHelpContents);
+    MapCommand(57664, &CVextraView::OnAppAbout);
     MapNotify(NM_CLICK, TreeId, &CVextraView::OnTreeClick);
     MapUpdate(32785, &CVextraView::OnUpdateExit);
     MapUpdate(1060, &CVextraView::OnUpdateAddEvent);
@@ -324,6 +325,13 @@ void CVextraView::OpenHelp()
     if (std::filesystem::exists(std::filesystem::path(path.ToUtf8()), ec))
         return; // there is no viewer for the help file on this system
     Ask(CString::Formatted(u"%s: %s", Text(u"Alerts\\NoHelpFile", u"Cannot locate help file"), path), MB_OK);
+}
+
+void CVextraView::OnAppAbout()
+{
+    // The application's command; the view passes it on as the frame's routing would.
+    if (auto* app = dynamic_cast<CVextraApp*>(AfxGetApp()))
+        app->OnAppAbout();
 }
 
 void CVextraView::OnHelpIndex() { OpenHelp(); }

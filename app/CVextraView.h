@@ -51,6 +51,7 @@ public:
     void OnHelpIndex();
     void OnHelpContents();
     void OnGetResult() {}
+    void OnAppAbout();
     void OnTreeClick(NMHDR* header, LRESULT* result);
 
     void OnUpdateExit(CCmdUI* ui);

@@ -164,6 +164,19 @@ TEST_F(Startup, TheSecondRunKeepsTheStoredChoiceAndTheFileMode)
     EXPECT_FALSE(fs::exists(Program() / "meet.dat"));
 }
 
+TEST_F(Startup, AFailedConfigurationWriteAtExitIsReported)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    // Neither the data folder nor the program folder can take the file now.
+    fs::remove_all(Data());
+    vxtest::WriteBytes(Data(), std::string("a file where the folder was"));
+    app->SetAppFolder(CString::FromUtf8((m_dir / "gone").string()));
+    ui->ExpectBox(IDOK, CString("Error writing registry file."));
+    CloseAndExit();
+}
+
 TEST_F(Startup, ASecondStartHandsOverAndEnds)
 {
     Make();
