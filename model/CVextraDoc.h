@@ -118,4 +118,5 @@ private:
     std::string m_programFolder;
     std::string m_programName = "VextraLite";
     std::string m_savedFilePath;
+    size_t m_lastSaveSize = 0;
 };

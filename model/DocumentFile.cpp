@@ -4,6 +4,7 @@
 // aside before anything can overwrite it.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -42,7 +43,13 @@ bool EnsureFolder(const std::string& folder)
     return IsFolder(folder);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes)
+// The whole file in one read, into memory that is not cleared first.
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+
+bool ReadWholeFile(const std::string& path, FileBytes* bytes)
 {
     CFileEx file;
     file.SetPath(CString::FromUtf8(path));
@@ -50,9 +57,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes)
         return false;
     try {
         uint64_t length = file.GetLength();
-        bytes->resize(static_cast<size_t>(length));
-        size_t got = length ? file.Read(bytes->data(), bytes->size()) : 0;
-        bytes->resize(got);
+        bytes->data.reset(new uint8_t[length ? length : 1]);
+        bytes->size = length ? file.Read(bytes->data.get(), static_cast<size_t>(length)) : 0;
         file.Close();
     } catch (const CFileException&) {
         file.Abort();
@@ -62,7 +68,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes)
 }
 
 // Writes the bytes over the file through a temporary file; false on any failure, the old file kept.
-bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes)
+bool ReplaceFile(const std::string& path, const uint8_t* bytes, size_t size)
 {
     CFileEx file;
     file.SetPath(CString::FromUtf8(path));
@@ -70,8 +76,8 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes)
         return false;
     try {
         file.SetWriteCharMode(1);
-        if (!bytes.empty())
-            file.Write(bytes.data(), bytes.size());
+        if (size)
+            file.Write(bytes, size);
         file.CommitRewrite();
     } catch (const CFileException&) {
         file.AbortRewrite();
@@ -92,11 +98,13 @@ std::string CVextraDoc::GetDataFilePath() const { return Utf8Of(PathOf(m_dataFol
 
 bool CVextraDoc::WriteDocumentFile(const std::string& folder, const std::string& name)
 {
-    CDocumentStream stream;
+    // Room for what the last save wrote, so the buffer rarely has to grow.
+    CDocumentStream stream(m_lastSaveSize + m_lastSaveSize / 8 + 4096);
     stream.SetWriteCharMode(1);
     SaveTo(stream);
+    m_lastSaveSize = stream.GetSize();
     std::string path = Utf8Of(PathOf(folder) / PathOf(name));
-    if (!ReplaceFile(path, stream.GetData())) {
+    if (!ReplaceFile(path, stream.GetBytes(), stream.GetSize())) {
         ModelAlert(u"SaveFailure", u"Failure during application data save.", AlertOk);
         return false;
     }
@@ -124,12 +132,12 @@ bool CVextraDoc::LoadDataFile()
         if (FileExists(fallback))
             path = fallback;
     }
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     if (!ReadWholeFile(path, &bytes))
         return true; // no file yet
     bool damaged = false;
     {
-        CDocumentStream stream(bytes);
+        CDocumentStream stream(bytes.data.get(), bytes.size);
         try {
             LoadFrom(stream);
         } catch (const KX&) {
@@ -142,19 +150,36 @@ bool CVextraDoc::LoadDataFile()
     CheckLoadedIndexes();
     if (damaged) {
         // The original stays aside before the next save can replace it.
-        ReplaceFile(path + ".damaged", bytes);
+        ReplaceFile(path + ".damaged", bytes.data.get(), bytes.size);
         ModelAlert(u"ErrorLoadingDat", u"There was a problem loading the application data file (.dat).",
                    AlertWarning);
     }
     return !damaged;
 }
 
+namespace {
+
+// True when every element comes strictly before the next: the sort would leave the order as it is
+// (distinct keys have one sorted order), so the copies it swaps through can be spared.
+template <class Array, class Compare>
+bool StrictlyOrdered(const Array& items, Compare compare)
+{
+    for (int i = 1; i < items.GetSize(); ++i)
+        if (compare(items[i - 1], items[i], 0, 0) >= 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void CVextraDoc::SortRoundsAndFlights()
 {
     for (CVXEvent& e : m_events) {
-        e.m_rounds.QuickSort();
+        if (!StrictlyOrdered(e.m_rounds, CompareRoundNumbers))
+            e.m_rounds.QuickSort();
         for (CVXRound& r : e.m_rounds)
-            r.m_flights.QuickSort();
+            if (!StrictlyOrdered(r.m_flights, CompareFlightNumbers))
+                r.m_flights.QuickSort();
     }
     m_events.Relink();
 }

@@ -9,18 +9,37 @@ size_t CDocumentStream::Read(void* buffer, size_t count)
     if (count > left)
         count = left;
     if (count) {
-        std::memcpy(buffer, m_data.data() + m_pos, count);
+        std::memcpy(buffer, GetBytes() + m_pos, count);
         m_pos += count;
     }
     return count;
 }
 
+CDocumentStream::CDocumentStream(size_t expected)
+    : m_buffer(expected ? new uint8_t[expected] : nullptr), m_capacity(expected)
+{
+}
+
 void CDocumentStream::Write(const void* buffer, size_t count)
 {
-    if (m_size + count > m_data.size())
-        m_data.resize(std::max<size_t>(m_size + count, m_data.size() * 2 + 4096));
-    std::memcpy(m_data.data() + m_size, buffer, count);
+    if (m_read)
+        throw CFileException(CFileException::accessDenied, 0, CString(u"document stream"));
+    if (m_size + count > m_capacity) {
+        size_t capacity = std::max<size_t>(m_size + count, m_capacity * 2 + 65536);
+        std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+        if (m_size)
+            std::memcpy(grown.get(), m_buffer.get(), m_size);
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
+    }
+    std::memcpy(m_buffer.get() + m_size, buffer, count);
     m_size += count;
 }
 
 uint64_t CDocumentStream::GetBytesLeft() const { return m_size - m_pos; }
+
+std::vector<uint8_t> CDocumentStream::GetData() const
+{
+    const uint8_t* bytes = GetBytes();
+    return std::vector<uint8_t>(bytes, bytes + m_size);
+}

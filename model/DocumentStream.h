@@ -4,32 +4,40 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/CFileEx.h"
 
 class CDocumentStream : public CFileEx {
 public:
-    // An empty stream to write into.
-    CDocumentStream() = default;
-    // A stream that reads the given bytes.
-    explicit CDocumentStream(std::vector<uint8_t> bytes) : m_data(std::move(bytes)), m_size(m_data.size()) {}
+    // An empty stream to write into, with room for the expected number of bytes.
+    explicit CDocumentStream(size_t expected = 0);
+    // A stream that reads the given bytes (they must outlive it).
+    CDocumentStream(const uint8_t* bytes, size_t size) : m_read(bytes), m_size(size) {}
+    // A stream that reads a copy of the given bytes.
+    explicit CDocumentStream(std::vector<uint8_t> bytes)
+        : m_data(std::move(bytes)), m_read(m_data.data()), m_size(m_data.size())
+    {
+    }
 
     size_t Read(void* buffer, size_t count) override;
     void Write(const void* buffer, size_t count) override;
     uint64_t GetBytesLeft() const override;
 
     // The bytes written (or being read).
-    const std::vector<uint8_t>& GetData() const
-    {
-        m_data.resize(m_size);
-        return m_data;
-    }
+    std::vector<uint8_t> GetData() const;
+    const uint8_t* GetBytes() const { return m_read ? m_read : m_buffer.get(); }
+    size_t GetSize() const { return m_size; }
     size_t GetReadPosition() const { return m_pos; }
 
 private:
-    // Written bytes are m_data[0, m_size); the vector may be longer (room to grow).
-    mutable std::vector<uint8_t> m_data;
+    // Written bytes are m_buffer[0, m_size) of m_capacity; not cleared ahead, as every byte is
+    // written before it is read.
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_capacity = 0;
+    std::vector<uint8_t> m_data; // a copy being read
+    const uint8_t* m_read = nullptr; // the bytes being read, when reading
     size_t m_size = 0;
     size_t m_pos = 0;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "foundation/CSortedArray.h"
 
@@ -77,14 +78,38 @@ public:
         Relink();
         return index;
     }
+    // The sorted array's quicksort, run on stand-ins that point at the elements, so it makes the
+    // very same comparisons and swaps; the elements are then moved once into the order it found
+    // instead of being copied through every swap.
     void QuickSort(intptr_t context1 = 0, intptr_t context2 = 0, int first = 0, int last = -1)
     {
-        Base::QuickSort(context1, context2, first, last);
+        auto compare = this->GetCompareFunction();
+        if (!compare || this->GetSize() < 2)
+            return;
+        CSortedArray<StandIn> order(CompareStandIns);
+        for (int i = 0; i < this->GetSize(); ++i)
+            order.Add(StandIn{&this->m_items[static_cast<size_t>(i)], i, compare});
+        order.QuickSort(context1, context2, first, last);
+        std::vector<T> sorted;
+        sorted.reserve(this->m_items.size());
+        for (const StandIn& s : order)
+            sorted.push_back(std::move(this->m_items[static_cast<size_t>(s.index)]));
+        this->m_items.swap(sorted);
         Relink();
     }
     // Makes room and links the new elements before returning.
     void Reserve(int count) { this->m_items.reserve(static_cast<size_t>(count)); Relink(); }
 
 private:
+    struct StandIn {
+        const T* element;
+        int index;
+        typename Base::CompareFunction compare;
+    };
+    static int CompareStandIns(const StandIn& a, const StandIn& b, intptr_t context1, intptr_t context2)
+    {
+        return a.compare(*a.element, *b.element, context1, context2);
+    }
+
     Owner* m_owner = nullptr;
 };

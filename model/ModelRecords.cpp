@@ -17,6 +17,7 @@ namespace {
 
 // Smallest possible size of the records whose arrays are reserved ahead.
 constexpr uint64_t StringRecordMin = 8;
+constexpr uint64_t MarkRecordSize = 4 + 3 * 4 + 2 * 8 + 3 * (4 + 2 * 4 + 3 * 8);
 constexpr uint64_t AthleteRecordMin = 4 + 4 * StringRecordMin + 4 * 4 + 4 + 8 + 4 + 6 * 4 + 2 + 4;
 constexpr uint64_t EventRecordMin = 4 + 4 + StringRecordMin + 4 + 4;
 
@@ -189,9 +190,20 @@ void CAthlete::LoadFrom(CFileEx& file)
     m_order = file.ReadLong();
     m_status = file.ReadDword();
     int count = ReadCount(file, 1 << 20);
+    // Made all at once for the marks the file can hold; a read that stops early keeps the mark
+    // being read and drops the ones after it.
+    int first = m_marks.GetSize();
+    int made = ExpectedRecords(file, count, MarkRecordSize);
+    m_marks.SetSize(first + made);
     for (int i = 0; i < count; ++i) {
-        int index = m_marks.Add(CMark());
-        m_marks[index].LoadFrom(file);
+        if (i >= made)
+            m_marks.Add(CMark());
+        try {
+            m_marks[first + i].LoadFrom(file);
+        } catch (...) {
+            m_marks.SetSize(first + i + 1);
+            throw;
+        }
     }
     m_depth = file.ReadDouble();
     m_reserved = file.ReadLong();

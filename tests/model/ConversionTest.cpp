@@ -187,6 +187,9 @@ TEST(FormatWind, Table)
         {2.5, true, false, true, "+02.50"},  {-2.5, true, false, true, "-02.50"},
         {2.5, false, false, true, "+2.5"},   {0, false, false, false, "+0.0"},
         {12.34, true, false, true, "+12.34"}, {-0.01, true, false, false, "-0.01"},
+        // Worked out in single precision: 0.29 stays 0.29 (in double it would cut to 0.28).
+        {0.29, true, false, false, "+0.29"}, {-0.29, true, false, false, "-0.29"},
+        {0.57, true, false, false, "+0.57"},
     };
     for (const auto& c : cases) {
         CMark m;

@@ -123,6 +123,41 @@ TEST(ModelStructure, BackLinksSurviveGrowthSortsAndCopies)
     ExpectLinked(doc);
 }
 
+TEST(ModelStructure, SortingAthletesGivesTheSortedArrayOrderTiesIncluded)
+{
+    // The same keys sorted as plain numbers and as athletes end in the same order, equal keys
+    // included (three equal elements: the outer two swap).
+    const int keys[] = {3, 1, 3, 2, 0, 3, 1, 2, 2, 5, 0, 3};
+    CSortedArray<int> plain([](const int& a, const int& b, intptr_t, intptr_t) { return a < b ? -1 : (a > b ? 1 : 0); });
+    CVXFlight f(nullptr, 1);
+    f.m_athletes.SetCompareFunction(CompareAthleteOrder);
+    for (int i = 0; i < 12; ++i) {
+        plain.Add(keys[i] * 100 + i);
+        int a = f.AddAthlete();
+        f.m_athletes[a].m_order = keys[i];
+        f.m_athletes[a].m_reserved = i;
+    }
+    // The plain array compares the key only: the index rides along to show where it went.
+    CSortedArray<int> byKey([](const int& a, const int& b, intptr_t, intptr_t) {
+        return a / 100 < b / 100 ? -1 : (a / 100 > b / 100 ? 1 : 0);
+    });
+    for (int v : plain)
+        byKey.Add(v);
+    byKey.QuickSort();
+    f.m_athletes.QuickSort();
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(f.m_athletes[i].m_reserved, byKey[i] % 100) << i;
+        EXPECT_EQ(f.m_athletes[i].m_flight, &f);
+    }
+    CVXFlight three(nullptr, 1);
+    three.m_athletes.SetCompareFunction(CompareAthleteOrder);
+    for (int i = 0; i < 3; ++i)
+        three.m_athletes[three.AddAthlete()].m_id = CString::Formatted(u"%d", i);
+    three.m_athletes.QuickSort();
+    EXPECT_EQ(three.m_athletes[0].m_id, CString(u"2"));
+    EXPECT_EQ(three.m_athletes[2].m_id, CString(u"0"));
+}
+
 TEST(ModelStructure, FlightCopyLinksAthletesToTheCopy)
 {
     CVXRound round(nullptr, 1);
