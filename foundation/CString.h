@@ -206,10 +206,12 @@ Arg MakeArg(const T& v)
         a.text = v;
     } else if constexpr (std::is_same_v<D, const char16_t*> || std::is_same_v<D, char16_t*>) {
         a.kind = Arg::Kind::Text;
-        a.text = v ? std::u16string_view(v) : std::u16string_view(u"(null)");
+        const char16_t* p = v; // an array argument decays here, so the null test is meaningful
+        a.text = p ? std::u16string_view(p) : std::u16string_view(u"(null)");
     } else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
         a.kind = Arg::Kind::Text;
-        a.owned = CString::FromUtf8(v ? std::string_view(v) : std::string_view("(null)")).str();
+        const char* p = v;
+        a.owned = CString::FromUtf8(p ? std::string_view(p) : std::string_view("(null)")).str();
     } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
         a.kind = Arg::Kind::Text;
         a.owned = CString::FromUtf8(v).str();
