@@ -385,3 +385,76 @@ TEST(Document, PrelimPaddingAndReorderPoint)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Flight, CollectAthleteRefsByStatusClass)
+{
+    CVextraDoc doc;
+    doc.AddEvent(1, 1, 1);
+    doc.AddEvent(2, 1, 1);
+    CVXFlight& f = doc.GetFlight(1, 0, 0);
+    const uint32_t statuses[] = {StatusCompeting, StatusNotCheckedIn, StatusInAliveGroup, StatusQualified, StatusCompeting};
+    for (uint32_t s : statuses)
+        f.m_athletes[f.AddAthlete()].m_status = s;
+    CArrayEx<int> refs;
+    refs.SetSize(5);
+    EXPECT_EQ(f.CollectAthleteRefs(refs, EventLongJump, 5, false, ClassAll, &doc, 1, 0, 0, false), 5);
+    EXPECT_EQ(refs[4], MakeAthleteRef(1, 0, 0, 4));
+    EXPECT_EQ(f.CollectAthleteRefs(refs, EventLongJump, 5, false, ClassCompeting, &doc, 1, 0, 0, false), 3);
+    EXPECT_EQ(refs[0], MakeAthleteRef(1, 0, 0, 0));
+    EXPECT_EQ(refs[1], MakeAthleteRef(1, 0, 0, 2));
+    EXPECT_EQ(refs[2], MakeAthleteRef(1, 0, 0, 4));
+    EXPECT_EQ(f.CollectAthleteRefs(refs, EventLongJump, 5, false, ClassQualified, &doc, 1, 0, 0, false), 1);
+    EXPECT_EQ(refs[0], MakeAthleteRef(1, 0, 0, 3));
+    EXPECT_EQ(f.CountAthletes(ClassAliveGroup), 1);
+    EXPECT_EQ(doc.ResolveAthleteRef(MakeAthleteRef(1, 0, 0, 3)), &f.m_athletes[3]);
+    EXPECT_EQ(doc.ResolveAthleteRef(MakeAthleteRef(1, 0, 0, 5)), nullptr);
+    EXPECT_EQ(doc.ResolveAthleteRef(MakeAthleteRef(2, 0, 0, 0)), nullptr);
+    EXPECT_EQ(doc.ResolveAthleteRef(-1), nullptr);
+}
+
+TEST(Athlete, EqualityAndCopies)
+{
+    CVXFlight f(nullptr, 1), g(nullptr, 2);
+    CAthlete& a = f.m_athletes[f.AddAthlete()];
+    a.m_id = u"7";
+    a.m_lastName = u"Ng";
+    a.m_place = 3;
+    a.m_marks.Add(CMark());
+    a.m_marks[0].m_attemptNumber = 4;
+    CAthlete& b = g.m_athletes[g.AddAthlete()];
+    b.CopyWithoutOwner(a);
+    EXPECT_EQ(b.m_flight, &g);
+    EXPECT_TRUE(b == a);
+    EXPECT_EQ(b.m_place, 3);
+    EXPECT_EQ(b.m_marks[0].m_attemptNumber, 4);
+    b.m_lastName = u"ng";
+    EXPECT_FALSE(b == a); // exact, case-sensitive
+    CAthlete c(a);
+    EXPECT_EQ(c.m_flight, &f);
+    CAthlete orphan;
+    b = orphan; // no owner in the source: the link stays
+    EXPECT_EQ(b.m_flight, &g);
+    EXPECT_EQ(b.m_marks.GetSize(), 0);
+}
+
+TEST(Document, FinalFlightMarksAreThoseOfItsAthletes)
+{
+    CVextraDoc doc;
+    doc.AddEvent(1, 1, 1);
+    CVXRound& r = doc.GetRound(0, 0);
+    r.m_eventType = EventLongJump;
+    int fi = r.AddFlight(FinalFlightNumber);
+    CVXFlight& final = r.m_flights[fi];
+    final.AddAthlete();
+    final.AddAthlete();
+    final.m_references.Add(MakeAthleteRef(0, 0, 0, 0));
+    final.m_references.Add(MakeAthleteRef(0, 0, 0, 1));
+    EXPECT_FALSE(doc.FlightHasMarks(0, 0, fi, -1, false));
+    final.m_athletes[1].m_marks.Add(CMark());
+    EXPECT_TRUE(doc.FlightHasMarks(0, 0, fi, -1, false));
+    EXPECT_FALSE(doc.FlightHasMarks(0, 0, fi, 1, false));
+}
+
+} // namespace
