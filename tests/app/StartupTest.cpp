@@ -151,6 +151,12 @@ TEST_F(Startup, TheSecondRunKeepsTheStoredChoiceAndTheFileMode)
     ExpectMissingPlugins();
     ASSERT_TRUE(app->InitInstance());
     EXPECT_TRUE(app->m_autorun);
+    // With autorun the hidden menu's Exit is disabled.
+    CCmdUI exitItem;
+    exitItem.m_nID = 32785;
+    EXPECT_TRUE(app->GetView()->OnCmdUpdate(&exitItem));
+    EXPECT_FALSE(exitItem.m_enabled);
+    EXPECT_EQ(exitItem.m_text, CString("Exit"));
     EXPECT_EQ(ConfigRoot->GetString(u"\\Language\\Choice"), CString("de_DE"));
     CloseAndExit();
     auto log = TextLines(Data() / "VextraLite.log");
