@@ -1,5 +1,6 @@
 #include "app/CConversionDlg.h"
 
+#include "app/AppFonts.h"
 #include "app/ConversionTableText.h"
 #include "app/MarkDataShell.h"
 
@@ -37,6 +38,11 @@ void CConversionDlg::DoDataExchange(CDataExchange* pDX)
 bool CConversionDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    if (NormalFont.IsCreated()) {
+        m_list.SetFont(&NormalFont);
+        if (CWnd* ok = GetDlgItem(IDOK))
+            ok->SetFont(&NormalFont);
+    }
     SetWindowText(ConfigText(u"\\Strings\\Dialogs\\ConversionTable\\Title", u"Metric - English Conversion Table"));
     CRect client;
     m_list.GetClientRect(&client);

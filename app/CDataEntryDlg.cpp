@@ -1,5 +1,6 @@
 #include "app/CDataEntryDlg.h"
 
+#include "app/AppFonts.h"
 #include "app/CVextraAppBase.h"
 #include "app/MarkDataShell.h"
 #include "foundation/MulDivRound.h"
@@ -74,12 +75,22 @@ bool CDataEntryDlg::OnInitDialog()
     if (!caption.IsEmpty())
         SetWindowText(caption);
     SetIcon(127, false);
+    if (NormalFont.IsCreated()) {
+        for (const KeyPlace& k : Keys)
+            if (CWnd* key = GetDlgItem(k.id))
+                key->SetFont(&NormalFont);
+        for (int id : {PromptControl, DisplayControl})
+            if (CWnd* w = GetDlgItem(id))
+                w->SetFont(&NormalFont);
+    }
 
     LOGFONT lf;
+    NormalFont.GetLogFont(&lf);
     lf.lfHeight = -MulDivRound(18, CWinApp::ScreenDpi(), 72);
     lf.lfWeight = FW_BOLD;
     lf.lfCharSet = 1;
     lf.lfPitchAndFamily = 0x20;
+    lf.lfItalic = lf.lfUnderline = lf.lfStrikeOut = 0;
     lf.lfFaceName = u"Tahoma";
     m_displayFont.CreateFontIndirect(&lf);
     if (CWnd* display = GetDlgItem(DisplayControl))

@@ -1,5 +1,6 @@
 #include "app/CDistanceSelectorDlg.h"
 
+#include "app/AppFonts.h"
 #include "app/CVextraAppBase.h"
 #include "app/MarkDataShell.h"
 
@@ -35,7 +36,7 @@ const bool Registered = [] {
 
 } // namespace
 
-CDistanceSelectorDlg::CDistanceSelectorDlg(CWnd* parent) : CDialog(IDD, parent)
+CDistanceSelectorDlg::CDistanceSelectorDlg(CWnd* parent) : CNotFullScreenDialog(IDD, parent)
 {
     (void)Registered;
     MapCommandRange(CDistanceSelection::GroupWhole, CDistanceSelection::GroupMillimetre, &CDistanceSelectorDlg::OnGroup);
@@ -70,6 +71,9 @@ bool CDistanceSelectorDlg::OnInitDialog()
         label->ShowWindow(m_selection.IsGroupShown(CDistanceSelection::GroupWhole) ? SW_SHOW : SW_HIDE);
     if (CWnd* label = GetDlgItem(IdMillimetreLabel))
         label->ShowWindow(m_selection.IsGroupShown(CDistanceSelection::GroupMillimetre) ? SW_SHOW : SW_HIDE);
+    if (NormalFont.IsCreated())
+        for (CButtonST& group : m_groups)
+            group.SetFont(&NormalFont);
     ShowGroups();
     return true;
 }

@@ -4,9 +4,9 @@
 
 #include "app/CDistanceSelection.h"
 #include "platform/CButtonST.h"
-#include "platform/CDialog.h"
+#include "platform/CNotFullScreenDialog.h"
 
-class CDistanceSelectorDlg : public CDialog {
+class CDistanceSelectorDlg : public CNotFullScreenDialog {
 public:
     enum { IDD = 200, IdScroll = 1262, IdWholeLabel = 1263, IdSmallLabel = 1264, IdMillimetreLabel = 1454 };
 

@@ -2,13 +2,18 @@
 
 #include <cstring>
 
+#include "app/AppFonts.h"
+#include "app/CAboutDlg.h"
 #include "app/CConversionDlg.h"
 #include "app/CDataEntryDlg.h"
+#include "app/CLiteMarkDataSetAttemptNumberDlg.h"
 #include "app/CPeopleFile.h"
+#include "app/CVextraApp.h"
 #include "app/CVextraAppBase.h"
 #include "app/MarkDataShell.h"
 #include "foundation/KRNode.h"
 #include "foundation/KX.h"
+#include "model/JumpBoards.h"
 #include "platform/CWinApp.h"
 
 namespace {
@@ -26,6 +31,9 @@ const EntryButton EntryButtons[9] = {
     {CLiteMarkDataDlg::IdMiss, 258, 419, 77},       {CLiteMarkDataDlg::IdPassHeight, 262, 474, 77},
     {CLiteMarkDataDlg::IdClear, 260, 419, 141},
 };
+
+// The eight edit fields, in the order of the member array.
+const int EditIds[8] = {1085, 1086, 1087, 1088, 1090, 1091, 1092, 1089};
 
 // Controls that the portrait layout moves, in the order of the saved layout.
 const int LayoutControls[11] = {1450, 1423, 1425, 1426, 1430, 1447, 1448, 1427, 1428, 1449, 1429};
@@ -181,7 +189,7 @@ bool PlacementFromBytes(const std::vector<uint8_t>& bytes, CWnd::Placement* p)
 
 void CLiteMarkDataDlg::ForgetPlacementRestored() { g_placementRestored = false; }
 
-CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CDialog(IDD, parent)
+CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, 263, TBD_POS_ANY)
 {
     (void)Registered;
     m_accel.Load(139);
@@ -201,6 +209,7 @@ CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CDialog(IDD, parent)
     MapCommand(CmdConvertMark, &CLiteMarkDataDlg::OnConvertMark);
     MapCommand(CmdConversionTable, &CLiteMarkDataDlg::OnConversionTable);
     MapCommand(CmdExit, &CLiteMarkDataDlg::OnExit);
+    MapCommand(CmdAbout, &CLiteMarkDataDlg::OnAbout);
     MapMessage(WM_DISPLAYCHANGE, &CLiteMarkDataDlg::OnDisplayChange);
     MapUpdate(CmdExit, &CLiteMarkDataDlg::OnUpdateExit);
     MapUpdate(IdLaser, &CLiteMarkDataDlg::OnUpdateLaser);
@@ -215,8 +224,10 @@ CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CDialog(IDD, parent)
 
 void CLiteMarkDataDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CToolbarDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IdGrid, m_grid);
+    for (int i = 0; i < 8; ++i)
+        DDX_Control(pDX, EditIds[i], m_edits[i]);
     for (int i = 0; i < 9; ++i)
         DDX_Control(pDX, EntryButtons[i].id, m_buttons[i]);
     DDX_Control(pDX, IdEventType, m_eventTypeList);
@@ -230,10 +241,9 @@ CString CLiteMarkDataDlg::Caption(const char16_t* key, const char16_t* fallback)
 
 bool CLiteMarkDataDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS);
-    m_toolBar.LoadToolBar(263);
-
+    CToolbarDialog::OnInitDialog();
+    if (CVextraApp* app = dynamic_cast<CVextraApp*>(AfxGetApp()))
+        app->SetActivateWindow(this);
     if (CMenu* menu = TemplateMenu())
         SetMenu(menu);
     for (int i = 0; i < 9; ++i)
@@ -243,6 +253,14 @@ bool CLiteMarkDataDlg::OnInitDialog()
     for (const Captioned& c : Captions)
         SetDlgItemText(c.id, Caption(c.key, c.fallback));
     SetDlgItemText(IdJumpBoard, Caption(u"JumpBoard", u"Jump Board") + u"...");
+    if (NormalFont.IsCreated()) {
+        for (const Captioned& c : Captions)
+            if (CWnd* w = GetDlgItem(c.id))
+                w->SetFont(&NormalFont);
+        for (int id : {int(IdJumpBoard), int(IdEventType), 1085, 1086, 1087, 1088, 1090, 1091, 1092, 1089})
+            if (CWnd* w = GetDlgItem(id))
+                w->SetFont(&NormalFont);
+    }
 
     if (m_pDoc->m_events.GetSize() == 0) {
         m_pDoc->AddEvent(1, 1, 1);
@@ -534,13 +552,31 @@ void CLiteMarkDataDlg::UpdateEntryButtons()
     show(IdLaser, laser);
     show(IdSetupLaser, laser);
     if (IsJump()) {
-        // The board's name joins the label with the jump-board look-up of the laser set-up.
+        UpdateJumpBoardLabel();
         show(IdJumpBoard, true);
         show(IdWind, shell && shell->IsWindLoaded() && !ConfigBool(u"\\Wind\\DisablePlugin", false) && m_windSelected);
     } else {
         show(IdWind, false);
         show(IdJumpBoard, false);
     }
+}
+
+void CLiteMarkDataDlg::UpdateJumpBoardLabel()
+{
+    const int board = m_pDoc->GetAthlete(0, 0, 0, 0).m_jumpBoard;
+    const KRGroup* group = GetJumpBoard(board);
+    if (!group)
+        return;
+    CString label = group->GetString(u"Name");
+    if (board != 0) {
+        CMark offset;
+        if (const KRFloat* value = group->GetFloat(u"Offset"))
+            offset.m_value = value->m_value;
+        CString text;
+        offset.FormatMark(&text, Round().m_eventType, Flight().m_units, 0, false, 2, false);
+        label += u" (+" + text + u")";
+    }
+    SetDlgItemText(IdJumpBoard, label);
 }
 
 // Placement and layout --------------------------------------------------------------------------
@@ -634,7 +670,15 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
     const int row = view->iRow;
     const int col = view->iColumn;
     if (col == 0 && row >= 1) {
-        if (IsHeight()) {
+        if (!IsHeight()) {
+            CLiteMarkDataSetAttemptNumberDlg attempt(this);
+            attempt.m_pDoc = m_pDoc;
+            if (attempt.DoModal() == IDOK) {
+                FillGrid();
+                MarkRowCurrent(1, true);
+                SelectEntryCell();
+            }
+        } else {
             CDataEntryDlg keypad(this);
             keypad.m_pDoc = m_pDoc;
             keypad.m_eventIndex = keypad.m_roundIndex = keypad.m_flightIndex = keypad.m_athleteIndex = 0;
@@ -653,7 +697,6 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
                 SelectEntryCell();
             }
         }
-        // The attempt-number dialog of distance events comes with the frame's small dialogs.
     }
     if (!m_grid.IsValid(row, col))
         return;
@@ -838,6 +881,20 @@ void CLiteMarkDataDlg::OnExit()
     if (CWnd* frame = AfxGetMainWnd())
         if (frame != this)
             frame->SendMessage(WM_CLOSE);
+}
+
+void CLiteMarkDataDlg::OnAbout()
+{
+    CAboutDlg about(MarkDataShell(), this);
+    about.DoModal();
+}
+
+std::unique_ptr<CWnd> MakeMarkDataWindow(CWnd* view, CVextraDoc* doc)
+{
+    auto dlg = std::make_unique<CLiteMarkDataDlg>(view);
+    dlg->m_pDoc = doc;
+    dlg->Create(CLiteMarkDataDlg::IDD, view);
+    return dlg;
 }
 
 // People file -----------------------------------------------------------------------------------

@@ -3,13 +3,16 @@
 // choices. It always shows the document's first event, round, flight and athlete.
 #pragma once
 
+#include <memory>
+
 #include "model/CVextraDoc.h"
 #include "platform/CButtonST.h"
 #include "platform/CDialog.h"
 #include "platform/CGridCtrl.h"
-#include "platform/CToolBar.h"
+#include "app/CToolbarDialog.h"
+#include "platform/CCustomEditCtrl.h"
 
-class CLiteMarkDataDlg : public CDialog {
+class CLiteMarkDataDlg : public CToolbarDialog {
 public:
     enum { IDD = 2290 };
 
@@ -59,7 +62,10 @@ public:
     static constexpr uint32_t BlankCell = 9999;
 
     explicit CLiteMarkDataDlg(CWnd* parent = nullptr);
-    // The saved placement is applied once a run; a new run (or a test) starts over with this.
+    // Makes and opens the working window for the document (the view's start timer calls it).
+std::unique_ptr<CWnd> MakeMarkDataWindow(CWnd* view, CVextraDoc* doc);
+
+// The saved placement is applied once a run; a new run (or a test) starts over with this.
     static void ForgetPlacementRestored();
 
     CVextraDoc* m_pDoc = nullptr;
@@ -101,12 +107,12 @@ public:
     void OnSelChangeEventType();
     void OnConversionTable();
     void OnExit();
+    void OnAbout();
     void OnFindAthlete();
     void FindAthleteInPeopleFile(bool fromFile);
     void AppendAthleteToPeopleFile();
 
     CGridCtrl& Grid() { return m_grid; }
-    CToolBar& ToolBar() { return m_toolBar; }
     CVXEvent& Event() { return m_pDoc->GetEvent(0); }
     CVXRound& Round() { return m_pDoc->GetRound(0, 0); }
     CVXFlight& Flight() { return m_pDoc->GetFlight(0, 0, 0); }
@@ -134,15 +140,19 @@ private:
     void OnUpdateStop(CCmdUI* ui);
     void OnUpdateMessage(CCmdUI* ui);
     bool ScoreboardLoaded();
+    void UpdateJumpBoardLabel();
 
     CGridCtrl m_grid;
     CButtonST m_buttons[9];
     CComboBox m_eventTypeList;
-    CToolBar m_toolBar;
+    CCustomEditCtrl m_edits[8];
     CAccelTable m_accel;
     CRect m_savedLayout[11];
     bool m_layoutSaved = false;
 };
+
+// Makes and opens the working window for the document (the view's start timer calls it).
+std::unique_ptr<CWnd> MakeMarkDataWindow(CWnd* view, CVextraDoc* doc);
 
 // The saved placement of the window, as the platform's 44-byte record.
 std::vector<uint8_t> PlacementBytes(const CWnd::Placement& placement);
