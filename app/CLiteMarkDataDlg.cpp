@@ -889,14 +889,6 @@ void CLiteMarkDataDlg::OnAbout()
     about.DoModal();
 }
 
-std::unique_ptr<CWnd> MakeMarkDataWindow(CWnd* view, CVextraDoc* doc)
-{
-    auto dlg = std::make_unique<CLiteMarkDataDlg>(view);
-    dlg->m_pDoc = doc;
-    dlg->Create(CLiteMarkDataDlg::IDD, view);
-    return dlg;
-}
-
 // People file -----------------------------------------------------------------------------------
 
 void CLiteMarkDataDlg::OnFindAthlete()

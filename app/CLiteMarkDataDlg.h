@@ -3,8 +3,6 @@
 // choices. It always shows the document's first event, round, flight and athlete.
 #pragma once
 
-#include <memory>
-
 #include "model/CVextraDoc.h"
 #include "platform/CButtonST.h"
 #include "platform/CDialog.h"
@@ -62,10 +60,7 @@ public:
     static constexpr uint32_t BlankCell = 9999;
 
     explicit CLiteMarkDataDlg(CWnd* parent = nullptr);
-    // Makes and opens the working window for the document (the view's start timer calls it).
-std::unique_ptr<CWnd> MakeMarkDataWindow(CWnd* view, CVextraDoc* doc);
-
-// The saved placement is applied once a run; a new run (or a test) starts over with this.
+    // The saved placement is applied once a run; a new run (or a test) starts over with this.
     static void ForgetPlacementRestored();
 
     CVextraDoc* m_pDoc = nullptr;
@@ -150,9 +145,6 @@ private:
     CRect m_savedLayout[11];
     bool m_layoutSaved = false;
 };
-
-// Makes and opens the working window for the document (the view's start timer calls it).
-std::unique_ptr<CWnd> MakeMarkDataWindow(CWnd* view, CVextraDoc* doc);
 
 // The saved placement of the window, as the platform's 44-byte record.
 std::vector<uint8_t> PlacementBytes(const CWnd::Placement& placement);
