@@ -72,6 +72,22 @@ public:
         Base::SetSize(size);
         Relink();
     }
+    void SetAtGrow(int index, const T& element)
+    {
+        Base::SetAtGrow(index, element);
+        Relink();
+    }
+    int Append(const CArrayEx<T>& other)
+    {
+        const int first = Base::Append(other);
+        Relink();
+        return first;
+    }
+    void Copy(const CArrayEx<T>& other)
+    {
+        Base::Copy(other);
+        Relink();
+    }
     int InsertSorted(const T& element, int count = 1)
     {
         const int index = Base::InsertSorted(element, count);
