@@ -19,17 +19,19 @@
 namespace {
 
 // The nine entry buttons and their icons, in the order of the member array.
+// The label stands in for the icon's picture until the icons are drawn.
 struct EntryButton {
     int id;
     int icon;
     int x, y;
+    const char* label;
 };
 const EntryButton EntryButtons[9] = {
-    {CLiteMarkDataDlg::IdEnter, 256, 309, 77},      {CLiteMarkDataDlg::IdLaser, 259, 363, 77},
-    {CLiteMarkDataDlg::IdWind, 319, 363, 77},       {CLiteMarkDataDlg::IdFoul, 258, 419, 77},
-    {CLiteMarkDataDlg::IdPass, 262, 474, 77},       {CLiteMarkDataDlg::IdMake, 257, 363, 77},
-    {CLiteMarkDataDlg::IdMiss, 258, 419, 77},       {CLiteMarkDataDlg::IdPassHeight, 262, 474, 77},
-    {CLiteMarkDataDlg::IdClear, 260, 419, 141},
+    {CLiteMarkDataDlg::IdEnter, 256, 309, 77, "Enter"},      {CLiteMarkDataDlg::IdLaser, 259, 363, 77, "Laser"},
+    {CLiteMarkDataDlg::IdWind, 319, 363, 77, "Wind"},        {CLiteMarkDataDlg::IdFoul, 258, 419, 77, "Foul"},
+    {CLiteMarkDataDlg::IdPass, 262, 474, 77, "Pass"},        {CLiteMarkDataDlg::IdMake, 257, 363, 77, "Make"},
+    {CLiteMarkDataDlg::IdMiss, 258, 419, 77, "Miss"},        {CLiteMarkDataDlg::IdPassHeight, 262, 474, 77, "Pass"},
+    {CLiteMarkDataDlg::IdClear, 260, 419, 141, "Clear"},
 };
 
 // The eight edit fields, in the order of the member array.
@@ -111,7 +113,7 @@ const bool Registered = [] {
     add(1450, WndKind::GroupBox, "Mark", 296, 3, 238, 224);
     add(1423, WndKind::Grid, "", 302, 17, 227, 51, WS_TABSTOP | WS_BORDER);
     for (const EntryButton& b : EntryButtons) {
-        DlgItem item{b.id, WndKind::IconButton, "", b.x, b.y, 48, 48, WS_TABSTOP};
+        DlgItem item{b.id, WndKind::IconButton, b.label, b.x, b.y, 48, 48, WS_TABSTOP};
         item.icon = b.icon;
         t.items.push_back(item);
     }

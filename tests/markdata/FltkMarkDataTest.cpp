@@ -1,0 +1,223 @@
+// The mark-data window as a real window on a virtual X server: an ID typed on the keyboard, the
+// keypad opened and a mark clicked in, the window closed with its close box; then the log, the
+// stored athlete and a screenshot.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Window.H>
+
+#include "app/CDataEntryEngine.h"
+#include "app/CLiteMarkDataDlg.h"
+#include "app/CVextraAppBase.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
+#include "platform/CWinApp.h"
+#include "platform/fltk/FltkBackend.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+class ShellApp : public CWinApp, public CVextraAppBase {
+};
+
+Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
+{
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Widget* child = group->child(i);
+        if (child->user_data() == wnd)
+            return child;
+        if (Fl_Group* sub = child->as_group())
+            if (Fl_Widget* found = FindWidget(sub, wnd))
+                return found;
+    }
+    return nullptr;
+}
+
+Fl_Window* WindowOf(const CWnd* wnd)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        if (w->user_data() == wnd)
+            return w;
+        if (FindWidget(w, wnd))
+            return w;
+    }
+    return nullptr;
+}
+
+// A mouse click in the middle of the control's widget.
+bool ClickControl(CWnd* control)
+{
+    Fl_Window* win = WindowOf(control);
+    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
+    if (!widget)
+        return false;
+    Fl::e_x = widget->x() + widget->w() / 2;
+    Fl::e_y = widget->y() + widget->h() / 2;
+    Fl::e_x_root = win->x() + Fl::e_x;
+    Fl::e_y_root = win->y() + Fl::e_y;
+    Fl::e_keysym = FL_Button + 1;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_is_click = 1;
+    Fl::handle(FL_PUSH, win);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, win);
+    return true;
+}
+
+// Characters typed into the control's widget.
+bool TypeInto(CWnd* control, const char* text)
+{
+    Fl_Window* win = WindowOf(control);
+    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
+    if (!widget)
+        return false;
+    widget->take_focus();
+    for (const char* p = text; *p; ++p) {
+        static char one[2];
+        one[0] = *p;
+        one[1] = 0;
+        Fl::e_keysym = static_cast<unsigned char>(*p);
+        Fl::e_text = one;
+        Fl::e_length = 1;
+        Fl::e_state = 0;
+        Fl::handle(FL_KEYBOARD, win);
+    }
+    return true;
+}
+
+class FltkMarkData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vx::SetDataFolderOverride(m_dir / "data");
+        std::filesystem::create_directories(m_dir / "data");
+        app.SetProfilePath((m_dir / "profile").string());
+        KRRegisterTypes();
+        RegisterAppDefaultLines();
+        ConfigRoot = new KRegistry(DefaultConfigLines());
+        app.OpenLogFile();
+    }
+    void TearDown() override
+    {
+        delete ConfigRoot;
+        ConfigRoot = nullptr;
+        KRUnregisterTypes();
+        vx::SetDataFolderOverride({});
+    }
+
+    vxtest::TempDir m_dir;
+    ShellApp app;
+};
+
+TEST_F(FltkMarkData, TypeAnIdEnterAMarkAndClose)
+{
+    vxtest::XvfbDisplay x(1280, 1024);
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    CFltkBackend backend;
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    CLiteMarkDataDlg dlg;
+    dlg.m_pDoc = &doc;
+    ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
+    dlg.ShowWindow(SW_SHOW);
+    CFltkBackend::Flush();
+
+    ASSERT_TRUE(TypeInto(dlg.GetDlgItem(1090), "17"));
+    ASSERT_TRUE(TypeInto(dlg.GetDlgItem(1091), "Smith"));
+    ASSERT_TRUE(TypeInto(dlg.GetDlgItem(1092), "Ann"));
+    app.PumpPending();
+    EXPECT_EQ(dlg.GetDlgItemText(1090), CString(u"17"));
+    EXPECT_EQ(dlg.GetDlgItemText(1091), CString(u"Smith"));
+
+    // The keypad is modal: its keys are clicked from inside its own loop.
+    struct Script {
+        CLiteMarkDataDlg* owner;
+        bool ran = false;
+        bool allClicked = true;
+    } script{&dlg};
+    Fl::add_timeout(
+        0.3,
+        [](void* data) {
+            auto* s = static_cast<Script*>(data);
+            CWnd* pad = nullptr;
+            for (CWnd* top : CWinApp::Current()->TopLevelWindows())
+                if (top != s->owner && top->GetDlgItem(KeyEnter) && top->GetShownFlag())
+                    pad = top;
+            s->ran = true;
+            if (!pad) {
+                s->allClicked = false;
+                return;
+            }
+            for (int key : {KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter})
+                s->allClicked = ClickControl(pad->GetDlgItem(key)) && s->allClicked;
+        },
+        &script);
+    ASSERT_TRUE(ClickControl(dlg.GetDlgItem(1425)));
+    app.PumpPending();
+    EXPECT_TRUE(script.ran);
+    EXPECT_TRUE(script.allClicked);
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 1), CString(u"7.45"));
+    EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
+    CFltkBackend::Flush();
+
+    CRect client;
+    dlg.GetWindowRect(&client);
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+    std::vector<uint32_t> seen;
+    for (int y = std::max(0, client.top); y < std::min(shot.height, client.bottom); y += 3)
+        for (int xx = std::max(0, client.left); xx < std::min(shot.width, client.right); xx += 3)
+            if (std::find(seen.begin(), seen.end(), shot.At(xx, y)) == seen.end())
+                seen.push_back(shot.At(xx, y));
+    EXPECT_GE(seen.size(), 3u); // frames, texts and the face: the window is drawn
+    // The grid's data cell holds dark text pixels where the mark is shown.
+    CRect cell;
+    ASSERT_TRUE(dlg.Grid().GetCellRect(1, 1, &cell));
+    CRect grid;
+    dlg.Grid().GetWindowRect(&grid);
+    int dark = 0;
+    for (int y = grid.top + cell.top; y < grid.top + cell.bottom && y < shot.height; ++y)
+        for (int xx = grid.left + cell.left; xx < grid.left + cell.right && xx < shot.width; ++xx) {
+            uint32_t p = shot.At(xx, y);
+            if (((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80)
+                ++dark;
+        }
+    EXPECT_GT(dark, 10);
+    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR")) {
+        std::ofstream out(std::string(dir) + "/mark_data_window.ppm", std::ios::binary);
+        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+        for (uint32_t p : shot.rgb) {
+            char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+            out.write(rgb, 3);
+        }
+    }
+
+    // The close box.
+    Fl_Window* win = WindowOf(&dlg);
+    ASSERT_NE(win, nullptr);
+    win->do_callback();
+    app.PumpPending();
+    EXPECT_FALSE(dlg.GetShownFlag());
+    EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_firstName, CString(u"Ann"));
+    std::vector<uint8_t> placement;
+    EXPECT_TRUE(app.GetProfileBinary(u"", u"WindowPlacement", placement));
+    EXPECT_EQ(placement.size(), 44u);
+
+    vxtest::Bytes log = vxtest::ReadBytes(CString(app.GetLogPath()).ToUtf8());
+    std::string text(log.begin(), log.end());
+    EXPECT_NE(text.find("(1, 1, 1 ) Ann Smith - Attempt 1: Mark (Manual): 7.45\r\n"), std::string::npos) << text;
+    dlg.DestroyWindow();
+    CFltkBackend::Flush();
+}
+
+} // namespace
