@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/CDataEntryEngine.h"
+#include "app/CDistanceSelectorDlg.h"
 #include "app/CLiteMarkDataDlg.h"
+#include "platform/CListCtrl.h"
 #include "app/CVextraAppBase.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -360,6 +362,101 @@ TEST_F(MarkDataWindow, HeightEvent)
         ui.Click(dlg.get(), button);
     }
     EXPECT_EQ(Row(*dlg, 1), (std::vector<std::string>{"2.05", "X", "O", ""}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MarkDataWindow, KeypadWindowKeysTypingEscapeAndCloseBox)
+{
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    // Esc ends without a change.
+    ui.ExpectDialog(190, [this](CDialog& pad) {
+        EXPECT_EQ(pad.GetDlgItemText(1242), CString(u"Enter Mark"));
+        EXPECT_EQ(pad.GetDlgItemText(1085), CString(u"_"));
+        EXPECT_FALSE(pad.GetDlgItem(KeyPlus)->GetShownFlag());
+        ui.TypeChars(&pad, u"6.1");
+        EXPECT_EQ(pad.GetDlgItemText(1085), CString(u"6.1"));
+        ui.PressKey(&pad, VK_ESCAPE);
+    });
+    ui.Click(dlg.get(), 1425);
+    EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 0);
+    // The close box ends it too, storing nothing.
+    ui.ExpectDialog(190, [this](CDialog& pad) {
+        ui.TypeChars(&pad, u"6.10");
+        ui.CloseBox(&pad);
+    });
+    ui.Click(dlg.get(), 1425);
+    EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 0);
+    // Typed keys and the Enter key; a bad entry shows the keypad's own box and stays open.
+    ui.ExpectDialog(190, [this](CDialog& pad) {
+        ui.TypeChars(&pad, u"6.1");
+        ui.ExpectBox(IDOK, u"Bad Metric Format");
+        ui.PressKey(&pad, VK_RETURN);
+        EXPECT_EQ(ui.Boxes().back().caption, CString(u"VextraLite"));
+        EXPECT_EQ(ui.Boxes().back().type, MB_OK | MB_ICONINFORMATION);
+        ui.TypeChars(&pad, u"0");
+        ui.PressKey(&pad, VK_BACK);
+        ui.TypeChars(&pad, u"5");
+        ui.PressKey(&pad, VK_RETURN);
+    });
+    ui.Click(dlg.get(), 1425);
+    EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 6.15);
+    // The wind column: plus and minus shown, the feet key hidden.
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    ui.ExpectDialog(190, [this](CDialog& pad) {
+        EXPECT_EQ(pad.GetDlgItemText(1242), CString(u"Enter Wind"));
+        EXPECT_TRUE(pad.GetDlgItem(KeyPlus)->GetShownFlag());
+        EXPECT_FALSE(pad.GetDlgItem(KeyFeet)->GetShownFlag());
+        ui.ExpectBox(IDOK, u"A '+' or '-' must be entered");
+        ui.Click(&pad, KeyDigit1);
+        ui.TypeChars(&pad, u"-0.00");
+        ui.PressKey(&pad, VK_RETURN);
+    });
+    ui.Click(dlg.get(), 1425);
+    EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, NoWind);
+}
+
+TEST_F(MarkDataWindow, ConversionTableWindow)
+{
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    ui.ExpectDialog(263, [this](CDialog& table) {
+        EXPECT_EQ(table.GetWindowText(), CString(u"Metric - English Conversion Table"));
+        auto* list = static_cast<CListCtrl*>(table.GetDlgItem(1459));
+        EXPECT_EQ(list->GetItemCount(), 2200);
+        EXPECT_EQ(list->GetColumnText(0), CString(u"Metric"));
+        EXPECT_EQ(list->GetColumnText(1), CString(u"English (Converted)"));
+        EXPECT_EQ(list->GetItemText(345, 0), CString(u"7.45"));
+        EXPECT_EQ(list->GetItemText(345, 1), CString(u"24'05.50\""));
+        ui.Click(&table, IDOK);
+    });
+    ui.ChooseMenu(dlg.get(), 32884);
+}
+
+TEST_F(MarkDataWindow, DistanceSelectorWindow)
+{
+    auto dlg = Open(); // a discus flight with its circle radius of 1.25 m
+    CDistanceSelectorDlg selector;
+    selector.m_selection.m_pDoc = &doc;
+    selector.m_selection.m_mode = CDistanceSelection::ModeCircleRadius;
+    ui.ExpectDialog(200, [this](CDialog& sel) {
+        EXPECT_EQ(sel.GetWindowText(), CString(u"Circle Radius"));
+        EXPECT_EQ(sel.GetDlgItemText(1071), CString(u"1"));
+        EXPECT_EQ(sel.GetDlgItemText(1072), CString(u"25"));
+        EXPECT_EQ(sel.GetDlgItemText(1074), CString(u"0"));
+        EXPECT_FALSE(sel.GetDlgItem(1073)->GetShownFlag());
+        ui.Click(&sel, 1074);
+        ui.Scroll(&sel, 1262, SB_LINEUP);
+        ui.Scroll(&sel, 1262, SB_LINEUP);
+        EXPECT_EQ(sel.GetDlgItemText(1074), CString(u"2"));
+        ui.Click(&sel, IDOK);
+    });
+    EXPECT_EQ(selector.DoModal(), IDOK);
+    EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_horizontal.m_circleRadius, 1.252);
+    EXPECT_NE(Message(Log().back()).find("Tacheon circle radius change:1.252000"), std::string::npos);
 }
 
 } // namespace
