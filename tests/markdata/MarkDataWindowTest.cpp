@@ -460,3 +460,24 @@ TEST_F(MarkDataWindow, DistanceSelectorWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MarkDataWindow, ToolBarTipsAndEventTypeTexts)
+{
+    auto dlg = Open();
+    EXPECT_EQ(ui.ToolTip(dlg.get(), 32874), CString(u"Convert the current mark to English or Metric"));
+    EXPECT_EQ(ui.ToolTip(dlg.get(), 32875),
+              ConfigRoot->GetString(u"\\Strings\\ToolTips\\Event\\Settings"));
+    auto* list = static_cast<CComboBox*>(dlg->GetDlgItem(1432));
+    ASSERT_EQ(list->GetCount(), 9);
+    EXPECT_EQ(list->GetLBText(0), CString(u"Pole Vault"));
+    EXPECT_EQ(list->GetLBText(8), CString(u"Weight Throw"));
+    EXPECT_EQ(list->GetCurSel(), 6);
+    ui.Select(dlg.get(), 1432, 7); // Javelin
+    EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_horizontal.m_circleRadius, 8.0);
+    ui.Click(dlg.get(), 1434); // English: the radius in inches
+    EXPECT_NEAR(doc.GetFlight(0, 0, 0).m_horizontal.m_circleRadius, 315.0, 1.0);
+}
+
+} // namespace
