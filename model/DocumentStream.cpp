@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/KX.h"
+
 size_t CDocumentStream::Read(void* buffer, size_t count)
 {
     size_t left = m_size - m_pos;
@@ -15,10 +17,32 @@ size_t CDocumentStream::Read(void* buffer, size_t count)
     return count;
 }
 
+thread_local CDocumentStream* CDocumentStream::t_current = nullptr;
+
 CDocumentStream::CDocumentStream(size_t expected)
-    : m_buffer(expected ? new uint8_t[expected] : nullptr), m_capacity(expected)
+    : m_previous(t_current), m_buffer(expected ? new uint8_t[expected] : nullptr), m_capacity(expected)
 {
+    t_current = this;
 }
+
+CDocumentStream::CDocumentStream(const uint8_t* bytes, size_t size) : m_previous(t_current), m_read(bytes), m_size(size)
+{
+    t_current = this;
+}
+
+CDocumentStream::CDocumentStream(std::vector<uint8_t> bytes)
+    : m_previous(t_current), m_data(std::move(bytes)), m_read(m_data.data()), m_size(m_data.size())
+{
+    t_current = this;
+}
+
+CDocumentStream::~CDocumentStream()
+{
+    if (t_current == this)
+        t_current = m_previous;
+}
+
+void CDocumentStream::ThrowShortRead() { throw KX(KX_READ_FAILED); }
 
 void CDocumentStream::Write(const void* buffer, size_t count)
 {

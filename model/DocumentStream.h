@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,11 +15,35 @@ public:
     // An empty stream to write into, with room for the expected number of bytes.
     explicit CDocumentStream(size_t expected = 0);
     // A stream that reads the given bytes (they must outlive it).
-    CDocumentStream(const uint8_t* bytes, size_t size) : m_read(bytes), m_size(size) {}
+    CDocumentStream(const uint8_t* bytes, size_t size);
     // A stream that reads a copy of the given bytes.
-    explicit CDocumentStream(std::vector<uint8_t> bytes)
-        : m_data(std::move(bytes)), m_read(m_data.data()), m_size(m_data.size())
+    explicit CDocumentStream(std::vector<uint8_t> bytes);
+    ~CDocumentStream() override;
+    CDocumentStream(const CDocumentStream&) = delete;
+    CDocumentStream& operator=(const CDocumentStream&) = delete;
+
+    // The innermost stream alive on this thread when it is the given file object, else null: the
+    // records use it to put and get their fields in place, without a call per field.
+    static CDocumentStream* Attached(CFileEx& file) { return t_current == &file ? t_current : nullptr; }
+    // Appends bytes as Write does.
+    void Put(const void* bytes, size_t count)
     {
+        if (m_read || m_size + count > m_capacity) {
+            Write(bytes, count);
+            return;
+        }
+        std::memcpy(m_buffer.get() + m_size, bytes, count);
+        m_size += count;
+    }
+    // Takes bytes as a typed read does: a short read throws KX 3004.
+    void Get(void* bytes, size_t count)
+    {
+        if (m_size - m_pos < count) {
+            m_pos = m_size;
+            ThrowShortRead();
+        }
+        std::memcpy(bytes, GetBytes() + m_pos, count);
+        m_pos += count;
     }
 
     size_t Read(void* buffer, size_t count) override;
@@ -32,6 +57,10 @@ public:
     size_t GetReadPosition() const { return m_pos; }
 
 private:
+    [[noreturn]] static void ThrowShortRead();
+
+    static thread_local CDocumentStream* t_current;
+    CDocumentStream* m_previous = nullptr;
     // Written bytes are m_buffer[0, m_size) of m_capacity; not cleared ahead, as every byte is
     // written before it is read.
     std::unique_ptr<uint8_t[]> m_buffer;

@@ -3,6 +3,7 @@
 // against the bytes left and the model's limits before anything is made for them; a bad count ends
 // the load like a short read.
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "foundation/KX.h"
 #include "model/CVXEvent.h"
 #include "model/CVextraDoc.h"
+#include "model/DocumentStream.h"
 #include "model/ModelLimits.h"
 
 namespace {
@@ -21,12 +23,58 @@ constexpr uint64_t MarkRecordSize = 4 + 3 * 4 + 2 * 8 + 3 * (4 + 2 * 4 + 3 * 8);
 constexpr uint64_t AthleteRecordMin = 4 + 4 * StringRecordMin + 4 * 4 + 4 + 8 + 4 + 6 * 4 + 2 + 4;
 constexpr uint64_t EventRecordMin = 4 + 4 + StringRecordMin + 4 + 4;
 
+// Puts and gets the fields of a record: in place when the file object is the document's
+// memory stream (the same little-endian bytes), through the file's typed operations otherwise.
+class RecordIO {
+public:
+    explicit RecordIO(CFileEx& file) : m_file(file), m_memory(InPlace ? CDocumentStream::Attached(file) : nullptr) {}
+    operator CFileEx&() { return m_file; }
+    uint64_t GetBytesLeft() const { return m_file.GetBytesLeft(); }
+
+    void WriteByte(uint8_t v) { Put(v, &CFileEx::WriteByte); }
+    void WriteShort(int16_t v) { Put(v, &CFileEx::WriteShort); }
+    void WriteWord(uint16_t v) { Put(v, &CFileEx::WriteWord); }
+    void WriteLong(int32_t v) { Put(v, &CFileEx::WriteLong); }
+    void WriteDword(uint32_t v) { Put(v, &CFileEx::WriteDword); }
+    void WriteDouble(double v) { Put(v, &CFileEx::WriteDouble); }
+    uint8_t ReadByte() { return Get(&CFileEx::ReadByte); }
+    int16_t ReadShort() { return Get(&CFileEx::ReadShort); }
+    uint16_t ReadWord() { return Get(&CFileEx::ReadWord); }
+    int32_t ReadLong() { return Get(&CFileEx::ReadLong); }
+    uint32_t ReadDword() { return Get(&CFileEx::ReadDword); }
+    double ReadDouble() { return Get(&CFileEx::ReadDouble); }
+
+private:
+    static constexpr bool InPlace = std::endian::native == std::endian::little;
+
+    template <class T>
+    void Put(T v, void (CFileEx::*typed)(T))
+    {
+        if (m_memory)
+            m_memory->Put(&v, sizeof v);
+        else
+            (m_file.*typed)(v);
+    }
+    template <class T>
+    T Get(T (CFileEx::*typed)())
+    {
+        if (!m_memory)
+            return (m_file.*typed)();
+        T v;
+        m_memory->Get(&v, sizeof v);
+        return v;
+    }
+
+    CFileEx& m_file;
+    CDocumentStream* m_memory;
+};
+
 [[noreturn]] void Damaged() { throw KX(KX_READ_FAILED); }
 
 // A count of records: never negative and never beyond what the model can hold. Records are then
 // made one at a time as they are read, so a count larger than the file can hold ends in a short
 // read (keeping the record that was being read, as far as it went), never in a large allocation.
-int ReadCount(CFileEx& file, int64_t limit)
+int ReadCount(RecordIO& file, int64_t limit)
 {
     int32_t count = file.ReadLong();
     if (count < 0 || count > limit)
@@ -35,7 +83,7 @@ int ReadCount(CFileEx& file, int64_t limit)
 }
 
 // Room for as many records as the bytes left can hold, at most the count.
-int ExpectedRecords(CFileEx& file, int count, uint64_t recordMin)
+int ExpectedRecords(RecordIO& file, int count, uint64_t recordMin)
 {
     uint64_t fit = file.GetBytesLeft() / recordMin + 1;
     return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(count), fit));
@@ -107,8 +155,9 @@ void LoadString(CFileEx& file, CString& text)
 
 // --- laser component, mark ---------------------------------------------------------------------
 
-void CTacheonComponent::SaveTo(CFileEx& file) const
+void CTacheonComponent::SaveTo(CFileEx& target) const
 {
+    RecordIO file(target);
     file.WriteDword(TagLaserComponent);
     file.WriteLong(m_horizAngle);
     file.WriteLong(m_vertAngle);
@@ -117,8 +166,9 @@ void CTacheonComponent::SaveTo(CFileEx& file) const
     file.WriteDouble(m_heightDiff);
 }
 
-void CTacheonComponent::LoadFrom(CFileEx& file)
+void CTacheonComponent::LoadFrom(CFileEx& target)
 {
+    RecordIO file(target);
     file.ReadDword();
     m_horizAngle = file.ReadLong();
     m_vertAngle = file.ReadLong();
@@ -127,8 +177,9 @@ void CTacheonComponent::LoadFrom(CFileEx& file)
     m_heightDiff = file.ReadDouble();
 }
 
-void CMark::SaveTo(CFileEx& file) const
+void CMark::SaveTo(CFileEx& target) const
 {
+    RecordIO file(target);
     file.WriteDword(TagMark);
     for (int32_t slot : m_attempts)
         file.WriteLong(slot);
@@ -138,8 +189,9 @@ void CMark::SaveTo(CFileEx& file) const
         c.SaveTo(file);
 }
 
-void CMark::LoadFrom(CFileEx& file)
+void CMark::LoadFrom(CFileEx& target)
 {
+    RecordIO file(target);
     file.ReadDword();
     for (int32_t& slot : m_attempts)
         slot = file.ReadLong();
@@ -154,8 +206,9 @@ void CMark::LoadFrom(CFileEx& file)
 
 // --- athlete -----------------------------------------------------------------------------------
 
-void CAthlete::SaveTo(CFileEx& file) const
+void CAthlete::SaveTo(CFileEx& target) const
 {
+    RecordIO file(target);
     file.WriteDword(TagAthlete);
     SaveString(file, m_id);
     SaveString(file, m_lastName);
@@ -178,8 +231,9 @@ void CAthlete::SaveTo(CFileEx& file) const
     file.WriteLong(m_addedLocally);
 }
 
-void CAthlete::LoadFrom(CFileEx& file)
+void CAthlete::LoadFrom(CFileEx& target)
 {
+    RecordIO file(target);
     file.ReadDword();
     LoadString(file, m_id);
     LoadString(file, m_lastName);
@@ -227,8 +281,9 @@ void CAthlete::LoadFrom(CFileEx& file)
 
 // --- flight state -----------------------------------------------------------------------------
 
-void CHorizontalEvent::SaveTo(CFileEx& file) const
+void CHorizontalEvent::SaveTo(CFileEx& target) const
 {
+    RecordIO file(target);
     file.WriteDword(TagFlightState);
     file.WriteByte(m_imported);
     file.WriteLong(m_prelimAttempts);
@@ -238,8 +293,9 @@ void CHorizontalEvent::SaveTo(CFileEx& file) const
     file.WriteDouble(m_circleRadius);
 }
 
-void CHorizontalEvent::LoadFrom(CFileEx& file)
+void CHorizontalEvent::LoadFrom(CFileEx& target)
 {
+    RecordIO file(target);
     uint32_t tag = file.ReadDword();
     m_imported = file.ReadByte();
     m_prelimAttempts = file.ReadLong();
@@ -257,8 +313,9 @@ void CHorizontalEvent::LoadFrom(CFileEx& file)
     }
 }
 
-void CVerticalEvent::SaveTo(CFileEx& file, int16_t temporaryUp) const
+void CVerticalEvent::SaveTo(CFileEx& target, int16_t temporaryUp) const
 {
+    RecordIO file(target);
     // The counted members, starting at the current node; a temporary current node is left out.
     // Only members the reader will take back are written: none while alive groups are off, and
     // never more than the ring holds.
@@ -289,8 +346,9 @@ void CVerticalEvent::SaveTo(CFileEx& file, int16_t temporaryUp) const
         file.WriteShort(a);
 }
 
-void CVerticalEvent::LoadFrom(CFileEx& file)
+void CVerticalEvent::LoadFrom(CFileEx& target)
 {
+    RecordIO file(target);
     file.ReadDword();
     ClearAliveRing();
     int32_t ringCount = file.ReadLong();
@@ -315,8 +373,9 @@ void CVerticalEvent::LoadFrom(CFileEx& file)
 
 // --- flight, round, event ----------------------------------------------------------------------
 
-void CVXFlight::SaveTo(CFileEx& file) const
+void CVXFlight::SaveTo(CFileEx& target) const
 {
+    RecordIO file(target);
     file.WriteDword(TagFlight);
     file.WriteLong(m_number);
     file.WriteWord(m_units);
@@ -345,8 +404,9 @@ void CVXFlight::SaveTo(CFileEx& file) const
     SaveString(file, m_resultsName);
 }
 
-void CVXFlight::LoadFrom(CFileEx& file)
+void CVXFlight::LoadFrom(CFileEx& target)
 {
+    RecordIO file(target);
     uint32_t tag = file.ReadDword();
     m_number = file.ReadLong();
     m_units = file.ReadWord();
@@ -383,8 +443,9 @@ void CVXFlight::LoadFrom(CFileEx& file)
         m_vertical.InsertMember(m_temporaryUp, false, false);
 }
 
-void CVXRound::SaveTo(CFileEx& file) const
+void CVXRound::SaveTo(CFileEx& target) const
 {
+    RecordIO file(target);
     file.WriteDword(TagRound);
     file.WriteLong(m_number);
     file.WriteDword(m_eventType);
@@ -394,8 +455,9 @@ void CVXRound::SaveTo(CFileEx& file) const
         f.SaveTo(file);
 }
 
-void CVXRound::LoadFrom(CFileEx& file, bool preBuilt)
+void CVXRound::LoadFrom(CFileEx& target, bool preBuilt)
 {
+    RecordIO file(target);
     file.ReadDword();
     m_number = file.ReadLong();
     m_eventType = file.ReadDword();
@@ -413,22 +475,25 @@ void CVXRound::LoadFrom(CFileEx& file, bool preBuilt)
     }
 }
 
-void CEventRecord::SaveTo(CFileEx& file) const
+void CEventRecord::SaveTo(CFileEx& target) const
 {
+    RecordIO file(target);
     file.WriteDword(TagEventText);
     SaveString(file, m_text1);
     SaveString(file, m_text2);
 }
 
-void CEventRecord::LoadFrom(CFileEx& file)
+void CEventRecord::LoadFrom(CFileEx& target)
 {
+    RecordIO file(target);
     file.ReadDword();
     LoadString(file, m_text1);
     LoadString(file, m_text2);
 }
 
-void CVXEvent::SaveTo(CFileEx& file) const
+void CVXEvent::SaveTo(CFileEx& target) const
 {
+    RecordIO file(target);
     file.WriteDword(TagEvent);
     file.WriteLong(m_number);
     SaveString(file, m_name);
@@ -440,8 +505,9 @@ void CVXEvent::SaveTo(CFileEx& file) const
         r.SaveTo(file);
 }
 
-void CVXEvent::LoadFrom(CFileEx& file, bool preBuilt)
+void CVXEvent::LoadFrom(CFileEx& target, bool preBuilt)
 {
+    RecordIO file(target);
     file.ReadDword();
     m_number = file.ReadLong();
     LoadString(file, m_name);
@@ -465,16 +531,18 @@ void CVXEvent::LoadFrom(CFileEx& file, bool preBuilt)
 
 // --- document ---------------------------------------------------------------------------------
 
-void CVextraDoc::SaveTo(CFileEx& file) const
+void CVextraDoc::SaveTo(CFileEx& target) const
 {
+    RecordIO file(target);
     file.WriteDword(TagDocument);
     file.WriteLong(m_events.GetSize());
     for (const CVXEvent& e : m_events)
         e.SaveTo(file);
 }
 
-void CVextraDoc::LoadFrom(CFileEx& file)
+void CVextraDoc::LoadFrom(CFileEx& target)
 {
+    RecordIO file(target);
     file.ReadDword();
     int count = ReadCount(file, MaxEventsPerDocument);
     m_events.Reserve(m_events.GetSize() + ExpectedRecords(file, count, EventRecordMin));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/CFileEx.h"
 #include "foundation/KX.h"
 #include "model/CVextraDoc.h"
 #include "model/DocumentStream.h"
@@ -157,6 +158,42 @@ TEST(DocumentFile, RichRoundTrip)
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+TEST(DocumentFile, RecordsThroughAPlainFileObjectMatchTheMemoryStream)
+{
+    CVextraDoc doc;
+    BuildRichDocument(doc);
+    vxtest::TempDir tmp;
+    {
+        CFileEx file;
+        file.SetPath(CString::FromUtf8((tmp / "direct.dat").string()));
+        ASSERT_TRUE(file.Open(CStdioFile::modeWrite | CStdioFile::typeBinary, true));
+        doc.SaveTo(file);
+        file.Close();
+    }
+    std::vector<uint8_t> direct = vxtest::ReadBytes(tmp / "direct.dat");
+    EXPECT_TRUE(vxtest::SameBytes(Save(doc), direct));
+    CVextraDoc back;
+    {
+        CFileEx file;
+        file.SetPath(CString::FromUtf8((tmp / "direct.dat").string()));
+        ASSERT_TRUE(file.Open(CStdioFile::modeRead | CStdioFile::typeBinary, false));
+        back.LoadFrom(file);
+        EXPECT_EQ(file.GetBytesLeft(), 0u);
+        file.Close();
+    }
+    back.SortRoundsAndFlights();
+    EXPECT_TRUE(vxtest::SameBytes(direct, Save(back)));
+    // A short plain file stops the load the same way.
+    direct.resize(direct.size() / 2);
+    vxtest::WriteBytes(tmp / "short.dat", direct);
+    CFileEx file;
+    file.SetPath(CString::FromUtf8((tmp / "short.dat").string()));
+    ASSERT_TRUE(file.Open(CStdioFile::modeRead | CStdioFile::typeBinary, false));
+    CVextraDoc partial;
+    EXPECT_THROW(partial.LoadFrom(file), KX);
+    EXPECT_GT(partial.m_events.GetSize(), 0);
 }
 
 TEST(DocumentFile, LoadSortsRoundsAndFlights)
