@@ -111,6 +111,10 @@ public:
 
     void RelinkChildren();
 
+    // Posting to the scoreboard host (defined with the host, in links/).
+    void SendMarkToScoreboards(uint8_t markFlag, uint8_t showNow, int event, int round, int flight, int athlete);
+    void SendStandingsToScoreboards(int event, int round, int flight, uint8_t jumpOff);
+
 private:
     bool WriteDocumentFile(const std::string& folder, const std::string& name);
 
