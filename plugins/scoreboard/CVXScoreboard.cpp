@@ -1,0 +1,426 @@
+#include "plugins/scoreboard/CVXScoreboard.h"
+
+#include <chrono>
+#include <thread>
+
+#include "foundation/CStringEx.h"
+#include "foundation/KRNode.h"
+#include "foundation/KX.h"
+#include "foundation/SerialSettingsString.h"
+#include "links/ScoreboardMessages.h"
+#include "model/CAthlete.h"
+#include "model/CVXEvent.h"
+#include "model/CVXFlight.h"
+#include "model/CVXRound.h"
+#include "plugins/scoreboard/ScoreboardCodes.h"
+#include "plugins/scoreboard/ScriptFile.h"
+
+KRGroup* theScoreboardRoot = nullptr;
+
+namespace {
+
+// Holds the object mutex for a scope.
+class Locked {
+public:
+    explicit Locked(KMutex& m) : m_mutex(m), m_held(m.Lock(-1)) {}
+    ~Locked()
+    {
+        if (m_held)
+            m_mutex.Unlock();
+    }
+    bool Held() const { return m_held; }
+
+private:
+    KMutex& m_mutex;
+    bool m_held;
+};
+
+// A script name must be a bare file name: no folder part can lead outside the program folder.
+bool IsBareFileName(const CString& name)
+{
+    if (name.IsEmpty() || name == "." || name == "..")
+        return false;
+    return name.Find(u'/') < 0 && name.Find(u'\\') < 0 && name.Find(u'\0') < 0;
+}
+
+} // namespace
+
+CVXScoreboard::CVXScoreboard(KRGroup* root, const CString& scriptsFolder, CScoreboards* host)
+    : m_host(host), m_scriptsFolder(scriptsFolder), m_officialText("Official"), m_unofficialText("Unofficial"),
+      m_root(root)
+{
+    m_foulText = ConfigText("\\Strings\\MarkTypes\\Foul", "X");
+    m_noShowText = ConfigText("\\Strings\\MarkTypes\\NoShowTransfer", "DNS");
+    m_noHeightText = ConfigText("\\Strings\\MarkTypes\\NoHeight", "NH");
+    m_noMarkText = ConfigText("\\Strings\\MarkTypes\\NoMark", "NM");
+    m_makeText = ConfigText("\\Strings\\MarkTypes\\Make", "O");
+    m_missText = ConfigText("\\Strings\\MarkTypes\\Miss", "X");
+    m_passText = ConfigText("\\Strings\\MarkTypes\\Pass", "-");
+    m_noWindText = ConfigText("\\Strings\\MarkTypes\\NoWind", "NW");
+}
+
+CVXScoreboard::~CVXScoreboard()
+{
+    {
+        Locked lock(m_mutex);
+        RestoreSetters();
+        ClearSections();
+    }
+    m_socket.Close();
+    m_socket.CloseListener();
+}
+
+void CVXScoreboard::InstallSetter(int slot, KRString* node, bool (*setter)(KRString*, const CString&, uintptr_t))
+{
+    SavedSetter& saved = m_savedSetters[slot];
+    if (!node || saved.node)
+        return;
+    saved.node = node;
+    saved.setter = node->m_setter;
+    saved.context = node->m_context;
+    node->m_setter = setter;
+    node->m_context = reinterpret_cast<uintptr_t>(this);
+}
+
+void CVXScoreboard::RestoreSetters()
+{
+    for (SavedSetter& saved : m_savedSetters) {
+        if (!saved.node)
+            continue;
+        if (saved.setter)
+            saved.node->m_setter = saved.setter;
+        else
+            saved.node->SetSetter(nullptr, 0);
+        saved.node->m_context = saved.context;
+        saved = SavedSetter();
+    }
+}
+
+CString CVXScoreboard::ConfigText(const char* path, const char* fallback) const
+{
+    KRString* node = m_root ? m_root->GetStringNode(CString(path)) : nullptr;
+    return node ? node->m_value : CString(fallback);
+}
+
+int CVXScoreboard::IntSetting(KRInt* node, int fallback) const { return node ? node->m_value : fallback; }
+bool CVXScoreboard::BoolSetting(KRBool* node) const { return node && node->m_value != 0; }
+
+bool CVXScoreboard::Init(KRGroup* settings)
+{
+    Locked lock(m_mutex);
+    m_settings = settings;
+    if (!settings)
+        return false;
+    m_metricScriptNode = settings->GetStringNode(CString("MetricScript"));
+    if (m_metricScriptNode) {
+        InstallSetter(0, m_metricScriptNode, &CVXScoreboard::OnScriptKeyChanged);
+        m_scriptNode = m_metricScriptNode;
+        m_loadedKind = 0;
+        LoadScript(false);
+    }
+    m_englishScriptNode = settings->GetStringNode(CString("EnglishScript"));
+    InstallSetter(1, m_englishScriptNode, &CVXScoreboard::OnScriptKeyChanged);
+    m_standingsScriptNode = settings->GetStringNode(CString("StandingsScript"));
+    InstallSetter(2, m_standingsScriptNode, &CVXScoreboard::OnScriptKeyChanged);
+    if (!m_metricScriptNode)
+        return false;
+
+    m_serialPortNode = settings->GetStringNode(CString("SerialPort"));
+    if (m_serialPortNode) {
+        InstallSetter(3, m_serialPortNode, &CVXScoreboard::OnSerialPortChanged);
+        OpenConnection();
+    }
+    m_charModeNode = settings->GetInt(CString("CharMode"));
+    m_minUpdateDelayNode = settings->GetInt(CString("MinUpdateDelay"));
+    m_resultsModeNode = settings->GetInt(CString("ResultsMode"));
+    m_resultsAllowNode = settings->GetInt(CString("ResultsAllow"));
+    m_pageModeNode = settings->GetInt(CString("PageMode"));
+    m_pageSizeNode = settings->GetInt(CString("PageSize"));
+    m_pageMaxNode = settings->GetInt(CString("PageMax"));
+    m_pageTimeNode = settings->GetInt(CString("PageTime"));
+    m_includeFirstNode = settings->GetBool(CString("IncludeFirst"));
+    m_affilAbbrNode = settings->GetBool(CString("AffilAbbr"));
+    m_autoDisplayMarkNode = settings->GetBool(CString("AutoDisplayMark"));
+    m_autoDisplayNextNode = settings->GetBool(CString("AutoDisplayNext"));
+    m_autoConvertNode = settings->GetBool(CString("AutoConvert"));
+    m_autoConvertWaitTimeNode = settings->GetInt(CString("AutoConvertWaitTime"));
+    m_outputValidSimNode = settings->GetBool(CString("OutputValidSim"));
+    m_athleteTimerNode = settings->GetBool(CString("OutputAthleteTimer"));
+    if (BoolSetting(m_athleteTimerNode))
+        m_mode = ScoreboardModeAthleteTimer;
+
+    KRString* official = settings->GetStringNode(CString("Official"));
+    m_officialText = official ? official->m_value : ConfigText("\\Strings\\Scoreboards\\Official", "");
+    KRString* unofficial = settings->GetStringNode(CString("Unofficial"));
+    m_unofficialText = unofficial ? unofficial->m_value : ConfigText("\\Strings\\Scoreboards\\Unofficial", "");
+    return true;
+}
+
+bool CVXScoreboard::OnScriptKeyChanged(KRString* node, const CString& value, uintptr_t context)
+{
+    KRString::DefaultSetter(node, value, 0);
+    auto* self = reinterpret_cast<CVXScoreboard*>(context);
+    if (self) {
+        Locked lock(self->m_mutex);
+        try {
+            self->LoadScript(false);
+        } catch (const KX&) {
+        }
+    }
+    return true;
+}
+
+bool CVXScoreboard::OnSerialPortChanged(KRString* node, const CString& value, uintptr_t context)
+{
+    KRString::DefaultSetter(node, value, 0);
+    auto* self = reinterpret_cast<CVXScoreboard*>(context);
+    if (self)
+        self->OpenConnection();
+    return true;
+}
+
+void CVXScoreboard::SetEventContext(int units, uint8_t markFlag, uint8_t showNow, int mode, uint8_t flightFlag,
+                                    uint8_t wholeInch, int attempt)
+{
+    Locked lock(m_mutex);
+    m_units = units;
+    m_markFlag = markFlag;
+    m_showNow = showNow;
+    m_mode = mode;
+    m_flightFlag = flightFlag;
+    m_wholeInch = wholeInch;
+    m_attempt = attempt;
+    m_event = nullptr;
+    m_round = nullptr;
+    m_flight = nullptr;
+    m_lastStamp = 0;
+    m_pageIndex = 0;
+    m_pageItem = nullptr;
+    m_converted = false;
+    m_convertTime = 0;
+    m_pagingStopped = false;
+    m_convertPending = false;
+}
+
+void CVXScoreboard::InvalidateDisplay()
+{
+    Locked lock(m_mutex);
+    m_lastStamp = -1;
+}
+
+int CVXScoreboard::GetMode() { return m_mode; }
+
+void CVXScoreboard::SetAthleteTimer(int low, int high, int mode)
+{
+    m_mode = mode;
+    m_timerValue[0] = low;
+    m_timerValue[1] = high;
+    m_timerSet = true;
+}
+
+void CVXScoreboard::SetMessagePending(const uint8_t* pending)
+{
+    if (pending)
+        m_messagePending = *pending;
+}
+
+void CVXScoreboard::SetNextAthlete(int reference) { m_nextAthlete = reference; }
+void CVXScoreboard::SetAttemptOverride(int number) { m_attemptOverride = number; }
+KSparseArray* CVXScoreboard::GetSection(int number) { return m_sections.Get(number); }
+OVBPage* CVXScoreboard::GetPageItem() { return m_pageItem; }
+void CVXScoreboard::SetPageItem(OVBPage* page) { m_pageItem = page; }
+
+void CVXScoreboard::Close()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (m_transport < 0) {
+        m_socket.Close();
+        m_socket.CloseListener();
+    } else if (m_serialPort.IsOpen()) {
+        m_serialPort.Close();
+    }
+    m_messagePending = 0;
+}
+
+// ---- Scripts ----
+
+void CVXScoreboard::ClearSections()
+{
+    m_pageItem = nullptr;
+    m_sections.Clear();
+}
+
+void CVXScoreboard::ParseScript(const std::function<bool(CString&)>& nextLine)
+{
+    Locked lock(m_mutex);
+    m_pageItem = nullptr;
+    m_sections.Parse(nextLine);
+}
+
+bool CVXScoreboard::LoadScript(bool force)
+{
+    if (!m_scriptNode || !m_settings)
+        return false;
+    const char* key = nullptr;
+    int kind = 0;
+    switch (m_mode) {
+    case ScoreboardModeStandings:
+        key = "StandingsScript";
+        kind = 1;
+        break;
+    case ScoreboardModeResults:
+        if (m_units == 0) {
+            key = "MetricScript";
+            kind = 2;
+        } else if (m_units == 1) {
+            key = "EnglishScript";
+            kind = 3;
+        }
+        break;
+    case ScoreboardModeAthleteTimer:
+        key = "MetricScript";
+        kind = 2;
+        break;
+    case ScoreboardModeNone:
+        if (force) {
+            key = "MetricScript";
+            kind = 2;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!key)
+        return m_mode == ScoreboardModeNone;
+    KRString* node = m_settings->GetStringNode(CString(key));
+    if (!node)
+        return m_mode == ScoreboardModeNone;
+    if (m_loadedKind == kind && m_scriptFile == node->m_value)
+        return m_mode == ScoreboardModeNone;
+    m_scriptNode = node;
+    m_scriptFile = node->m_value;
+    m_loadedKind = kind;
+    bool parsed = false;
+    if (IsBareFileName(m_scriptFile)) {
+        ScriptFile file;
+        if (file.Open(m_scriptsFolder, m_scriptFile)) {
+            ParseScript([&](CString& line) { return file.ReadLine(line); });
+            parsed = true;
+        }
+    }
+    return m_mode == ScoreboardModeNone || parsed;
+}
+
+// ---- Links ----
+
+bool CVXScoreboard::IsLinkOpen() const
+{
+    if (m_byteSink)
+        return true;
+    return m_serialPort.IsOpen() || m_socket.HasDataSocket() || m_socket.HasListener();
+}
+
+void CVXScoreboard::OpenConnection()
+{
+    if (!m_serialPortNode)
+        return;
+    Locked lock(m_mutex);
+    const CString text = m_serialPortNode->m_value;
+    CString first;
+    int32_t transport = -1;
+    CStringEx(text).GetField(first, 0, u',');
+    CStringEx number(first);
+    if (!number.ParseInt(transport, 0))
+        transport = -1;
+    m_transport = transport;
+    OpenTransport(text);
+}
+
+int CVXScoreboard::OpenTransport(const CString& text)
+{
+    m_pageItem = nullptr;
+    if (m_serialPort.IsOpen())
+        m_serialPort.Close();
+    m_socket.Close();
+    m_socket.CloseListener();
+    if (m_transport < 0)
+        return m_socket.Open(text) ? 0 : 1;
+    try {
+        OpenSerialPortFromSettings(m_serialPort, text, false);
+        m_serialPort.ClearError();
+        // Reads return at once; writes have no time-out of their own (the port bounds them).
+        m_serialPort.Set0Timeout();
+    } catch (const CSerialException&) {
+        m_serialPort.Close();
+        return 1000;
+    }
+    return 0;
+}
+
+void CVXScoreboard::SendText(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char16_t ch = text.GetAt(i);
+        const uint8_t bytes[2] = {static_cast<uint8_t>(ch & 0xFF), static_cast<uint8_t>(ch >> 8)};
+        const int count = IntSetting(m_charModeNode, 0) != 0 ? 2 : 1;
+        if (m_byteSink) {
+            m_byteSink(bytes, count);
+        } else if (m_transport < 0) {
+            if (m_socket.Send(bytes, count, 0, 1000) <= 0)
+                m_sendFailed = true;
+        } else if (m_serialPort.IsOpen()) {
+            try {
+                m_serialPort.Write(bytes, static_cast<size_t>(count));
+            } catch (const CSerialException&) {
+            }
+        }
+    }
+}
+
+// ---- Update cycle ----
+
+void CVXScoreboard::Update()
+{
+    Locked lock(m_mutex);
+    if (!lock.Held())
+        return;
+    if (!IsLinkOpen())
+        return;
+    const uint32_t delay = static_cast<uint32_t>(IntSetting(m_minUpdateDelayNode, 0));
+    if (delay > 0) {
+        if (m_hostTick - m_updateStamp < delay)
+            return;
+        m_updateStamp = m_hostTick;
+    }
+    if (m_resendPending && (m_transport >= 0 || m_byteSink || m_socket.IsConnected())) {
+        m_resendPending = false;
+        m_lastStamp = -1;
+    }
+    try {
+        if (m_initRequested) {
+            LoadScript(true);
+            SendInitialization();
+            m_initRequested = 0;
+        } else if (m_messagePending) {
+            m_mode = ScoreboardModeResults;
+            LoadScript(false);
+            SendMessage(0, -1);
+            m_messagePending = 0;
+        } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
+            LoadScript(false);
+            const int allow = IntSetting(m_resultsAllowNode, -1);
+            if (m_mode == ScoreboardModeResults) {
+                if ((allow == 0 || allow == 2) &&
+                    (m_showNow || (BoolSetting(m_autoDisplayMarkNode) && m_markFlag) ||
+                     (BoolSetting(m_autoDisplayNextNode) && !m_markFlag)))
+                    PageResults();
+            } else if (allow == 1 || allow == 2) {
+                PageResults();
+            }
+        } else if (BoolSetting(m_athleteTimerNode)) {
+            LoadScript(false);
+            SendTimer();
+        }
+    } catch (const KX&) {
+    }
+}

@@ -1,0 +1,247 @@
+// The scoreboard driver. The program's scoreboard host and the plug-in are both built from this
+// declaration: the host keeps the objects in a KList, calls the virtual operations below in their
+// slot order, and writes the members of the "host side" block directly inside its cycle.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "foundation/CSerialPort.h"
+#include "foundation/CSortedArray.h"
+#include "foundation/CString.h"
+#include "foundation/CWinTcpSocket.h"
+#include "foundation/KList.h"
+#include "foundation/KMutex.h"
+#include "plugins/scoreboard/OVBScript.h"
+
+class CAthlete;
+class CScoreboards;
+class CVXEvent;
+class CVXFlight;
+class CVXRound;
+class KRBool;
+class KRGroup;
+class KRInt;
+class KRString;
+class MessageText;
+
+// The exports, as the program binds them.
+class CVXScoreboard;
+extern "C" {
+using CreateScoreboardProc = CVXScoreboard* (*)(KRGroup* root, CString* scriptsFolder, CScoreboards* host);
+using DeleteScoreboardProc = void (*)(CVXScoreboard* scoreboard);
+using VersionScoreboardProc = void (*)(CString* version);
+}
+
+// Mode of a scoreboard object and kind of a snapshot.
+enum ScoreboardMode : int {
+    ScoreboardModeNone = 0,
+    ScoreboardModeStandings = 1,
+    ScoreboardModeResults = 2,
+    ScoreboardModeAthleteTimer = 3,
+};
+
+// Record kinds of script lines.
+enum OVBRecordKind : int {
+    OVBKindInitialization = 16,
+    OVBKindAthleteTimer = 17,
+    OVBKindNothing = 18,
+    OVBKindEvent = 19,
+    OVBKindAthlete = 20,
+    OVBKindHeaderTrailer = 21,
+    OVBKindMessage = 22,
+    OVBKindNothingToo = 23,
+};
+
+// What one page is rendered with.
+struct OVBRenderContext {
+    OVBPage* page = nullptr;
+    int kind = 0;
+    CVXEvent* event = nullptr;
+    CVXRound* round = nullptr;
+    CVXFlight* flight = nullptr;
+    CAthlete* athlete = nullptr;
+    CAthlete* next = nullptr;
+    bool hasTimer = false;
+    int64_t timerValue = 0;
+    MessageText* message = nullptr;
+    int units = -1;
+    int attempt = -1;
+};
+
+class CVXScoreboard : public KListItem {
+public:
+    CVXScoreboard(KRGroup* root, const CString& scriptsFolder, CScoreboards* host);
+    CVXScoreboard(const CVXScoreboard&) = delete;
+    CVXScoreboard& operator=(const CVXScoreboard&) = delete;
+    ~CVXScoreboard() override;
+
+    // Slots after those of KListItem, in this order.
+    virtual bool Init(KRGroup* settings);
+    virtual void Update();
+    virtual void SetEventContext(int units, uint8_t markFlag, uint8_t showNow, int mode, uint8_t flightFlag,
+                                 uint8_t wholeInch, int attempt);
+    virtual void InvalidateDisplay();
+    virtual int GetMode();
+    virtual void SetAthleteTimer(int low, int high, int mode);
+    virtual void SendMessageLines(int first, int count, int section);
+    virtual void SetMessagePending(const uint8_t* pending);
+    virtual void SetNextAthlete(int reference);
+    virtual void SetAttemptOverride(int number);
+    virtual KSparseArray* GetSection(int number);
+    virtual void Close();
+    virtual void SendInitialization();
+    virtual void SendSection(int number);
+    virtual OVBPage* GetPageItem();
+    virtual void SetPageItem(OVBPage* page);
+
+    // ---- Host side: written by the host inside its cycle, under the host mutex. ----
+    uint32_t m_hostTick = 0;
+    uint8_t m_initRequested = 0;
+    uint8_t m_messagePending = 0;
+    CVXEvent* m_event = nullptr;
+    CVXRound* m_round = nullptr;
+    CVXFlight* m_flight = nullptr;
+    CSortedArray<int> m_athleteRefs;
+    KRInt* m_resultsModeNode = nullptr;
+    KRInt* m_resultsAllowNode = nullptr;
+    KRBool* m_athleteTimerNode = nullptr;
+    // ---- End of the host side. ----
+
+    // Script handling.
+    bool LoadScript(bool force);
+    // Reads the lines of an open script; a read error leaves what was parsed, without fallbacks.
+    void ParseScript(const std::function<bool(CString&)>& nextLine);
+    void ClearSections();
+
+    // Output.
+    void OpenConnection();
+    int OpenTransport(const CString& text);
+    void SendText(const CString& text);
+    void PageResults();
+    void SendAthleteLines(const CSortedArray<int>& refs, int first, int rows, int limit, int attempt, OVBPage* page);
+    void SendMessage(int first, int count);
+    void SendHeaderTrailer(int section);
+    void SendTimer();
+
+    // Rendering.
+    void RenderPage(const OVBRenderContext& context);
+    void MarkText(const OVBRenderContext& context, CAthlete* athlete, int units, int attempt, bool converted,
+                  bool blank, bool codes, bool list, CString& out);
+    void HeightCodesText(const OVBRenderContext& context, CAthlete* athlete, int attempt, CString& out);
+    void WindText(const OVBRenderContext& context, CAthlete* athlete, int attempt, bool list, CString& out);
+    void ApplyControlCodes(const CString& input, CString& output);
+
+    // Setters installed on the host's nodes.
+    static bool OnScriptKeyChanged(KRString* node, const CString& value, uintptr_t context);
+    static bool OnSerialPortChanged(KRString* node, const CString& value, uintptr_t context);
+
+    // True when a link is open (or a byte sink replaces it).
+    bool IsLinkOpen() const;
+
+    CScoreboards* m_host = nullptr;
+    CString m_scriptsFolder;
+    KRGroup* m_settings = nullptr;
+    KMutex m_mutex;
+
+    OVBSections m_sections;
+    KRString* m_scriptNode = nullptr;
+    CString m_scriptFile;
+    int m_loadedKind = 0;
+    KRString* m_metricScriptNode = nullptr;
+    KRString* m_englishScriptNode = nullptr;
+    KRString* m_standingsScriptNode = nullptr;
+
+    KRString* m_serialPortNode = nullptr;
+    int m_transport = 0;
+    CSerialPort m_serialPort;
+    CWinTcpSocket m_socket;
+
+    KRInt* m_charModeNode = nullptr;
+    KRInt* m_minUpdateDelayNode = nullptr;
+    KRInt* m_pageModeNode = nullptr;
+    KRInt* m_pageSizeNode = nullptr;
+    KRInt* m_pageMaxNode = nullptr;
+    KRInt* m_pageTimeNode = nullptr;
+    KRBool* m_includeFirstNode = nullptr;
+    KRBool* m_affilAbbrNode = nullptr;
+    KRBool* m_autoDisplayMarkNode = nullptr;
+    KRBool* m_autoDisplayNextNode = nullptr;
+    KRBool* m_autoConvertNode = nullptr;
+    KRInt* m_autoConvertWaitTimeNode = nullptr;
+    KRBool* m_outputValidSimNode = nullptr;
+
+    int m_units = 0;
+    uint8_t m_markFlag = 0;
+    uint8_t m_showNow = 0;
+    int m_mode = ScoreboardModeNone;
+    uint8_t m_flightFlag = 0;
+    uint8_t m_wholeInch = 0;
+    int m_attempt = 0;
+    int m_nextAthlete = -1;
+    int m_attemptOverride = 0;
+
+    int m_lastStamp = 0;
+    int m_section = -1;
+    int m_pageIndex = -1;
+    OVBPage* m_pageItem = nullptr;
+    uint32_t m_nextPageTime = 0;
+    bool m_converted = false;
+    uint32_t m_convertTime = 0;
+    bool m_pagingStopped = false;
+    bool m_convertPending = false;
+    uint32_t m_updateStamp = 0;
+
+    int32_t m_registers[10] = {};
+
+    int m_timerValue[2] = {0, 0};
+    bool m_timerSet = false;
+    CString m_lastTimerText;
+
+    CString m_officialText;
+    CString m_unofficialText;
+    CString m_foulText;
+    CString m_noShowText;
+    CString m_noHeightText;
+    CString m_noMarkText;
+    CString m_makeText;
+    CString m_missText;
+    CString m_passText;
+    CString m_noWindText;
+
+    // The setters found on the four nodes before ours went on, given back when the object goes (the
+    // program's own default function, not this module's copy of it).
+    struct SavedSetter {
+        KRString* node = nullptr;
+        bool (*setter)(KRString*, const CString&, uintptr_t) = nullptr;
+        uintptr_t context = 0;
+    };
+    SavedSetter m_savedSetters[4];
+
+    // A results send that did not reach the board is sent again once the link is back.
+    bool m_resendPending = false;
+    bool m_sendFailed = false;
+    // Tests and measurements may take the bytes here instead of a link.
+    std::function<void(const uint8_t* bytes, int count)> m_byteSink;
+
+private:
+    int IntSetting(KRInt* node, int fallback) const;
+    bool BoolSetting(KRBool* node) const;
+    CString ConfigText(const char* path, const char* fallback) const;
+    void FieldValue(const OVBRenderContext& context, int kind, int field, CString& value);
+    void AthleteField(const OVBRenderContext& context, int field, CString& value);
+    void EventField(const OVBRenderContext& context, int field, CString& value);
+    void FormatValue(const OVBRenderContext& context, double value, int units, bool converted, bool list, CString& out);
+    void SendPage(int section, OVBPage* page, int kind);
+    void InstallSetter(int slot, KRString* node, bool (*setter)(KRString*, const CString&, uintptr_t));
+    void RestoreSetters();
+    bool Started() const;
+    bool FirstShownMarkRefuses() const;
+    void SwitchUnits();
+    void SendResults(int body);
+
+    KRGroup* m_root = nullptr;
+};
+
+// The module's configuration root, set by every CreateScoreboard.
+extern KRGroup* theScoreboardRoot;

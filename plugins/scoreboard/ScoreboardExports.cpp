@@ -1,0 +1,30 @@
+// The plug-in's three entry points; nothing else leaves the library.
+
+#include "plugins/scoreboard/CVXScoreboard.h"
+
+#define VX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Sockets here never raise SIGPIPE (sends use MSG_NOSIGNAL), so the library needs no start-up of
+// its own beyond what its objects do.
+const char* const kVersion = "1.53";
+
+} // namespace
+
+VX_EXPORT CVXScoreboard* CreateScoreboard(KRGroup* root, CString* scriptsFolder, CScoreboards* host)
+{
+    theScoreboardRoot = root;
+    return new CVXScoreboard(root, scriptsFolder ? *scriptsFolder : CString(), host);
+}
+
+VX_EXPORT void DeleteScoreboard(CVXScoreboard* scoreboard)
+{
+    delete scoreboard;
+}
+
+VX_EXPORT void VersionScoreboard(CString* version)
+{
+    if (version)
+        *version = kVersion;
+}

@@ -1,0 +1,346 @@
+// The results and standings pages of the update cycle, and the sections around them.
+#include "plugins/scoreboard/CVXScoreboard.h"
+
+#include "foundation/KRNode.h"
+#include "links/CScoreboards.h"
+#include "model/CAthlete.h"
+#include "model/CVXEvent.h"
+#include "model/CVXFlight.h"
+#include "model/CVXRound.h"
+
+namespace {
+
+bool Reached(uint32_t tick, uint32_t time) { return static_cast<int32_t>(tick - time) >= 0; }
+
+// The flight of a reference in the round copy, by its flight byte; null when out of range.
+CVXFlight* FlightOf(CVXRound* round, int reference)
+{
+    if (!round || reference < 0)
+        return nullptr;
+    const int index = (reference >> 8) & 0xFF;
+    return index < round->m_flights.GetSize() ? &round->m_flights[index] : nullptr;
+}
+
+CAthlete* AthleteIn(CVXFlight* flight, int index)
+{
+    if (!flight || index < 0 || index >= flight->m_athletes.GetSize())
+        return nullptr;
+    return &flight->m_athletes[index];
+}
+
+CAthlete* AthleteOf(CVXRound* round, int reference)
+{
+    return reference < 0 ? nullptr : AthleteIn(FlightOf(round, reference), reference & 0xFF);
+}
+
+} // namespace
+
+bool CVXScoreboard::Started() const
+{
+    const bool distance = IsDistanceEvent(m_round->m_eventType);
+    for (const CAthlete& a : m_flight->m_athletes) {
+        if (distance) {
+            if (a.m_marks.GetSize() > 0)
+                return true;
+            continue;
+        }
+        for (const CMark& m : a.m_marks)
+            for (int32_t code : m.m_attempts)
+                if (code == AttemptClear || code == AttemptMiss)
+                    return true;
+    }
+    return false;
+}
+
+// A distance result whose first listed athlete shows a pass, foul or no mark is not shown again
+// in the other units.
+bool CVXScoreboard::FirstShownMarkRefuses() const
+{
+    if (!IsDistanceEvent(m_round->m_eventType) || m_athleteRefs.GetSize() == 0)
+        return false;
+    CAthlete* first = AthleteOf(m_round, m_athleteRefs[0]);
+    if (!first || first->m_marks.GetSize() == 0)
+        return false;
+    if (m_attempt < 0 || m_attempt >= first->m_marks.GetSize())
+        return false;
+    const double v = first->m_marks[m_attempt].m_value;
+    return v == MarkPass || v == MarkNoMark || v == MarkFoul;
+}
+
+void CVXScoreboard::SwitchUnits()
+{
+    m_units = m_units == 1 ? 0 : 1;
+}
+
+void CVXScoreboard::PageResults()
+{
+    if (!m_event || !m_round || !m_flight)
+        return;
+    const bool distance = IsDistanceEvent(m_round->m_eventType);
+    const uint32_t tick = m_hostTick;
+
+    int body = OVB_Results;
+    if (m_mode == ScoreboardModeStandings) {
+        if (!Started())
+            body = OVB_StartList;
+    } else if (m_mode == ScoreboardModeResults) {
+        CAthlete* shown = (m_pageIndex >= 0 && m_pageIndex < m_athleteRefs.GetSize())
+                              ? AthleteOf(m_round, m_athleteRefs[m_pageIndex]) : nullptr;
+        if (!shown || m_attempt < 0 || m_attempt >= shown->m_marks.GetSize() ||
+            shown->m_marks[m_attempt].m_value == MarkNoMark)
+            body = OVB_StartList;
+    }
+
+    const int previousSection = m_section;
+    OVBPage* oldPage = m_pageItem;
+    int oldIndex = m_pageIndex;
+    if (body != previousSection) {
+        oldPage = nullptr;
+        oldIndex = -1;
+    }
+    m_section = body;
+    m_pageItem = m_sections.FirstPage(body);
+    m_pageIndex = 0;
+    auto restore = [&] {
+        m_pageItem = oldPage;
+        m_pageIndex = oldIndex;
+    };
+
+    const bool autoConvert = BoolSetting(m_autoConvertNode);
+    const uint32_t waitTime = static_cast<uint32_t>(IntSetting(m_autoConvertWaitTimeNode, 0));
+    const bool timed = (!m_pageModeNode || m_pageModeNode->m_value == 1) && (!m_pageTimeNode || m_pageTimeNode->m_value > 0);
+    const int stamp = m_event->m_changeStamp;
+
+    if (!timed) {
+        if (stamp != m_lastStamp) {
+            SendResults(body);
+            return;
+        }
+        if (autoConvert && m_mode == ScoreboardModeResults && m_markFlag && !m_converted) {
+            if (distance && FirstShownMarkRefuses()) {
+                m_converted = true;
+                restore();
+                return;
+            }
+            if (m_convertTime == 0)
+                m_convertTime = tick + waitTime;
+            if (Reached(tick, m_convertTime)) {
+                m_converted = true;
+                SwitchUnits();
+                LoadScript(false);
+                m_pageItem = m_sections.FirstPage(body);
+                SendResults(body);
+                return;
+            }
+        }
+        restore();
+        return;
+    }
+
+    if (m_pagingStopped) {
+        restore();
+        return;
+    }
+    int limit = m_athleteRefs.GetSize();
+    const int pageMax = IntSetting(m_pageMaxNode, -1);
+    if (pageMax >= 0 && pageMax < limit)
+        limit = pageMax;
+    const uint32_t pageTime = static_cast<uint32_t>(IntSetting(m_pageTimeNode, 5));
+
+    // Showing the last page arms the conversion; the wait runs from the moment it is first shown.
+    auto armConversion = [&] {
+        if (m_mode == ScoreboardModeResults && autoConvert && !m_converted && (!m_pageItem || !m_pageItem->NextPage())) {
+            m_convertPending = true;
+            if (m_convertTime == 0)
+                m_convertTime = tick + waitTime;
+        }
+    };
+    if (m_lastStamp == -1) {
+        m_nextPageTime = tick + pageTime;
+        armConversion();
+        SendResults(body);
+        return;
+    }
+    if (stamp != m_lastStamp) {
+        m_nextPageTime = tick + pageTime;
+        if (oldIndex >= 0 && oldIndex < limit) {
+            m_pageIndex = oldIndex;
+            if (oldPage)
+                m_pageItem = oldPage;
+        }
+        armConversion();
+        SendResults(body);
+        return;
+    }
+    const bool converting = m_convertTime != 0 && Reached(tick, m_convertTime);
+    const bool turn = m_convertPending ? converting : Reached(tick, m_nextPageTime);
+    if (!turn) {
+        restore();
+        return;
+    }
+    m_nextPageTime = tick + pageTime;
+    OVBPage* nextPage = oldPage ? oldPage->NextPage() : nullptr;
+
+    if (!nextPage && m_mode == ScoreboardModeResults && autoConvert) {
+        if (m_converted) {
+            m_pagingStopped = true;
+        } else if (!m_markFlag || (distance && FirstShownMarkRefuses())) {
+            m_converted = true;
+            m_pagingStopped = true;
+        } else if (converting) {
+            m_converted = true;
+            SwitchUnits();
+            const int loadedBefore = m_loadedKind;
+            LoadScript(false);
+            if (m_loadedKind != loadedBefore)
+                oldPage = nullptr; // the old pages went with the old script
+            nextPage = m_sections.FirstPage(body);
+            m_pagingStopped = false;
+            m_convertPending = false;
+        }
+        if (m_pagingStopped) {
+            restore();
+            return;
+        }
+    }
+
+    if (nextPage && oldIndex >= 0 && oldIndex < limit) {
+        m_pageIndex = oldIndex;
+        m_pageItem = nextPage;
+    } else if (oldIndex != -1) {
+        const int step = m_pageSizeNode ? std::max(m_pageSizeNode->m_value, 0) : 1;
+        const int index = oldIndex + step;
+        m_pageIndex = index < limit ? index : 0;
+        m_pageItem = m_sections.FirstPage(body);
+    }
+
+    armConversion();
+    if (body == previousSection && m_pageIndex == oldIndex && m_pageItem == oldPage)
+        return;
+    SendResults(body);
+}
+
+void CVXScoreboard::SendResults(int body)
+{
+    const bool timed = (!m_pageModeNode || m_pageModeNode->m_value == 1) && (!m_pageTimeNode || m_pageTimeNode->m_value > 0);
+    const bool pageRows = !m_pageModeNode || m_pageModeNode->m_value == 1;
+    int limit = -1;
+    if (timed) {
+        const int pageMax = IntSetting(m_pageMaxNode, -1);
+        limit = pageMax >= 0 ? std::min(pageMax, m_athleteRefs.GetSize()) : m_athleteRefs.GetSize();
+    }
+    m_lastStamp = m_event->m_changeStamp;
+    m_sendFailed = false;
+    SendSection(body - 2);
+    SendAthleteLines(m_athleteRefs, m_pageIndex, pageRows ? IntSetting(m_pageSizeNode, 1) : -1, limit, m_attempt,
+                     m_pageItem);
+    SendSection(body - 1);
+    if (m_sendFailed)
+        m_resendPending = true;
+}
+
+void CVXScoreboard::SendAthleteLines(const CSortedArray<int>& refs, int first, int rows, int limit, int attempt,
+                                     OVBPage* page)
+{
+    OVBRenderContext context;
+    context.kind = OVBKindAthlete;
+    context.page = page;
+    context.event = m_event;
+    context.round = m_round;
+    context.units = m_units;
+    context.attempt = attempt;
+
+    int index = first;
+    auto reachable = [&](int i) { return i >= 0 && !(limit >= 0 && i >= limit) && i < refs.GetSize(); };
+    CAthlete* athlete = reachable(index) ? AthleteOf(m_round, refs[index]) : nullptr;
+    CVXFlight* flight = reachable(index) ? FlightOf(m_round, refs[index]) : nullptr;
+    CAthlete* next = (m_nextAthlete >= 0 && flight) ? AthleteIn(flight, m_nextAthlete & 0xFF) : nullptr;
+
+    for (int row = 0; rows < 0 ? athlete != nullptr : row < rows; ++row) {
+        m_registers[0] = row;
+        context.athlete = athlete;
+        context.flight = athlete ? flight : m_flight;
+        context.next = next;
+        RenderPage(context);
+        if (athlete) {
+            ++index;
+            if (reachable(index)) {
+                athlete = AthleteOf(m_round, refs[index]);
+                flight = FlightOf(m_round, refs[index]);
+            } else {
+                athlete = nullptr;
+            }
+        }
+    }
+}
+
+void CVXScoreboard::SendSection(int number)
+{
+    KSparseArray* section = m_sections.Get(number);
+    if (!section)
+        return;
+    OVBPage* page = nullptr;
+    if (m_pageItem)
+        page = static_cast<OVBPage*>(section->GetAt(m_pageItem->Number()));
+    if (!page)
+        page = static_cast<OVBPage*>(section->GetHead());
+    OVBRenderContext context;
+    context.kind = OVBKindEvent;
+    context.page = page;
+    if (!m_messagePending) {
+        context.event = m_event;
+        context.round = m_round;
+        context.flight = m_flight;
+    }
+    RenderPage(context);
+}
+
+void CVXScoreboard::SendInitialization()
+{
+    OVBRenderContext context;
+    context.kind = OVBKindInitialization;
+    context.page = m_sections.FirstPage(OVB_Initialization);
+    RenderPage(context);
+}
+
+void CVXScoreboard::SendHeaderTrailer(int section)
+{
+    OVBRenderContext context;
+    context.kind = OVBKindHeaderTrailer;
+    context.page = m_sections.FirstPage(section);
+    RenderPage(context);
+}
+
+void CVXScoreboard::SendMessage(int first, int count)
+{
+    SendHeaderTrailer(OVB_MessageHeader);
+    SendMessageLines(first, count, OVB_Message);
+    SendHeaderTrailer(OVB_MessageTrailer);
+}
+
+void CVXScoreboard::SendMessageLines(int first, int count, int section)
+{
+    OVBRenderContext context;
+    context.kind = OVBKindMessage;
+    context.page = m_sections.FirstPage(section);
+    MessageText* line = m_host ? m_host->MessageAt(first) : nullptr;
+    for (int row = 0; count < 0 ? line != nullptr : row < count; ++row) {
+        m_registers[0] = row;
+        context.message = line;
+        RenderPage(context);
+        line = (m_host && line) ? m_host->NextMessage(line) : nullptr;
+    }
+}
+
+void CVXScoreboard::SendTimer()
+{
+    OVBRenderContext context;
+    context.kind = OVBKindAthleteTimer;
+    context.page = m_sections.FirstPage(OVB_TimeRunning);
+    context.hasTimer = true;
+    context.timerValue = static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(m_timerValue[1])) << 32) |
+                                              static_cast<uint32_t>(m_timerValue[0]));
+    context.units = 0;
+    context.attempt = 0;
+    RenderPage(context);
+}
