@@ -44,6 +44,14 @@ public:
     virtual bool BrowseForFolder(CWnd* owner, const CString& caption, const CString& title, const CString& initial,
                                  CString& chosen) = 0;
     virtual void SetWaitCursor(bool /*on*/) {}
+    // Size of a line of text in a font (the headless backend estimates it from the font height).
+    virtual CSize TextExtent(const CString& text, int pixelHeight, bool bold)
+    {
+        (void)bold;
+        return CSize(text.GetLength() * (pixelHeight * 11 / 20), pixelHeight);
+    }
+    // Draws whatever is pending now (a window shown before a long piece of work).
+    virtual void FlushDisplay() {}
     virtual void Beep(UINT /*type*/) {}
     // Restore a minimised window and raise it above the others.
     virtual void BringToFront(CWnd*) {}

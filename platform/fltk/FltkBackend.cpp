@@ -374,7 +374,7 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
     }
     case WndKind::Static:
     case WndKind::Icon:
-        return new Fl_Box(X, Y, W, H);
+        return new Fl_Box(FL_NO_BOX, X, Y, W, H, nullptr);
     case WndKind::GroupBox: {
         auto* b = new Fl_Box(FL_ENGRAVED_FRAME, X, Y + 6, W, std::max(0, H - 6), nullptr);
         b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
@@ -722,6 +722,9 @@ void CFltkBackend::WindowCreated(CWnd* wnd)
         auto* win = new VxWindow(wnd, r.left, r.top - menuH, std::max(1, r.Width()), std::max(1, r.Height() + menuH));
         win->end();
         win->user_data(wnd);
+        // Pop-ups without a caption (the splash) have no frame.
+        if (!(wnd->GetStyle() & WS_CAPTION))
+            win->clear_border();
         p->widget = win;
         p->group = win;
         if (wnd->Kind() == WndKind::Dialog && static_cast<CDialog*>(wnd)->IsModal())
@@ -1119,6 +1122,15 @@ void CFltkBackend::SetWaitCursor(bool on)
 }
 
 void CFltkBackend::Beep(UINT) { fl_beep(); }
+
+CSize CFltkBackend::TextExtent(const CString& text, int pixelHeight, bool bold)
+{
+    fl_font(bold ? FL_HELVETICA_BOLD : FL_HELVETICA, pixelHeight);
+    int w = 0, h = 0;
+    std::string s = U8(text);
+    fl_measure(s.c_str(), w, h, 0);
+    return CSize(w, h);
+}
 
 void CFltkBackend::BringToFront(CWnd* wnd)
 {

@@ -31,6 +31,8 @@ public:
     bool BrowseForFolder(CWnd* owner, const CString& caption, const CString& title, const CString& initial,
                          CString& chosen) override;
     void SetWaitCursor(bool on) override;
+    CSize TextExtent(const CString& text, int pixelHeight, bool bold) override;
+    void FlushDisplay() override { Flush(); }
     void Beep(UINT type) override;
     void BringToFront(CWnd* wnd) override;
 
