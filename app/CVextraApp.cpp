@@ -10,10 +10,13 @@
 #include "app/CMainFrame.h"
 #include "app/CMessageBoxDlg.h"
 #include "app/CVextraCommandLineInfo.h"
+#include "app/PluginExports.h"
 #include "app/CVextraView.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/KRNode.h"
 #include "foundation/SerialPortList.h"
+#include "links/CScoreboards.h"
+#include "links/ScoreboardConfig.h"
 #include "model/CVextraDoc.h"
 #include "model/JumpBoards.h"
 #include "model/ModelServices.h"
@@ -131,9 +134,13 @@ bool CVextraApp::Start()
         return false;
     m_pMainWnd = m_frame.get();
     m_view->OnInitialUpdate();
-    // 15. Serial ports and jump boards.
+    // 15. Serial ports, jump boards and the scoreboard scripts of the program folder.
     EnumerateSerialPorts();
     CacheJumpBoardGroup(ConfigRoot);
+    LoadScoreboardConfig(GetAppFolder(), ConfigRoot);
+    // 16. The scoreboard host, with the scoreboard plug-in only.
+    if (IsScoreboardLoaded() && thePluginExports.CreateScoreboard)
+        theScoreboards = new CScoreboards(thePluginExports.CreateScoreboard, ConfigRoot);
     // 17. Fonts at the screen's resolution.
     BuildAppFonts(ConfigRoot, ScreenDpi());
     // 19. The frame's title; it shows, at no size.
@@ -173,6 +180,8 @@ int CVextraApp::ExitInstance()
             SaveLanguage();
         AppendLogLine(StringText(u"Info\\VextraClose"));
     }
+    CScoreboards::DeleteHost();
+    ForgetScoreboardConfig();
     ForgetJumpBoardGroup();
     FreeSerialPortList();
     SetModelConfigRoot(nullptr);

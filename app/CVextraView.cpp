@@ -8,6 +8,7 @@
 #include "app/CVextraApp.h"
 #include "app/CVextraAppBase.h"
 #include "app/CompetitionStructure.h"
+#include "links/CScoreboards.h"
 #include "model/CVextraDoc.h"
 #include "platform/CMenu.h"
 #include "platform/CWinApp.h"
@@ -92,6 +93,8 @@ CVextraView::CVextraView()
     MapCommand(57666, &CVextraView::OnHelpIndex);
     MapCommand(32872, &CVextraView::OnHelpContents);
     MapCommand(57664, &CVextraView::OnAppAbout);
+    MapCommand(32805, &CVextraView::OnScoreboardInitialize);
+    MapCommand(32806, &CVextraView::OnScoreboardStop);
     MapNotify(NM_CLICK, TreeId, &CVextraView::OnTreeClick);
     MapUpdate(32785, &CVextraView::OnUpdateExit);
     MapUpdate(1060, &CVextraView::OnUpdateAddEvent);
@@ -332,6 +335,18 @@ void CVextraView::OnAppAbout()
     // The application's command; the view passes it on as the frame's routing would.
     if (auto* app = dynamic_cast<CVextraApp*>(AfxGetApp()))
         app->OnAppAbout();
+}
+
+void CVextraView::OnScoreboardInitialize()
+{
+    if (theScoreboards)
+        theScoreboards->RequestInitialize();
+}
+
+void CVextraView::OnScoreboardStop()
+{
+    if (theScoreboards)
+        theScoreboards->ClearSnapshots();
 }
 
 void CVextraView::OnHelpIndex() { OpenHelp(); }

@@ -52,6 +52,8 @@ public:
     void OnHelpContents();
     void OnGetResult() {}
     void OnAppAbout();
+    void OnScoreboardInitialize();
+    void OnScoreboardStop();
     void OnTreeClick(NMHDR* header, LRESULT* result);
 
     void OnUpdateExit(CCmdUI* ui);

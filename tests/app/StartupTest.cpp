@@ -12,6 +12,7 @@
 #include "app/PluginExports.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "links/CScoreboards.h"
 #include "model/CVextraDoc.h"
 #include "platform/Headless.h"
 #include "tests/support/TestFiles.h"
@@ -99,6 +100,7 @@ TEST_F(Startup, StartsAndExitsOverAnEmptyHome)
     ASSERT_NE(ConfigRoot, nullptr);
     EXPECT_EQ(ConfigRoot->GetString(u"\\Language\\Choice"), CString("en_US"));
     EXPECT_FALSE(app->IsScoreboardLoaded());
+    EXPECT_EQ(theScoreboards, nullptr);
 
     // The frame: titled, no size, no menu.
     CWnd* frame = app->m_pMainWnd;
@@ -214,6 +216,8 @@ TEST_F(Startup, AboutBoxListsTheLoadedPlugins)
     ui->ExpectBox(IDOK, CString("The Tacheon DLL could not be found."));
     ASSERT_TRUE(app->InitInstance());
     EXPECT_TRUE(app->IsScoreboardLoaded());
+    // The scoreboard plug-in brings the host.
+    EXPECT_NE(theScoreboards, nullptr);
     // The stand-in wind object is no real driver: take it out of the list's reach.
     CVXWind* wind = theWind;
     theWind = nullptr;
@@ -233,6 +237,7 @@ TEST_F(Startup, AboutBoxListsTheLoadedPlugins)
     EXPECT_EQ(version, CString("Version: 1.92"));
     EXPECT_EQ(lines, std::vector<CString>{CString("Scoreboard (7.01)")});
     CloseAndExit();
+    EXPECT_EQ(theScoreboards, nullptr);
 }
 
 TEST_F(Startup, SetAttemptNumberStoresTheLeadingNumber)
