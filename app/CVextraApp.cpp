@@ -9,6 +9,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CMessageBoxDlg.h"
+#include "app/CSplashThread.h"
 #include "app/CVextraCommandLineInfo.h"
 #include "app/PluginExports.h"
 #include "app/CVextraView.h"
@@ -92,7 +93,18 @@ bool CVextraApp::Start()
     std::signal(SIGPIPE, SIG_IGN);
     // 3. The profile store.
     SetRegistryKey(CString(u"Orvo"));
-    // 4, 5. The splash screen's pause.
+    // 4, 5. The splash screen, and a pause to read it.
+    m_splash = std::make_unique<CSplashThread>();
+    m_splash->SetTextRect(CRect(10, 232, 285, 261));
+    m_splash->SetText1(CString(u"Version: ") + VextraVersion + VextraVersionSuffix);
+    m_splash->SetText2(CString(u"Released: ") + VextraReleaseText());
+    m_splash->SetText3(CString(VextraRightsLine));
+    m_splash->SetBitmapFile(GetAppFolder() + u"/VextraLite.bmp");
+    if (!m_splash->ResumeThread()) {
+        PlainMessageBox(nullptr, CString(u"Failed to create splash screen"), MB_OK | MB_ICONERROR,
+                        CString(VextraProgramName));
+        return false;
+    }
     if (m_splashPauseMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(m_splashPauseMs));
     // 6, 7. The configuration tree from the built-in defaults.
@@ -143,6 +155,8 @@ bool CVextraApp::Start()
         theScoreboards = new CScoreboards(thePluginExports.CreateScoreboard, ConfigRoot);
     // 17. Fonts at the screen's resolution.
     BuildAppFonts(ConfigRoot, ScreenDpi());
+    // 18. The splash screen goes.
+    m_splash->HideSplash();
     // 19. The frame's title; it shows, at no size.
     m_frame->ShowWindow(SW_HIDE);
     m_frame->SetWindowText(CString::Formatted(u"%s  v%s%s", VextraProgramName, VextraVersion, VextraVersionSuffix));

@@ -11,6 +11,7 @@
 #include "platform/CWinApp.h"
 
 class CMainFrame;
+class CSplashThread;
 class CVextraDoc;
 class CVextraView;
 
@@ -49,6 +50,7 @@ private:
     CInstanceChecker m_instanceChecker;
     std::vector<CString> m_args;
     int m_splashPauseMs = 3000;
+    std::unique_ptr<CSplashThread> m_splash;
     std::unique_ptr<CVextraDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CVextraView> m_view;
