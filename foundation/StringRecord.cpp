@@ -1,5 +1,10 @@
 // The string record of binary files: a tag, a length in characters, then the characters as
 // UTF-16 units (tag 0x10010004) or, in files of the older form, as bytes (tag 0x00010004).
+#include <algorithm>
+#include <bit>
+#include <string>
+#include <vector>
+
 #include "foundation/CFileEx.h"
 #include "foundation/CStringEx.h"
 #include "foundation/KX.h"
@@ -8,8 +13,13 @@ void CStringEx::Save(CFileEx& file) const
 {
     file.WriteDword(RecordTag);
     file.WriteLong(GetLength());
-    for (char16_t unit : str())
-        file.WriteWord(unit);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!IsEmpty())
+            file.Write(str().data(), str().size() * 2);
+    } else {
+        for (char16_t unit : str())
+            file.WriteWord(unit);
+    }
 }
 
 void CStringEx::Load(CFileEx& file)
@@ -23,10 +33,23 @@ void CStringEx::Load(CFileEx& file)
     if (length <= 0)
         return;
     // A damaged length must not make us allocate or read past what the file holds.
-    file.RequireBytes(static_cast<uint64_t>(length) * (wide ? 2u : 1u));
-    std::u16string units;
-    units.reserve(static_cast<size_t>(length));
-    for (int32_t i = 0; i < length; ++i)
-        units.push_back(wide ? file.ReadWord() : file.ReadByte());
+    const size_t count = static_cast<size_t>(length);
+    file.RequireBytes(static_cast<uint64_t>(count) * (wide ? 2u : 1u));
+    // The characters in one read, then put in place.
+    std::u16string units(count, u'\0');
+    if (wide) {
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(units.data());
+        if (file.Read(bytes, count * 2) != count * 2)
+            throw KX(KX_READ_FAILED);
+        if constexpr (std::endian::native != std::endian::little) {
+            for (size_t i = 0; i < count; ++i)
+                units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        }
+    } else {
+        std::vector<uint8_t> bytes(count);
+        if (file.Read(bytes.data(), count) != count)
+            throw KX(KX_READ_FAILED);
+        std::copy(bytes.begin(), bytes.end(), units.begin());
+    }
     str() = std::move(units);
 }

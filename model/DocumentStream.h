@@ -46,6 +46,17 @@ public:
         m_pos += count;
     }
 
+    // The next `count` bytes, stepped over, or null (and nothing taken) when fewer are left: a
+    // record of known size is then read from them without a check per field.
+    const uint8_t* Take(size_t count)
+    {
+        if (m_size - m_pos < count)
+            return nullptr;
+        const uint8_t* bytes = GetBytes() + m_pos;
+        m_pos += count;
+        return bytes;
+    }
+
     size_t Read(void* buffer, size_t count) override;
     void Write(const void* buffer, size_t count) override;
     uint64_t GetBytesLeft() const override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <array>
+#include <cstring>
 #include <ctime>
 
 #include "foundation/CFileEx.h"
@@ -29,7 +30,11 @@ class RecordIO {
 public:
     explicit RecordIO(CFileEx& file) : m_file(file), m_memory(InPlace ? CDocumentStream::Attached(file) : nullptr) {}
     operator CFileEx&() { return m_file; }
-    uint64_t GetBytesLeft() const { return m_file.GetBytesLeft(); }
+    uint64_t GetBytesLeft() const { return m_memory ? m_memory->GetBytesLeft() : m_file.GetBytesLeft(); }
+    bool InMemory() const { return m_memory != nullptr; }
+    // The next `count` bytes of the memory stream, stepped over; null (nothing taken) when the
+    // file is not the memory stream or fewer bytes are left.
+    const uint8_t* Take(size_t count) { return m_memory ? m_memory->Take(count) : nullptr; }
 
     void WriteByte(uint8_t v) { Put(v, &CFileEx::WriteByte); }
     void WriteShort(int16_t v) { Put(v, &CFileEx::WriteShort); }
@@ -67,6 +72,24 @@ private:
 
     CFileEx& m_file;
     CDocumentStream* m_memory;
+};
+
+// The fields of a record whose bytes are all at hand, little-endian as this machine is.
+class FieldBytes {
+public:
+    explicit FieldBytes(const uint8_t* bytes) : m_bytes(bytes) {}
+    template <class T>
+    T Get()
+    {
+        T v;
+        std::memcpy(&v, m_bytes, sizeof v);
+        m_bytes += sizeof v;
+        return v;
+    }
+    void Skip(size_t count) { m_bytes += count; }
+
+private:
+    const uint8_t* m_bytes;
 };
 
 [[noreturn]] void Damaged() { throw KX(KX_READ_FAILED); }
@@ -144,11 +167,56 @@ int64_t BuildTime(const int32_t* f)
 
 void SaveString(CFileEx& file, const CString& text) { static_cast<const CStringEx&>(text).Save(file); }
 
-void LoadString(CFileEx& file, CString& text)
+// The string record into the text, which is left as it was when the record cannot be read. From
+// the memory stream the characters are taken in one piece, straight into the text.
+void LoadString(RecordIO& file, CString& text)
 {
-    CStringEx value;
-    value.Load(file);
-    text = std::move(value);
+    if (!file.InMemory()) {
+        CStringEx value;
+        value.Load(file);
+        text = std::move(value);
+        return;
+    }
+    const uint32_t tag = file.ReadDword();
+    const bool wide = (tag & 0x10000000u) != 0;
+    if ((tag & ~0x10000000u) != CStringEx::RecordTagBytes)
+        throw KXPersistent(KX_BAD_TAG);
+    const int32_t length = file.ReadLong();
+    if (length <= 0) {
+        text.Empty();
+        return;
+    }
+    // A damaged length must not make us allocate or read past what the file holds.
+    const size_t count = static_cast<size_t>(length);
+    const uint8_t* bytes = file.Take(wide ? count * 2 : count);
+    if (!bytes)
+        Damaged();
+    std::u16string& units = text.str();
+    units.resize(count);
+    if (wide)
+        std::memcpy(units.data(), bytes, count * 2);
+    else
+        std::copy(bytes, bytes + count, units.begin());
+}
+
+// A mark record from bytes known to hold all of it.
+void ReadMark(FieldBytes in, CMark& mark)
+{
+    in.Skip(4);
+    for (int32_t& slot : mark.m_attempts)
+        slot = in.Get<int32_t>();
+    mark.m_value = in.Get<double>();
+    mark.m_wind = in.Get<double>();
+    mark.m_windDirection = -1;
+    mark.m_attemptNumber = 1;
+    for (CTacheonComponent& c : mark.m_laser) {
+        in.Skip(4);
+        c.m_horizAngle = in.Get<int32_t>();
+        c.m_vertAngle = in.Get<int32_t>();
+        c.m_slopeDist = in.Get<double>();
+        c.m_horizDist = in.Get<double>();
+        c.m_heightDiff = in.Get<double>();
+    }
 }
 
 } // namespace
@@ -192,6 +260,10 @@ void CMark::SaveTo(CFileEx& target) const
 void CMark::LoadFrom(CFileEx& target)
 {
     RecordIO file(target);
+    if (const uint8_t* bytes = file.Take(MarkRecordSize)) {
+        ReadMark(FieldBytes(bytes), *this);
+        return;
+    }
     file.ReadDword();
     for (int32_t& slot : m_attempts)
         slot = file.ReadLong();
@@ -249,6 +321,14 @@ void CAthlete::LoadFrom(CFileEx& target)
     int first = m_marks.GetSize();
     int made = ExpectedRecords(file, count, MarkRecordSize);
     m_marks.SetSize(first + made);
+    if (count == made) {
+        if (const uint8_t* bytes = file.Take(static_cast<size_t>(count) * MarkRecordSize)) {
+            CMark* marks = m_marks.GetData() + first;
+            for (int i = 0; i < count; ++i)
+                ReadMark(FieldBytes(bytes + static_cast<size_t>(i) * MarkRecordSize), marks[i]);
+            count = 0;
+        }
+    }
     for (int i = 0; i < count; ++i) {
         if (i >= made)
             m_marks.Add(CMark());
