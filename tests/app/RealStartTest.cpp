@@ -41,9 +41,15 @@ TEST(RealStart, ShowsItsWindowAndExitsCleanlyWhenClosed)
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
     fs::copy_file(fs::path(VX_PROGRAM_DIR) / "VextraLite", program / "VextraLite");
-    // Complete plug-ins, so that no box waits for an answer at start-up.
-    for (const char* file : {"libVXScoreboard.so", "libVXTacheon.so", "libVXWind.so"})
-        fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file, program / file);
+    // The program folder as built, splash bitmap and plug-ins included; a plug-in not built is
+    // stood in for, so that no box waits for an answer at start-up.
+    for (const char* file : {"libVXScoreboard.so", "libVXTacheon.so", "libVXWind.so", "VextraLite.bmp"}) {
+        const fs::path built = fs::path(VX_PROGRAM_DIR) / file;
+        if (fs::exists(built))
+            fs::copy_file(built, program / file);
+        else if (fs::exists(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file))
+            fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file, program / file);
+    }
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
