@@ -601,11 +601,14 @@ void SyncToolBar(CToolBar* bar, Peer* p)
 
 void SyncTree(CTreeCtrl* t, Fl_Tree* ft)
 {
-    ft->clear();
+    // clear() would take the root item too; only its children go.
+    if (!ft->root())
+        ft->add("-");
+    ft->clear_children(ft->root());
     std::function<void(HTREEITEM, Fl_Tree_Item*)> add = [&](HTREEITEM parent, Fl_Tree_Item* fparent) {
         for (HTREEITEM h = t->GetChildItem(parent); h; h = t->GetNextSiblingItem(h)) {
             std::string label = U8(t->GetItemText(h));
-            Fl_Tree_Item* it = fparent ? ft->add(fparent, label.c_str()) : ft->add(ft->root(), label.c_str());
+            Fl_Tree_Item* it = ft->add(fparent ? fparent : ft->root(), label.c_str());
             if (!it)
                 continue;
             it->user_data(h);
@@ -828,9 +831,11 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
                 w->resize(o.x, o.y + 6, r.Width(), std::max(0, h - 6));
             else
                 w->resize(o.x, o.y, std::max(1, r.Width()), std::max(1, h));
-            // Children of a moved container follow.
+            // Children of a moved container follow; a tool bar lays its buttons out again.
             for (CWnd* c : wnd->Children())
                 Sync(c, ChangePlace);
+            if (wnd->Kind() == WndKind::ToolBar)
+                SyncToolBar(static_cast<CToolBar*>(wnd), p);
         }
         if (w->window())
             w->window()->redraw();
@@ -932,7 +937,14 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
                 ch->clear();
                 for (int i = 0; i < c->GetCount(); ++i) {
                     ch->add("x");
-                    ch->replace(i, U8(c->GetLBText(i)).c_str());
+                    // Menu labels underline after '&': the entry's own '&' is doubled.
+                    std::string label;
+                    for (char k : U8(c->GetLBText(i))) {
+                        label += k;
+                        if (k == '&')
+                            label += '&';
+                    }
+                    ch->replace(i, label.c_str());
                 }
             }
             ch->value(c->GetCurSel());

@@ -8,7 +8,12 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include "platform/CButtonST.h"
 #include "platform/CDialog.h"
+#include "platform/CGridCtrl.h"
+#include "platform/CListCtrl.h"
+#include "platform/CToolBar.h"
+#include "platform/CTreeCtrl.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "tests/support/XvfbDisplay.h"
@@ -18,6 +23,13 @@ namespace {
 enum : int { kWindow = 9301, kPress = 10, kMark = 11, kLabel = 12, kMagentaIcon = 9302 };
 
 constexpr uint32_t kMagenta = 0xFF00FF;
+
+// One server for the whole test program: the toolkit opens its display connection once.
+vxtest::XvfbDisplay& Display()
+{
+    static vxtest::XvfbDisplay x(1024, 768);
+    return x;
+}
 
 class CShotDlg : public CDialog {
 public:
@@ -33,7 +45,7 @@ public:
 
 TEST(FltkWindow, ShowsTheTableAndTakesAClickByPlace)
 {
-    vxtest::XvfbDisplay x(800, 600);
+    vxtest::XvfbDisplay& x = Display();
     if (!x.Running())
         GTEST_SKIP() << x.Error();
 
@@ -112,6 +124,127 @@ TEST(FltkWindow, ShowsTheTableAndTakesAClickByPlace)
             out.write(rgb, 3);
         }
     }
+    dlg.DestroyWindow();
+    CFltkBackend::Flush();
+}
+
+} // namespace
+
+namespace {
+
+// Every control kind, a menu bar and a tool bar in a real window: made, filled, changed and
+// destroyed without trouble, and drawn.
+TEST(FltkWindow, EveryControlKindIsShown)
+{
+    vxtest::XvfbDisplay& x = Display();
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    CResources::AddMenu(9310, {MenuPopup("&File", {MenuItem("E&xit", 32785)}),
+                               MenuPopup("&Mark", {MenuItem("&Laser Measure\tAlt+R", 1426), MenuSeparator(),
+                                                   MenuItem("C&onversion Table...", 32884)})});
+    ToolbarTemplate bar;
+    bar.id = 9311;
+    bar.imageCx = bar.imageCy = 32;
+    bar.buttons = {32874, 0, 32876};
+    bar.icons = {kMagentaIcon, 0, kMagentaIcon};
+    CResources::AddToolbar(bar);
+    DialogTemplate t;
+    t.id = 9312;
+    t.caption = "All controls";
+    t.cx = 420;
+    t.cy = 300;
+    t.menuId = 9310;
+    t.items = {{1, WndKind::GroupBox, "Event", 5, 5, 200, 120},
+               {2, WndKind::Static, "Name:", 10, 20, 40, 10},
+               {3, WndKind::Edit, "abc", 55, 18, 80, 14},
+               {4, WndKind::RadioButton, "Metric", 10, 40, 60, 12, WS_GROUP},
+               {5, WndKind::RadioButton, "English", 10, 55, 60, 12},
+               {6, WndKind::CheckBox, "Wind", 80, 40, 60, 12},
+               {7, WndKind::ComboBox, "", 10, 75, 120, 80},
+               {8, WndKind::ListBox, "", 220, 5, 90, 60},
+               {9, WndKind::ListCtrl, "", 320, 5, 90, 60, LVS_OWNERDATA},
+               {10, WndKind::ScrollBar, "", 220, 70, 10, 60, SBS_VERT},
+               {11, WndKind::Progress, "", 240, 70, 100, 12},
+               {12, WndKind::Tab, "", 240, 90, 170, 40},
+               {13, WndKind::Tree, "", 5, 130, 100, 80},
+               {14, WndKind::IconButton, "Go", 110, 130, 48, 48},
+               {15, WndKind::Picture, "", 170, 130, 60, 60},
+               {16, WndKind::Grid, "", 240, 140, 170, 60},
+               {IDOK, WndKind::PushButton, "OK", 300, 270, 50, 14}};
+    t.items[16].defaultButton = true;
+    CResources::AddDialog(t);
+
+    CWinApp app;
+    CFltkBackend backend;
+    CDialog dlg(9312);
+    ASSERT_TRUE(dlg.Create(9312));
+    CToolBar tb;
+    tb.CreateEx(&dlg, TBSTYLE_FLAT, WS_VISIBLE | CBRS_ALIGN_TOP);
+    tb.LoadToolBar(9311);
+    RepositionBars(&dlg);
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(7));
+    combo->AddString("Long Jump");
+    combo->AddString("Shot/Put & more");
+    combo->SetCurSel(1);
+    auto* list = static_cast<CListBox*>(dlg.GetDlgItem(8));
+    list->AddString("one@two");
+    list->SetCurSel(0);
+    auto* report = static_cast<CListCtrl*>(dlg.GetDlgItem(9));
+    report->InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    report->SetItemCount(2);
+    static_cast<CScrollBar*>(dlg.GetDlgItem(10))->SetScrollRange(0, 10);
+    static_cast<CProgressCtrl*>(dlg.GetDlgItem(11))->SetPos(50);
+    auto* tab = static_cast<CTabCtrl*>(dlg.GetDlgItem(12));
+    tab->InsertItem(0, "Database");
+    tab->InsertItem(1, "General");
+    auto* tree = static_cast<CTreeCtrl*>(dlg.GetDlgItem(13));
+    HTREEITEM ev = tree->InsertItem("Event 1");
+    tree->SelectItem(tree->InsertItem("Round 1", ev));
+    static_cast<CButtonST*>(dlg.GetDlgItem(14))->SetIcon(kMagentaIcon);
+    auto* grid = static_cast<CGridCtrl*>(dlg.GetDlgItem(16));
+    grid->SetRowCount(2);
+    grid->SetColumnCount(3);
+    grid->SetFixedRowCount(1);
+    grid->SetItemText(0, 1, "Mark");
+    grid->SetItemText(1, 1, "7.45");
+    grid->SetItemFgColour(1, 1, RGB(255, 0, 0));
+    LOGFONT bold;
+    bold.lfWeight = FW_BOLD;
+    grid->SetItemFont(1, 1, &bold);
+    grid->ExpandColumnsToFit();
+    grid->AutoSizeRows();
+    grid->SetSelectedRange(1, 1, 1, 1);
+    CFltkBackend::Flush();
+    // Change things while shown.
+    dlg.GetDlgItem(3)->SetWindowText("changed");
+    dlg.GetDlgItem(6)->EnableWindow(false);
+    dlg.GetDlgItem(4)->ShowWindow(SW_HIDE);
+    dlg.GetDlgItem(8)->MoveWindow(CRect(330, 10, 460, 100));
+    dlg.GetMenu()->EnableMenuItem(1426, MF_GRAYED);
+    CFltkBackend::Flush();
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+    CRect r;
+    dlg.GetWindowRect(&r);
+    std::vector<uint32_t> seen;
+    for (int y = r.top; y < r.bottom; y += 4)
+        for (int xx = r.left; xx < r.right; xx += 4)
+            if (std::find(seen.begin(), seen.end(), shot.At(xx, y)) == seen.end())
+                seen.push_back(shot.At(xx, y));
+    EXPECT_GE(seen.size(), 5u);
+    // The tool bar's icon buttons sit at the top of the client area.
+    CRect b0 = tb.GetItemRect(0);
+    int mx = r.left + (b0.left + b0.right) / 2, my = r.top + (b0.top + b0.bottom) / 2;
+    EXPECT_EQ(shot.At(mx, my), kMagenta);
+    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR")) {
+        std::ofstream out(std::string(dir) + "/fltk_all.ppm", std::ios::binary);
+        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+        for (uint32_t p : shot.rgb) {
+            char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+            out.write(rgb, 3);
+        }
+    }
+    tb.DestroyWindow();
     dlg.DestroyWindow();
     CFltkBackend::Flush();
 }
