@@ -11,6 +11,7 @@
 #include "links/CScoreboards.h"
 #include "model/CVextraDoc.h"
 #include "platform/CMenu.h"
+#include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 #include "platform/Resources.h"
 
@@ -234,6 +235,41 @@ void CVextraView::OnTreeClick(NMHDR*, LRESULT* result)
         m_addFlight = 0;
     }
     *result = 0;
+}
+
+CString CVextraView::ToolTipText(UINT id)
+{
+    struct Tip {
+        UINT id;
+        const char16_t* key;
+        const char16_t* text;
+    };
+    static const Tip tips[] = {
+        {1059, u"ToolTips\\Event\\LoadEvent", u"Load Event from database"},
+        {1060, u"ToolTips\\Event\\AddEvent", u"Add an event"},
+        {1061, u"ToolTips\\Event\\AddRound", u"Add a round to the currently selected event"},
+        {1063, u"ToolTips\\Event\\AddFlight", u"Add a flight to the currently selected round"},
+        {1064, u"ToolTips\\Event\\SendResults", u"Send Results to database"},
+        {32774, u"ToolTips\\Event\\Settings", u"Open application settings"},
+        {32879, u"ToolTips\\Event\\GetResult", u"Get a specified flight's results from the database"},
+    };
+    for (const Tip& tip : tips) {
+        if (tip.id == id)
+            return Text(tip.key, tip.text).Left(79); // the request's buffer holds 80 with the end
+    }
+    return CString();
+}
+
+bool CVextraView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header && header->code == TTN_NEEDTEXT && header->idFrom != 0) {
+        reinterpret_cast<NMTTDISPINFO*>(header)->text = ToolTipText(static_cast<UINT>(header->idFrom));
+        if (result)
+            *result = 0;
+        return true;
+    }
+    return CWnd::OnNotify(wParam, lParam, result);
 }
 
 // Commands ---------------------------------------------------------------------------------------

@@ -55,6 +55,10 @@ public:
     void OnScoreboardInitialize();
     void OnScoreboardStop();
     void OnTreeClick(NMHDR* header, LRESULT* result);
+    // Tool-tip requests (TTN_NEEDTEXT) get the text of their command id.
+    bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // The tool-tip text of a command id, at most 79 characters; empty for an id without one.
+    static CString ToolTipText(UINT id);
 
     void OnUpdateExit(CCmdUI* ui);
     void OnUpdateAddEvent(CCmdUI* ui);

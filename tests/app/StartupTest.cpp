@@ -14,6 +14,7 @@
 #include "foundation/KRNode.h"
 #include "links/CScoreboards.h"
 #include "model/CVextraDoc.h"
+#include "platform/CToolBar.h"
 #include "platform/Headless.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -301,6 +302,22 @@ TEST_F(Startup, ViewTreeTexts)
     view->OnDeleteSelected();
     EXPECT_EQ(doc->m_events.GetSize(), 0);
     EXPECT_EQ(tree.GetRootItem(), nullptr);
+
+    // Tool tips by command id: the table's texts, nothing for others, at most 79 characters.
+    auto tip = [&](UINT id) {
+        NMTTDISPINFO info;
+        info.hdr.idFrom = id;
+        info.hdr.code = TTN_NEEDTEXT;
+        info.text = CString("untouched");
+        LRESULT result = 1;
+        bool handled = view->OnNotify(id, reinterpret_cast<LPARAM>(&info.hdr), &result);
+        return std::make_pair(handled, info.text);
+    };
+    EXPECT_EQ(tip(1061), std::make_pair(true, CString("Add a round to the currently selected event")));
+    EXPECT_EQ(tip(1062), std::make_pair(true, CString()));
+    EXPECT_FALSE(tip(0).first);
+    ConfigRoot->GetStringNode(u"\\Strings\\ToolTips\\Event\\AddEvent")->m_value = CString(std::u16string(100, u'x'));
+    EXPECT_EQ(tip(1060).second.GetLength(), 79);
 
     // No help file: the path is named.
     ui->ExpectBox(IDOK, CString("Cannot locate help file: "));
