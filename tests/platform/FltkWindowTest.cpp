@@ -24,6 +24,16 @@ enum : int { kWindow = 9301, kPress = 10, kMark = 11, kLabel = 12, kMagentaIcon 
 
 constexpr uint32_t kMagenta = 0xFF00FF;
 
+void RegisterMagentaIcon()
+{
+    CResources::AddIcon(kMagentaIcon, [] {
+        CImageData img;
+        img.width = img.height = 32;
+        img.rgba.assign(32 * 32, 0xFFFF00FFu);
+        return img;
+    });
+}
+
 // One server for the whole test program: the toolkit opens its display connection once.
 vxtest::XvfbDisplay& Display()
 {
@@ -49,12 +59,7 @@ TEST(FltkWindow, ShowsTheTableAndTakesAClickByPlace)
     if (!x.Running())
         GTEST_SKIP() << x.Error();
 
-    CResources::AddIcon(kMagentaIcon, [] {
-        CImageData img;
-        img.width = img.height = 32;
-        img.rgba.assign(32 * 32, 0xFFFF00FFu);
-        return img;
-    });
+    RegisterMagentaIcon();
     DialogTemplate t;
     t.id = kWindow;
     t.caption = "Screenshot";
@@ -139,6 +144,7 @@ TEST(FltkWindow, EveryControlKindIsShown)
     vxtest::XvfbDisplay& x = Display();
     if (!x.Running())
         GTEST_SKIP() << x.Error();
+    RegisterMagentaIcon();
     CResources::AddMenu(9310, {MenuPopup("&File", {MenuItem("E&xit", 32785)}),
                                MenuPopup("&Mark", {MenuItem("&Laser Measure\tAlt+R", 1426), MenuSeparator(),
                                                    MenuItem("C&onversion Table...", 32884)})});

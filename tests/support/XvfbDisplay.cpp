@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -44,48 +45,52 @@ XvfbDisplay::XvfbDisplay(int width, int height)
         m_error = "Xvfb is not installed";
         return;
     }
-    int n = 0;
-    for (int d = 90 + static_cast<int>(getpid() % 50); d < 400; ++d) {
-        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(d)) && !fs::exists("/tmp/.X" + std::to_string(d) + "-lock")) {
-            n = d;
-            break;
-        }
-    }
-    if (!n) {
-        m_error = "no free display number";
-        return;
-    }
-    m_name = ":" + std::to_string(n);
+    // Several test programs may start servers at once: a server is ours only when the display's
+    // lock file names its process; otherwise the next free number is tried.
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {xvfb, m_name, "-screen", "0", screen, "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&m_pid, xvfb, &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        m_pid = -1;
-        m_error = std::string("cannot start Xvfb: ") + std::strerror(rc);
-        return;
-    }
-    // The server is ready once its socket exists (it exits at once when the number is taken).
-    for (int i = 0; i < 200; ++i) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-            m_ready = true;
-            break;
-        }
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            m_error = "Xvfb ended at start";
+    int first = 90 + static_cast<int>(getpid() % 200);
+    for (int d = first; d < first + 100 && !m_ready; ++d) {
+        std::string num = std::to_string(d);
+        if (fs::exists("/tmp/.X11-unix/X" + num) || fs::exists("/tmp/.X" + num + "-lock"))
+            continue;
+        std::string name = ":" + num;
+        std::vector<std::string> args = {xvfb, name, "-screen", "0", screen, "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        int rc = posix_spawn(&pid, xvfb, &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) {
+            m_error = std::string("cannot start Xvfb: ") + std::strerror(rc);
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 200; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
+            std::ifstream lock("/tmp/.X" + num + "-lock");
+            long owner = 0;
+            if (lock >> owner && owner == pid && fs::exists("/tmp/.X11-unix/X" + num)) {
+                m_pid = pid;
+                m_name = name;
+                m_ready = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!m_ready && pid > 0) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
     }
     if (!m_ready) {
         m_error = "Xvfb did not come up";
