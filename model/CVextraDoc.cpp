@@ -43,9 +43,11 @@ int CVextraDoc::AddEvent(int eventNumber, int roundNumber, int flightNumber)
         AlertModelLimit(u"TooManyEvents", u"The competition can hold no more than 4096 events.");
         return -1;
     }
+    // Adding relinks every event when the array moves them; the new event's own children are
+    // linked after its round is added, without walking the whole document again.
     int index = m_events.Add(CVXEvent(eventNumber));
     m_events[index].AddRound(roundNumber, flightNumber);
-    m_events.Relink();
+    LinkModelElement(m_events[index], this);
     return index;
 }
 

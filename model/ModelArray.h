@@ -52,6 +52,18 @@ public:
             LinkModelElement(this->m_items.back(), m_owner);
         return this->GetSize() - 1;
     }
+    // Adds an element made in place from the arguments.
+    template <class... Args>
+    int Emplace(Args&&... args)
+    {
+        const auto capacity = this->m_items.capacity();
+        this->m_items.emplace_back(std::forward<Args>(args)...);
+        if (this->m_items.capacity() != capacity)
+            Relink();
+        else
+            LinkModelElement(this->m_items.back(), m_owner);
+        return this->GetSize() - 1;
+    }
     void InsertAt(int index, const T& element, int count = 1)
     {
         Base::InsertAt(index, element, count);

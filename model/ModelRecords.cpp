@@ -494,7 +494,7 @@ void CVXFlight::LoadFrom(CFileEx& target)
     m_athletes.RemoveAll();
     m_athletes.Reserve(ExpectedRecords(file, count, AthleteRecordMin));
     for (int i = 0; i < count; ++i) {
-        int index = m_athletes.Add(CAthlete(this));
+        int index = m_athletes.Emplace(this);
         m_athletes[index].LoadFrom(file);
     }
     m_horizontal.LoadFrom(file);
