@@ -7,6 +7,7 @@
 #include "app/CVextraAppBase.h"
 #include "app/PluginExports.h"
 #include "foundation/KRNode.h"
+#include "links/ScoreboardPosting.h"
 
 PluginExports thePluginExports;
 CVXTacheon* theTacheon = nullptr;
@@ -61,6 +62,8 @@ void CVextraAppBase::LoadScoreboardPlugin()
                            {"VersionScoreboard", reinterpret_cast<void**>(&thePluginExports.VersionScoreboard)}},
                           3};
     m_scoreboardModule = LoadPlugin(spec);
+    // The document's posts ask this before they reach the host.
+    SetScoreboardPluginLoaded(m_scoreboardModule != nullptr);
 }
 
 void CVextraAppBase::LoadTacheonPlugin()

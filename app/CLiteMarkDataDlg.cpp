@@ -13,6 +13,7 @@
 #include "app/MarkDataShell.h"
 #include "foundation/KRNode.h"
 #include "foundation/KX.h"
+#include "links/CScoreboards.h"
 #include "model/JumpBoards.h"
 #include "platform/CWinApp.h"
 
@@ -212,6 +213,9 @@ CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, 2
     MapCommand(CmdConversionTable, &CLiteMarkDataDlg::OnConversionTable);
     MapCommand(CmdExit, &CLiteMarkDataDlg::OnExit);
     MapCommand(CmdAbout, &CLiteMarkDataDlg::OnAbout);
+    MapCommand(CmdSendMark, &CLiteMarkDataDlg::OnSendMarkToScoreboard);
+    MapCommand(CmdScoreboardInitialize, &CLiteMarkDataDlg::OnScoreboardInitialize);
+    MapCommand(CmdScoreboardStop, &CLiteMarkDataDlg::OnScoreboardStop);
     MapMessage(WM_DISPLAYCHANGE, &CLiteMarkDataDlg::OnDisplayChange);
     MapUpdate(CmdExit, &CLiteMarkDataDlg::OnUpdateExit);
     MapUpdate(IdLaser, &CLiteMarkDataDlg::OnUpdateLaser);
@@ -434,8 +438,8 @@ void CLiteMarkDataDlg::RefreshAfterMark(bool post, bool store)
         StoreAthleteFields();
         StoreEventFields();
     }
-    // Posting to the scoreboards comes with the scoreboard host.
-    (void)post;
+    if (post && ScoreboardLoaded())
+        m_pDoc->SendMarkToScoreboards(m_pDoc->m_newMark, 0, 0, 0, 0, 0);
     MarkRowCurrent(1, true);
     SelectEntryCell();
     UpdateEntryButtons();
@@ -749,6 +753,32 @@ void CLiteMarkDataDlg::OnEnterMark()
     keypad.DoModal();
     // Sending a typed wind to the gauge comes with the wind reading steps.
     RefreshAfterMark(true, true);
+}
+
+void CLiteMarkDataDlg::OnSendMarkToScoreboard()
+{
+    int col = -1;
+    if (SelectedAttempt(&col) < 0) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    const uint32_t data = static_cast<uint32_t>(m_grid.GetItemData(1, col)) & ~CurrentRowBit;
+    const bool hasMark = Athlete().m_marks.GetSize() > 0 && data != BlankCellData;
+    StoreAthleteFields();
+    StoreEventFields();
+    m_pDoc->SendMarkToScoreboards(hasMark ? 1 : 0, 1, 0, 0, 0, 0);
+}
+
+void CLiteMarkDataDlg::OnScoreboardInitialize()
+{
+    if (theScoreboards)
+        theScoreboards->RequestInitialize();
+}
+
+void CLiteMarkDataDlg::OnScoreboardStop()
+{
+    if (theScoreboards)
+        theScoreboards->ClearSnapshots();
 }
 
 void CLiteMarkDataDlg::OnFoul()

@@ -57,6 +57,8 @@ public:
         CmdBack = 32861,
     };
     static constexpr uint32_t CurrentRowBit = 0x80000000u;
+    // Item data of a cell that holds no mark.
+    static constexpr uint32_t BlankCellData = 9999;
     static constexpr uint32_t BlankCell = 9999;
 
     explicit CLiteMarkDataDlg(CWnd* parent = nullptr);
@@ -103,6 +105,9 @@ public:
     void OnConversionTable();
     void OnExit();
     void OnAbout();
+    void OnSendMarkToScoreboard();
+    void OnScoreboardInitialize();
+    void OnScoreboardStop();
     void OnFindAthlete();
     void FindAthleteInPeopleFile(bool fromFile);
     void AppendAthleteToPeopleFile();

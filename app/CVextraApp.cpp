@@ -10,6 +10,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMessageBoxDlg.h"
 #include "app/CSplashThread.h"
+#include "app/ProgramArt.h"
 #include "app/CVextraCommandLineInfo.h"
 #include "app/PluginExports.h"
 #include "app/CVextraView.h"
@@ -93,6 +94,8 @@ bool CVextraApp::Start()
     std::signal(SIGPIPE, SIG_IGN);
     // 3. The profile store.
     SetRegistryKey(CString(u"Orvo"));
+    // The program's own icons, before any window asks for one.
+    RegisterProgramIcons();
     // 4, 5. The splash screen, and a pause to read it.
     m_splash = std::make_unique<CSplashThread>();
     m_splash->SetTextRect(CRect(10, 232, 285, 261));
