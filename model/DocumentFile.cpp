@@ -172,6 +172,8 @@ bool StrictlyOrdered(const Array& items, Compare compare)
 
 } // namespace
 
+// Every element is linked as it is made and every sort relinks what it moved, so the links need no
+// further walk over the whole document.
 void CVextraDoc::SortRoundsAndFlights()
 {
     for (CVXEvent& e : m_events) {
@@ -181,7 +183,6 @@ void CVextraDoc::SortRoundsAndFlights()
             if (!StrictlyOrdered(r.m_flights, CompareFlightNumbers))
                 r.m_flights.QuickSort();
     }
-    m_events.Relink();
 }
 
 void CVextraDoc::CheckLoadedIndexes()
