@@ -27,3 +27,21 @@ private:
     pthread_mutex_t m_mutex;
     bool m_handle = false; // the mutex exists
 };
+
+// Holds a mutex, waiting without limit, for the rest of a scope.
+class KMutexLock {
+public:
+    explicit KMutexLock(KMutex& mutex) : m_mutex(mutex), m_held(mutex.Lock(-1)) {}
+    ~KMutexLock()
+    {
+        if (m_held)
+            m_mutex.Unlock();
+    }
+    KMutexLock(const KMutexLock&) = delete;
+    KMutexLock& operator=(const KMutexLock&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    KMutex& m_mutex;
+    bool m_held;
+};

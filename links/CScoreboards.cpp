@@ -10,21 +10,6 @@ CScoreboards* theScoreboards = nullptr;
 
 namespace {
 
-class HostLock {
-public:
-    explicit HostLock(KMutex& m) : m_mutex(m), m_held(m.Lock(-1)) {}
-    ~HostLock()
-    {
-        if (m_held)
-            m_mutex.Unlock();
-    }
-    bool Held() const { return m_held; }
-
-private:
-    KMutex& m_mutex;
-    bool m_held;
-};
-
 template <typename F>
 void ForEachObject(const KList& list, F f)
 {
@@ -108,7 +93,7 @@ CScoreboards::~CScoreboards()
     if (theScoreboards == this)
         theScoreboards = nullptr;
     Stop();
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     m_objects.DeleteAll();
     m_messages.DeleteAll();
     FreeSnapshot(m_resultsEvent, m_resultsRound, m_resultsFlight);
@@ -161,13 +146,13 @@ void CScoreboards::FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& 
 
 void CScoreboards::RequestInitialize()
 {
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     m_initRequest = true;
 }
 
 void CScoreboards::RequestMessage()
 {
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     m_messageRequest = true;
 }
 
@@ -177,7 +162,7 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
 {
     if (!event || !round || !flight)
         return;
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     bool admitted = false;
     ForEachObject(m_objects, [&](CVXScoreboard* object) {
         if (!Admits(object, kind))
@@ -206,7 +191,7 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
 
 void CScoreboards::ClearSnapshots()
 {
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     FreeSnapshot(m_resultsEvent, m_resultsRound, m_resultsFlight);
     FreeSnapshot(m_standingsEvent, m_standingsRound, m_standingsFlight);
     m_resultsRefs.RemoveAll();
@@ -215,25 +200,25 @@ void CScoreboards::ClearSnapshots()
 
 void CScoreboards::ForceResend()
 {
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     ForEachObject(m_objects, [](CVXScoreboard* object) { object->InvalidateDisplay(); });
 }
 
 void CScoreboards::SetNextAthlete(int reference)
 {
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     ForEachObject(m_objects, [&](CVXScoreboard* object) { object->SetNextAthlete(reference); });
 }
 
 void CScoreboards::SetDisplayNumber(int number)
 {
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     ForEachObject(m_objects, [&](CVXScoreboard* object) { object->SetAttemptOverride(number); });
 }
 
 void CScoreboards::SetAthleteTimer(int first, int second)
 {
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     ForEachObject(m_objects, [&](CVXScoreboard* object) {
         if (object->m_athleteTimerNode && object->m_athleteTimerNode->m_value)
             object->SetAthleteTimer(first, second, ScoreboardModeAthleteTimer);
@@ -250,7 +235,7 @@ void CScoreboards::GetMessages(CString* out) const
 
 void CScoreboards::SetMessages(const CString& text)
 {
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     m_messages.DeleteAll();
     for (const CString& line : SplitMessageLines(text))
         m_messages.Add(new MessageText(line));
@@ -258,7 +243,7 @@ void CScoreboards::SetMessages(const CString& text)
 
 void CScoreboards::Run(uint32_t tick)
 {
-    HostLock lock(m_mutex);
+    KMutexLock lock(m_mutex);
     if (!lock.Held())
         return;
     WorkingSet results;

@@ -19,22 +19,6 @@ KRGroup* theScoreboardRoot = nullptr;
 
 namespace {
 
-// Holds the object mutex for a scope.
-class Locked {
-public:
-    explicit Locked(KMutex& m) : m_mutex(m), m_held(m.Lock(-1)) {}
-    ~Locked()
-    {
-        if (m_held)
-            m_mutex.Unlock();
-    }
-    bool Held() const { return m_held; }
-
-private:
-    KMutex& m_mutex;
-    bool m_held;
-};
-
 // A script name must be a bare file name: no folder part can lead outside the program folder.
 bool IsBareFileName(const CString& name)
 {
@@ -62,7 +46,7 @@ CVXScoreboard::CVXScoreboard(KRGroup* root, const CString& scriptsFolder, CScore
 CVXScoreboard::~CVXScoreboard()
 {
     {
-        Locked lock(m_mutex);
+        KMutexLock lock(m_mutex);
         RestoreSetters();
         ClearSections();
     }
@@ -107,7 +91,7 @@ bool CVXScoreboard::BoolSetting(KRBool* node) const { return node && node->m_val
 
 bool CVXScoreboard::Init(KRGroup* settings)
 {
-    Locked lock(m_mutex);
+    KMutexLock lock(m_mutex);
     m_settings = settings;
     if (!settings)
         return false;
@@ -161,7 +145,7 @@ bool CVXScoreboard::OnScriptKeyChanged(KRString* node, const CString& value, uin
     KRString::DefaultSetter(node, value, 0);
     auto* self = reinterpret_cast<CVXScoreboard*>(context);
     if (self) {
-        Locked lock(self->m_mutex);
+        KMutexLock lock(self->m_mutex);
         try {
             self->LoadScript(false);
         } catch (const KX&) {
@@ -182,7 +166,7 @@ bool CVXScoreboard::OnSerialPortChanged(KRString* node, const CString& value, ui
 void CVXScoreboard::SetEventContext(int units, uint8_t markFlag, uint8_t showNow, int mode, uint8_t flightFlag,
                                     uint8_t wholeInch, int attempt)
 {
-    Locked lock(m_mutex);
+    KMutexLock lock(m_mutex);
     m_units = units;
     m_markFlag = markFlag;
     m_showNow = showNow;
@@ -204,7 +188,7 @@ void CVXScoreboard::SetEventContext(int units, uint8_t markFlag, uint8_t showNow
 
 void CVXScoreboard::InvalidateDisplay()
 {
-    Locked lock(m_mutex);
+    KMutexLock lock(m_mutex);
     m_lastStamp = -1;
 }
 
@@ -252,7 +236,7 @@ void CVXScoreboard::ClearSections()
 
 void CVXScoreboard::ParseScript(const std::function<bool(CString&)>& nextLine)
 {
-    Locked lock(m_mutex);
+    KMutexLock lock(m_mutex);
     m_pageItem = nullptr;
     m_sections.Parse(nextLine);
 }
@@ -324,7 +308,7 @@ void CVXScoreboard::OpenConnection()
 {
     if (!m_serialPortNode)
         return;
-    Locked lock(m_mutex);
+    KMutexLock lock(m_mutex);
     const CString text = m_serialPortNode->m_value;
     CString first;
     int32_t transport = -1;
@@ -381,7 +365,7 @@ void CVXScoreboard::SendText(const CString& text)
 
 void CVXScoreboard::Update()
 {
-    Locked lock(m_mutex);
+    KMutexLock lock(m_mutex);
     if (!lock.Held())
         return;
     if (!IsLinkOpen())
