@@ -15,14 +15,11 @@
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "tests/markdata/MarkDataFixture.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
-
-// The program's application object: the framework's half and the shell's half.
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
 
 std::vector<std::string> LogLines(const std::filesystem::path& file)
 {
@@ -54,38 +51,12 @@ std::string Message(const std::string& line)
     return m == std::string::npos ? line : line.substr(m + 2);
 }
 
-class MarkDataWindow : public ::testing::Test {
+class MarkDataWindow : public vxtest::MarkDataFixture {
 protected:
     MarkDataWindow()
     {
-        ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
         std::filesystem::create_directories(m_dir / "input");
-        app.SetProfilePath((m_dir / "profile").string());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
         ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
-        app.OpenLogFile();
-        doc.SetDataFolder((m_dir / "data").string());
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-    }
-    ~MarkDataWindow() override
-    {
-        ui.VerifyAllUsed();
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
-    }
-
-    std::unique_ptr<CLiteMarkDataDlg> Open()
-    {
-        auto dlg = std::make_unique<CLiteMarkDataDlg>();
-        dlg->m_pDoc = &doc;
-        EXPECT_TRUE(dlg->Create(CLiteMarkDataDlg::IDD));
-        return dlg;
     }
     std::vector<std::string> Row(CLiteMarkDataDlg& dlg, int row)
     {
@@ -104,11 +75,6 @@ protected:
     }
     bool Shown(CLiteMarkDataDlg& dlg, int id) { return dlg.GetDlgItem(id)->GetShownFlag(); }
     std::vector<std::string> Log() const { return LogLines(CString(app.GetLogPath()).ToUtf8()); }
-
-    vxtest::TempDir m_dir;
-    ShellApp app;
-    CHeadlessBackend ui;
-    CVextraDoc doc;
 };
 
 TEST_F(MarkDataWindow, FreshDocumentOpensAsDiscusWithOneEmptyAthlete)

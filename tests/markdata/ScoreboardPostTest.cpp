@@ -1,49 +1,27 @@
 // The mark-data window hands each changed result to the scoreboard host, and its scoreboard
 // commands reach the host.
-#include <filesystem>
-#include <memory>
-
 #include <gtest/gtest.h>
 
 #include "app/CLiteMarkDataDlg.h"
-#include "app/CVextraAppBase.h"
-#include "foundation/BuiltInDefaults.h"
-#include "foundation/DataFolder.h"
-#include "foundation/KRNode.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
+#include "tests/markdata/MarkDataFixture.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-public:
-    void PretendScoreboardLoaded() { m_scoreboardModule = this; }
-};
 
 CVXScoreboard* CreateBoard(KRGroup* root, CString* folder, CScoreboards* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
 }
 
-class MarkDataScoreboard : public ::testing::Test {
+class MarkDataScoreboard : public vxtest::MarkDataFixture {
 protected:
     MarkDataScoreboard()
     {
-        ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
-        app.SetProfilePath((m_dir / "profile").string());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
-        app.OpenLogFile();
-        doc.SetDataFolder((m_dir / "data").string());
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-
         // One board in results mode, with a script in the program folder.
         vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n");
         for (const char* line : {"Scoreboards\\1\\:=", "Scoreboards\\1\\MetricScript:String=b.ovb",
@@ -57,27 +35,10 @@ protected:
     }
     ~MarkDataScoreboard() override
     {
-        ui.VerifyAllUsed();
         CScoreboards::DeleteHost();
         ForgetScoreboardConfig();
         SetScoreboardPluginLoaded(false);
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
     }
-    std::unique_ptr<CLiteMarkDataDlg> Open()
-    {
-        auto dlg = std::make_unique<CLiteMarkDataDlg>();
-        dlg->m_pDoc = &doc;
-        EXPECT_TRUE(dlg->Create(CLiteMarkDataDlg::IDD));
-        return dlg;
-    }
-
-    vxtest::TempDir m_dir;
-    ShellApp app;
-    CHeadlessBackend ui;
-    CVextraDoc doc;
 };
 
 TEST_F(MarkDataScoreboard, AFoulReachesTheHostAsTheAthletesResult)
