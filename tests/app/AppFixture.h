@@ -48,31 +48,7 @@ protected:
     std::filesystem::path ProgramFolder() const { return m_dir / "program"; }
     std::filesystem::path DataFolder() const { return m_dir / "docs" / "Orvo" / "VextraLite"; }
     std::string Text(const char* path) const { return ConfigRoot->GetString(CString(path)).ToUtf8(); }
-    // Lines of an 8-bit or UTF-16LE text file (by its byte-order mark), line ends dropped.
-    static std::vector<std::string> Lines(const std::filesystem::path& file)
-    {
-        vxtest::Bytes bytes = vxtest::ReadBytes(file);
-        std::string text;
-        if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-            for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-                text += static_cast<char>(bytes[i]);
-        } else {
-            text.assign(bytes.begin(), bytes.end());
-        }
-        std::vector<std::string> lines;
-        std::string line;
-        for (char c : text) {
-            if (c == '\n') {
-                lines.push_back(line);
-                line.clear();
-            } else if (c != '\r') {
-                line += c;
-            }
-        }
-        if (!line.empty())
-            lines.push_back(line);
-        return lines;
-    }
+    static std::vector<std::string> Lines(const std::filesystem::path& file) { return vxtest::TextLines(file); }
 
     vxtest::TempDir m_dir;
     RecordingApp app;

@@ -21,29 +21,6 @@
 
 namespace {
 
-std::vector<std::string> LogLines(const std::filesystem::path& file)
-{
-    vxtest::Bytes bytes = vxtest::ReadBytes(file);
-    std::string text;
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text += static_cast<char>(bytes[i]);
-    } else {
-        text.assign(bytes.begin(), bytes.end());
-    }
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (c != '\r') {
-            line += c;
-        }
-    }
-    return lines;
-}
-
 // The part of a log line after its time stamp.
 std::string Message(const std::string& line)
 {
@@ -74,7 +51,7 @@ protected:
         });
     }
     bool Shown(CLiteMarkDataDlg& dlg, int id) { return dlg.GetDlgItem(id)->GetShownFlag(); }
-    std::vector<std::string> Log() const { return LogLines(CString(app.GetLogPath()).ToUtf8()); }
+    std::vector<std::string> Log() const { return vxtest::TextLines(CString(app.GetLogPath()).ToUtf8()); }
 };
 
 TEST_F(MarkDataWindow, FreshDocumentOpensAsDiscusWithOneEmptyAthlete)

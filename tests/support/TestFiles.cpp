@@ -56,6 +56,31 @@ Bytes Utf16LE(const std::u16string& s)
     return b;
 }
 
+std::vector<std::string> TextLines(const std::filesystem::path& file)
+{
+    Bytes bytes = ReadBytes(file);
+    std::string text;
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<char>(bytes[i]);
+    } else {
+        text.assign(bytes.begin(), bytes.end());
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
 std::string Hex(const Bytes& bytes)
 {
     std::ostringstream o;

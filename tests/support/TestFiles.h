@@ -32,6 +32,9 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 Bytes ToBytes(const std::string& s);
 // UTF-16LE bytes of an ASCII/UTF-8 text (no byte-order mark).
 Bytes Utf16LE(const std::u16string& s);
+// Lines of an 8-bit or UTF-16LE text file (told apart by the byte-order mark; UTF-16 units are cut to
+// their low byte), line ends dropped; a last line without its end is kept.
+std::vector<std::string> TextLines(const std::filesystem::path& file);
 // "0A 1B ..." for failure messages.
 std::string Hex(const Bytes& bytes);
 
