@@ -143,6 +143,8 @@ const bool Registered = [] {
     bar.id = 263;
     bar.imageCx = bar.imageCy = 64;
     bar.buttons = {CLiteMarkDataDlg::CmdConvertMark, 0, CLiteMarkDataDlg::CmdSendMark, CLiteMarkDataDlg::CmdPreferences};
+    // The pictures are registered under their command ids.
+    bar.icons = {CLiteMarkDataDlg::CmdConvertMark, 0, CLiteMarkDataDlg::CmdSendMark, CLiteMarkDataDlg::CmdPreferences};
     CResources::AddToolbar(bar);
     return true;
 }();

@@ -84,6 +84,14 @@ void CToolBar::SetBarStyle(DWORD style)
     Changed(ChangeState);
 }
 
+DWORD CToolBar::DockedSide() const
+{
+    for (DWORD side : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT})
+        if (m_barStyle & side)
+            return side;
+    return 0;
+}
+
 CSize CToolBar::CalcFixedLayout(bool, bool horizontal) const
 {
     int along = 0;
@@ -197,20 +205,7 @@ CRect RepositionBars(CWnd* wnd, bool queryOnly)
             if (c->Kind() != WndKind::ToolBar || !c->GetShownFlag())
                 continue;
             auto* bar = static_cast<CToolBar*>(c);
-            DWORD a = bar->GetBarStyle() & CBRS_ALIGN_ANY;
-            if (!a)
-                continue;
-            // A bar allowed on any side docks at the top.
-            DWORD at = (a == CBRS_ALIGN_ANY) ? CBRS_ALIGN_TOP : a;
-            if (at & CBRS_ALIGN_TOP)
-                at = CBRS_ALIGN_TOP;
-            else if (at & CBRS_ALIGN_BOTTOM)
-                at = CBRS_ALIGN_BOTTOM;
-            else if (at & CBRS_ALIGN_LEFT)
-                at = CBRS_ALIGN_LEFT;
-            else
-                at = CBRS_ALIGN_RIGHT;
-            if (at != side)
+            if (bar->DockedSide() != side)
                 continue;
             bool horiz = side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_BOTTOM;
             CSize s = bar->CalcFixedLayout(false, horiz);

@@ -55,7 +55,11 @@ public:
     DWORD GetBarStyle() const { return m_barStyle; }
     void SetBarStyle(DWORD style);
     bool IsDocked() const { return (m_barStyle & CBRS_ALIGN_ANY) != 0; }
-    bool IsHorizontal() const { return !(m_barStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)); }
+    // The side a docked bar sits on (one CBRS_ALIGN_ bit, 0 when not docked): a bar allowed on
+    // several sides takes the first of top, bottom, left, right.
+    DWORD DockedSide() const;
+    // Buttons run in a row unless the bar stands at the left or right edge.
+    bool IsHorizontal() const { return !(DockedSide() & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)); }
     // Size of the bar laid out in one row (horizontal) or one column.
     CSize CalcFixedLayout(bool stretch, bool horizontal) const;
     // Rectangle of a button in the bar's client coordinates.

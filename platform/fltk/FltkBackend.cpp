@@ -78,6 +78,14 @@ Fl_Image* MakeIcon(int iconId, int size)
     return src.copy(size, size);
 }
 
+// The greyed picture a disabled button shows (the toolkit draws the plain one otherwise).
+Fl_Image* InactiveCopy(const Fl_Image* img)
+{
+    Fl_Image* c = const_cast<Fl_Image*>(img)->copy();
+    c->inactive();
+    return c;
+}
+
 struct Peer {
     Fl_Widget* widget = nullptr;
     Fl_Group* group = nullptr; // where children go (windows and child dialogs)
@@ -205,6 +213,34 @@ public:
         return Fl_Widget::handle(e);
     }
     std::vector<int> m_right;
+};
+
+// A group box: an engraved frame whose top line runs through the middle of the caption, the
+// caption on its own patch of face colour near the left end of that line.
+class VxGroupBox : public Fl_Box {
+public:
+    VxGroupBox(int x, int y, int w, int h) : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr) {}
+    static constexpr int kCaptionIndent = 8;
+    static constexpr int kCaptionPad = 2;
+    void draw() override
+    {
+        int tw = 0, th = 0;
+        bool caption = label() && *label();
+        if (caption)
+            measure_label(tw, th);
+        else
+            th = 0;
+        int line = y() + th / 2;
+        fl_draw_box(FL_ENGRAVED_FRAME, x(), line, w(), std::max(0, y() + h() - line), color());
+        if (!caption)
+            return;
+        tw = std::min(tw, std::max(0, w() - 2 * (kCaptionIndent + kCaptionPad)));
+        int cx = x() + kCaptionIndent;
+        Fl_Color face = parent() ? parent()->color() : FL_BACKGROUND_COLOR;
+        fl_color(face);
+        fl_rectf(cx, y(), tw + 2 * kCaptionPad, th);
+        draw_label(cx + kCaptionPad, y(), tw, th, FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    }
 };
 
 class VxGrid : public Fl_Table {
@@ -375,11 +411,8 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
     case WndKind::Static:
     case WndKind::Icon:
         return new Fl_Box(FL_NO_BOX, X, Y, W, H, nullptr);
-    case WndKind::GroupBox: {
-        auto* b = new Fl_Box(FL_ENGRAVED_FRAME, X, Y + 6, W, std::max(0, H - 6), nullptr);
-        b->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-        return b;
-    }
+    case WndKind::GroupBox:
+        return new VxGroupBox(X, Y, W, H);
     case WndKind::Edit: {
         auto* in = new VxInput(X, Y, W, H);
         in->when(FL_WHEN_CHANGED);
@@ -532,6 +565,8 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
         auto* g = new Fl_Group(X, Y, W, H);
         g->end();
         g->box(FL_THIN_UP_BOX);
+        // Buttons paint inside the bar only, never over the controls below it.
+        g->clip_children(1);
         p->group = nullptr;
         return g;
     }
@@ -583,6 +618,8 @@ void SyncToolBar(CToolBar* bar, Peer* p)
         if (Fl_Image* img = MakeIcon(b.icon, std::min(bar->ImageSize().cx, bar->ImageSize().cy))) {
             p->images.emplace_back(img);
             fb->image(img);
+            p->images.emplace_back(InactiveCopy(img));
+            fb->deimage(p->images.back().get());
         }
         p->strings.push_back(U8(bar->GetToolTipText(b.id)));
         if (!p->strings.back().empty())
@@ -827,10 +864,7 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
             int h = r.Height();
             if (wnd->Kind() == WndKind::ComboBox)
                 h = std::min(h, 24);
-            if (wnd->Kind() == WndKind::GroupBox)
-                w->resize(o.x, o.y + 6, r.Width(), std::max(0, h - 6));
-            else
-                w->resize(o.x, o.y, std::max(1, r.Width()), std::max(1, h));
+            w->resize(o.x, o.y, std::max(1, r.Width()), std::max(1, h));
             // Children of a moved container follow; a tool bar lays its buttons out again.
             for (CWnd* c : wnd->Children())
                 Sync(c, ChangePlace);
@@ -903,11 +937,15 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
                 w->box(FL_UP_BOX), static_cast<Fl_Button*>(w)->labelfont(FL_HELVETICA_BOLD);
             if (wnd->Kind() == WndKind::IconButton) {
                 auto* st = static_cast<CButtonST*>(wnd);
+                w->image(nullptr);
+                w->deimage(nullptr);
                 p->images.clear();
                 int size = std::min(w->w(), w->h()) - 8;
                 if (Fl_Image* img = MakeIcon(st->GetIcon(), size)) {
                     p->images.emplace_back(img);
                     w->image(img);
+                    p->images.emplace_back(InactiveCopy(img));
+                    w->deimage(p->images.back().get());
                 }
                 w->align(wnd->GetWindowText().IsEmpty() ? FL_ALIGN_CENTER
                                                          : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE);

@@ -71,6 +71,29 @@ TEST_F(ToolbarDialogTest, ADockedBarSitsAtTheTopAndPushesTheControlsDown)
     }
 }
 
+TEST_F(ToolbarDialogTest, ADockedBarLaysItsButtonsInARowInsideItself)
+{
+    for (DWORD pos : {TBD_POS_TOP, TBD_POS_ANY}) {
+        CBarDlg dlg(pos);
+        ASSERT_TRUE(dlg.Create(kDlg));
+        EXPECT_TRUE(dlg.Bar().IsHorizontal());
+        EXPECT_EQ(dlg.Bar().DockedSide(), CBRS_ALIGN_TOP);
+        CRect bar;
+        dlg.Bar().GetClientRect(&bar);
+        int right = 0;
+        for (int i = 0; i < dlg.Bar().GetCount(); ++i) {
+            CRect b = dlg.Bar().GetItemRect(i);
+            EXPECT_TRUE(b.left >= bar.left && b.right <= bar.right && b.top >= bar.top && b.bottom <= bar.bottom)
+                << "button " << i << " of bar at " << pos;
+            EXPECT_EQ(b.left, right == 0 ? b.left : right);
+            right = b.right;
+            if (dlg.Bar().GetItemID(i)) {
+                EXPECT_EQ(dlg.Bar().HitTest(CPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2)), i);
+            }
+        }
+    }
+}
+
 TEST_F(ToolbarDialogTest, AButtonOfTheBarGivesItsCommandToTheDialog)
 {
     CBarDlg dlg(TBD_POS_ANY);

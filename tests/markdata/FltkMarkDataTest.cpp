@@ -16,9 +16,11 @@
 #include "app/CDataEntryEngine.h"
 #include "app/CLiteMarkDataDlg.h"
 #include "app/CVextraAppBase.h"
+#include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "tests/support/TestFiles.h"
@@ -94,6 +96,37 @@ bool TypeInto(CWnd* control, const char* text)
     return true;
 }
 
+CRect OnScreen(CWnd* dlg, CWnd* control)
+{
+    CRect win;
+    dlg->GetWindowRect(&win);
+    CRect r = control->PlaceInParent();
+    r.OffsetRect(win.left, win.top);
+    return r;
+}
+
+// Every label shows its text at its left end (nothing painted over it), and every group box's
+// caption rises above its frame line instead of sitting inside the frame.
+void ExpectLabelsAndCaptionsDrawn(CWnd* dlg, const vxtest::XvfbDisplay::Image& shot)
+{
+    for (CWnd* c : dlg->Children()) {
+        if (!c->GetShownFlag() || c->GetWindowText().IsEmpty())
+            continue;
+        CRect r = OnScreen(dlg, c);
+        if (c->Kind() == WndKind::Static) {
+            int dark = shot.CountDark(r.left, r.top, r.left + std::min(24, static_cast<int>(r.Width())), r.bottom);
+            EXPECT_GT(dark, 0) << "label " << c->GetDlgCtrlID() << " \"" << c->GetWindowText().ToUtf8()
+                               << "\" shows no text at its left end";
+        } else if (c->Kind() == WndKind::GroupBox) {
+            const CFont* f = c->GetFont();
+            CSize text = CWinApp::Current()->Backend()->TextExtent(c->GetWindowText(),
+                                                                   f ? f->PixelHeight() : 13, false);
+            int dark = shot.CountDark(r.left + 4, r.top, r.left + 16 + text.cx, r.top + text.cy / 2 - 1);
+            EXPECT_GT(dark, 0) << "group caption \"" << c->GetWindowText().ToUtf8() << "\" is not on its frame line";
+        }
+    }
+}
+
 class FltkMarkData : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,6 +137,7 @@ protected:
         KRRegisterTypes();
         RegisterAppDefaultLines();
         ConfigRoot = new KRegistry(DefaultConfigLines());
+        RegisterProgramIcons();
         app.OpenLogFile();
     }
     void TearDown() override
@@ -130,7 +164,47 @@ TEST_F(FltkMarkData, TypeAnIdEnterAMarkAndClose)
     dlg.m_pDoc = &doc;
     ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
     dlg.ShowWindow(SW_SHOW);
+    app.OnIdle(0);
     CFltkBackend::Flush();
+
+    // The docked bar at the top: a picture on every button, the send button greyed while no
+    // scoreboard is loaded, nothing of the bar painted over the labels below it.
+    {
+        vxtest::XvfbDisplay::Image shown;
+        ASSERT_TRUE(x.Screenshot(shown)) << x.Error();
+        CToolBar& bar = dlg.Bar();
+        CRect place = OnScreen(&dlg, &bar);
+        EXPECT_EQ(place.Height(), 64 + 7 + 4);
+        uint32_t face = shown.At(place.right - 10, (place.top + place.bottom) / 2);
+        Fl_Window* win = WindowOf(&dlg);
+        ASSERT_NE(win, nullptr);
+        Fl_Widget* barWidget = FindWidget(win, &bar);
+        ASSERT_NE(barWidget, nullptr);
+        ASSERT_NE(barWidget->as_group(), nullptr);
+        for (int i = 0; i < bar.GetCount(); ++i) {
+            UINT id = bar.GetItemID(i);
+            if (!id)
+                continue;
+            CRect b = bar.GetItemRect(i);
+            b.OffsetRect(place.left, place.top);
+            EXPECT_TRUE(place.PtInRect(CPoint(b.left, b.top)) && place.PtInRect(CPoint(b.right - 1, b.bottom - 1)))
+                << "button " << id << " lies outside the bar";
+            EXPECT_GT(shown.CountOther(b.left, b.top, b.right, b.bottom, face), b.Width() * b.Height() / 20)
+                << "button " << id << " shows no picture";
+            bool enabled = bar.FindButton(id)->enabled;
+            EXPECT_EQ(enabled, id != CLiteMarkDataDlg::CmdSendMark) << "button " << id;
+            bool found = false;
+            Fl_Group* g = barWidget->as_group();
+            for (int k = 0; k < g->children(); ++k) {
+                if (reinterpret_cast<uintptr_t>(g->child(k)->user_data()) != id)
+                    continue;
+                found = true;
+                EXPECT_EQ(g->child(k)->active() != 0, enabled) << "button " << id;
+            }
+            EXPECT_TRUE(found) << "button " << id;
+        }
+        ExpectLabelsAndCaptionsDrawn(&dlg, shown);
+    }
 
     ASSERT_TRUE(TypeInto(dlg.GetDlgItem(1090), "17"));
     ASSERT_TRUE(TypeInto(dlg.GetDlgItem(1091), "Smith"));

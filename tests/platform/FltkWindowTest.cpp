@@ -256,3 +256,129 @@ TEST(FltkWindow, EveryControlKindIsShown)
 }
 
 } // namespace
+
+namespace {
+
+enum : int { kBarDlg = 9320, kBar = 9321, kConvert = 32874, kSend = 32876, kPrefs = 32875 };
+
+class CBarDlg : public CDialog {
+public:
+    CBarDlg() : CDialog(kBarDlg) { MapCommand(kConvert, &CBarDlg::OnConvert); }
+    void OnConvert() {}
+};
+
+// A bar allowed on any side docks at the top with its buttons in a row inside it; nothing of it
+// paints over the dialog below; a disabled button shows its picture greyed.
+TEST(FltkWindow, ADockedBarShowsItsPicturesInARowAndGreysDisabledButtons)
+{
+    vxtest::XvfbDisplay& x = Display();
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    RegisterMagentaIcon();
+    ToolbarTemplate bar;
+    bar.id = kBar;
+    bar.imageCx = bar.imageCy = 64;
+    bar.buttons = {kConvert, 0, kSend, kPrefs};
+    bar.icons = {kMagentaIcon, 0, kMagentaIcon, kMagentaIcon};
+    CResources::AddToolbar(bar);
+    DialogTemplate t;
+    t.id = kBarDlg;
+    t.caption = "Bar";
+    t.cx = 300;
+    t.cy = 260;
+    CResources::AddDialog(t);
+
+    CWinApp app;
+    CFltkBackend backend;
+    CBarDlg dlg;
+    ASSERT_TRUE(dlg.Create(kBarDlg));
+    CToolBar tb;
+    ASSERT_TRUE(tb.CreateEx(&dlg, TBSTYLE_FLAT, WS_VISIBLE | CBRS_ALIGN_ANY));
+    ASSERT_TRUE(tb.LoadToolBar(kBar));
+    RepositionBars(&dlg);
+    // Only the convert command has a handler: the other two go grey.
+    tb.OnUpdateCmdUI(&dlg, true);
+    ASSERT_TRUE(tb.FindButton(kConvert)->enabled);
+    ASSERT_FALSE(tb.FindButton(kSend)->enabled);
+    CFltkBackend::Flush();
+
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+    CRect win, place = tb.PlaceInParent();
+    dlg.GetWindowRect(&win);
+    CRect onScreen(win.left + place.left, win.top + place.top, win.left + place.right, win.top + place.bottom);
+    auto magenta = [](uint32_t p) { return p == kMagenta; };
+    int inBar = shot.Count(onScreen.left, onScreen.top, onScreen.right, onScreen.bottom, magenta);
+    int inWindow = shot.Count(win.left, win.top, win.right, win.bottom, magenta);
+    EXPECT_GT(inBar, 64 * 64 / 2);
+    EXPECT_EQ(inWindow, inBar) << "bar buttons painted outside the bar";
+    // The bar's face, right of the last button.
+    uint32_t face = shot.At(onScreen.right - 10, (onScreen.top + onScreen.bottom) / 2);
+    for (int i : {0, 2, 3}) {
+        CRect b = tb.GetItemRect(i);
+        b.OffsetRect(onScreen.left, onScreen.top);
+        int shown = shot.Count(b.left, b.top, b.right, b.bottom, magenta);
+        int picture = shot.CountOther(b.left, b.top, b.right, b.bottom, face);
+        EXPECT_GT(picture, 64 * 64 / 2) << "button " << i << " shows no picture";
+        if (i == 0) {
+            EXPECT_GT(shown, 64 * 64 / 2) << "an enabled button shows its picture as it is";
+        } else {
+            EXPECT_EQ(shown, 0) << "a disabled button " << i << " shows its picture greyed";
+        }
+    }
+    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR"))
+        shot.SavePpm(std::string(dir) + "/fltk_bar.ppm");
+    tb.DestroyWindow();
+    dlg.DestroyWindow();
+    CFltkBackend::Flush();
+}
+
+// A group box's caption sits on its top frame line, clear of the controls inside the frame, and
+// the labels inside show their text.
+TEST(FltkWindow, AGroupCaptionSitsOnTheFrameLine)
+{
+    vxtest::XvfbDisplay& x = Display();
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    DialogTemplate t;
+    t.id = 9330;
+    t.caption = "Groups";
+    t.cx = 200;
+    t.cy = 120;
+    t.items = {{1, WndKind::GroupBox, "Athlete", 5, 5, 150, 100}, {2, WndKind::Static, "ID:", 10, 25, 40, 10}};
+    CResources::AddDialog(t);
+
+    CWinApp app;
+    CFltkBackend backend;
+    CDialog dlg(9330);
+    ASSERT_TRUE(dlg.Create(9330));
+    CFltkBackend::Flush();
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+
+    CRect win;
+    dlg.GetWindowRect(&win);
+    CRect group = dlg.GetDlgItem(1)->PlaceInParent();
+    group.OffsetRect(win.left, win.top);
+    CRect label = dlg.GetDlgItem(2)->PlaceInParent();
+    label.OffsetRect(win.left, win.top);
+    CSize text = backend.TextExtent(CString("Athlete"), 13, false);
+    ASSERT_GT(text.cy, 8);
+    ASSERT_GT(label.top, group.top + text.cy + 6);
+    int left = group.left + 4, right = group.left + 12 + text.cx + 4;
+    // The caption's upper half lies above the frame line, all of it within its own line.
+    EXPECT_GT(shot.CountDark(left, group.top, right, group.top + text.cy / 2 - 1), 0);
+    EXPECT_EQ(shot.CountDark(left, group.top + text.cy, right, label.top), 0);
+    // The frame line runs through the caption's middle, right of the caption.
+    uint32_t face = shot.At(group.right + 5, group.top + text.cy / 2);
+    EXPECT_GT(shot.CountOther(right + 10, group.top + text.cy / 2 - 1, group.right - 10, group.top + text.cy / 2 + 2,
+                              face),
+              group.Width() / 2);
+    EXPECT_GT(shot.CountDark(label.left, label.top, label.right, label.bottom), 0);
+    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR"))
+        shot.SavePpm(std::string(dir) + "/fltk_group.ppm");
+    dlg.DestroyWindow();
+    CFltkBackend::Flush();
+}
+
+} // namespace

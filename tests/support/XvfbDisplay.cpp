@@ -1,5 +1,6 @@
 #include "tests/support/XvfbDisplay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -166,6 +167,39 @@ bool XvfbDisplay::Screenshot(Image& out)
         }
     }
     return true;
+}
+
+int XvfbDisplay::Image::Count(int left, int top, int right, int bottom,
+                               const std::function<bool(uint32_t)>& pred) const
+{
+    int n = 0;
+    for (int y = std::max(0, top); y < std::min(height, bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(width, right); ++x)
+            if (pred(At(x, y)))
+                ++n;
+    return n;
+}
+
+int XvfbDisplay::Image::CountDark(int left, int top, int right, int bottom) const
+{
+    return Count(left, top, right, bottom,
+                 [](uint32_t p) { return ((p >> 16) & 0xFF) < 40 && ((p >> 8) & 0xFF) < 40 && (p & 0xFF) < 40; });
+}
+
+int XvfbDisplay::Image::CountOther(int left, int top, int right, int bottom, uint32_t colour) const
+{
+    return Count(left, top, right, bottom, [colour](uint32_t p) { return p != colour; });
+}
+
+bool XvfbDisplay::Image::SavePpm(const std::string& path) const
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (uint32_t p : rgb) {
+        char px[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+        out.write(px, 3);
+    }
+    return static_cast<bool>(out);
 }
 
 } // namespace vxtest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ public:
         int width = 0, height = 0;
         std::vector<uint32_t> rgb; // 0x00RRGGBB per pixel, rows top-down
         uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+        // Pixels of [left, right) x [top, bottom), cut to the image, for which pred holds.
+        int Count(int left, int top, int right, int bottom, const std::function<bool(uint32_t)>& pred) const;
+        // Pixels of the area that are near black (text), darker than any frame's grey.
+        int CountDark(int left, int top, int right, int bottom) const;
+        // Pixels of the area that differ from the colour.
+        int CountOther(int left, int top, int right, int bottom, uint32_t colour) const;
+        // A binary PPM file, for a look by eye.
+        bool SavePpm(const std::string& path) const;
     };
     // The whole screen through xwd; false with Error() set when it fails.
     bool Screenshot(Image& out);
