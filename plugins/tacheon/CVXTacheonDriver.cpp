@@ -27,33 +27,6 @@ void SetFlag(char* flag, bool on)
 
 } // namespace
 
-CSerialPort::Parity CVXTacheonDriver::ParityFromCode(int code)
-{
-    switch (code) {
-    case 0:
-        return CSerialPort::EvenParity;
-    case 1:
-        return CSerialPort::MarkParity;
-    case 3:
-        return CSerialPort::OddParity;
-    case 4:
-        return CSerialPort::SpaceParity;
-    default:
-        return CSerialPort::NoParity;
-    }
-}
-
-CSerialPort::StopBits CVXTacheonDriver::StopBitsFromCode(int code)
-{
-    return code == 0 ? CSerialPort::OneStopBit : CSerialPort::TwoStopBits;
-}
-
-CSerialPort::FlowControl CVXTacheonDriver::FlowFromCode(int code)
-{
-    return code == 1 ? CSerialPort::CtsRtsFlowControl
-                     : code == 5 ? CSerialPort::XonXoffFlowControl : CSerialPort::NoFlowControl;
-}
-
 CVXTacheonDriver::CVXTacheonDriver(IDeviceClock* clock)
     : m_clock(clock ? clock : &SystemDeviceClock()), m_socket(m_clock)
 {
@@ -85,7 +58,7 @@ int CVXTacheonDriver::Open()
     if (IsTcp()) {
         if (!m_socket.Create(-1)) {
             result = TACHEON_ERR_SOCKET;
-        } else if (!m_socket.Connect(m_host.ToLatin1(), m_tcpPort)) {
+        } else if (!m_socket.Connect(m_link.host.ToLatin1(), m_link.tcpPort)) {
             // The numbered socket code (connection refused 10061, ...); a failed connection always
             // reports one, even when the system gave no number.
             int error = m_socket.LastError() != 0 ? m_socket.LastError() : ECONNREFUSED;
@@ -96,17 +69,18 @@ int CVXTacheonDriver::Open()
         }
     } else {
         try {
-            m_serial.Open(m_portNumber, 1200, ParityFromCode(m_parity), static_cast<uint8_t>(m_dataBits & 0xFF),
-                          StopBitsFromCode(m_stopBits), FlowFromCode(m_flowControl), false);
+            m_serial.Open(m_link.portNumber, 1200, ParityFromCode(m_link.parity),
+                          static_cast<uint8_t>(m_link.dataBits & 0xFF), StopBitsFromCode(m_link.stopBits),
+                          FlowFromCode(m_link.flowControl), false);
             CSerialPort::State state;
             m_serial.GetState(state);
-            state.BaudRate = static_cast<uint32_t>(m_baudRate);
+            state.BaudRate = static_cast<uint32_t>(m_link.baudRate);
             // The line as configured, whatever the device reported back (a pseudo-terminal
             // reports no parity).
-            state.DataBits = static_cast<uint8_t>(m_dataBits & 0xFF);
-            state.parity = ParityFromCode(m_parity);
-            state.stopBits = StopBitsFromCode(m_stopBits);
-            state.flow = FlowFromCode(m_flowControl);
+            state.DataBits = static_cast<uint8_t>(m_link.dataBits & 0xFF);
+            state.parity = ParityFromCode(m_link.parity);
+            state.stopBits = StopBitsFromCode(m_link.stopBits);
+            state.flow = FlowFromCode(m_link.flowControl);
             m_serial.SetState(state);
             m_serial.Set0Timeout();
         } catch (const std::exception&) {
@@ -123,45 +97,23 @@ int CVXTacheonDriver::Open()
 
 void CVXTacheonDriver::Close()
 {
-    m_clock->Sleep(500);
-    if (IsTcp()) {
-        m_socket.Close();
-    } else {
-        try {
-            m_serial.Close();
-        } catch (const std::exception&) {
-        }
-    }
+    m_link.Close(*m_clock, 500, m_socket, m_serial);
 }
 
 void CVXTacheonDriver::SetConnectionType(const int* type)
 {
-    if (type)
-        m_connectionType = *type;
+    m_link.SetConnectionType(type);
 }
 
 void CVXTacheonDriver::SetSerialSettings(const int* port, const int* baud, const int* parity, const int* dataBits,
                                          const int* stopBits, int flow)
 {
-    if (port)
-        m_portNumber = *port;
-    if (baud)
-        m_baudRate = *baud;
-    if (parity)
-        m_parity = *parity;
-    if (dataBits)
-        m_dataBits = *dataBits;
-    if (stopBits)
-        m_stopBits = *stopBits;
-    m_flowControl = flow;
+    m_link.SetSerialSettings(port, baud, parity, dataBits, stopBits, flow);
 }
 
 void CVXTacheonDriver::SetNetworkSettings(const CString* host, const int* port)
 {
-    if (host)
-        m_host = *host;
-    if (port)
-        m_tcpPort = *port;
+    m_link.SetNetworkSettings(host, port);
 }
 
 void CVXTacheonDriver::SetLaserType(int type)

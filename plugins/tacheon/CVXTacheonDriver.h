@@ -9,6 +9,7 @@
 #include "foundation/CSerialPort.h"
 #include "model/CTacheonComponent.h"
 #include "plugins/DeviceClock.h"
+#include "plugins/DeviceLinkSettings.h"
 #include "plugins/tacheon/CTacheonTcpSocket.h"
 #include "plugins/tacheon/CVXTacheon.h"
 
@@ -57,11 +58,10 @@ public:
     // How long a socket send or receive waits for the instrument (1000 ms unless a test shortens it).
     void SetLinkTimeout(int ms) { m_linkTimeoutMs = ms; }
     static void SetMessageSink(MessageSink sink);
-    // The line settings' codes as the serial kit takes them: parity 0 even, 1 mark, 2 none, 3 odd,
-    // 4 space; stop bits 0 one, else two; flow 1 RTS/CTS, 5 XOn/XOff, else none.
-    static CSerialPort::Parity ParityFromCode(int code);
-    static CSerialPort::StopBits StopBitsFromCode(int code);
-    static CSerialPort::FlowControl FlowFromCode(int code);
+    // The line settings' codes as the serial kit takes them.
+    static CSerialPort::Parity ParityFromCode(int code) { return DeviceLinkSettings::ParityFromCode(code); }
+    static CSerialPort::StopBits StopBitsFromCode(int code) { return DeviceLinkSettings::StopBitsFromCode(code); }
+    static CSerialPort::FlowControl FlowFromCode(int code) { return DeviceLinkSettings::FlowFromCode(code); }
 
     int GetLaserType() const { return m_laserType; }
     int GetReceiveCount() const { return m_count; }
@@ -69,7 +69,7 @@ public:
     bool IsSocketOpen() const { return m_socket.IsOpen(); }
 
 private:
-    bool IsTcp() const { return m_connectionType < 0; }
+    bool IsTcp() const { return m_link.IsTcp(); }
     void ClearReceiveBuffer();
     // Writes a command; serial failures lose the command rather than leave the plug-in.
     void SendCommand(std::string_view bytes);
@@ -81,15 +81,7 @@ private:
     std::string_view Received() const;
 
     IDeviceClock* m_clock;
-    int m_connectionType = 0;
-    int m_portNumber = 0;
-    int m_baudRate = 9600;
-    int m_parity = 2;
-    int m_dataBits = 8;
-    int m_stopBits = 0;
-    int m_flowControl = 0;
-    CString m_host;
-    int m_tcpPort = 0;
+    DeviceLinkSettings m_link;
     CSerialPort m_serial;
     CTacheonTcpSocket m_socket;
     int m_laserType = 0;

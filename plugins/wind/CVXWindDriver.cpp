@@ -10,23 +10,6 @@
 
 namespace {
 
-// The settings' parity codes: 0 even, 1 mark, 2 none, 3 odd, 4 space.
-CSerialPort::Parity ParityFromCode(int code)
-{
-    switch (code) {
-    case 0:
-        return CSerialPort::EvenParity;
-    case 1:
-        return CSerialPort::MarkParity;
-    case 3:
-        return CSerialPort::OddParity;
-    case 4:
-        return CSerialPort::SpaceParity;
-    default:
-        return CSerialPort::NoParity;
-    }
-}
-
 void SetFlag(char* flag, bool on)
 {
     if (flag)
@@ -81,8 +64,8 @@ int CVXWindDriver::Open()
 {
     if (IsTcp()) {
         // A host text with a comma would add fields of its own to the settings text.
-        bool hostOk = !m_host.IsEmpty() && m_host.Find(u',') < 0;
-        CString settings = CString::Formatted("%ld,%s,%ld", -1L, m_host, static_cast<long>(m_tcpPort));
+        bool hostOk = !m_link.host.IsEmpty() && m_link.host.Find(u',') < 0;
+        CString settings = CString::Formatted("%ld,%s,%ld", -1L, m_link.host, static_cast<long>(m_link.tcpPort));
         if (hostOk && m_socket.Open(settings))
             return WIND_OK;
         int error = hostOk ? m_socket.GetLastError() : EINVAL;
@@ -93,18 +76,15 @@ int CVXWindDriver::Open()
         return vx::SocketErrorCode(error);
     }
     try {
-        m_serial.Open(m_portNumber, 1200, ParityFromCode(m_parity), static_cast<uint8_t>(m_dataBits & 0xFF),
-                      m_stopBits == 0 ? CSerialPort::OneStopBit : CSerialPort::TwoStopBits,
-                      m_flowControl == 1   ? CSerialPort::CtsRtsFlowControl
-                      : m_flowControl == 5 ? CSerialPort::XonXoffFlowControl
-                                           : CSerialPort::NoFlowControl,
-                      false);
+        m_serial.Open(m_link.portNumber, 1200, DeviceLinkSettings::ParityFromCode(m_link.parity),
+                      static_cast<uint8_t>(m_link.dataBits & 0xFF), DeviceLinkSettings::StopBitsFromCode(m_link.stopBits),
+                      DeviceLinkSettings::FlowFromCode(m_link.flowControl), false);
         CSerialPort::State state;
         m_serial.GetState(state);
-        state.BaudRate = static_cast<uint32_t>(m_baudRate);
+        state.BaudRate = static_cast<uint32_t>(m_link.baudRate);
         // The line as configured, whatever the device reported back (a pseudo-terminal reports no parity).
-        state.DataBits = static_cast<uint8_t>(m_dataBits & 0xFF);
-        state.parity = ParityFromCode(m_parity);
+        state.DataBits = static_cast<uint8_t>(m_link.dataBits & 0xFF);
+        state.parity = DeviceLinkSettings::ParityFromCode(m_link.parity);
         m_serial.SetState(state);
         m_serial.Set0Timeout();
     } catch (const std::exception&) {
@@ -124,45 +104,23 @@ bool CVXWindDriver::IsOpen()
 
 void CVXWindDriver::Close()
 {
-    m_clock->Sleep(100);
-    if (IsTcp()) {
-        m_socket.Close();
-    } else {
-        try {
-            m_serial.Close();
-        } catch (const std::exception&) {
-        }
-    }
+    m_link.Close(*m_clock, 100, m_socket, m_serial);
 }
 
 void CVXWindDriver::SetConnectionType(const int* type)
 {
-    if (type)
-        m_connectionType = *type;
+    m_link.SetConnectionType(type);
 }
 
 void CVXWindDriver::SetSerialSettings(const int* port, const int* baud, const int* parity, const int* dataBits,
                                       const int* stopBits, int flow)
 {
-    if (port)
-        m_portNumber = *port;
-    if (baud)
-        m_baudRate = *baud;
-    if (parity)
-        m_parity = *parity;
-    if (dataBits)
-        m_dataBits = *dataBits;
-    if (stopBits)
-        m_stopBits = *stopBits;
-    m_flowControl = flow;
+    m_link.SetSerialSettings(port, baud, parity, dataBits, stopBits, flow);
 }
 
 void CVXWindDriver::SetNetworkSettings(const CString* host, const int* port)
 {
-    if (host)
-        m_host = *host;
-    if (port)
-        m_tcpPort = *port;
+    m_link.SetNetworkSettings(host, port);
 }
 
 void CVXWindDriver::SetModuleType(int type)

@@ -10,6 +10,7 @@
 #include "foundation/CSerialPort.h"
 #include "foundation/CWinTcpSocket.h"
 #include "plugins/DeviceClock.h"
+#include "plugins/DeviceLinkSettings.h"
 #include "plugins/wind/CVXWind.h"
 #include "plugins/wind/WindFrames.h"
 #include "plugins/wind/WindReadings.h"
@@ -56,7 +57,7 @@ public:
     static wind::CWindReadings& LibraryReadings();
 
 private:
-    bool IsTcp() const { return m_connectionType < 0; }
+    bool IsTcp() const { return m_link.IsTcp(); }
     void ClearReceiveBuffer();
     // Writes a text; failures lose it silently.
     void Send(std::string_view bytes);
@@ -68,15 +69,7 @@ private:
     wind::CWindReadings* m_readings;
     KRGroup* m_root;
     KRInt* m_moduleTypeNode = nullptr;
-    int m_connectionType = 0;
-    int m_portNumber = 0;
-    int m_baudRate = 9600;
-    int m_parity = 2;
-    int m_dataBits = 8;
-    int m_stopBits = 0;
-    int m_flowControl = 0;
-    CString m_host;
-    int m_tcpPort = 0;
+    DeviceLinkSettings m_link;
     wind::CWindStream m_stream;
     int m_moduleTypeSet = 0;
     CSerialPort m_serial;
