@@ -17,6 +17,7 @@
 #include "platform/CTreeCtrl.h"
 #include "platform/CWinApp.h"
 #include "platform/PlainMessageBox.h"
+#include "platform/fltk/FltkDisplaySync.h"
 
 // The toolkit's headers come last: X11 defines macros (None, MapNotify) that our names use.
 #include <FL/Fl.H>
@@ -1194,5 +1195,13 @@ void CFltkBackend::Flush()
     Fl::flush();
     for (int i = 0; i < 5; ++i)
         Fl::wait(0.01);
+    // The server maps and exposes windows on its own time: let it take everything, answer the
+    // exposures that brings, and repeat, so whatever looks at the screen next sees it drawn.
+    for (int i = 0; i < 4; ++i) {
+        Fl::flush();
+        FltkSyncDisplay();
+        Fl::check();
+    }
     Fl::flush();
+    FltkSyncDisplay();
 }
