@@ -247,22 +247,19 @@ int CVXTacheonDriver::ClearInstrument()
     return 0;
 }
 
-int CVXTacheonDriver::TriggerDistance()
+int CVXTacheonDriver::SendModelCommand(std::string_view tacheon::TacheonModel::*command, bool purgeFirst)
 {
-    PurgeSerial();
+    if (purgeFirst)
+        PurgeSerial();
     if (const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType))
-        SendCommand(model->distance);
+        SendCommand(model->*command);
     ClearReceiveBuffer();
     return 0;
 }
 
-int CVXTacheonDriver::SendAcknowledge()
-{
-    if (const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType))
-        SendCommand(model->ackDistance);
-    ClearReceiveBuffer();
-    return 0;
-}
+int CVXTacheonDriver::TriggerDistance() { return SendModelCommand(&tacheon::TacheonModel::distance, true); }
+
+int CVXTacheonDriver::SendAcknowledge() { return SendModelCommand(&tacheon::TacheonModel::ackDistance, false); }
 
 int CVXTacheonDriver::SendText(const CString& text)
 {
@@ -281,22 +278,9 @@ int CVXTacheonDriver::ClearBuffer()
     return 0;
 }
 
-int CVXTacheonDriver::TriggerAngle()
-{
-    PurgeSerial();
-    if (const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType))
-        SendCommand(model->angle);
-    ClearReceiveBuffer();
-    return 0;
-}
+int CVXTacheonDriver::TriggerAngle() { return SendModelCommand(&tacheon::TacheonModel::angle, true); }
 
-int CVXTacheonDriver::SendAcknowledge2()
-{
-    if (const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType))
-        SendCommand(model->ackAngle);
-    ClearReceiveBuffer();
-    return 0;
-}
+int CVXTacheonDriver::SendAcknowledge2() { return SendModelCommand(&tacheon::TacheonModel::ackAngle, false); }
 
 namespace {
 

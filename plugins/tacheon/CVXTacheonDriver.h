@@ -13,6 +13,10 @@
 #include "plugins/tacheon/CTacheonTcpSocket.h"
 #include "plugins/tacheon/CVXTacheon.h"
 
+namespace tacheon {
+struct TacheonModel;
+}
+
 class CVXTacheonDriver : public CVXTacheon {
 public:
     static constexpr int kBufferSize = 512;
@@ -73,6 +77,8 @@ private:
     void ClearReceiveBuffer();
     // Writes a command; serial failures lose the command rather than leave the plug-in.
     void SendCommand(std::string_view bytes);
+    // One of the model's command strings, after a purge when asked; then the receive buffer is cleared.
+    int SendModelCommand(std::string_view tacheon::TacheonModel::*command, bool purgeFirst);
     void PurgeSerial();
     // Appends what has arrived; throws CSerialException from the serial kit.
     int ReceiveMore();
