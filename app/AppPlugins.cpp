@@ -1,6 +1,5 @@
 // Binding the three plug-in libraries: loaded by full path from the program folder (never through
 // the library search path), every export looked up by name, each missing one reported.
-#include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +7,7 @@
 #include "app/PluginExports.h"
 #include "foundation/KRNode.h"
 #include "links/ScoreboardPosting.h"
+#include "platform/DynamicLibrary.h"
 
 PluginExports thePluginExports;
 CVXTacheon* theTacheon = nullptr;
@@ -30,11 +30,11 @@ void* CVextraAppBase::LoadPlugin(const PluginSpec& spec)
 {
     const CString path = m_programFolder + u"/" + CString(spec.file);
     const std::string systemPath = CFileEx::SystemPath(path).ToUtf8();
-    void* module = dlopen(systemPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = LoadDynamicLibrary(systemPath);
     if (module) {
         void* handle = module;
         for (int i = 0; i < spec.exportCount; ++i) {
-            void* symbol = dlsym(handle, spec.exports[i].name);
+            void* symbol = FindLibrarySymbol(handle, spec.exports[i].name);
             *spec.exports[i].slot = symbol;
             if (!symbol) {
                 ShowMessage(CString::Formatted(u"Missing %s DLL Function: '%s'.  Possible incorrect DLL version",
