@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "foundation/CInvalidArgException.h"
@@ -55,6 +56,18 @@ public:
     T* GetData() { return m_items.empty() ? nullptr : m_items.data(); }
     const T* GetData() const { return m_items.empty() ? nullptr : m_items.data(); }
 
+    // Room for this many elements without moving them.
+    void Reserve(int size)
+    {
+        if (size > 0)
+            m_items.reserve(static_cast<size_t>(size));
+    }
+    // Appends an element made from the arguments (value-initialised without any) and returns it.
+    template <class... Args>
+    T& AddNew(Args&&... args)
+    {
+        return m_items.emplace_back(std::forward<Args>(args)...);
+    }
     // Returns the new element's index.
     int Add(const T& element)
     {

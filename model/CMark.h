@@ -20,6 +20,11 @@ public:
     CTacheonComponent m_laser[3];
 
     CMark() = default;
+    // A mark made straight from a whole mark record of the document file.
+    struct RecordBytes {
+        const uint8_t* bytes;
+    };
+    explicit CMark(RecordBytes record);
     // The attempt number is not copied: a copy starts with 1, an assignment keeps its own.
     CMark(const CMark& other);
     CMark& operator=(const CMark& other);

@@ -223,6 +223,11 @@ void ReadMark(FieldBytes in, CMark& mark)
 
 // --- laser component, mark ---------------------------------------------------------------------
 
+CMark::CMark(RecordBytes record)
+{
+    ReadMark(FieldBytes(record.bytes), *this);
+}
+
 void CTacheonComponent::SaveTo(CFileEx& target) const
 {
     RecordIO file(target);
@@ -320,14 +325,15 @@ void CAthlete::LoadFrom(CFileEx& target)
     // being read and drops the ones after it.
     int first = m_marks.GetSize();
     int made = ExpectedRecords(file, count, MarkRecordSize);
-    m_marks.SetSize(first + made);
-    if (count == made) {
-        if (const uint8_t* bytes = file.Take(static_cast<size_t>(count) * MarkRecordSize)) {
-            CMark* marks = m_marks.GetData() + first;
-            for (int i = 0; i < count; ++i)
-                ReadMark(FieldBytes(bytes + static_cast<size_t>(i) * MarkRecordSize), marks[i]);
-            count = 0;
-        }
+    const uint8_t* whole = count == made ? file.Take(static_cast<size_t>(count) * MarkRecordSize) : nullptr;
+    if (whole) {
+        // Each mark is made and filled while its memory is at hand, in one pass over fresh memory.
+        m_marks.Reserve(first + count);
+        for (int i = 0; i < count; ++i)
+            m_marks.AddNew(CMark::RecordBytes{whole + static_cast<size_t>(i) * MarkRecordSize});
+        count = 0;
+    } else {
+        m_marks.SetSize(first + made);
     }
     for (int i = 0; i < count; ++i) {
         if (i >= made)

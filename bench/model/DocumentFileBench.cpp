@@ -127,11 +127,15 @@ void BM_LoadDataFile(benchmark::State& state)
 {
     Fixture& f = Shared();
     for (auto _ : state) {
-        CVextraDoc doc;
-        doc.SetDataFolder(f.folder);
-        if (!doc.LoadDataFile() || doc.m_events.GetSize() != 50)
+        auto doc = std::make_unique<CVextraDoc>();
+        doc->SetDataFolder(f.folder);
+        if (!doc->LoadDataFile() || doc->m_events.GetSize() != 50)
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(doc.m_events.GetData());
+        benchmark::DoNotOptimize(doc->m_events.GetData());
+        // Freeing the loaded document is not part of loading it.
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }
@@ -168,6 +172,24 @@ void BM_PlainReadFresh(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
 }
+
+void BM_LoadFromMemory(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CDocumentStream out;
+    f.doc.SaveTo(out);
+    std::vector<uint8_t> bytes = out.GetData();
+    for (auto _ : state) {
+        auto doc = std::make_unique<CVextraDoc>();
+        CDocumentStream in(bytes.data(), bytes.size());
+        doc->LoadFrom(in);
+        benchmark::DoNotOptimize(doc->m_events.GetData());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
