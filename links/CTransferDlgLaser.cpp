@@ -1,0 +1,558 @@
+// The transfer dialog's total-station machine: the landing point of an attempt (three shots, the
+// mark, a log line) or a control point / jump-board offset into the configuration. One step per
+// tick; the driver's waits are bounded by its own link time-outs.
+#include <cmath>
+
+#include "app/CVextraAppBase.h"
+#include "app/MarkDataShell.h"
+#include "app/PluginExports.h"
+#include "foundation/CInvalidArgException.h"
+#include "foundation/KRNode.h"
+#include "links/CTransferDlg.h"
+#include "model/CAthlete.h"
+#include "model/CMark.h"
+#include "model/CTacheonComponent.h"
+#include "model/CVXFlight.h"
+#include "model/CVXRound.h"
+#include "model/JumpBoards.h"
+#include "plugins/tacheon/CVXTacheon.h"
+
+namespace {
+
+// Program-wide state of the machine.
+int g_driverResult = 0;      // last result of a driver read; steps 21 to 28 run only while it is 0
+double g_boardDistance = 0;  // jump-board measurement
+int g_boardAngle = 0;
+char16_t g_spinner = u'-';
+
+const CString kNear(u"\\Tacheon\\Control\\Near\\");
+const CString kFar(u"\\Tacheon\\Control\\Far\\");
+
+char16_t NextSpinner(char16_t c)
+{
+    switch (c) {
+    case u'-': return u'\\';
+    case u'\\': return u'|';
+    case u'|': return u'/';
+    default: return u'-';
+    }
+}
+
+// Whole part of value x 100, divided by 100.
+double Hundredths(double value) { return std::trunc(value * 100.0) / 100.0; }
+
+int Flow(int code) { return code == 1 || code == 5 ? code : 0; }
+
+void SetInt(const CString& path, int value)
+{
+    if (KRInt* node = ConfigRoot ? ConfigRoot->GetInt(path) : nullptr)
+        node->Set(value);
+}
+
+void SetFloat(const CString& path, double value)
+{
+    if (KRFloat* node = ConfigRoot ? ConfigRoot->GetFloat(path) : nullptr)
+        node->m_value = value;
+}
+
+double BoardOffset(int board)
+{
+    KRGroup* group = GetJumpBoard(board);
+    const KRFloat* offset = group ? group->GetFloat(u"Offset") : nullptr;
+    return offset ? offset->m_value : 0.0;
+}
+
+} // namespace
+
+CMark* CTransferDlg::TacheonMark()
+{
+    if (!m_pAthlete || m_attemptIndex < 0)
+        return nullptr;
+    // A measurement names its slot; a missing slot is made rather than written past the end.
+    if (m_attemptIndex >= m_pAthlete->m_marks.GetSize())
+        m_pAthlete->m_marks.SetSize(m_attemptIndex + 1);
+    return &m_pAthlete->m_marks[m_attemptIndex];
+}
+
+void CTransferDlg::StartTacheon()
+{
+    SetWindowText(ConfigText(u"\\Strings\\Alerts\\AthleteGetData", CString()));
+    m_angles[0] = 0;
+    m_complete = 0;
+    // A new measurement starts clean: a code left by the last one would stop this one at step 22.
+    g_driverResult = 0;
+    if (CWnd* start = GetDlgItem(IdStart))
+        start->ShowWindow(SW_HIDE);
+    if (m_mode & TransferLaserMark) {
+        if (!m_pDoc)
+            throw CInvalidArgException("no document");
+        m_pEvent = &m_pDoc->GetEvent(m_eventIndex);
+        m_pRound = &m_pDoc->GetRound(m_eventIndex, m_roundIndex);
+        m_pFlight = &m_pDoc->GetFlight(m_eventIndex, m_roundIndex, m_flightIndex);
+        m_pAthlete = &m_pDoc->GetAthlete(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+    } else if (m_pDoc) {
+        // A control point names no athlete; the event kind and units come from the flight.
+        try {
+            m_pEvent = &m_pDoc->GetEvent(m_eventIndex);
+            m_pRound = &m_pDoc->GetRound(m_eventIndex, m_roundIndex);
+            m_pFlight = &m_pDoc->GetFlight(m_eventIndex, m_roundIndex, m_flightIndex);
+        } catch (const std::invalid_argument&) {
+        }
+    }
+    m_reporting = false;
+    m_step = TransferStepStart;
+}
+
+void CTransferDlg::CloseTacheon()
+{
+    if (theTacheon)
+        theTacheon->Close();
+}
+
+bool CTransferDlg::OpenTacheonLink(const CString& group)
+{
+    CVXTacheon* t = theTacheon;
+    const int connection = ConfigInt(group + u"ConnectionType", 0);
+    const int port = ConfigInt(group + u"Serial\\ComPort", 0);
+    const int baud = ConfigInt(group + u"Serial\\BaudRate", group.Find(u"Encoder") >= 0 ? 1200 : 9600);
+    const int parity = ConfigInt(group + u"Serial\\Parity", 2);
+    const int dataBits = ConfigInt(group + u"Serial\\DataBits", 8);
+    const int stopBits = ConfigInt(group + u"Serial\\StopBits", 0);
+    const int flow = Flow(ConfigInt(group + u"Serial\\FlowControl", 0));
+    const CString host = ConfigText(group + u"Network\\IPAddress", CString());
+    const int tcpPort = ConfigInt(group + u"Network\\Port", 1950);
+    if (!t)
+        return false;
+    t->SetConnectionType(&connection);
+    t->SetSerialSettings(&port, &baud, &parity, &dataBits, &stopBits, flow);
+    t->SetNetworkSettings(&host, &tcpPort);
+    if (group == u"\\Tacheon\\Communication\\")
+        t->SetLaserType(ConfigInt(u"\\Tacheon\\LaserType", 1));
+    const int result = t->Open();
+    m_socketError = result >= 10000 ? result : 0;
+    return result == 0;
+}
+
+void CTransferDlg::StepTacheon()
+{
+    KillTimer(TimerId);
+    g_spinner = NextSpinner(g_spinner);
+    SetDlgItemText(IdSpinner, CString::Formatted(u"%c", g_spinner));
+    if (m_step >= 21 && m_step <= 28 && g_driverResult != 0) {
+        m_timerId = SetTimer(TimerId, static_cast<UINT>(m_period));
+        return;
+    }
+    const int ran = m_step;
+    TacheonStep();
+    if (ran != TransferStepReport)
+        m_timerId = SetTimer(TimerId, static_cast<UINT>(m_period));
+}
+
+void CTransferDlg::TacheonStep()
+{
+    CVXTacheon* t = theTacheon;
+    const bool send = ConfigBool(u"\\Tacheon\\SendCommands", true);
+    const int units = m_pFlight ? m_pFlight->m_units : 0;
+    const int flags = t ? t->GetLaserTypeFlags(ConfigInt(u"\\Tacheon\\LaserType", 1)) : 0;
+    const bool tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
+    int count = 0;
+    char ok = 0;
+    CTacheonComponent c;
+    CString reply;
+
+    switch (m_step) {
+    case 1:
+        SetStatusText(ConfigText(u"\\Strings\\Info\\Connecting", u"Connecting..."));
+        if (OpenTacheonLink(u"\\Tacheon\\Communication\\")) {
+            m_step = 19;
+        } else {
+            m_error = tcp ? static_cast<int>(TransferErrorConnect) : static_cast<int>(TACHEON_ERR_SERIAL);
+            m_step = TransferStepReport;
+        }
+        break;
+    case 19:
+        SetStatusText(CString());
+        t->QueryUnits();
+        m_step = 20;
+        break;
+    case 20: {
+        const int r = t->ReadUnits(units, &count, &m_complete, &ok);
+        g_driverResult = r;
+        if (r != 0) {
+            m_error = r;
+            m_step = TransferStepReport;
+        } else if (m_complete) {
+            if (ok) {
+                m_step = 22;
+            } else {
+                m_error = TransferErrorBadReply;
+                m_step = TransferStepReport;
+            }
+        }
+        break;
+    }
+    case 22:
+        if (send)
+            t->TriggerDistance();
+        m_complete = 0;
+        m_step = 23;
+        break;
+    case 23: {
+        g_boardDistance = 0;
+        double d = 0;
+        const int r = t->ReadDistance(units, &count, &m_complete, &ok, &d);
+        g_driverResult = r;
+        if (r != 0) {
+            m_error = r;
+            if (send)
+                t->SendAcknowledge();
+            m_step = TransferStepReport;
+            break;
+        }
+        t->GetLastReply(&reply);
+        SetStatusText(reply);
+        if (!m_complete)
+            break;
+        if (!ok) {
+            m_error = TransferErrorBadReply;
+            m_step = TransferStepReport;
+            break;
+        }
+        if (send)
+            t->SendAcknowledge();
+        t->GetComponent(&c);
+        StoreTacheonDistance(d, c);
+        if (flags & TACHEON_FLAG_ENCODER_ANGLE)
+            t->Close();
+        m_step = 24;
+        break;
+    }
+    case 24: {
+        SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
+        g_driverResult = 0;
+        int next = 25;
+        if ((flags & TACHEON_FLAG_ENCODER_ANGLE) && !OpenTacheonLink(u"\\Tacheon\\Encoder\\Communication\\")) {
+            m_error = TransferErrorConnect;
+            next = TransferStepReport;
+        }
+        if (ConfigInt(u"\\Tacheon\\MeasureType", 0) != 0) {
+            next = 28;
+        } else if (next != TransferStepReport) {
+            const int r = t->TriggerAngle();
+            if (r != 0) {
+                g_driverResult = r;
+                m_error = r;
+                next = TransferStepReport;
+            } else {
+                m_complete = 0;
+            }
+        }
+        m_step = next;
+        break;
+    }
+    case 25: {
+        g_boardAngle = 0;
+        int angle = 0;
+        const int r = t->ReadAngle(&count, &m_complete, &ok, &angle);
+        g_driverResult = r;
+        m_angles[0] = angle;
+        if (r == TACHEON_ERR_ANGLE_REFUSED) {
+            if (send)
+                t->SendAcknowledge();
+            g_driverResult = 0;
+            m_step = 24;
+        } else if (r != 0) {
+            if (send)
+                t->SendAcknowledge();
+            m_error = r;
+            m_step = TransferStepReport;
+        } else {
+            t->GetLastReply(&reply);
+            SetStatusText(reply);
+            if (!m_complete)
+                break;
+            t->SendAcknowledge2();
+            t->GetComponent(&c);
+            StoreTacheonAngle(angle, c);
+            if (flags & TACHEON_FLAG_TEXT_BEFORE_ANGLE)
+                m_step = 26;
+            else if (m_mode & TransferLaserMark)
+                m_step = 28;
+            else
+                m_step = m_boardNumber == 0 ? TransferStepReport : 28;
+        }
+        break;
+    }
+    case 26:
+        SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
+        m_complete = 0;
+        if (send)
+            t->SendText(u"a");
+        m_step = 27;
+        break;
+    case 27: {
+        double s = 0;
+        const int r = t->ReadDistance(units, &count, &m_complete, &ok, &s);
+        g_driverResult = r;
+        if (r != 0) {
+            m_error = r;
+            if (send)
+                t->ClearBuffer();
+            m_step = TransferStepReport;
+        } else if (m_complete) {
+            t->GetComponent(&c);
+            StoreTacheonSlope(c);
+            if (send)
+                t->ClearBuffer();
+            t->GetLastReply(&reply);
+            SetStatusText(reply);
+            m_step = (m_mode & TransferLaserMark) ? 28 : TransferStepReport;
+        }
+        break;
+    }
+    case 28:
+        SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteCalculating", u"Calculating"));
+        g_driverResult = 0;
+        ComputeTacheon();
+        m_step = TransferStepReport;
+        break;
+    case TransferStepReport:
+        TacheonReport();
+        break;
+    default:
+        break;
+    }
+}
+
+void CTransferDlg::StoreTacheonDistance(double d, const CTacheonComponent& c)
+{
+    const uint32_t type = m_pRound ? m_pRound->m_eventType : 0;
+    const bool jump = (type & EventClassHorizontalJump) != 0;
+    const bool thrown = (type & EventClassThrow) != 0;
+    if (m_mode & TransferLaserMark) {
+        CMark* mark = TacheonMark();
+        if (!mark)
+            return;
+        mark->m_laser[2].m_horizDist = d;
+        mark->m_laser[0].m_horizDist = ConfigFloat(kNear + u"HorizDist", 0);
+        mark->m_laser[0].m_heightDiff = ConfigFloat(kNear + u"HeightDiff", 0);
+        if (jump) {
+            mark->m_laser[1].m_horizDist = ConfigFloat(kFar + u"HorizDist", 0);
+            mark->m_laser[1].m_heightDiff = ConfigFloat(kFar + u"HeightDiff", 0);
+        }
+        mark->m_laser[2].m_heightDiff = c.m_heightDiff;
+    } else if (thrown) {
+        SetFloat(kNear + u"HorizDist", d);
+        SetFloat(kNear + u"HeightDiff", c.m_heightDiff);
+    } else if (jump && m_boardNumber == 0) {
+        const CString& point = m_nearPoint ? kNear : kFar;
+        SetFloat(point + u"HorizDist", d);
+        SetFloat(point + u"HeightDiff", c.m_heightDiff);
+    } else if (jump) {
+        g_boardDistance = d;
+    }
+}
+
+void CTransferDlg::StoreTacheonAngle(int a, const CTacheonComponent& c)
+{
+    const uint32_t type = m_pRound ? m_pRound->m_eventType : 0;
+    const bool jump = (type & EventClassHorizontalJump) != 0;
+    const bool thrown = (type & EventClassThrow) != 0;
+    if (m_mode & TransferLaserMark) {
+        CMark* mark = TacheonMark();
+        if (!mark)
+            return;
+        mark->m_laser[2].m_horizAngle = a;
+        mark->m_laser[0].m_horizAngle = ConfigInt(kNear + u"HorizAngle", 0);
+        mark->m_laser[0].m_vertAngle = ConfigInt(kNear + u"VertAngle", 0);
+        if (jump) {
+            mark->m_laser[1].m_horizAngle = ConfigInt(kFar + u"HorizAngle", 0);
+            mark->m_laser[1].m_vertAngle = ConfigInt(kFar + u"VertAngle", 0);
+        }
+        mark->m_laser[2].m_vertAngle = c.m_vertAngle;
+    } else if (thrown) {
+        SetInt(kNear + u"HorizAngle", a);
+        SetInt(kNear + u"VertAngle", c.m_vertAngle);
+    } else if (jump && m_boardNumber == 0) {
+        const CString& point = m_nearPoint ? kNear : kFar;
+        SetInt(point + u"HorizAngle", a);
+        SetInt(point + u"VertAngle", c.m_vertAngle);
+    } else if (jump) {
+        g_boardAngle = a;
+    }
+}
+
+void CTransferDlg::StoreTacheonSlope(const CTacheonComponent& c)
+{
+    const uint32_t type = m_pRound ? m_pRound->m_eventType : 0;
+    const bool jump = (type & EventClassHorizontalJump) != 0;
+    const bool thrown = (type & EventClassThrow) != 0;
+    if (m_mode & TransferLaserMark) {
+        CMark* mark = TacheonMark();
+        if (!mark)
+            return;
+        mark->m_laser[0].m_slopeDist = ConfigFloat(kNear + u"SlopeDist", 0);
+        if (jump)
+            mark->m_laser[1].m_slopeDist = ConfigFloat(kFar + u"SlopeDist", 0);
+        mark->m_laser[2].m_slopeDist = c.m_slopeDist;
+    } else if (thrown) {
+        SetFloat(kNear + u"SlopeDist", c.m_slopeDist);
+    } else if (jump && m_boardNumber == 0) {
+        SetFloat((m_nearPoint ? kNear : kFar) + u"SlopeDist", c.m_slopeDist);
+    }
+}
+
+void CTransferDlg::ComputeTacheon()
+{
+    CVXTacheon* t = theTacheon;
+    const uint32_t type = m_pRound ? m_pRound->m_eventType : 0;
+    const bool jump = (type & EventClassHorizontalJump) != 0;
+    const bool thrown = (type & EventClassThrow) != 0;
+    const bool markMode = (m_mode & TransferLaserMark) != 0;
+    const bool triangular = ConfigInt(u"\\Tacheon\\MeasureType", 0) == 0;
+    CMark* mark = markMode ? TacheonMark() : nullptr;
+    const double nearDist = ConfigFloat(kNear + u"HorizDist", 0);
+    const double farDist = ConfigFloat(kFar + u"HorizDist", 0);
+    const int nearAngle = ConfigInt(kNear + u"HorizAngle", 0);
+    const int farAngle = ConfigInt(kFar + u"HorizAngle", 0);
+
+    int r = 0;
+    if (!triangular) {
+        // Point to point: the instrument's own horizontal distance, as measured.
+        if (mark)
+            mark->m_value = mark->m_laser[2].m_horizDist;
+    } else {
+        int divisor = 0;
+        t->GetAngleDivisor(&divisor);
+        double value = 0;
+        if (thrown && mark) {
+            int a = 0;
+            r = t->AngleBetween(nearAngle, mark->m_laser[2].m_horizAngle, &a, divisor);
+            if (r == 0)
+                r = t->PointToPointDistance(nearDist, mark->m_laser[2].m_horizDist, a, &value);
+            if (r == 0)
+                mark->m_value = Hundredths(value);
+        } else if (jump && !markMode && m_boardNumber > 0) {
+            int b = 0, cAngle = 0, dAngle = 0;
+            r = t->AngleBetween(nearAngle, g_boardAngle, &b, divisor);
+            if (r == 0)
+                r = t->AngleBetween(farAngle, g_boardAngle, &cAngle, divisor);
+            if (r == 0)
+                r = t->AngleBetween(nearAngle, farAngle, &dAngle, divisor);
+            if (r == 0)
+                r = t->TriangularDistance(nearDist, farDist, g_boardDistance, dAngle, cAngle, b, &value);
+            if (r == 0)
+                if (KRGroup* board = GetJumpBoard(m_boardNumber))
+                    if (KRFloat* offset = board->GetFloat(u"Offset"))
+                        offset->m_value = Hundredths(value);
+        } else if (jump && mark) {
+            int b = 0, cAngle = 0, dAngle = 0;
+            r = t->AngleBetween(nearAngle, mark->m_laser[2].m_horizAngle, &b, divisor);
+            if (r == 0)
+                r = t->AngleBetween(farAngle, mark->m_laser[2].m_horizAngle, &cAngle, divisor);
+            if (r == 0)
+                r = t->AngleBetween(nearAngle, farAngle, &dAngle, divisor);
+            if (r == 0)
+                r = t->TriangularDistance(nearDist, farDist, mark->m_laser[2].m_horizDist, dAngle, cAngle, b,
+                                          &value);
+            if (r == 0) {
+                value = Hundredths(value);
+                mark->m_value = m_boardNumber >= 1 ? value + BoardOffset(m_boardNumber) : value;
+            }
+        }
+    }
+    if (r != 0) {
+        g_driverResult = r;
+        m_error = r;
+        return;
+    }
+    if (!mark)
+        return;
+
+    if (triangular && thrown && m_pFlight && m_pFlight->m_horizontal.m_circleRadius != -1.0)
+        mark->m_value -= m_pFlight->m_horizontal.m_circleRadius;
+    if (mark->m_value < 0.0) {
+        ProgramAlert(u"InvalidLaserDist",
+                     u"An invalid distance was measured with Tacheon.  Please check the throwing circle radius.", MB_OK);
+        mark->m_value = 0.0;
+    }
+    if (CVextraAppBase* shell = MarkDataShell()) {
+        // The log shows the mark in the units it was measured in.
+        shell->LogMark(m_pEvent->m_number, m_pRound->m_number, m_pFlight->m_number, m_pEvent->m_name, *m_pAthlete,
+                       *mark, m_attemptIndex + 1, m_pRound->m_eventType, m_pFlight->m_units, m_pDoc->m_wholeInch != 0,
+                       true);
+    }
+    m_pDoc->m_upNextDirty = 1;
+    const CHorizontalEvent& h = m_pFlight->m_horizontal;
+    if (m_pFlight->m_useQualifyingMark) {
+        m_pDoc->UpdateQualifiedStatus(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+    } else if (h.m_finalAttempts != 0 && h.m_finalStarted && h.m_prelimAttempts + h.m_finalAttempts <= m_attemptIndex + 1) {
+        m_pAthlete->m_status = StatusFinished;
+    }
+}
+
+void CTransferDlg::TacheonReport()
+{
+    if (m_reporting)
+        return;
+    CVXTacheon* t = theTacheon;
+    const bool tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
+    if (m_error != 0) {
+        m_reporting = true;
+        bool shown = false;
+        if (tcp) {
+            if (m_error == TransferErrorCreateSocket) {
+                ProgramAlert(u"CantCreateSocket", u"Cannot create Windows Socket", MB_OK);
+                shown = true;
+            } else if (m_error == TransferErrorConnect) {
+                ReportConnectFailure();
+                shown = true;
+            }
+        } else if (m_error == TACHEON_ERR_SERIAL) {
+            AfxMessageBox(u"Unable to open serial port", MB_OK);
+            shown = true;
+        }
+        if (!shown && m_error != TACHEON_ERR_SERIAL && m_error != TransferErrorCreateSocket &&
+            m_error != TransferErrorConnect) {
+            if (g_driverResult == TACHEON_ERR_PARAMETER)
+                AfxMessageBox(u"An invalid parameter was passed to the Tacheon library.  This is an internal error, "
+                              u"please contact your Orvo dealer.",
+                              MB_OK);
+            else if (g_driverResult == TACHEON_ERR_MEMORY)
+                ProgramAlert(u"MemoryErr",
+                             u"A memory error occurred.  If this problem persists, please contact your Orvo dealer.",
+                             MB_OK);
+            else if (g_driverResult == TACHEON_ERR_UNITS)
+                ProgramAlert(u"IncompatibleMeasurementSystems",
+                             u"The software and laser are setup for different measurement systems.", MB_OK);
+            else if (m_error == TACHEON_ERR_TILT)
+                ProgramAlert(u"TiltOutofRange", CString(), MB_OK);
+            else
+                ProgramAlert(u"InvalidDeviceData",
+                             u"Improper data was received from the measuring device.  Please try again.", MB_OK);
+        }
+        m_reporting = false;
+    }
+    CloseLink();
+    const int flags = t ? t->GetLaserTypeFlags(ConfigInt(u"\\Tacheon\\LaserType", 1)) : 0;
+    if (t && (flags & TACHEON_FLAG_ENCODER_ANGLE)) {
+        // The instrument itself is cleared over the main link.
+        const int keepSocketError = m_socketError;
+        if (OpenTacheonLink(u"\\Tacheon\\Communication\\")) {
+            if (ConfigBool(u"\\Tacheon\\SendCommands", true))
+                t->ClearInstrument();
+        } else {
+            g_driverResult = m_socketError != 0 ? m_socketError : TACHEON_ERR_SERIAL;
+        }
+        m_socketError = keepSocketError;
+        CloseLink();
+    }
+    m_updateViews = 1;
+    UpdateViews();
+    if (m_pDoc) {
+        m_pDoc->m_newMark = m_cancelled ? 0 : 1;
+        if ((m_mode & TransferLaserControl) && m_pFlight)
+            m_pDoc->m_displayUnits = m_pFlight->m_units;
+    }
+    EndDialog(g_driverResult == 0 && m_error == 0 ? IDOK : IDCANCEL);
+}
