@@ -1,0 +1,3 @@
+#include "fulledition/AthleteTimer.h"
+
+int AthleteTimerSeconds = 0;
