@@ -13,7 +13,9 @@
 #include "app/MarkDataShell.h"
 #include "foundation/KRNode.h"
 #include "foundation/KX.h"
+#include "links/CPreferencesSheet.h"
 #include "links/CScoreboards.h"
+#include "links/PreferencesCommands.h"
 #include "model/JumpBoards.h"
 #include "platform/CWinApp.h"
 
@@ -218,6 +220,7 @@ CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, 2
     MapCommand(CmdSendMark, &CLiteMarkDataDlg::OnSendMarkToScoreboard);
     MapCommand(CmdScoreboardInitialize, &CLiteMarkDataDlg::OnScoreboardInitialize);
     MapCommand(CmdScoreboardStop, &CLiteMarkDataDlg::OnScoreboardStop);
+    MapCommand(CmdPreferences, &CLiteMarkDataDlg::OnPreferences);
     MapMessage(WM_DISPLAYCHANGE, &CLiteMarkDataDlg::OnDisplayChange);
     MapUpdate(CmdExit, &CLiteMarkDataDlg::OnUpdateExit);
     MapUpdate(IdLaser, &CLiteMarkDataDlg::OnUpdateLaser);
@@ -915,6 +918,17 @@ void CLiteMarkDataDlg::OnExit()
     if (CWnd* frame = AfxGetMainWnd())
         if (frame != this)
             frame->SendMessage(WM_CLOSE);
+}
+
+// The settings the scoreboard side was built from may have changed: it is built again.
+void CLiteMarkDataDlg::OnPreferences()
+{
+    CPreferencesSheet sheet(u"Options", m_pDoc, this);
+    if (sheet.DoModal() != IDOK)
+        return;
+    CVextraAppBase* shell = MarkDataShell();
+    RebuildScoreboardSide(shell ? shell->GetAppFolder() : CString(), shell && shell->IsScoreboardLoaded());
+    SavePreferencesConfiguration();
 }
 
 void CLiteMarkDataDlg::OnAbout()

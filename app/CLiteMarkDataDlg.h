@@ -108,6 +108,7 @@ public:
     void OnSendMarkToScoreboard();
     void OnScoreboardInitialize();
     void OnScoreboardStop();
+    void OnPreferences();
     void OnFindAthlete();
     void FindAthleteInPeopleFile(bool fromFile);
     void AppendAthleteToPeopleFile();

@@ -17,6 +17,7 @@
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/KRNode.h"
 #include "foundation/SerialPortList.h"
+#include "links/CPreferencesSheet.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "model/CVextraDoc.h"
@@ -152,6 +153,7 @@ bool CVextraApp::Start()
     // 15. Serial ports, jump boards and the scoreboard scripts of the program folder.
     EnumerateSerialPorts();
     CacheJumpBoardGroup(ConfigRoot);
+    CPreferencesSheet::ResetActivePage();
     LoadScoreboardConfig(GetAppFolder(), ConfigRoot);
     // 16. The scoreboard host, with the scoreboard plug-in only.
     if (IsScoreboardLoaded() && thePluginExports.CreateScoreboard)

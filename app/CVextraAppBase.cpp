@@ -11,6 +11,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "foundation/KX.h"
+#include "links/PreferencesDefaults.h"
 
 const char16_t* const VextraProgramName = u"VextraLite";
 const char16_t* const VextraVersion = u"1.92";
@@ -62,6 +63,7 @@ CString VextraReleaseText()
 void RegisterAppDefaultLines()
 {
     RegisterDefaultLines(kAppDefaultLines, std::size(kAppDefaultLines));
+    RegisterPreferencesDefaultLines();
     RegisterDefaultStringLines(kAppStringLines, std::size(kAppStringLines));
 }
 

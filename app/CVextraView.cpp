@@ -96,6 +96,7 @@ CVextraView::CVextraView()
     MapCommand(57664, &CVextraView::OnAppAbout);
     MapCommand(32805, &CVextraView::OnScoreboardInitialize);
     MapCommand(32806, &CVextraView::OnScoreboardStop);
+    MapCommand(32774, &CVextraView::OnPreferences);
     MapNotify(NM_CLICK, TreeId, &CVextraView::OnTreeClick);
     MapUpdate(32785, &CVextraView::OnUpdateExit);
     MapUpdate(1060, &CVextraView::OnUpdateAddEvent);
@@ -377,6 +378,12 @@ void CVextraView::OnScoreboardInitialize()
 {
     if (theScoreboards)
         theScoreboards->RequestInitialize();
+}
+
+void CVextraView::OnPreferences()
+{
+    if (m_pDoc)
+        m_pDoc->OnPreferences();
 }
 
 void CVextraView::OnScoreboardStop()

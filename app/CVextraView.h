@@ -54,6 +54,7 @@ public:
     void OnAppAbout();
     void OnScoreboardInitialize();
     void OnScoreboardStop();
+    void OnPreferences();
     void OnTreeClick(NMHDR* header, LRESULT* result);
     // Tool-tip requests (TTN_NEEDTEXT) get the text of their command id.
     bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;

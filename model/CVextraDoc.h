@@ -115,6 +115,11 @@ public:
     void SendMarkToScoreboards(uint8_t markFlag, uint8_t showNow, int event, int round, int flight, int athlete);
     void SendStandingsToScoreboards(int event, int round, int flight, uint8_t jumpOff);
 
+    // The preferences command and the port-in-use test of the preference pages (defined with
+    // the preferences, in links/).
+    void OnPreferences();
+    bool IsComPortFree(int* port);
+
 private:
     bool WriteDocumentFile(const std::string& folder, const std::string& name);
 

@@ -1,0 +1,47 @@
+// What every page of the preferences dialog shares: the document it edits for, its save and
+// cancel operations (called only by the sheet, never through OK or Cancel of the page itself),
+// and small helpers for the texts, fonts and states of its controls.
+//
+// A page's template is a child dialog placed below the sheet's tab strip: x = PageX, y = PageY,
+// at most PageCx by PageCy dialog units.
+#pragma once
+
+#include "foundation/CString.h"
+#include "platform/CDialog.h"
+
+class CVextraDoc;
+
+class CPreferencesPage : public CDialog {
+public:
+    enum { PageX = 12, PageY = 26, PageCx = 296, PageCy = 206 };
+
+    explicit CPreferencesPage(UINT templateId) : CDialog(templateId) {}
+
+    void SetDocument(CVextraDoc* doc) { m_pDoc = doc; }
+    CVextraDoc* GetDocument() const { return m_pDoc; }
+
+    // False keeps the sheet open (a control could not be read).
+    virtual bool SaveSettings() { return true; }
+    virtual bool CancelSettings() { return true; }
+
+    // A page never ends a modal run of its own: Enter and Escape belong to the sheet.
+    void OnOK() override;
+    void OnCancel() override;
+
+protected:
+    // The text of a "\Strings\..." key on a control, with ":" after it for labels.
+    void SetItemText(int id, const CString& key, const CString& fallback, bool label = false);
+    void ShowItem(int id, bool show);
+    void EnableItem(int id, bool enable);
+    // NormalFont on every control of the page, and the program's icon.
+    void ApplyPageLook();
+
+    CVextraDoc* m_pDoc = nullptr;
+};
+
+// An empty page for a tab whose page is not there.
+class CPreferencesBlankPage : public CPreferencesPage {
+public:
+    enum { IDD = 29299 };
+    CPreferencesBlankPage();
+};

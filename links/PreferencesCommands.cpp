@@ -1,0 +1,50 @@
+#include "links/PreferencesCommands.h"
+
+#include "app/CVextraAppBase.h"
+#include "app/MarkDataShell.h"
+#include "app/PluginExports.h"
+#include "foundation/KRNode.h"
+#include "foundation/SerialPortList.h"
+#include "links/CPreferencesSheet.h"
+#include "links/CScoreboards.h"
+#include "links/ScoreboardConfig.h"
+#include "links/PreferencesLinkLists.h"
+#include "model/CVextraDoc.h"
+#include "platform/CWinApp.h"
+
+void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded)
+{
+    if (theScoreboards)
+        theScoreboards->ClearSnapshots();
+    ForgetScoreboardConfig();
+    CScoreboards::DeleteHost();
+    FreeSerialPortList();
+    EnumerateSerialPorts();
+    LoadScoreboardConfig(programFolder, ConfigRoot);
+    if (scoreboardLoaded && thePluginExports.CreateScoreboard)
+        theScoreboards = new CScoreboards(thePluginExports.CreateScoreboard, ConfigRoot);
+}
+
+bool SavePreferencesConfiguration()
+{
+    CVextraAppBase* shell = MarkDataShell();
+    if (!shell)
+        return false;
+    bool saved = false;
+    {
+        CWaitCursor wait;
+        saved = shell->SaveConfiguration();
+    }
+    if (!saved)
+        ProgramAlert(u"ErrWriteReg", u"Error writing registry file.", MB_OK);
+    return saved;
+}
+
+bool CVextraDoc::IsComPortFree(int* port) { return port && ComPortFreeInConfig(*port); }
+
+void CVextraDoc::OnPreferences()
+{
+    CPreferencesSheet sheet(u"Options", this, nullptr);
+    if (sheet.DoModal() == IDOK)
+        SavePreferencesConfiguration();
+}

@@ -1,0 +1,13 @@
+// What the two preferences commands do after the dialog: the mark-data window's command rebuilds
+// the scoreboard side, and both write the configuration file.
+#pragma once
+
+#include "foundation/CString.h"
+
+// Snapshots cleared, the script list and the host rebuilt, the serial ports probed again.
+// The host is made again only when the scoreboard plug-in is loaded and its export bound.
+void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded);
+
+// Writes the configuration file under the wait cursor; a failed write is reported to the
+// official (the old file stays). False when it failed.
+bool SavePreferencesConfiguration();

@@ -1,0 +1,246 @@
+#include "links/PreferencesLinkLists.h"
+
+#include "app/MarkDataShell.h"
+#include "foundation/CStringEx.h"
+#include "foundation/KRNode.h"
+#include "foundation/SerialPortList.h"
+#include "foundation/SerialSettingsString.h"
+#include "links/ScoreboardConfig.h"
+#include "model/CVextraDoc.h"
+#include "platform/CDialog.h"
+#include "platform/Controls.h"
+
+namespace {
+
+const int kBaudRates[] = {300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
+constexpr int kBaudCount = static_cast<int>(sizeof kBaudRates / sizeof kBaudRates[0]);
+constexpr int kBaud9600 = 5;
+
+const char16_t* const kConnect = u"\\Strings\\Network\\Connect";
+const char16_t* const kListen = u"\\Strings\\Network\\Listen";
+const char16_t* const kUdp = u"\\Strings\\Network\\UDP";
+
+CString ConnectText() { return ConfigText(kConnect, u"network (connect)"); }
+CString ListenText() { return ConfigText(kListen, u"network (listen)"); }
+CString UdpText() { return ConfigText(kUdp, u"network (UDP)"); }
+
+void SetIntNode(const CString& path, int value)
+{
+    if (KRInt* node = ConfigRoot ? ConfigRoot->GetInt(path) : nullptr)
+        node->Set(value);
+}
+
+CComboBox* Combo(CDialog* page, int id) { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
+
+} // namespace
+
+int BaudRateIndex(int baud)
+{
+    for (int i = 0; i < kBaudCount; ++i)
+        if (kBaudRates[i] == baud)
+            return i;
+    return kBaud9600;
+}
+
+int BaudRateAt(int index) { return index >= 0 && index < kBaudCount ? kBaudRates[index] : 9600; }
+int DataBitsIndex(int bits) { return bits == 7 ? 0 : 1; }
+int DataBitsAt(int index) { return index == 0 ? 7 : 8; }
+int ParityIndex(int parity) { return parity == 2 ? 0 : 1; }
+int ParityAt(int index) { return index == 1 ? 0 : 2; }
+int StopBitsIndex(int stopBits) { return stopBits == 0 ? 0 : 1; }
+int StopBitsAt(int index) { return index == 1 ? 2 : 0; }
+int FlowControlIndex(int flow) { return flow == 0 ? 0 : flow == 1 ? 1 : 2; }
+int FlowControlAt(int index) { return index == 1 ? 1 : index == 2 ? 5 : 0; }
+
+int ReadDecimal(const CString& text)
+{
+    const std::u16string& s = text.str();
+    size_t i = 0;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        negative = s[i++] == u'-';
+    long long value = 0;
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
+        value = value * 10 + (s[i++] - u'0');
+        if (value > 2147483648LL)
+            value = 2147483648LL;
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        value = 2147483647LL;
+    return static_cast<int>(value);
+}
+
+ConnectionChoice ConnectionChoiceFor(int position, const CString& text)
+{
+    ConnectionChoice choice;
+    if (position == 0) {
+        choice.setsPort = true;
+    } else if (text == ConnectText()) {
+        choice.connectionType = -1;
+    } else if (text == ListenText()) {
+        choice.connectionType = -2;
+    } else if (text == UdpText()) {
+        choice.connectionType = -3;
+    } else if (text.GetLength() < 3) {
+        choice.setsPort = true;
+    } else {
+        const int port = ReadDecimal(text.Mid(3));
+        choice.connectionType = port;
+        choice.setsPort = true;
+        choice.comPort = port;
+    }
+    return choice;
+}
+
+bool ComPortFreeInConfig(int port)
+{
+    static const char16_t* const kDevicePorts[] = {
+        u"\\Database\\Communication\\Serial\\ComPort",
+        u"\\Tacheon\\Communication\\Serial\\ComPort",
+        u"\\Tacheon\\Encoder\\Communication\\Serial\\ComPort",
+        u"\\Wind\\Communication\\Serial\\ComPort",
+    };
+    for (const char16_t* key : kDevicePorts) {
+        const KRInt* node = ConfigRoot ? ConfigRoot->GetInt(key) : nullptr;
+        if (node && node->m_value == port)
+            return false;
+    }
+    const int boards = CountScoreboardConfigs();
+    for (int i = 0; i < boards; ++i) {
+        KRGroup* board = ScoreboardConfigAt(i);
+        if (!board)
+            continue;
+        int boardPort = 0;
+        ParseSerialPortNumber(board->GetString(u"SerialPort"), boardPort);
+        if (boardPort == port)
+            return false;
+    }
+    return true;
+}
+
+CPreferencesLinkLists::CPreferencesLinkLists(CDialog* page, const CString& group, LinkControlIds ids)
+    : m_page(page), m_group(group), m_ids(std::move(ids))
+{
+}
+
+CString CPreferencesLinkLists::Key(const char16_t* name) const { return m_group + name; }
+
+int CPreferencesLinkLists::StoredConnectionType() const { return ConfigInt(Key(u"ConnectionType"), 0); }
+
+void CPreferencesLinkLists::Fill(CVextraDoc* doc)
+{
+    CComboBox* connection = Combo(m_page, m_ids.connection);
+    connection->ResetContent();
+    connection->AddString(ConfigText(u"\\Strings\\Dialogs\\Preferences\\Communication\\None", u"<none>"));
+    const CString own = CString::Formatted(u"COM%ld", ConfigInt(Key(u"Serial\\ComPort"), 0));
+    for (KListItem* item = SerialPortList.GetHead(); item; item = item->GetNext()) {
+        int port = static_cast<CSerialPort::CSerialPortInfo*>(item)->GetPortNumber();
+        CString name;
+        FormatComPortName(port, name);
+        const bool free = doc ? doc->IsComPortFree(&port) : ComPortFreeInConfig(port);
+        if (free || name == own)
+            connection->AddString(name);
+    }
+    connection->AddString(ConnectText());
+
+    CComboBox* baud = Combo(m_page, m_ids.baud);
+    baud->ResetContent();
+    for (int rate : kBaudRates)
+        baud->AddString(ConfigText(CString::Formatted(u"\\Strings\\Serial\\BaudRates\\%d", rate),
+                                   CString::Formatted(u"%d", rate)));
+    CComboBox* parity = Combo(m_page, m_ids.parity);
+    parity->ResetContent();
+    parity->AddString(ConfigText(u"\\Strings\\Serial\\Parity\\None", u"None"));
+    parity->AddString(ConfigText(u"\\Strings\\Serial\\Parity\\Even", u"Even"));
+    CComboBox* stopBits = Combo(m_page, m_ids.stopBits);
+    stopBits->ResetContent();
+    stopBits->AddString(ConfigText(u"\\Strings\\Serial\\StopBits\\One", u"1"));
+    stopBits->AddString(ConfigText(u"\\Strings\\Serial\\StopBits\\Two", u"2"));
+    CComboBox* dataBits = Combo(m_page, m_ids.dataBits);
+    dataBits->ResetContent();
+    dataBits->AddString(ConfigText(u"\\Strings\\Serial\\DataBits\\Seven", u"7"));
+    dataBits->AddString(ConfigText(u"\\Strings\\Serial\\DataBits\\Eight", u"8"));
+    CComboBox* flow = Combo(m_page, m_ids.flow);
+    flow->ResetContent();
+    flow->AddString(ConfigText(u"\\Strings\\Serial\\FlowControl\\None", u"None"));
+    flow->AddString(u"RTS/CTS");
+    flow->AddString(u"XOn/XOff");
+}
+
+void CPreferencesLinkLists::Select()
+{
+    CComboBox* connection = Combo(m_page, m_ids.connection);
+    const int type = StoredConnectionType();
+    int selection = -1;
+    if (type == -1) {
+        selection = connection->FindStringExact(-1, ConnectText());
+    } else if (type == -2) {
+        selection = connection->FindStringExact(-1, ListenText());
+    } else if (type == -3) {
+        selection = connection->FindStringExact(-1, UdpText());
+    } else {
+        const int port = ConfigInt(Key(u"Serial\\ComPort"), 0);
+        selection = port != 0 ? connection->FindStringExact(-1, CString::Formatted(u"COM%ld", port)) : 0;
+    }
+    connection->SetCurSel(selection);
+
+    Combo(m_page, m_ids.baud)->SetCurSel(BaudRateIndex(ConfigInt(Key(u"Serial\\BaudRate"), 9600)));
+    Combo(m_page, m_ids.dataBits)->SetCurSel(DataBitsIndex(ConfigInt(Key(u"Serial\\DataBits"), 8)));
+    Combo(m_page, m_ids.parity)->SetCurSel(ParityIndex(ConfigInt(Key(u"Serial\\Parity"), 2)));
+    Combo(m_page, m_ids.stopBits)->SetCurSel(StopBitsIndex(ConfigInt(Key(u"Serial\\StopBits"), 0)));
+    Combo(m_page, m_ids.flow)->SetCurSel(FlowControlIndex(ConfigInt(Key(u"Serial\\FlowControl"), 0)));
+
+    m_page->SetDlgItemText(m_ids.addressEdit, ConfigText(Key(u"Network\\IPAddress"), CString()));
+    m_page->SetDlgItemText(m_ids.portNumber, CString::Formatted(u"%ld", ConfigInt(Key(u"Network\\Port"), 0)));
+}
+
+void CPreferencesLinkLists::OnConnectionChanged()
+{
+    CComboBox* connection = Combo(m_page, m_ids.connection);
+    const int position = connection->GetCurSel();
+    if (position < 0)
+        return;
+    const ConnectionChoice choice = ConnectionChoiceFor(position, connection->GetLBText(position));
+    SetIntNode(Key(u"ConnectionType"), choice.connectionType);
+    if (choice.setsPort)
+        SetIntNode(Key(u"Serial\\ComPort"), choice.comPort);
+    ApplyEnableRule(true);
+}
+
+void CPreferencesLinkLists::ApplyEnableRule(bool state)
+{
+    auto each = [&](const std::vector<int>& ids, auto fn) {
+        for (int id : ids)
+            if (CWnd* item = m_page->GetDlgItem(id))
+                fn(item);
+    };
+    each(m_ids.enabledByState, [&](CWnd* w) { w->EnableWindow(state); });
+    const int type = StoredConnectionType();
+    if (type < 0) {
+        each(m_ids.serial, [](CWnd* w) { w->ShowWindow(SW_HIDE); });
+        each(m_ids.address, [&](CWnd* w) { w->ShowWindow(type == -2 ? SW_HIDE : SW_SHOW); });
+        each(m_ids.portEdit, [](CWnd* w) { w->ShowWindow(SW_SHOW); });
+    } else {
+        each(m_ids.serial, [](CWnd* w) { w->ShowWindow(SW_SHOW); });
+        each(m_ids.address, [](CWnd* w) { w->ShowWindow(SW_HIDE); });
+        each(m_ids.portEdit, [](CWnd* w) { w->ShowWindow(SW_HIDE); });
+        if (type == 0)
+            each(m_ids.serial, [](CWnd* w) { w->EnableWindow(false); });
+    }
+}
+
+void CPreferencesLinkLists::Save()
+{
+    SetIntNode(Key(u"Serial\\BaudRate"), BaudRateAt(Combo(m_page, m_ids.baud)->GetCurSel()));
+    SetIntNode(Key(u"Serial\\DataBits"), DataBitsAt(Combo(m_page, m_ids.dataBits)->GetCurSel()));
+    SetIntNode(Key(u"Serial\\Parity"), ParityAt(Combo(m_page, m_ids.parity)->GetCurSel()));
+    SetIntNode(Key(u"Serial\\StopBits"), StopBitsAt(Combo(m_page, m_ids.stopBits)->GetCurSel()));
+    SetIntNode(Key(u"Serial\\FlowControl"), FlowControlAt(Combo(m_page, m_ids.flow)->GetCurSel()));
+    if (KRString* address = ConfigRoot ? ConfigRoot->GetStringNode(Key(u"Network\\IPAddress")) : nullptr)
+        address->Set(m_page->GetDlgItemText(m_ids.addressEdit));
+    SetIntNode(Key(u"Network\\Port"), ReadDecimal(m_page->GetDlgItemText(m_ids.portNumber)));
+}

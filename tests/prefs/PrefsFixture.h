@@ -1,0 +1,131 @@
+// What the preferences tests start from: a temporary program and data folder, the configuration
+// tree with the built-in defaults, a document, and the laser and wind driver objects standing in
+// for their loaded plug-ins.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/CVextraAppBase.h"
+#include "app/PluginExports.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
+#include "foundation/SerialPortList.h"
+#include "links/CPreferencesSheet.h"
+#include "model/CVextraDoc.h"
+#include "model/ModelServices.h"
+#include "platform/CWinApp.h"
+#include "platform/Headless.h"
+#include "plugins/tacheon/CVXTacheonDriver.h"
+#include "plugins/wind/CVXWindDriver.h"
+#include "tests/support/HeadlessTest.h"
+#include "tests/support/TestFiles.h"
+
+namespace vxtest {
+
+class PrefsApp : public CWinApp, public CVextraAppBase {
+public:
+    void PretendScoreboardLoaded() { m_scoreboardModule = this; }
+    void PretendDevicesLoaded()
+    {
+        m_tacheonModule = this;
+        m_windModule = this;
+    }
+};
+
+class PrefsFixture : public ::testing::Test {
+protected:
+    PrefsFixture()
+    {
+        ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        std::filesystem::create_directories(ProgramFolder());
+        std::filesystem::create_directories(DataFolder());
+        vx::SetDataFolderOverride(DataFolder());
+        KRRegisterTypes();
+        RegisterAppDefaultLines();
+        ConfigRoot = new KRegistry(DefaultConfigLines());
+        SetModelConfigRoot(ConfigRoot);
+        app.SetAppFolder(CString::FromUtf8(ProgramFolder().string()));
+        doc.SetDataFolder(DataFolder().string());
+        CPreferencesSheet::ResetActivePage();
+    }
+    ~PrefsFixture() override
+    {
+        ui.VerifyAllUsed();
+        UnloadDevices();
+        FreeSerialPortList();
+        SetModelConfigRoot(nullptr);
+        delete ConfigRoot;
+        ConfigRoot = nullptr;
+        KRUnregisterTypes();
+        vx::SetDataFolderOverride({});
+    }
+
+    // The laser and wind pages see their plug-ins loaded, with real driver objects.
+    void LoadDevices()
+    {
+        app.PretendDevicesLoaded();
+        m_tacheon = std::make_unique<CVXTacheonDriver>();
+        m_wind = std::make_unique<CVXWindDriver>(ConfigRoot);
+        theTacheon = m_tacheon.get();
+        theWind = m_wind.get();
+    }
+    void UnloadDevices()
+    {
+        theTacheon = nullptr;
+        theWind = nullptr;
+        m_tacheon.reset();
+        m_wind.reset();
+    }
+
+    // Serial ports as the probe would have found them.
+    static void FakePorts(std::initializer_list<int> ports)
+    {
+        FreeSerialPortList();
+        for (int port : ports)
+            SerialPortList.Add(new CSerialPort::CSerialPortInfo(port));
+    }
+
+    // Runs the document's preferences command; the script drives the open dialog.
+    void RunDocumentCommand(std::function<void(CPreferencesSheet&)> script)
+    {
+        ui.ExpectDialog(CPreferencesSheet::IDD,
+                        [script](CDialog& d) { script(static_cast<CPreferencesSheet&>(d)); });
+        doc.OnPreferences();
+    }
+
+    static CString ItemText(CWnd* parent, int id) { return parent->GetDlgItemText(id); }
+    static bool Shown(CWnd* parent, int id) { return parent->GetDlgItem(id)->GetShownFlag(); }
+    static bool Enabled(CWnd* parent, int id) { return parent->GetDlgItem(id)->IsWindowEnabled(); }
+    static CComboBox* Combo(CWnd* parent, int id) { return static_cast<CComboBox*>(parent->GetDlgItem(id)); }
+    static int Checked(CWnd* parent, int id) { return static_cast<CButton*>(parent->GetDlgItem(id))->GetCheck(); }
+    static std::vector<CString> ComboTexts(CWnd* parent, int id)
+    {
+        std::vector<CString> texts;
+        for (const ListItem& item : Combo(parent, id)->Items())
+            texts.push_back(item.text);
+        return texts;
+    }
+
+    static int Int(const char16_t* path) { return ConfigRoot->GetInt(path)->m_value; }
+    static bool Bool(const char16_t* path) { return ConfigRoot->GetBool(path)->m_value != 0; }
+    static CString Str(const char16_t* path) { return ConfigRoot->GetString(path); }
+    static void Set(const char* line) { ConfigRoot->AddLine(CString(line)); }
+
+    std::filesystem::path ProgramFolder() const { return m_dir / "program"; }
+    std::filesystem::path DataFolder() const { return m_dir / "data"; }
+    std::filesystem::path ConfigFile() const { return DataFolder() / "VextraLite.cfg"; }
+
+    TempDir m_dir;
+    PrefsApp app;
+    CHeadlessBackend ui;
+    CVextraDoc doc;
+    std::unique_ptr<CVXTacheonDriver> m_tacheon;
+    std::unique_ptr<CVXWindDriver> m_wind;
+};
+
+} // namespace vxtest
