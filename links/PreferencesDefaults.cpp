@@ -52,7 +52,7 @@ const char16_t* const kPreferencesDefaultLines[] = {
     u"Wind\\Communication\\Serial\\Parity:Int=2",
     u"Wind\\Communication\\Serial\\StopBits:Int=0",
     u"Wind\\Communication\\Serial\\FlowControl:Int=0",
-    u"Wind\\Communication\\Network\\IPAddress:String=192.168.1.30",
+    u"Wind\\Communication\\Network\\IPAddress:String=192.168.1.22",
     u"Wind\\Communication\\Network\\Port:Int=1950",
 };
 
