@@ -14,6 +14,8 @@
 #include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 #include "platform/Resources.h"
+#include "results/CAddEventDlg.h"
+#include "results/CAddFlightDlg.h"
 
 namespace {
 
@@ -21,12 +23,6 @@ CVextraView::WorkWindowMaker& Maker()
 {
     static CVextraView::WorkWindowMaker maker;
     return maker;
-}
-
-CVextraView::FlightChoice& Choice()
-{
-    static CVextraView::FlightChoice choice;
-    return choice;
 }
 
 CString Text(const char16_t* path, const char16_t* fallback)
@@ -81,11 +77,11 @@ void RegisterFrameResources()
 }
 
 void CVextraView::SetWorkWindowMaker(WorkWindowMaker maker) { Maker() = std::move(maker); }
-void CVextraView::SetFlightChoice(FlightChoice choice) { Choice() = std::move(choice); }
 
 CVextraView::CVextraView()
 {
     MapCommand(32785, &CVextraView::OnExit);
+    MapCommand(1060, &CVextraView::OnAddEvent);
     MapCommand(1061, &CVextraView::OnAddRound);
     MapCommand(1063, &CVextraView::OnAddFlight);
     MapCommand(32879, &CVextraView::OnGetResult);
@@ -286,6 +282,18 @@ void CVextraView::OnExit()
         main->SendMessage(WM_CLOSE);
 }
 
+void CVextraView::OnAddEvent()
+{
+    CAddEventDlg dlg(this);
+    dlg.m_pDoc = m_pDoc;
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (dlg.m_eventIndex >= 0)
+        AddEventItem(dlg.m_eventIndex, true);
+    else if (dlg.m_roundIndex >= 0 || dlg.m_flightIndex >= 0)
+        FillTree();
+}
+
 void CVextraView::OnAddRound()
 {
     HTREEITEM selected = m_tree.GetSelectedItem();
@@ -309,11 +317,15 @@ void CVextraView::OnAddFlight()
     }
     const int e = static_cast<int>(m_tree.GetItemData(parent));
     const int r = static_cast<int>(m_tree.GetItemData(selected));
-    const int choice = Choice() ? Choice()(m_pDoc, e, r) : 0;
-    if (choice == 0 || choice == IDCANCEL)
+    CAddFlightDlg dlg(this);
+    dlg.m_pDoc = m_pDoc;
+    dlg.m_eventIndex = e;
+    dlg.m_roundIndex = r;
+    if (dlg.DoModal() != IDOK)
         return;
     auto ask = [this](const CString& t, unsigned s) { return Ask(t, s); };
-    const int f = choice == 1389 ? AddFlightToRound(*m_pDoc, e, r) : AddFinalToRound(*m_pDoc, e, r, ask);
+    const int f = dlg.m_choice == CAddFlightDlg::IdAddFlight ? AddFlightToRound(*m_pDoc, e, r)
+                                                              : AddFinalToRound(*m_pDoc, e, r, ask);
     if (f >= 0)
         AddFlightItem(e, r, f, selected, true);
 }

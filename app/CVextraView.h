@@ -19,9 +19,6 @@ public:
     // Replaces the working window the timer opens (the mark-data window); the view owns it.
     using WorkWindowMaker = std::function<std::unique_ptr<CWnd>(CVextraView* view, CVextraDoc* doc)>;
     static void SetWorkWindowMaker(WorkWindowMaker maker);
-    // The add-flight choice: 0 cancelled, 1389 a further flight, 1390 the final.
-    using FlightChoice = std::function<int(CVextraDoc* doc, int event, int round)>;
-    static void SetFlightChoice(FlightChoice choice);
 
     CVextraView();
     ~CVextraView() override;
@@ -44,6 +41,7 @@ public:
 
     // Commands.
     void OnExit();
+    void OnAddEvent();
     void OnAddRound();
     void OnAddFlight();
     void OnDeleteSelected();

@@ -49,17 +49,22 @@ int AddRoundToEvent(CVextraDoc& doc, int event, const StructureAsker& ask)
     return r;
 }
 
-int AddFlightToRound(CVextraDoc& doc, int event, int round)
+int NextFlightNumber(const CVXRound& rd)
 {
-    CVXRound& rd = doc.GetRound(event, round);
-    // The next ordinary number: a final or jump-off sorted last does not count.
+    // A final or jump-off sorted last does not count.
     int last = 0;
     for (int i = 0; i < rd.GetFlightCount(); ++i) {
         const int number = rd.m_flights[i].m_number;
         if (number != FinalFlightNumber && !IsJumpOffFlightNumber(number) && number > last)
             last = number;
     }
-    const int f = rd.AddFlight(last + 1);
+    return last + 1;
+}
+
+int AddFlightToRound(CVextraDoc& doc, int event, int round)
+{
+    CVXRound& rd = doc.GetRound(event, round);
+    const int f = rd.AddFlight(NextFlightNumber(rd));
     if (f > 0) {
         const CHorizontalEvent before = doc.GetFlight(event, round, f - 1).m_horizontal;
         doc.GetFlight(event, round, f).m_horizontal = before;

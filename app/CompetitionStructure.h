@@ -9,6 +9,7 @@
 #include "foundation/CString.h"
 
 class CVextraDoc;
+class CVXRound;
 
 // Shows a box (text, framework box style) and returns the button pressed (IDYES, IDOK, ...).
 using StructureAsker = std::function<int(const CString& text, unsigned style)>;
@@ -16,6 +17,9 @@ using StructureAsker = std::function<int(const CString& text, unsigned style)>;
 // Asks "<event>: Add Round <n>?" and adds the round with a first flight numbered 1, copying the
 // event type and the first flight's settings of round 0. The new round's index, or -1.
 int AddRoundToEvent(CVextraDoc& doc, int event, const StructureAsker& ask);
+
+// The number the round's next ordinary flight gets: its highest ordinary flight number plus one.
+int NextFlightNumber(const CVXRound& round);
 
 // Adds the round's next ordinary flight with the settings of the flight before it. Its index, or -1.
 int AddFlightToRound(CVextraDoc& doc, int event, int round);

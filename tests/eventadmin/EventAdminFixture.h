@@ -1,0 +1,70 @@
+// What the headless tests of the event administration dialogs start from: a temporary home with
+// the data folder, the configuration tree with the built-in defaults, model alerts shown as the
+// program's boxes, and a document.
+#pragma once
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/CVextraAppBase.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
+#include "model/CVextraDoc.h"
+#include "model/ModelServices.h"
+#include "platform/CWinApp.h"
+#include "platform/Headless.h"
+#include "tests/support/HeadlessTest.h"
+#include "tests/support/TestFiles.h"
+
+namespace vxtest {
+
+class AdminShellApp : public CWinApp, public CVextraAppBase {};
+
+// The model's alerts go to the application's box, as in the program.
+class BoxServices : public CModelServices {
+public:
+    int Alert(const CString& text, unsigned style) override { return AfxMessageBox(text, style); }
+};
+
+class EventAdminFixture : public ::testing::Test {
+protected:
+    EventAdminFixture()
+    {
+        ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        vx::SetDataFolderOverride(m_dir / "data");
+        std::filesystem::create_directories(m_dir / "data");
+        KRRegisterTypes();
+        RegisterAppDefaultLines();
+        ConfigRoot = new KRegistry(DefaultConfigLines());
+        SetModelServices(&services);
+        doc.SetDataFolder((m_dir / "data").string());
+    }
+    ~EventAdminFixture() override
+    {
+        ui.VerifyAllUsed();
+        SetModelServices(nullptr);
+        delete ConfigRoot;
+        ConfigRoot = nullptr;
+        KRUnregisterTypes();
+        vx::SetDataFolderOverride({});
+    }
+
+    // Texts of the box records, in order.
+    std::vector<CString> BoxTexts() const
+    {
+        std::vector<CString> texts;
+        for (const BoxRecord& box : ui.Boxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    TempDir m_dir;
+    AdminShellApp app;
+    CHeadlessBackend ui;
+    BoxServices services;
+    CVextraDoc doc;
+};
+
+} // namespace vxtest
