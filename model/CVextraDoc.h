@@ -13,7 +13,9 @@
 #include "model/ModelArray.h"
 #include "model/ModelCodes.h"
 
+class CCommandProcessor;
 class CConnectSocket;
+class CTransferDlg;
 class CFileEx;
 
 // One entry of the meeting schedule.
@@ -119,6 +121,10 @@ public:
     // the preferences, in links/).
     void OnPreferences();
     bool IsComPortFree(int* port);
+
+    // Results-server imports of a reply's payload (defined with the link, in results/).
+    bool ParseStartList(const CString& payload, bool scheduleMode, CTransferDlg* dialog, CCommandProcessor* processor);
+    bool ParseResults(const CString& payload, CTransferDlg* dialog, CCommandProcessor* processor, int* resultFlight);
 
 private:
     bool WriteDocumentFile(const std::string& folder, const std::string& name);
