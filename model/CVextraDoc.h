@@ -17,6 +17,7 @@ class CCommandProcessor;
 class CConnectSocket;
 class CTransferDlg;
 class CFileEx;
+class CWnd;
 
 // One entry of the meeting schedule.
 class CEventInfo {
@@ -125,6 +126,11 @@ public:
     // Results-server imports of a reply's payload (defined with the link, in results/).
     bool ParseStartList(const CString& payload, bool scheduleMode, CTransferDlg* dialog, CCommandProcessor* processor);
     bool ParseResults(const CString& payload, CTransferDlg* dialog, CCommandProcessor* processor, int* resultFlight);
+
+    // Device tests on the last event's first athlete, measured into a scratch copy (defined with
+    // the transfer dialog, in links/); out gets the result text, unchanged when cancelled.
+    void RunTestLaserTransfer(CWnd* parent, int event, int round, int flight, CString* out);
+    void RunTestWindTransfer(CWnd* parent, int event, int round, int flight, CString* out);
 
 private:
     bool WriteDocumentFile(const std::string& folder, const std::string& name);

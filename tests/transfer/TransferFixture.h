@@ -4,8 +4,11 @@
 // the backend's virtual clock.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "app/PluginExports.h"
 #include "foundation/KRNode.h"
@@ -21,12 +24,17 @@
 
 namespace vxtest {
 
-// Seconds from the headless backend's clock; the steps' short pauses take no time.
+// Seconds from the headless backend's clock; the steps' short pauses take a millisecond of real
+// time, so a simulated device's thread gets its turn while the dialog spins through its ticks.
 class VirtualTransferClock : public CTransferClock {
 public:
     explicit VirtualTransferClock(CHeadlessBackend& ui) : m_ui(ui) {}
     int64_t Seconds() override { return 1000000 + static_cast<int64_t>(m_ui.NowMs() / 1000); }
-    void Sleep(int ms) override { m_sleeps += ms; }
+    void Sleep(int ms) override
+    {
+        m_sleeps += ms;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     int m_sleeps = 0;
 
 private:
@@ -97,6 +105,20 @@ protected:
         dlg.m_athleteIndex = 0;
         dlg.m_attemptIndex = 0;
         dlg.m_mode = mode;
+    }
+
+    // Inside a dialog script: ticks one period at a time, with a little real time between them for
+    // the simulated device's thread, until the dialog has ended (or done() holds); false after 10 s.
+    bool TickUntil(CTransferDlg& dlg, const std::function<bool()>& done = {})
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (dlg.ModalResult() < 0 && !(done && done())) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            ui.Advance(static_cast<uint64_t>(dlg.m_period));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     std::vector<std::string> Log() const { return TextLines(CString(app.GetLogPath()).ToUtf8()); }
