@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/CString.h"
+#include "foundation/DecimalText.h"
 
 class CDialog;
 class CVextraDoc;
@@ -23,9 +24,6 @@ int StopBitsAt(int index);
 int FlowControlIndex(int flow);  // anything but 0 and 1 shows XOn/XOff
 int FlowControlAt(int index);
 
-// A text read as a decimal integer the way an edit's number is read: blanks, a sign and digits;
-// 0 when it holds no number.
-int ReadDecimal(const CString& text);
 
 // What choosing an entry of a connection list stores.
 struct ConnectionChoice {

@@ -25,12 +25,3 @@ void GiveNormalFont(CWnd* dialog, std::initializer_list<int> ids)
     }
 }
 
-int ReadDecimal(const CString& text)
-{
-    CStringEx number(text);
-    number.TrimLeft();
-    int32_t value = 0;
-    if (!number.ParseInt(value, 10))
-        return 0;
-    return value;
-}

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "foundation/CString.h"
+#include "foundation/DecimalText.h"
 
 class CWnd;
 
@@ -15,6 +16,3 @@ int AdminAlert(const char16_t* key, const char16_t* fallback, unsigned type);
 inline bool IsFirstButton(int answer) { return answer == 6 || answer == 1; }
 // Gives the listed controls of a dialog the application's normal font (when it was built).
 void GiveNormalFont(CWnd* dialog, std::initializer_list<int> ids);
-// A text read as a decimal number the way the dialogs read their number fields: leading blanks
-// skipped, digits up to the first other character, 0 when there are none.
-int ReadDecimal(const CString& text);
