@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CString.h"
 #include "model/CVextraDoc.h"
@@ -114,6 +115,8 @@ public:
     int64_t m_connectStartTime = 0;
     CString m_helloText;
     int m_resultFlight = -1;
+    int64_t m_replyWaitStart = 0;      // when the request now awaiting its reply went out
+    std::vector<CEventInfo> m_walked;  // schedule entries asked for so far
 
     // ---- frame
     bool OnInitDialog() override;

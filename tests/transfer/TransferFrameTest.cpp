@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/SocketError.h"
+#include "tests/support/FakeTcpPeer.h"
 #include "tests/transfer/TransferFixture.h"
 
 namespace {
@@ -102,7 +103,11 @@ TEST_F(TransferFrame, CancelAnsweredNoKeepsTheStepAndTheTimer)
 
 TEST_F(TransferFrame, ResultsServerModesEndAtOnceWithTheConnectFailure)
 {
-    vx::SetLastSocketError(ECONNREFUSED);
+    // A server address where nothing listens: the connect is refused at once.
+    ConfigRoot->AddLine(CString(u"Database\\Communication\\ConnectionType:Int=-1"));
+    ConfigRoot->AddLine(CString(u"Database\\Communication\\Network\\IPAddress:String=127.0.0.1"));
+    ConfigRoot->AddLine(CString::Formatted(u"Database\\Communication\\Network\\Port:Int=%d",
+                                           static_cast<int>(vxtest::UnusedTcpPort())));
     for (int mode : {0x01, 0x02, 0x04, 0x08, 0x10, 0x200, 0x400}) {
         SCOPED_TRACE(mode);
         CTransferDlg dlg;
