@@ -15,6 +15,7 @@
 #include "foundation/KX.h"
 #include "links/CPreferencesSheet.h"
 #include "links/CScoreboards.h"
+#include "links/CTransferDlg.h"
 #include "links/PreferencesCommands.h"
 #include "model/JumpBoards.h"
 #include "platform/CWinApp.h"
@@ -202,6 +203,10 @@ CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, 2
     m_accel.Load(139);
     MapNotify(NM_CLICK, IdGrid, &CLiteMarkDataDlg::OnGridClick);
     MapCommand(IdEnter, &CLiteMarkDataDlg::OnEnterMark);
+    MapCommand(IdLaser, &CLiteMarkDataDlg::OnLaserMeasure);
+    MapCommand(IdWind, &CLiteMarkDataDlg::OnLaserMeasure);
+    MapCommand(CmdTestLaser, &CLiteMarkDataDlg::OnTestLaser);
+    MapCommand(CmdTestWind, &CLiteMarkDataDlg::OnTestWind);
     MapCommand(IdFoul, &CLiteMarkDataDlg::OnFoul);
     MapCommand(IdPass, &CLiteMarkDataDlg::OnPass);
     MapCommand(IdMake, &CLiteMarkDataDlg::OnMake);
@@ -756,8 +761,109 @@ void CLiteMarkDataDlg::OnEnterMark()
     else
         keypad.m_startEmpty = !exists || athlete.m_marks[0].m_value == 0;
     keypad.DoModal();
-    // Sending a typed wind to the gauge comes with the wind reading steps.
+    SendWindToGauge(attempt);
     RefreshAfterMark(true, true);
+}
+
+void CLiteMarkDataDlg::SendWindToGauge(int attempt)
+{
+    CVextraAppBase* shell = MarkDataShell();
+    if (!m_windSelected || !shell || !shell->IsWindLoaded() || ConfigBool(u"\\Wind\\DisablePlugin", false) ||
+        ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0) == 0 || ConfigInt(u"\\Wind\\ModuleType", 2) != 2)
+        return;
+    CTransferDlg transfer(this);
+    transfer.m_pDoc = m_pDoc;
+    transfer.m_eventIndex = transfer.m_roundIndex = transfer.m_flightIndex = transfer.m_athleteIndex = 0;
+    transfer.m_attemptIndex = attempt;
+    transfer.m_sendingWind = 1;
+    transfer.DoModal();
+}
+
+void CLiteMarkDataDlg::OnLaserMeasure()
+{
+    int col = -1;
+    const int attempt = SelectedAttempt(&col);
+    if (attempt < 0) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    if (ConfigInt(u"\\Wind\\ModuleType", 2) == 0) {
+        ProgramAlert(u"NoWindModuleSelected",
+                     u"'Wind Module' is set to 'Off'.  Set 'Wind Module' (Preferences) in order to take a wind measurement",
+                     MB_OK);
+        return;
+    }
+    if (col <= 0)
+        return;
+    const bool pointToPoint = ConfigInt(u"\\Tacheon\\MeasureType", 0) == 1;
+    CAthlete& athlete = Athlete();
+    if (IsThrow()) {
+        if (Flight().m_horizontal.m_circleRadius == -1.0 && !pointToPoint && !m_windSelected)
+            ProgramAlert(u"CircleRadiusNotSet", u"The throwing circle radius has not been set.", MB_OK);
+    } else if (!pointToPoint && !m_windSelected && athlete.m_jumpBoard == 0 &&
+               (ConfigFloat(u"\\Tacheon\\Control\\Near\\HorizDist", 0) == 0 ||
+                ConfigFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 0) == 0)) {
+        ProgramAlert(u"ControlsNotSet", u"The Tacheon controls have not been set.", MB_OK);
+    }
+    const int row = attempt + 1;
+    m_grid.SetItemData(row, 1, 0);
+    m_grid.SetItemData(row, 2, 0);
+    const bool hasMark = athlete.m_marks.GetSize() > 0;
+    if (!m_windSelected && hasMark &&
+        (athlete.m_marks[0].m_value == MarkPass || athlete.m_marks[0].m_value == MarkFoul)) {
+        ProgramAlert(u"ClearData", u"This data must be cleared before inputting/editing new data.",
+                     MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    CTransferDlg transfer(this);
+    transfer.m_pDoc = m_pDoc;
+    transfer.m_eventIndex = transfer.m_roundIndex = transfer.m_flightIndex = transfer.m_athleteIndex = 0;
+    transfer.m_attemptIndex = 0;
+    transfer.m_boardNumber = athlete.m_jumpBoard;
+    if (m_windSelected) {
+        if (hasMark)
+            athlete.m_marks[0].m_wind = NoWind;
+        transfer.m_mode = TransferWindReading;
+    } else {
+        transfer.m_mode = TransferLaserMark;
+    }
+    if (transfer.DoModal() != IDOK) {
+        // The cells show their blank value again, still in the current row; nothing is posted.
+        const LPARAM blank = static_cast<LPARAM>(CurrentRowBit | BlankCellData);
+        m_grid.SetItemData(1, 1, blank);
+        if (athlete.m_marks.GetSize() == 0 || athlete.m_marks[0].m_wind == NoWind)
+            m_grid.SetItemData(1, 2, blank);
+        return;
+    }
+    if (m_windSelected) {
+        // The official sees the measured wind on the keypad and confirms it.
+        CDataEntryDlg keypad(this);
+        keypad.m_pDoc = m_pDoc;
+        keypad.m_eventIndex = keypad.m_roundIndex = keypad.m_flightIndex = keypad.m_athleteIndex = 0;
+        keypad.m_markIndex = 0;
+        keypad.m_windMode = true;
+        keypad.m_startEmpty = false;
+        keypad.DoModal();
+        SendWindToGauge(0);
+    }
+    RefreshAfterMark(true, true);
+}
+
+void CLiteMarkDataDlg::OnTestLaser()
+{
+    CString text;
+    m_pDoc->RunTestLaserTransfer(this, 0, 0, 0, &text);
+    AfxMessageBox(ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\TestMeasureResults", u"Test Laser Measure Results: ") +
+                      text,
+                  MB_OK | MB_ICONINFORMATION);
+}
+
+void CLiteMarkDataDlg::OnTestWind()
+{
+    CString text;
+    m_pDoc->RunTestWindTransfer(this, 0, 0, 0, &text);
+    AfxMessageBox(ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\TestWindResults", u"Test Wind Measure Results: ") + text,
+                  MB_OK | MB_ICONINFORMATION);
 }
 
 void CLiteMarkDataDlg::OnSendMarkToScoreboard()

@@ -92,6 +92,11 @@ public:
     // Commands.
     void OnGridClick(NMHDR* hdr, LRESULT* result);
     void OnEnterMark();
+    void OnLaserMeasure();
+    void OnTestLaser();
+    void OnTestWind();
+    // After a typed or measured wind: shows it on a streaming gauge when one is set up.
+    void SendWindToGauge(int attempt);
     void OnFoul();
     void OnPass();
     void OnMake();
