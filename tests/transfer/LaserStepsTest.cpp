@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FakeTcpPeer.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/transfer/TransferFixture.h"
 
 namespace {
@@ -116,6 +117,27 @@ TEST_F(LaserSteps, PointToPointTakesTheInstrumentsDistanceAsItIs)
     EXPECT_DOUBLE_EQ(Mark().m_value, 12.345); // neither cut nor reduced by the circle radius
     EXPECT_TRUE(peer.WaitForNoClient());
     EXPECT_EQ(peer.Received().Text(), "b"); // no angle asked
+}
+
+TEST_F(LaserSteps, EncoderModelSwitchesLinksAndClearsTheInstrumentAtTheEnd)
+{
+    // Leica TCRA703 (type 0): the angle comes over a separate encoder link; after the run the
+    // instrument is cleared over its own link again.
+    SetInt(u"\\Tacheon\\MeasureType", 1);
+    vxtest::PeerScript script;
+    script.Pause(100).Reply("31..00+00012345 \r\n");
+    vxtest::FakeTcpPeer laser(script);
+    vxtest::FakeTcpPeer encoder;
+    LaserAt(laser.Port(), 0);
+    SetInt(u"\\Tacheon\\Encoder\\Communication\\ConnectionType", -1);
+    SetText(u"\\Tacheon\\Encoder\\Communication\\Network\\IPAddress", "127.0.0.1");
+    SetInt(u"\\Tacheon\\Encoder\\Communication\\Network\\Port", encoder.Port());
+    EXPECT_EQ(Measure(), IDOK);
+    EXPECT_DOUBLE_EQ(Mark().m_value, 12.345);
+    EXPECT_TRUE(encoder.WaitForConnections(1));
+    EXPECT_TRUE(laser.WaitForConnections(2));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return laser.Received().Text() == "g\rb\rb\rb\rb\rb\r"; }))
+        << laser.Received().Text();
 }
 
 TEST_F(LaserSteps, NegativeMarkIsAnnouncedAndBecomesZero)
