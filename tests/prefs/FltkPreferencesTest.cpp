@@ -1,0 +1,205 @@
+// The preferences dialog as a real window on a virtual X server: it opens on the General page
+// with its texts drawn above the tab strip, a tab click shows the Wind page alone, and OK
+// closes it with the settings stored.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Window.H>
+
+#include "app/CVextraAppBase.h"
+#include "app/PluginExports.h"
+#include "app/ProgramArt.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
+#include "links/CPreferencesSheet.h"
+#include "model/CVextraDoc.h"
+#include "model/ModelServices.h"
+#include "platform/CWinApp.h"
+#include "platform/fltk/FltkBackend.h"
+#include "plugins/wind/CVXWindDriver.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+class ShellApp : public CWinApp, public CVextraAppBase {
+};
+
+Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
+{
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Widget* child = group->child(i);
+        if (child->user_data() == wnd)
+            return child;
+        if (Fl_Group* sub = child->as_group())
+            if (Fl_Widget* found = FindWidget(sub, wnd))
+                return found;
+    }
+    return nullptr;
+}
+
+Fl_Window* WindowOf(const CWnd* wnd)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        if (w->user_data() == wnd)
+            return w;
+        if (FindWidget(w, wnd))
+            return w;
+    }
+    return nullptr;
+}
+
+bool ClickControl(CWnd* control)
+{
+    Fl_Window* win = WindowOf(control);
+    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
+    if (!widget)
+        return false;
+    Fl::e_x = widget->x() + widget->w() / 2;
+    Fl::e_y = widget->y() + widget->h() / 2;
+    Fl::e_x_root = win->x() + Fl::e_x;
+    Fl::e_y_root = win->y() + Fl::e_y;
+    Fl::e_keysym = FL_Button + 1;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_is_click = 1;
+    Fl::handle(FL_PUSH, win);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, win);
+    return true;
+}
+
+// A control's rectangle on the screen, through every parent up to the top-level window.
+CRect OnScreen(CWnd* control)
+{
+    CRect r = control->PlaceInParent();
+    for (CWnd* p = control->GetParent(); p; p = p->GetParent()) {
+        if (!p->GetParent()) {
+            CRect win;
+            p->GetWindowRect(&win);
+            r.OffsetRect(win.left, win.top);
+            break;
+        }
+        CRect place = p->PlaceInParent();
+        r.OffsetRect(place.left, place.top);
+    }
+    return r;
+}
+
+// Every shown label of the page has text pixels at its left end.
+void ExpectLabelsDrawn(CWnd* page, const vxtest::XvfbDisplay::Image& shot)
+{
+    int labels = 0;
+    for (CWnd* c : page->Children()) {
+        if (!c->GetShownFlag() || !c->IsWindowEnabled() || c->GetWindowText().IsEmpty() ||
+            c->Kind() != WndKind::Static)
+            continue;
+        CRect r = OnScreen(c);
+        ++labels;
+        EXPECT_GT(shot.CountDark(r.left, r.top, r.left + std::min(24, static_cast<int>(r.Width())), r.bottom), 0)
+            << "label " << c->GetDlgCtrlID() << " \"" << c->GetWindowText().ToUtf8() << "\" is not drawn";
+    }
+    EXPECT_GT(labels, 0);
+}
+
+void SaveShot(const vxtest::XvfbDisplay::Image& shot, const char* name)
+{
+    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR"))
+        shot.SavePpm(std::string(dir) + "/" + name);
+}
+
+class FltkPreferences : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vx::SetDataFolderOverride(m_dir / "data");
+        std::filesystem::create_directories(m_dir / "data");
+        KRRegisterTypes();
+        RegisterAppDefaultLines();
+        ConfigRoot = new KRegistry(DefaultConfigLines());
+        SetModelConfigRoot(ConfigRoot);
+        RegisterProgramIcons();
+        CPreferencesSheet::ResetActivePage();
+    }
+    void TearDown() override
+    {
+        SetModelConfigRoot(nullptr);
+        delete ConfigRoot;
+        ConfigRoot = nullptr;
+        KRUnregisterTypes();
+        vx::SetDataFolderOverride({});
+    }
+
+    vxtest::TempDir m_dir;
+    ShellApp app;
+};
+
+TEST_F(FltkPreferences, GeneralPageThenWindPageThenOk)
+{
+    vxtest::XvfbDisplay x(1024, 768);
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    CFltkBackend backend;
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    // The wind plug-in is there and the gauge is on a serial port: the Wind page is live.
+    app.m_windModule = &app;
+    CVXWindDriver wind(ConfigRoot);
+    theWind = &wind;
+    ConfigRoot->AddLine(u"Wind\\Communication\\ConnectionType:Int=1");
+    ConfigRoot->AddLine(u"Wind\\Communication\\Serial\\ComPort:Int=1");
+    CPreferencesSheet sheet(u"Options", &doc);
+
+    struct Script {
+        CPreferencesSheet* sheet;
+        vxtest::XvfbDisplay* x;
+        bool ran = false;
+        bool okClicked = false;
+    } script{&sheet, &x};
+    Fl::add_timeout(
+        0.3,
+        [](void* data) {
+            auto* s = static_cast<Script*>(data);
+            s->ran = true;
+            CPreferencesSheet& sheet = *s->sheet;
+            CFltkBackend::Flush();
+            vxtest::XvfbDisplay::Image general;
+            ASSERT_TRUE(s->x->Screenshot(general)) << s->x->Error();
+            SaveShot(general, "preferences_general.ppm");
+            // The General page lies below the strip: its first control starts under the tabs.
+            CRect tab = OnScreen(&sheet.Tab());
+            CRect button = OnScreen(sheet.m_generalPage.GetDlgItem(CPreferencesGeneralPage::IdLanguageButton));
+            EXPECT_GE(button.top, tab.top + CTabCtrl::StripHeight());
+            ExpectLabelsDrawn(&sheet.m_generalPage, general);
+            CRect box = OnScreen(sheet.m_generalPage.GetDlgItem(CPreferencesGeneralPage::IdEnterWind));
+            EXPECT_GT(general.CountDark(box.left, box.top, box.right, box.bottom), 10) << "check box not drawn";
+
+            sheet.Tab().UserSelect(CPreferencesSheet::TabWind);
+            CFltkBackend::Flush();
+            vxtest::XvfbDisplay::Image wind;
+            ASSERT_TRUE(s->x->Screenshot(wind)) << s->x->Error();
+            SaveShot(wind, "preferences_wind.ppm");
+            EXPECT_FALSE(sheet.m_generalPage.GetShownFlag());
+            ExpectLabelsDrawn(&sheet.m_windPage, wind);
+            // The module list shows the chosen module's name.
+            CRect module = OnScreen(sheet.m_windPage.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
+            EXPECT_GT(wind.CountDark(module.left, module.top, module.right - 20, module.bottom), 10);
+            s->okClicked = ClickControl(sheet.GetDlgItem(IDOK));
+        },
+        &script);
+    const intptr_t result = sheet.DoModal();
+    EXPECT_TRUE(script.ran);
+    EXPECT_TRUE(script.okClicked);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(CPreferencesSheet::TabWind, PreferencesActiveTab);
+    theWind = nullptr;
+    CFltkBackend::Flush();
+}
+
+} // namespace
