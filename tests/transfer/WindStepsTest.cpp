@@ -92,6 +92,29 @@ TEST_F(WindSteps, CommandGaugeCountsTheIntervalDown)
     EXPECT_TRUE(peer.Failures().empty());
 }
 
+TEST_F(WindSteps, RepeatModeMeasuresAgainUntilCancelled)
+{
+    SetInt(u"\\Wind\\DefaultMode", 2);
+    vxtest::PeerScript script;
+    script.Pause(200).Reply(StreamFrame("+01.00", "+00.00")).Pause(300).Reply(StreamFrame("+03.00", "+00.00"));
+    vxtest::FakeTcpPeer peer(script);
+    WindAt(peer.Port(), 2);
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Advance(50);
+        ui.Click(&d, 1071);
+        EXPECT_TRUE(TickUntil(dlg, [&] { return Mark().m_wind == 1.0; }));
+        // A later reading rewrites the wind (the mean of the readings the window still holds).
+        EXPECT_TRUE(TickUntil(dlg, [&] { return Mark().m_wind > 1.5; }));
+        EXPECT_NE(dlg.m_step, 30);
+        ui.ExpectBox(IDYES, "Are you sure?");
+        ui.Click(&d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_GT(Mark().m_wind, 1.5); // a cancelled repeat run keeps its last reading
+}
+
 TEST_F(WindSteps, ControllerMeasuresAtOnceAndAsksAgainAfterABlankReading)
 {
     vxtest::PeerScript script;
