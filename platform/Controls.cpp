@@ -202,6 +202,9 @@ bool CEdit::Accepts(char16_t ch) const
 {
     if ((m_style & ES_NUMBER) && (ch < '0' || ch > '9'))
         return false;
+    // Line breaks belong in multi-line edits only.
+    if (ch == u'\r' || ch == u'\n')
+        return (m_style & ES_MULTILINE) != 0;
     return ch >= 0x20;
 }
 

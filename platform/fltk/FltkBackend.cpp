@@ -48,6 +48,33 @@ namespace {
 
 std::string U8(const CString& s) { return s.ToUtf8(); }
 
+// Multi-line edits hold CR LF line ends; the FLTK widget holds LF.
+std::string EditShown(const CWnd* e)
+{
+    std::string s = U8(e->GetWindowText());
+    if (!(e->GetStyle() & ES_MULTILINE))
+        return s;
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\r') {
+            out += s[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < s.size() && s[i + 1] == '\n')
+            ++i;
+    }
+    return out;
+}
+
+CString EditTyped(const CWnd* e, const char* value)
+{
+    CString text = CString::FromUtf8(value ? value : "");
+    if (e->GetStyle() & ES_MULTILINE)
+        text.Replace(CString(u"\n"), CString(u"\r\n"));
+    return text;
+}
+
 // Labels draw '@' as a symbol escape; ours are plain text.
 std::string LabelText(const CString& s)
 {
@@ -416,14 +443,16 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
         return new VxGroupBox(X, Y, W, H);
     case WndKind::Edit: {
         auto* in = new VxInput(X, Y, W, H);
+        if (w->GetStyle() & ES_MULTILINE)
+            in->type(FL_MULTILINE_INPUT);
         in->when(FL_WHEN_CHANGED);
         in->callback([](Fl_Widget* self, void* data) {
             auto* e = static_cast<CEdit*>(data);
-            CString text = CString::FromUtf8(static_cast<Fl_Input*>(self)->value());
+            CString text = EditTyped(e, static_cast<Fl_Input*>(self)->value());
             Input(e, [e, text] { e->UserSetText(text); });
             // A refused text goes back to what the edit holds.
-            if (App() && App()->IsAlive(e) && U8(e->GetWindowText()) != static_cast<Fl_Input*>(self)->value())
-                static_cast<Fl_Input*>(self)->value(U8(e->GetWindowText()).c_str());
+            if (App() && App()->IsAlive(e) && EditShown(e) != static_cast<Fl_Input*>(self)->value())
+                static_cast<Fl_Input*>(self)->value(EditShown(e).c_str());
         });
         return in;
     }
@@ -880,7 +909,7 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
         switch (wnd->Kind()) {
         case WndKind::Edit: {
             auto* in = static_cast<Fl_Input*>(w);
-            std::string v = U8(wnd->GetWindowText());
+            std::string v = EditShown(wnd);
             if (v != in->value())
                 in->value(v.c_str());
             break;
