@@ -14,6 +14,7 @@
 #include "foundation/KRNode.h"
 #include "foundation/KX.h"
 #include "links/CPreferencesSheet.h"
+#include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
 #include "links/CTransferDlg.h"
 #include "links/PreferencesCommands.h"
@@ -226,6 +227,7 @@ CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, 2
     MapCommand(CmdScoreboardInitialize, &CLiteMarkDataDlg::OnScoreboardInitialize);
     MapCommand(CmdScoreboardStop, &CLiteMarkDataDlg::OnScoreboardStop);
     MapCommand(CmdPreferences, &CLiteMarkDataDlg::OnPreferences);
+    MapCommand(CmdScoreboardMessage, &CLiteMarkDataDlg::OnScoreboardMessage);
     MapMessage(WM_DISPLAYCHANGE, &CLiteMarkDataDlg::OnDisplayChange);
     MapUpdate(CmdExit, &CLiteMarkDataDlg::OnUpdateExit);
     MapUpdate(IdLaser, &CLiteMarkDataDlg::OnUpdateLaser);
@@ -890,6 +892,12 @@ void CLiteMarkDataDlg::OnScoreboardStop()
 {
     if (theScoreboards)
         theScoreboards->ClearSnapshots();
+}
+
+void CLiteMarkDataDlg::OnScoreboardMessage()
+{
+    CScoreboardMessageDlg dlg(this);
+    dlg.DoModal();
 }
 
 void CLiteMarkDataDlg::OnFoul()

@@ -114,6 +114,7 @@ public:
     void OnScoreboardInitialize();
     void OnScoreboardStop();
     void OnPreferences();
+    void OnScoreboardMessage();
     void OnFindAthlete();
     void FindAthleteInPeopleFile(bool fromFile);
     void AppendAthleteToPeopleFile();
