@@ -1,0 +1,535 @@
+#include "links/CPreferencesScoreboardGeneralPage.h"
+
+#include "app/AppFonts.h"
+#include "app/CVextraAppBase.h"
+#include "app/MarkDataShell.h"
+#include "foundation/KRNode.h"
+#include "foundation/SerialPortList.h"
+#include "foundation/SerialSettingsString.h"
+#include "links/CPreferencesScoreboardResultsDlg.h"
+#include "links/CScoreboardMessageDlg.h"
+#include "links/ScoreboardConfig.h"
+#include "model/CVextraDoc.h"
+
+namespace {
+
+using Page = CPreferencesScoreboardGeneralPage;
+
+const bool Registered = [] {
+    DialogTemplate t;
+    t.id = Page::IDD;
+    t.caption = "Scoreboard";
+    // Below the preferences dialog's tab strip.
+    t.x = 12;
+    t.y = 26;
+    t.cx = 296;
+    t.cy = 196;
+    const DWORD list = WS_TABSTOP | WS_VSCROLL;
+    t.items = {
+        {Page::IdGrid, WndKind::Grid, "", 7, 7, 150, 92, WS_TABSTOP | WS_BORDER},
+        {Page::IdNew, WndKind::PushButton, "New", 7, 103, 45, 14, WS_TABSTOP},
+        {Page::IdDelete, WndKind::PushButton, "Delete", 56, 103, 45, 14, WS_TABSTOP},
+        {Page::IdSettings, WndKind::PushButton, "Settings...", 7, 121, 72, 14, WS_TABSTOP},
+        {Page::IdMessage, WndKind::PushButton, "Message...", 85, 121, 72, 14, WS_TABSTOP},
+        {Page::IdNameLabel, WndKind::Static, "Name:", 165, 9, 42, 10},
+        {Page::IdName, WndKind::Edit, "", 210, 7, 83, 12, WS_TABSTOP | WS_BORDER},
+        {Page::IdResultScriptsLabel, WndKind::Static, "Result Scripts:", 165, 25, 128, 10},
+        {Page::IdMetricLabel, WndKind::Static, "Metric:", 171, 39, 36, 10},
+        {Page::IdMetric, WndKind::ComboBox, "", 210, 37, 83, 80, list | CBS_SORT},
+        {Page::IdEnglishLabel, WndKind::Static, "English:", 171, 55, 36, 10},
+        {Page::IdEnglish, WndKind::ComboBox, "", 210, 53, 83, 80, list | CBS_SORT},
+        {Page::IdStandingsLabel, WndKind::Static, "Standings Script:", 171, 71, 36, 10},
+        {Page::IdStandings, WndKind::ComboBox, "", 210, 69, 83, 80, list | CBS_SORT},
+        {Page::IdCharModeLabel, WndKind::Static, "Code Set:", 165, 89, 42, 10},
+        {Page::IdSingleByte, WndKind::RadioButton, "Single Byte", 210, 88, 83, 10, WS_GROUP | WS_TABSTOP | BS_AUTO},
+        {Page::IdUnicode, WndKind::RadioButton, "Unicode", 210, 100, 83, 10, BS_AUTO},
+        {Page::IdLinkLabel, WndKind::Static, "Serial:", 7, 145, 50, 10},
+        {Page::IdLink, WndKind::ComboBox, "", 60, 143, 90, 90, list},
+        {Page::IdDataBitsLabel, WndKind::Static, "Data Bits:", 7, 161, 50, 10},
+        {Page::IdDataBits, WndKind::ComboBox, "", 60, 159, 90, 60, list},
+        {Page::IdStopBitsLabel, WndKind::Static, "Stop Bits:", 7, 177, 50, 10},
+        {Page::IdStopBits, WndKind::ComboBox, "", 60, 175, 90, 60, list},
+        {Page::IdBaudLabel, WndKind::Static, "Baud:", 160, 145, 50, 10},
+        {Page::IdBaud, WndKind::ComboBox, "", 213, 143, 80, 90, list},
+        {Page::IdParityLabel, WndKind::Static, "Parity:", 160, 161, 50, 10},
+        {Page::IdParity, WndKind::ComboBox, "", 213, 159, 80, 60, list},
+        {Page::IdFlowLabel, WndKind::Static, "Flow Control:", 160, 177, 50, 10},
+        {Page::IdFlow, WndKind::ComboBox, "", 213, 175, 80, 60, list},
+        {Page::IdAddressLabel, WndKind::Static, "IP Address:", 7, 161, 50, 10},
+        {Page::IdAddress, WndKind::Edit, "", 60, 159, 90, 12, WS_TABSTOP | WS_BORDER},
+        {Page::IdPortLabel, WndKind::Static, "Port Number:", 160, 145, 50, 10},
+        {Page::IdPort, WndKind::Edit, "", 213, 143, 80, 12, WS_TABSTOP | WS_BORDER | ES_NUMBER},
+    };
+    CResources::AddDialog(t);
+    return true;
+}();
+
+CString Text(const CString& key, const CString& fallback) { return ConfigText(CString(u"\\Strings\\") + key, fallback); }
+
+CString Label(const CString& key, const CString& fallback) { return Text(key, fallback) + u":"; }
+
+CString ConnectText() { return Text(u"Network\\Connect", u"network (connect)"); }
+CString ListenText() { return Text(u"Network\\Listen", u"network (listen)"); }
+CString UdpText() { return Text(u"Network\\UDP", u"network (UDP)"); }
+
+constexpr int kSerialLabels[] = {Page::IdBaudLabel, Page::IdDataBitsLabel, Page::IdParityLabel,
+                                 Page::IdStopBitsLabel, Page::IdFlowLabel};
+constexpr int kSerialLists[] = {Page::IdBaud, Page::IdDataBits, Page::IdParity, Page::IdStopBits, Page::IdFlow};
+
+CString SelectedText(const CComboBox& list)
+{
+    const int sel = list.GetCurSel();
+    return sel >= 0 ? list.GetLBText(sel) : CString();
+}
+
+} // namespace
+
+CPreferencesScoreboardGeneralPage::CPreferencesScoreboardGeneralPage(CVextraDoc* doc) : CDialog(IDD), m_pDoc(doc)
+{
+    (void)Registered;
+    MapCommand(IdNew, &Page::OnNew);
+    MapCommand(IdDelete, &Page::OnDelete);
+    MapCommand(IdSettings, &Page::OnSettings);
+    MapCommand(IdMessage, &Page::OnMessage);
+    MapControl(CBN_SELCHANGE, IdLink, &Page::OnLinkChanged);
+    MapControl(CBN_SELCHANGE, IdMetric, &Page::OnScriptChanged);
+    MapControl(CBN_SELCHANGE, IdEnglish, &Page::OnScriptChanged);
+    MapControl(CBN_SELCHANGE, IdStandings, &Page::OnScriptChanged);
+}
+
+void CPreferencesScoreboardGeneralPage::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IdGrid, m_grid);
+    DDX_Control(pDX, IdName, m_name);
+    DDX_Control(pDX, IdMetric, m_metricScript);
+    DDX_Control(pDX, IdEnglish, m_englishScript);
+    DDX_Control(pDX, IdStandings, m_standingsScript);
+    DDX_Control(pDX, IdLink, m_linkList);
+    DDX_Control(pDX, IdBaud, m_baudList);
+    DDX_Control(pDX, IdDataBits, m_dataBitsList);
+    DDX_Control(pDX, IdParity, m_parityList);
+    DDX_Control(pDX, IdStopBits, m_stopBitsList);
+    DDX_Control(pDX, IdFlow, m_flowList);
+    DDX_Control(pDX, IdPort, m_portEdit);
+    DDX_Control(pDX, IdAddress, m_addressEdit);
+    DDX_Radio(pDX, IdSingleByte, m_charMode);
+}
+
+bool CPreferencesScoreboardGeneralPage::PluginLoaded() const
+{
+    const CVextraAppBase* shell = MarkDataShell();
+    return shell && shell->IsScoreboardLoaded();
+}
+
+bool CPreferencesScoreboardGeneralPage::PortOffered(int port) const
+{
+    // Until the document can tell which ports other devices hold, every port is offered.
+    (void)port;
+    return true;
+}
+
+bool CPreferencesScoreboardGeneralPage::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    struct LabelText {
+        int id;
+        const char16_t* key;
+        const char16_t* fallback;
+        bool colon;
+    };
+    static const LabelText texts[] = {
+        {IdNew, u"Dialogs\\Preferences\\Scoreboard\\New", u"New", false},
+        {IdDelete, u"Dialogs\\Preferences\\Scoreboard\\Delete", u"Delete", false},
+        {IdNameLabel, u"Dialogs\\Preferences\\Scoreboard\\Name", u"Name", true},
+        {IdResultScriptsLabel, u"Dialogs\\Preferences\\Scoreboard\\ResultScripts", u"Result Scripts", true},
+        {IdMetricLabel, u"Dialogs\\Preferences\\Scoreboard\\Metric", u"Metric", true},
+        {IdEnglishLabel, u"Dialogs\\Preferences\\Scoreboard\\English", u"English", true},
+        {IdStandingsLabel, u"Dialogs\\Preferences\\Scoreboard\\StandingsScript", u" Standings Script", true},
+        {IdLinkLabel, u"Dialogs\\Preferences\\Communication\\Serial", u"Serial", true},
+        {IdBaudLabel, u"Dialogs\\Preferences\\Communication\\BaudRate", u"Baud", true},
+        {IdDataBitsLabel, u"Dialogs\\Preferences\\Communication\\DataBits", u"Data Bits", true},
+        {IdParityLabel, u"Dialogs\\Preferences\\Communication\\Parity", u"Parity", true},
+        {IdStopBitsLabel, u"Dialogs\\Preferences\\Communication\\StopBits", u"Stop Bits", true},
+        {IdFlowLabel, u"Dialogs\\Preferences\\Communication\\FlowControl", u"Flow Control", true},
+        {IdPortLabel, u"Dialogs\\Preferences\\Communication\\Port", u"Port Number", true},
+        {IdAddressLabel, u"Dialogs\\Preferences\\Communication\\IPAddress", u"IP Address", true},
+        {IdCharModeLabel, u"Dialogs\\Preferences\\Scoreboard\\CharMode", u"Code Set", true},
+        {IdSingleByte, u"CharMode\\SingleByte", u"Single Byte", false},
+        {IdUnicode, u"CharMode\\Unicode", u"Unicode", false},
+        {IdSettings, u"Dialogs\\Preferences\\Scoreboard\\Settings", u"Settings...", false},
+        {IdMessage, u"Dialogs\\Preferences\\Scoreboard\\Message", u"Message...", false},
+    };
+    for (const LabelText& t : texts)
+        SetDlgItemText(t.id, t.colon ? Label(t.key, t.fallback) : Text(t.key, t.fallback));
+    for (CWnd* child : Children())
+        child->SetFont(&NormalFont);
+    SetIcon(127, false);
+    SetWindowText(Text(u"Dialogs\\Preferences\\Scoreboard\\Title", u"Scoreboard"));
+
+    // The standings script is not offered here.
+    GetDlgItem(IdStandingsLabel)->ShowWindow(SW_HIDE);
+    m_standingsScript.ShowWindow(SW_HIDE);
+
+    m_link.ReadDefaults(ConfigText(u"\\Scoreboards\\DefaultSerialPort", CString()),
+                        ConfigText(u"\\Scoreboards\\DefaultNetworkPort", CString()));
+
+    if (!PluginLoaded())
+        EnableControls(false);
+
+    m_currentGroup = nullptr;
+    m_grid.SetFixedRowCount(0);
+    m_grid.SetFixedColumnCount(0);
+    m_grid.SetColumnCount(2);
+    m_grid.SetRowCount(1 + CountScoreboardConfigs());
+    m_grid.SetFixedRowCount(1);
+    m_grid.SetListMode(true);
+    m_grid.SetSingleRowSelection(true);
+    m_grid.SetEditable(false);
+    m_grid.SetGridLines(0);
+    m_grid.SetFont(&NormalFont);
+    m_grid.SetItemText(0, 0, Text(u"Dialogs\\Preferences\\Scoreboard\\Title", u"Scoreboard"));
+    m_grid.SetItemText(0, 1, Text(u"Dialogs\\Preferences\\Scoreboard\\Status", u"Status"));
+    CRect client;
+    m_grid.GetClientRect(&client);
+    m_grid.SetColumnWidth(0, client.Width() * 60 / 100);
+    m_grid.SetColumnWidth(1, client.Width() * 40 / 100);
+
+    FillGrid();
+
+    for (KRString* script = NextScoreboardScript(nullptr); script; script = NextScoreboardScript(script)) {
+        m_metricScript.AddString(script->m_value);
+        m_englishScript.AddString(script->m_value);
+        m_standingsScript.AddString(script->m_value);
+    }
+    m_metricScript.SetCurSel(0);
+    m_englishScript.SetCurSel(0);
+    m_standingsScript.SetCurSel(0);
+
+    ShowSelected();
+    FillPortList();
+    EnableControls(false);
+
+    if (PluginLoaded())
+        GetDlgItem(IdNew)->EnableWindow(true);
+    else
+        m_grid.EnableWindow(false);
+    UpdateData(false);
+    return true;
+}
+
+void CPreferencesScoreboardGeneralPage::FillGrid()
+{
+    while (m_grid.GetRowCount() > 1)
+        m_grid.DeleteRow(m_grid.GetRowCount() - 1);
+    const COLORREF grey = RGB(150, 150, 150);
+    const int count = CountScoreboardConfigs();
+    for (int i = 0; i < count; ++i) {
+        KRGroup* group = ScoreboardConfigAt(i);
+        if (!group)
+            continue;
+        const int row = m_grid.InsertRow(group->GetString(u"Name"));
+        m_grid.SetItemText(row, 0, group->GetString(u"Name"));
+        CString status;
+        const KRString* link = group->GetStringNode(u"SerialPort");
+        if (!link || link->m_context == 0) {
+            status = Text(u"Dialogs\\Preferences\\Scoreboard\\NotLoaded", u"Not Loaded");
+        } else {
+            int port = 0;
+            if (ParseSerialPortNumber(link->m_value, port) && port != 0)
+                status = Text(u"Dialogs\\Preferences\\Scoreboard\\Running", u"Running");
+            else
+                status = Text(u"Dialogs\\Preferences\\Scoreboard\\NotRunning", u"Not Running");
+        }
+        m_grid.SetItemText(row, 1, status);
+        for (int col = 0; col < 2; ++col) {
+            m_grid.SetItemState(row, col, m_grid.GetItemState(row, col) | GVIS_READONLY);
+            if (group->GetState() & KRSTATE_HIDDEN)
+                m_grid.SetItemFgColour(row, col, grey);
+        }
+    }
+    m_grid.SetFont(&NormalFont);
+    m_grid.Invalidate();
+}
+
+int CPreferencesScoreboardGeneralPage::SelectedRow() const
+{
+    const CCellRange range = m_grid.GetSelectedCellRange();
+    if (!range.IsValid() || range.GetMinRow() < 1)
+        return -1;
+    return range.GetMinRow();
+}
+
+KRGroup* CPreferencesScoreboardGeneralPage::SelectedGroup() const
+{
+    const int row = SelectedRow();
+    return row < 0 ? nullptr : ScoreboardConfigAt(row - 1);
+}
+
+void CPreferencesScoreboardGeneralPage::SelectRow(int row)
+{
+    StoreControls();
+    FillPortList();
+    m_grid.SetSelectedRange(row, 0, row, 1);
+    ShowSelected();
+}
+
+void CPreferencesScoreboardGeneralPage::ShowSelected()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    KRGroup* group = ScoreboardConfigAt(row - 1);
+    if (group == m_currentGroup)
+        return;
+    if (group) {
+        if (const KRString* name = group->GetStringNode(u"Name"))
+            m_name.SetWindowText(name->m_value);
+        const struct {
+            CComboBox* list;
+            const char16_t* key;
+        } scripts[] = {{&m_metricScript, u"MetricScript"},
+                       {&m_englishScript, u"EnglishScript"},
+                       {&m_standingsScript, u"StandingsScript"}};
+        for (const auto& s : scripts)
+            if (const KRString* node = group->GetStringNode(s.key))
+                s.list->SelectString(-1, node->m_value);
+        if (const KRInt* mode = group->GetInt(u"CharMode"))
+            m_charMode = mode->m_value;
+        if (const KRString* link = group->GetStringNode(u"SerialPort")) {
+            ParseLinkSettings(link->m_value);
+            FillLinkLists();
+            ShowLinkControls();
+            EnableControls(true);
+        }
+    }
+    m_currentGroup = group;
+    UpdateData(false);
+}
+
+void CPreferencesScoreboardGeneralPage::FillPortList()
+{
+    m_linkList.ResetContent();
+    CString ownPort;
+    if (KRGroup* group = SelectedGroup()) {
+        if (const KRString* link = group->GetStringNode(u"SerialPort")) {
+            ParseLinkSettings(link->m_value);
+            if (m_link.type >= 0)
+                ownPort.Format(u"COM%ld", m_link.type);
+        }
+    }
+    m_linkList.AddString(Text(u"Dialogs\\Preferences\\Communication\\None", u"<none>"));
+    for (int i = 0; i < SerialPortList.GetCount(); ++i) {
+        const int port = SerialPortNumberAt(i);
+        CString name;
+        FormatComPortName(port, name);
+        if (PortOffered(port) || name == ownPort)
+            m_linkList.AddString(name);
+    }
+    m_linkList.AddString(ConnectText());
+    m_linkList.AddString(ListenText());
+    m_linkList.AddString(UdpText());
+}
+
+void CPreferencesScoreboardGeneralPage::FillLinkLists()
+{
+    m_baudList.ResetContent();
+    for (const char16_t* rate : {u"300", u"600", u"1200", u"2400", u"4800", u"9600", u"14400", u"19200", u"38400",
+                                 u"57600", u"115200"})
+        m_baudList.AddString(Text(CString(u"Serial\\BaudRates\\") + rate, rate));
+    m_parityList.ResetContent();
+    m_parityList.AddString(Text(u"Serial\\Parity\\None", u"None"));
+    m_parityList.AddString(Text(u"Serial\\Parity\\Even", u"Even"));
+    m_stopBitsList.ResetContent();
+    m_stopBitsList.AddString(Text(u"Serial\\StopBits\\One", u"1"));
+    m_stopBitsList.AddString(Text(u"Serial\\StopBits\\Two", u"2"));
+    m_dataBitsList.ResetContent();
+    m_dataBitsList.AddString(Text(u"Serial\\DataBits\\Seven", u"7"));
+    m_dataBitsList.AddString(Text(u"Serial\\DataBits\\Eight", u"8"));
+    m_flowList.ResetContent();
+    m_flowList.AddString(Text(u"Serial\\FlowControl\\None", u"None"));
+    m_flowList.AddString(u"RTS/CTS");
+    m_flowList.AddString(u"XOn/XOff");
+}
+
+void CPreferencesScoreboardGeneralPage::ShowLinkControls()
+{
+    int position = 0;
+    const KRGroup* group = SelectedGroup();
+    const KRString* link = group ? group->GetStringNode(u"SerialPort") : nullptr;
+    if (link) {
+        ParseLinkSettings(link->m_value);
+        if (m_link.type == -1) {
+            position = m_linkList.FindStringExact(-1, ConnectText());
+        } else if (m_link.type == -2) {
+            position = m_linkList.FindStringExact(-1, ListenText());
+        } else if (m_link.type == -3) {
+            position = m_linkList.FindStringExact(-1, UdpText());
+        } else if (m_link.type > 0) {
+            CString name;
+            name.Format(u"COM%ld", m_link.type);
+            position = m_linkList.FindStringExact(-1, name);
+        }
+    }
+    m_linkList.SetCurSel(position);
+    m_baudList.SetCurSel(BaudPosition(m_link.baud));
+    m_dataBitsList.SetCurSel(DataBitsPosition(m_link.dataBits));
+    m_parityList.SetCurSel(ParityPosition(m_link.parity));
+    m_stopBitsList.SetCurSel(StopBitsPosition(m_link.stopBits));
+    m_flowList.SetCurSel(FlowPosition(m_link.flow));
+    m_addressEdit.SetWindowText(m_link.address);
+    m_portEdit.SetWindowText(CString::Formatted(u"%ld", static_cast<long>(m_link.port)));
+}
+
+void CPreferencesScoreboardGeneralPage::ReadLinkControls()
+{
+    m_link.baud = BaudAtPosition(m_baudList.GetCurSel());
+    m_link.dataBits = static_cast<uint8_t>(DataBitsAtPosition(m_dataBitsList.GetCurSel()));
+    m_link.parity = ParityAtPosition(m_parityList.GetCurSel());
+    m_link.stopBits = StopBitsAtPosition(m_stopBitsList.GetCurSel());
+    m_link.flow = FlowAtPosition(m_flowList.GetCurSel());
+    m_link.address = m_addressEdit.GetWindowText();
+    m_link.port = static_cast<uint16_t>(static_cast<uint32_t>(LeadingInt(m_portEdit.GetWindowText())) & 0xFFFFu);
+}
+
+void CPreferencesScoreboardGeneralPage::OnLinkChanged()
+{
+    const int position = m_linkList.GetCurSel();
+    m_link.type = LinkTypeFromEntry(position, SelectedText(m_linkList), ConnectText(), ListenText(), UdpText());
+    EnableControls(true);
+}
+
+void CPreferencesScoreboardGeneralPage::OnScriptChanged()
+{
+    // The choice is written by the next store.
+}
+
+void CPreferencesScoreboardGeneralPage::EnableControls(bool enable)
+{
+    for (CWnd* child : Children())
+        if (child != &m_grid && child->GetDlgCtrlID() != IdGrid)
+            child->EnableWindow(enable);
+
+    const bool rowSelected = SelectedRow() >= 0;
+    auto show = [this](int id, bool on) {
+        if (CWnd* item = GetDlgItem(id))
+            item->ShowWindow(on ? SW_SHOW : SW_HIDE);
+    };
+    if (rowSelected && m_link.type < 0) {
+        for (int id : kSerialLabels)
+            show(id, false);
+        for (int id : kSerialLists)
+            show(id, false);
+        const bool address = m_link.type == -1 || m_link.type == -3;
+        show(IdAddressLabel, address);
+        show(IdAddress, address);
+        show(IdPortLabel, true);
+        show(IdPort, true);
+    } else {
+        for (int id : kSerialLabels)
+            show(id, true);
+        for (int id : kSerialLists)
+            show(id, true);
+        for (int id : {IdAddressLabel, IdAddress, IdPortLabel, IdPort})
+            show(id, false);
+        if (m_link.type == 0 || !rowSelected) {
+            for (int id : kSerialLabels)
+                GetDlgItem(id)->EnableWindow(false);
+            for (int id : kSerialLists)
+                GetDlgItem(id)->EnableWindow(false);
+        }
+    }
+}
+
+void CPreferencesScoreboardGeneralPage::StoreControls()
+{
+    if (!m_currentGroup)
+        return;
+    UpdateData(true);
+    if (KRString* name = m_currentGroup->GetStringNode(u"Name"))
+        name->Set(m_name.GetWindowText());
+    if (KRString* node = m_currentGroup->GetStringNode(u"MetricScript"))
+        node->Set(SelectedText(m_metricScript));
+    if (KRString* node = m_currentGroup->GetStringNode(u"EnglishScript"))
+        node->Set(SelectedText(m_englishScript));
+    if (KRString* node = m_currentGroup->GetStringNode(u"StandingsScript"))
+        node->Set(SelectedText(m_standingsScript));
+    if (KRInt* mode = m_currentGroup->GetInt(u"CharMode"))
+        mode->Set(m_charMode);
+    if (KRString* link = m_currentGroup->GetStringNode(u"SerialPort")) {
+        ReadLinkControls();
+        CString text;
+        if (FormatLinkSettings(text))
+            link->Set(text);
+    }
+}
+
+bool CPreferencesScoreboardGeneralPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->idFrom == IdGrid && hdr->code == NM_CLICK) {
+        const NM_GRIDVIEW* view = reinterpret_cast<NM_GRIDVIEW*>(hdr);
+        const int row = view->iRow;
+        if (row >= 1 && row < m_grid.GetRowCount()) {
+            SelectRow(row);
+            FillGrid();
+            m_grid.SetSelectedRange(row, 0, row, 1);
+            m_grid.EnsureVisible(row, 0);
+        }
+    }
+    return CDialog::OnNotify(wParam, lParam, result);
+}
+
+void CPreferencesScoreboardGeneralPage::OnNew()
+{
+    // Without the scoreboards group nothing can be added, and the selection stays where it is.
+    if (!AddScoreboardConfig())
+        return;
+    FillGrid();
+    StoreControls();
+    FillPortList();
+    const int last = m_grid.GetRowCount() - 1;
+    m_grid.SetSelectedRange(last, 0, last, 1);
+    ShowSelected();
+    m_grid.EnsureVisible(last, 0);
+}
+
+void CPreferencesScoreboardGeneralPage::OnDelete()
+{
+    if (SelectedRow() < 0) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    if (KRGroup* group = SelectedGroup()) {
+        group->KSetFlag(KRSTATE_HIDDEN, true);
+        FillGrid();
+    }
+}
+
+void CPreferencesScoreboardGeneralPage::OnSettings()
+{
+    if (SelectedRow() < 0) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    CPreferencesScoreboardResultsDlg dlg;
+    dlg.m_group = m_currentGroup;
+    dlg.m_name = m_name.GetWindowText();
+    dlg.DoModal();
+}
+
+void CPreferencesScoreboardGeneralPage::OnMessage()
+{
+    CScoreboardMessageDlg dlg;
+    dlg.DoModal();
+}
+
+bool CPreferencesScoreboardGeneralPage::SaveSettings()
+{
+    ReadLinkControls();
+    StoreControls();
+    return true;
+}
+
+bool CPreferencesScoreboardGeneralPage::CancelSettings() { return true; }
