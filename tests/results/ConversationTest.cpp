@@ -73,7 +73,17 @@ protected:
         m_title = dlg.GetWindowText();
         m_status = dlg.GetDlgItemText(CTransferDlg::IdStatus);
         m_resultFlight = dlg.m_resultFlight;
+        m_progress = dlg.m_progress;
         return result;
+    }
+
+    // Records which controls the started dialog shows (the conversation then runs on by itself).
+    void CaptureControls()
+    {
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& dlg) {
+            m_progressShown = dlg.GetDlgItem(CTransferDlg::IdProgress)->GetShownFlag();
+            m_startShown = dlg.GetDlgItem(CTransferDlg::IdStart)->GetShownFlag();
+        });
     }
 
     std::vector<std::string> Payloads(const std::string& command)
@@ -117,6 +127,9 @@ protected:
     CString m_title;
     CString m_status;
     int m_resultFlight = -1;
+    int m_progress = -1;
+    bool m_progressShown = true;
+    bool m_startShown = true;
 };
 
 } // namespace
@@ -124,6 +137,7 @@ protected:
 TEST_F(ConversationTest, HelloAndOneStartList)
 {
     m_server.Queue("SRQ", m_server.Frame("SRP", "12,1,1,Long Jump,LJ1\n\t101,1,Doe,Jane,Club\n"));
+    CaptureControls();
     EXPECT_EQ(Run(TransferLoadFlight, -1, -1, -1, 12, 1, 1), IDOK);
 
     ASSERT_EQ(m_server.Commands(), (std::vector<std::string>{"HVX", "SRQ"}));
@@ -137,6 +151,9 @@ TEST_F(ConversationTest, HelloAndOneStartList)
     ASSERT_EQ(doc.m_events.GetSize(), 1);
     EXPECT_EQ(doc.GetFlight(0, 0, 0).m_athletes[0].m_id, CString(u"101"));
     EXPECT_EQ(g_viewUpdates, 1);
+    EXPECT_EQ(m_progress, 42 * 100 / 44); // the lines read of the payload with its ETX and EOT
+    EXPECT_TRUE(m_progressShown);
+    EXPECT_FALSE(m_startShown);
     EXPECT_TRUE(Saved());
     EXPECT_EQ(doc.m_socket, nullptr);
     EXPECT_TRUE(m_server.WaitForNoClient());
@@ -183,11 +200,13 @@ TEST_F(ConversationTest, ScheduleWalk)
     m_server.Queue("SRQ", m_server.Frame("SRP", "5,1,1,Shot Put\n"));
     m_server.Queue("SRQ", m_server.Frame("SRP", "6,2,1,Discus\n"));
     m_server.SetDefault("SRQ", m_server.Frame("SRP", ""));
+    CaptureControls();
     EXPECT_EQ(Run(TransferLoadSchedule), IDOK);
     EXPECT_EQ(Payloads("SRQ"), (std::vector<std::string>{"0,0,0,+", "5,1,1,+", "6,2,1,+"}));
     ASSERT_EQ(doc.m_schedule.GetSize(), 2);
     EXPECT_EQ(doc.m_schedule[1].m_name, CString(u"Discus"));
     EXPECT_EQ(m_title, CString(u"Load Schedule"));
+    EXPECT_FALSE(m_progressShown);
     EXPECT_EQ(g_viewUpdates, 0);
 }
 
@@ -395,4 +414,39 @@ TEST_F(ConversationTest, OtherConnectionTypesOnlyShowConnecting)
     });
     EXPECT_EQ(Run(TransferLoadFlight, -1, -1, -1, 12, 1, 1), IDCANCEL);
     EXPECT_EQ(m_server.Connections(), 0);
+}
+
+TEST_F(ConversationTest, ExistingFlightDeclinedEndsQuietlyAndYesReplacesIt)
+{
+    doc.AddEvent(12, 1, 1);
+    doc.GetFlight(0, 0, 0).m_athletes[doc.GetFlight(0, 0, 0).AddAthlete()].m_id = "old";
+    const char* list = "12,1,1,Long Jump,LJ1\n\t101,1,Doe,Jane,Club\n";
+    m_server.SetDefault("SRQ", m_server.Frame("SRP", list));
+    ui.ExpectBox(IDNO, "Do you wish to overwrite it?");
+    EXPECT_EQ(Run(TransferLoadFlight, -1, -1, -1, 12, 1, 1), IDOK);
+    EXPECT_EQ(doc.GetFlight(0, 0, 0).m_athletes[0].m_id, CString(u"old"));
+    EXPECT_EQ(g_viewUpdates, 0);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+
+    ui.ExpectBox(IDYES, "Do you wish to overwrite it?");
+    EXPECT_EQ(Run(TransferLoadFlight, -1, -1, -1, 12, 1, 1), IDOK);
+    ASSERT_EQ(doc.GetFlight(0, 0, 0).m_athletes.GetSize(), 1);
+    EXPECT_EQ(doc.GetFlight(0, 0, 0).m_athletes[0].m_id, CString(u"101"));
+    EXPECT_EQ(g_viewUpdates, 1);
+}
+
+TEST_F(ConversationTest, LoadAllResultsReportsTheFlightWithoutAMessage)
+{
+    doc.AddEvent(20, 1, 3);
+    m_server.Queue("RFQ", m_server.Frame("RRP", "MEET0001,20,1,3,Shot Put,Metric\n1,101,1,1,Doe,Jane,Club,12.00,-0.0\n"));
+    Run(TransferGetAllResults, -1, -1, -1, 20, 1, 3);
+    EXPECT_EQ(m_resultFlight, 3);
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ(doc.GetFlight(0, 0, 0).m_athletes.GetSize(), 0);
+
+    m_server.Queue("RFQ", m_server.Frame("RRP", "MEET0001,20,1,4,Shot Put,Metric\n1,101,1,1,Doe,Jane,Club,12.00,-0.0\n"));
+    Run(TransferGetAllResults, -1, -1, -1, 20, 1, 3);
+    EXPECT_EQ(m_resultFlight, 4);
+    EXPECT_EQ(doc.GetRound(0, 0).m_flights.GetSize(), 2);
+    EXPECT_EQ(g_viewUpdates, 1);
 }
