@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "links/CPreferencesGeneralPage.h"
+#include "model/CMark.h"
 #include "tests/prefs/PrefsFixture.h"
 
 namespace {
@@ -89,6 +90,24 @@ TEST_F(GeneralPage, TheWholeInchRuleFollowsTheRulebookOnlyOnOk)
         OnPage([](P&) {});
         EXPECT_EQ(c.wholeInch, doc.m_wholeInch) << c.line;
     }
+}
+
+TEST_F(GeneralPage, MarksAreCutToTheWholeInchOnlyAfterTheGeneralPageIsConfirmed)
+{
+    CMark mark;
+    mark.m_value = 1250.30;
+    auto shown = [&] {
+        CString text;
+        mark.FormatMark(&text, EventOtherThrow, 1, 0, doc.m_wholeInch != 0, 1, false);
+        return text;
+    };
+    // Rulebook 0 from the start, yet nothing is cut until OK.
+    EXPECT_NE(-1, shown().Find(u"02.25")) << shown().ToUtf8();
+    OnPage([](P&) {}, IDCANCEL);
+    EXPECT_NE(-1, shown().Find(u"02.25")) << shown().ToUtf8();
+    OnPage([](P&) {});
+    EXPECT_EQ(-1, shown().Find(u"02.25")) << shown().ToUtf8();
+    EXPECT_NE(-1, shown().Find(u"104'02")) << shown().ToUtf8();
 }
 
 TEST_F(GeneralPage, ChecksAreStoredOnOkAndNotOnCancel)

@@ -80,6 +80,18 @@ TEST_F(Sheet, TheDocumentCommandWritesTheConfigurationOnOkOnly)
     EXPECT_EQ(0, app.WaitCursorDepth());
 }
 
+TEST_F(Sheet, EnterInAPageConfirmsTheSheet)
+{
+    RunDocumentCommand([&](CPreferencesSheet& sheet) {
+        ui.Select(&sheet, CPreferencesSheet::IdTab, CPreferencesSheet::TabDatabase);
+        ui.Type(&sheet.m_databasePage, CPreferencesDatabaseGeneralPage::IdInputFolder, u"/meet");
+        ui.PressKey(sheet.m_databasePage.GetDlgItem(CPreferencesDatabaseGeneralPage::IdInputFolder), VK_RETURN);
+        EXPECT_EQ(IDOK, sheet.ModalResult());
+    });
+    EXPECT_EQ(CString(u"/meet"), Str(u"\\General\\InputDirectory"));
+    EXPECT_TRUE(fs::exists(ConfigFile()));
+}
+
 TEST_F(Sheet, EscapeAndTheCloseBoxCancel)
 {
     RunDocumentCommand([&](CPreferencesSheet& sheet) { ui.PressKey(&sheet, VK_ESCAPE); });
