@@ -102,6 +102,8 @@ TEST_F(MarkDataCommand, CancelRebuildsNothing)
     FakePorts({42});
     ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) { ui.Click(&sheet, IDCANCEL); });
     ui.PressKey(&dlg, 'O', 4); // Alt+O
+    ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) { ui.Click(&sheet, IDCANCEL); });
+    ui.ClickToolbar(&dlg, CLiteMarkDataDlg::CmdPreferences);
     EXPECT_EQ(before, theScoreboards);
     EXPECT_NE(nullptr, theScoreboards->m_resultsFlight);
     EXPECT_TRUE(Listed(42));
