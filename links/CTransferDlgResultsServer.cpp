@@ -1,6 +1,8 @@
 // The results-server conversation of the transfer dialog: connect, say hello, then load start
 // lists, walk the schedule, send results or fetch results, one step per tick of timer 1224; at the
 // end report, close the link and save the document.
+#include <memory>
+
 #include "app/CVextraAppBase.h"
 #include "app/MarkDataShell.h"
 #include "foundation/CStringEx.h"
@@ -551,8 +553,20 @@ bool CTransferDlg::SendResults(CCommandProcessor* processor)
 
 void CTransferDlg::CloseDatabaseSocket()
 {
+    static std::unique_ptr<CConnectSocket> closing; // closed inside its own notification
+    if (closing && !closing->InNotification())
+        closing.reset();
     if (ConnectionType() == -1 && m_pDoc && m_pDoc->m_socket) {
-        delete m_pDoc->m_socket;
+        CConnectSocket* socket = m_pDoc->m_socket;
+        if (socket->InNotification()) {
+            // Deleted on the next close, once its notification has returned.
+            socket->Close();
+            if (closing && closing->InNotification())
+                (void)closing.release(); // still busy as well: left alone rather than freed under it
+            closing.reset(socket);
+        } else {
+            delete socket;
+        }
         m_pDoc->m_socket = nullptr;
         if (CCommandProcessor* processor = CCommandProcessor::Shared(false); processor && processor->m_socket)
             processor->m_socket = nullptr;

@@ -35,6 +35,8 @@ public:
     virtual void Close();
     bool IsOpen() const { return m_socket >= 0; }
     bool IsConnecting() const { return m_connecting; }
+    // True while PumpNotifications is delivering: the socket must not be deleted now.
+    bool InNotification() const { return m_pumping; }
 
     // Delivers what is due now, in this order: the end of a pending connect (OnConnect with 0 or
     // the error code), waiting data (OnReceive, repeated while data keeps waiting, a few times at

@@ -450,3 +450,19 @@ TEST_F(ConversationTest, LoadAllResultsReportsTheFlightWithoutAMessage)
     EXPECT_EQ(doc.GetRound(0, 0).m_flights.GetSize(), 2);
     EXPECT_EQ(g_viewUpdates, 1);
 }
+
+TEST_F(ConversationTest, StartListLongerThanTheFirstBufferArrivesWhole)
+{
+    std::string list;
+    for (int flight = 1; flight <= 2; ++flight) {
+        list += "12,1," + std::to_string(flight) + ",Long Jump,LJ1\n";
+        for (int a = 1; a <= 200; ++a)
+            list += "\t" + std::to_string(flight * 1000 + a) + "," + std::to_string(a) + ",Lastname,Firstname,Club\n";
+    }
+    ASSERT_GT(list.size(), 8192u);
+    m_server.Queue("SRQ", m_server.Frame("SRP", list));
+    EXPECT_EQ(Run(TransferLoadFlight, -1, -1, -1, 12, 1, 1), IDOK);
+    ASSERT_EQ(doc.GetRound(0, 0).m_flights.GetSize(), 2);
+    EXPECT_EQ(doc.GetFlight(0, 0, 1).m_athletes.GetSize(), 200);
+    EXPECT_EQ(doc.GetFlight(0, 0, 1).m_athletes[199].m_id, CString(u"2200"));
+}
