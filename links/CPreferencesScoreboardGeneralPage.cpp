@@ -8,6 +8,7 @@
 #include "foundation/SerialSettingsString.h"
 #include "links/CPreferencesScoreboardResultsDlg.h"
 #include "links/CScoreboardMessageDlg.h"
+#include "links/PreferencesLinkLists.h"
 #include "links/ScoreboardConfig.h"
 #include "model/CVextraDoc.h"
 
@@ -19,10 +20,9 @@ const bool Registered = [] {
     DialogTemplate t;
     t.id = Page::IDD;
     t.caption = "Scoreboard";
-    // Below the preferences dialog's tab strip.
-    t.x = 12;
-    t.y = 26;
-    t.cx = 296;
+    t.x = CPreferencesPage::PageX;
+    t.y = CPreferencesPage::PageY;
+    t.cx = CPreferencesPage::PageCx;
     t.cy = 196;
     const DWORD list = WS_TABSTOP | WS_VSCROLL;
     t.items = {
@@ -84,9 +84,10 @@ CString SelectedText(const CComboBox& list)
 
 } // namespace
 
-CPreferencesScoreboardGeneralPage::CPreferencesScoreboardGeneralPage(CVextraDoc* doc) : CDialog(IDD), m_pDoc(doc)
+CPreferencesScoreboardGeneralPage::CPreferencesScoreboardGeneralPage(CVextraDoc* doc) : CPreferencesPage(IDD)
 {
     (void)Registered;
+    SetDocument(doc);
     MapCommand(IdNew, &Page::OnNew);
     MapCommand(IdDelete, &Page::OnDelete);
     MapCommand(IdSettings, &Page::OnSettings);
@@ -124,9 +125,7 @@ bool CPreferencesScoreboardGeneralPage::PluginLoaded() const
 
 bool CPreferencesScoreboardGeneralPage::PortOffered(int port) const
 {
-    // Until the document can tell which ports other devices hold, every port is offered.
-    (void)port;
-    return true;
+    return m_pDoc ? m_pDoc->IsComPortFree(&port) : ComPortFreeInConfig(port);
 }
 
 bool CPreferencesScoreboardGeneralPage::OnInitDialog()

@@ -4,15 +4,15 @@
 // through the nodes' setters so that a running scoreboard picks them up at once.
 #pragma once
 
+#include "links/CPreferencesPage.h"
 #include "links/ScoreboardLinkSettings.h"
 #include "platform/CCustomEditCtrl.h"
-#include "platform/CDialog.h"
 #include "platform/CGridCtrl.h"
 
 class CVextraDoc;
 class KRGroup;
 
-class CPreferencesScoreboardGeneralPage : public CDialog {
+class CPreferencesScoreboardGeneralPage : public CPreferencesPage {
 public:
     enum {
         IDD = 202,
@@ -51,7 +51,7 @@ public:
         IdMessage = 1277,
     };
 
-    // The sheet hands over the document (m_pDoc) before it creates the page as its child.
+    // The sheet hands over the document before it creates the page as its child.
     explicit CPreferencesScoreboardGeneralPage(CVextraDoc* doc = nullptr);
 
     bool OnInitDialog() override;
@@ -59,8 +59,8 @@ public:
     bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     // Only the sheet calls these: OK writes the group shown; Cancel restores nothing.
-    bool SaveSettings();
-    bool CancelSettings();
+    bool SaveSettings() override;
+    bool CancelSettings() override;
 
     void OnNew();
     void OnDelete();
@@ -86,7 +86,6 @@ public:
     KRGroup* CurrentGroup() const { return m_currentGroup; }
     const ScoreboardLinkSettings& LinkSettings() const { return m_link; }
 
-    CVextraDoc* m_pDoc = nullptr;
     KRGroup* m_currentGroup = nullptr;
     int m_charMode = 0;
     ScoreboardLinkSettings m_link;

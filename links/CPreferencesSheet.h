@@ -10,6 +10,7 @@
 #include "links/CPreferencesDatabaseGeneralPage.h"
 #include "links/CPreferencesGeneralPage.h"
 #include "links/CPreferencesPage.h"
+#include "links/CPreferencesScoreboardGeneralPage.h"
 #include "links/CPreferencesTacheonGeneralPage.h"
 #include "links/CPreferencesWindGeneralPage.h"
 #include "platform/CDialog.h"
@@ -44,8 +45,7 @@ public:
     CPreferencesTacheonGeneralPage m_tacheonPage;
     CPreferencesGeneralPage m_generalPage;
     CPreferencesWindGeneralPage m_windPage;
-    // Tab 3 stays blank until its page is hooked up here.
-    CPreferencesBlankPage m_scoreboardPage;
+    CPreferencesScoreboardGeneralPage m_scoreboardPage;
 
 private:
     void OnTabChanged(NMHDR* hdr, LRESULT* result);

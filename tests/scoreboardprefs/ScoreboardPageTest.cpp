@@ -208,7 +208,7 @@ TEST_F(ScoreboardPage, DeleteMarksTheGroupWhichTheFileThenLeavesOut)
 TEST_F(ScoreboardPage, LinkKindsShowTheirControls)
 {
     ThreeGroups();
-    Ports({3});
+    Ports({3, 5});
     OpenPage();
     ClickRow(3);
     EXPECT_EQ(CString(u"network (connect)"), Selected(Page::IdLink));
@@ -239,8 +239,11 @@ TEST_F(ScoreboardPage, LinkKindsShowTheirControls)
     EXPECT_FALSE(Shown(Page::IdPort));
     EXPECT_FALSE(Shown(Page::IdAddress));
 
-    ui.SelectText(page.get(), Page::IdLink, u"COM3");
-    EXPECT_EQ(3, page->LinkSettings().type);
+    // COM3 belongs to the first board and is not offered here.
+    EXPECT_EQ((std::vector<std::string>{"<none>", "COM5", "network (connect)", "network (listen)", "network (UDP)"}),
+              Entries(Page::IdLink));
+    ui.SelectText(page.get(), Page::IdLink, u"COM5");
+    EXPECT_EQ(5, page->LinkSettings().type);
     EXPECT_TRUE(Enabled(Page::IdBaud));
 
     ui.SelectText(page.get(), Page::IdLink, u"network (listen)");
