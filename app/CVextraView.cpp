@@ -369,14 +369,19 @@ void CVextraView::OnDeleteAll()
     m_addFlight = 0;
 }
 
-void CVextraView::OpenHelp()
+void CVextraView::OpenHelp(HelpView view)
 {
     const CString folder = m_app ? m_app->GetAppFolder() : CString(u".");
     const CString path = CString::Formatted(u"%s/%s.%s", folder, VextraProgramName, CString(u"chm"));
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(path.ToUtf8()), ec))
-        return; // there is no viewer for the help file on this system
-    Ask(CString::Formatted(u"%s: %s", Text(u"Alerts\\NoHelpFile", u"Cannot locate help file"), path), MB_OK);
+    if (!std::filesystem::exists(std::filesystem::path(path.ToUtf8()), ec)) {
+        Ask(CString::Formatted(u"%s: %s", Text(u"Alerts\\NoHelpFile", u"Cannot locate help file"), path), MB_OK);
+        return;
+    }
+    if (!ShowHelpFile(path.ToUtf8(), view))
+        Ask(CString::Formatted(u"%s: %s",
+                               Text(u"Alerts\\NoHelpViewer", u"Cannot start a program to show the help file"), path),
+            MB_OK);
 }
 
 void CVextraView::OnAppAbout()
@@ -404,8 +409,8 @@ void CVextraView::OnScoreboardStop()
         theScoreboards->ClearSnapshots();
 }
 
-void CVextraView::OnHelpIndex() { OpenHelp(); }
-void CVextraView::OnHelpContents() { OpenHelp(); }
+void CVextraView::OnHelpIndex() { OpenHelp(HelpView::Index); }
+void CVextraView::OnHelpContents() { OpenHelp(HelpView::Contents); }
 
 // Command states ---------------------------------------------------------------------------------
 

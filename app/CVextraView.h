@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/CTreeCtrl.h"
+#include "platform/HelpViewer.h"
 #include "platform/CWnd.h"
 
 class CVextraAppBase;
@@ -79,7 +80,7 @@ public:
     int m_preferences = 0;
 
 private:
-    void OpenHelp();
+    void OpenHelp(HelpView view);
     int Ask(const CString& text, unsigned style);
 
     CTreeCtrl m_tree;

@@ -325,4 +325,37 @@ TEST_F(Startup, ViewTreeTexts)
     CloseAndExit();
 }
 
+// The help file goes to the desktop's viewer as one argument; without a viewer the official is told.
+TEST_F(Startup, HelpFileOpensInTheDesktopViewer)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    CVextraView* view = app->GetView();
+    vxtest::WriteBytes(Program() / "VextraLite.chm", vxtest::Bytes{'I', 'T', 'S', 'F'});
+
+    const fs::path bin = m_dir / "bin";
+    const fs::path record = m_dir / "viewer-args";
+    fs::create_directories(bin);
+    {
+        std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record.string() + "'; done\n";
+        vxtest::WriteBytes(bin / "xdg-open", vxtest::Bytes(script.begin(), script.end()));
+        chmod((bin / "xdg-open").c_str(), 0755);
+    }
+    const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    view->OnHelpContents();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return fs::exists(record) && TextLines(record).size() == 1; }));
+    EXPECT_EQ(TextLines(record), std::vector<std::string>{(Program() / "VextraLite.chm").string()});
+
+    // No viewer on the path: a box names the file.
+    const fs::path empty = m_dir / "nobin";
+    fs::create_directories(empty);
+    setenv("PATH", empty.c_str(), 1);
+    ui->ExpectBox(IDOK, CString("Cannot start a program to show the help file: "));
+    view->OnHelpIndex();
+    setenv("PATH", savedPath.c_str(), 1);
+    CloseAndExit();
+}
+
 } // namespace
