@@ -1,0 +1,225 @@
+// The Scoreboard tab and the message dialog as real windows on a virtual X server: the page below
+// the tab strip with its labels and the groups drawn, and a message of several lines shown as
+// lines.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Window.H>
+
+#include "app/CVextraAppBase.h"
+#include "app/ProgramArt.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
+#include "links/CPreferencesSheet.h"
+#include "links/CScoreboardMessageDlg.h"
+#include "links/CScoreboards.h"
+#include "links/ScoreboardConfig.h"
+#include "model/CVextraDoc.h"
+#include "model/ModelServices.h"
+#include "platform/CWinApp.h"
+#include "platform/fltk/FltkBackend.h"
+#include "plugins/scoreboard/CVXScoreboard.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+class ShellApp : public CWinApp, public CVextraAppBase {
+public:
+    void PretendScoreboardLoaded() { m_scoreboardModule = this; }
+};
+
+Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
+{
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Widget* child = group->child(i);
+        if (child->user_data() == wnd)
+            return child;
+        if (Fl_Group* sub = child->as_group())
+            if (Fl_Widget* found = FindWidget(sub, wnd))
+                return found;
+    }
+    return nullptr;
+}
+
+Fl_Widget* WidgetOf(const CWnd* wnd)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (Fl_Widget* found = FindWidget(w, wnd))
+            return found;
+    return nullptr;
+}
+
+// A control's rectangle on the screen, through every parent up to the top-level window.
+CRect OnScreen(CWnd* control)
+{
+    CRect r = control->PlaceInParent();
+    for (CWnd* p = control->GetParent(); p; p = p->GetParent()) {
+        if (!p->GetParent()) {
+            CRect win;
+            p->GetWindowRect(&win);
+            r.OffsetRect(win.left, win.top);
+            break;
+        }
+        CRect place = p->PlaceInParent();
+        r.OffsetRect(place.left, place.top);
+    }
+    return r;
+}
+
+void SaveShot(const vxtest::XvfbDisplay::Image& shot, const char* name)
+{
+    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR"))
+        shot.SavePpm(std::string(dir) + "/" + name);
+}
+
+// One virtual server for the whole program: the toolkit keeps its connection once made.
+vxtest::XvfbDisplay& Display()
+{
+    static vxtest::XvfbDisplay x(1024, 768);
+    return x;
+}
+
+CVXScoreboard* CreateBoard(KRGroup* root, CString* folder, CScoreboards* host)
+{
+    return new CVXScoreboard(root, folder ? *folder : CString(), host);
+}
+
+class FltkScoreboardTab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vx::SetDataFolderOverride(m_dir / "data");
+        std::filesystem::create_directories(m_dir / "data");
+        KRRegisterTypes();
+        RegisterAppDefaultLines();
+        ConfigRoot = new KRegistry(DefaultConfigLines());
+        SetModelConfigRoot(ConfigRoot);
+        RegisterProgramIcons();
+        CPreferencesSheet::ResetActivePage();
+        vxtest::WriteBytes(m_dir / "board.ovb", ";;Results\n");
+        for (const char* line : {"Scoreboards\\1\\:=", "Scoreboards\\1\\Name:String=Field board",
+                                 "Scoreboards\\1\\SerialPort:String=0,9600,8,N,1.0,0",
+                                 "Scoreboards\\2\\:=", "Scoreboards\\2\\Name:String=Video wall",
+                                 "Scoreboards\\2\\SerialPort:String=-1,10.0.0.7,1950"})
+            ConfigRoot->AddLine(CString(line));
+        LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+        app.PretendScoreboardLoaded();
+    }
+    void TearDown() override
+    {
+        CScoreboards::DeleteHost();
+        ForgetScoreboardConfig();
+        SetModelConfigRoot(nullptr);
+        delete ConfigRoot;
+        ConfigRoot = nullptr;
+        KRUnregisterTypes();
+        vx::SetDataFolderOverride({});
+    }
+
+    vxtest::TempDir m_dir;
+    ShellApp app;
+};
+
+TEST_F(FltkScoreboardTab, PageBelowTheStripWithItsLabelsAndGroups)
+{
+    vxtest::XvfbDisplay& x = Display();
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    CFltkBackend backend;
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    CPreferencesSheet sheet(u"Options", &doc);
+    struct Script {
+        CPreferencesSheet* sheet;
+        vxtest::XvfbDisplay* x;
+        bool ran = false;
+    } script{&sheet, &x};
+    Fl::add_timeout(
+        0.3,
+        [](void* data) {
+            auto* s = static_cast<Script*>(data);
+            s->ran = true;
+            CPreferencesSheet& sheet = *s->sheet;
+            CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
+            sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+            page.m_grid.UserClick(2, 0);
+            CFltkBackend::Flush();
+            vxtest::XvfbDisplay::Image shot;
+            ASSERT_TRUE(s->x->Screenshot(shot)) << s->x->Error();
+            SaveShot(shot, "preferences_scoreboard.ppm");
+
+            CRect tab = OnScreen(&sheet.Tab());
+            CRect grid = OnScreen(&page.m_grid);
+            EXPECT_GE(grid.top, tab.top + CTabCtrl::StripHeight());
+            // The group names are drawn in the grid.
+            EXPECT_GT(shot.CountDark(grid.left, grid.top, grid.right, grid.bottom), 50);
+            int labels = 0;
+            for (CWnd* c : page.Children()) {
+                if (!c->GetShownFlag() || !c->IsWindowEnabled() || c->GetWindowText().IsEmpty() ||
+                    c->Kind() != WndKind::Static)
+                    continue;
+                CRect r = OnScreen(c);
+                ++labels;
+                EXPECT_GT(shot.CountDark(r.left, r.top, r.left + std::min(24, static_cast<int>(r.Width())), r.bottom), 0)
+                    << "label " << c->GetDlgCtrlID() << " is not drawn";
+            }
+            EXPECT_GT(labels, 3);
+            // A network group shows its address and port, not the serial lists.
+            EXPECT_TRUE(page.GetDlgItem(CPreferencesScoreboardGeneralPage::IdAddress)->IsWindowVisible());
+            EXPECT_FALSE(page.GetDlgItem(CPreferencesScoreboardGeneralPage::IdBaud)->IsWindowVisible());
+            sheet.EndDialog(IDCANCEL);
+        },
+        &script);
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+    EXPECT_TRUE(script.ran);
+    CFltkBackend::Flush();
+}
+
+TEST_F(FltkScoreboardTab, MessageOfSeveralLinesIsShownAsLines)
+{
+    vxtest::XvfbDisplay& x = Display();
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    CFltkBackend backend;
+    theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
+    theScoreboards->SetMessages(u"Long jump\r\nfinal");
+    CScoreboardMessageDlg dlg;
+    struct Script {
+        CScoreboardMessageDlg* dlg;
+        bool ran = false;
+    } script{&dlg};
+    Fl::add_timeout(
+        0.3,
+        [](void* data) {
+            auto* s = static_cast<Script*>(data);
+            s->ran = true;
+            CFltkBackend::Flush();
+            auto* input = dynamic_cast<Fl_Input*>(WidgetOf(&s->dlg->m_messageEdit));
+            ASSERT_NE(nullptr, input);
+            EXPECT_EQ(FL_MULTILINE_INPUT, input->input_type());
+            EXPECT_STREQ("Long jump\nfinal\n", input->value());
+            // A line typed in the window reaches the edit with CR LF line ends.
+            input->value("Wind\nbreak");
+            input->do_callback();
+            EXPECT_EQ(CString(u"Wind\r\nbreak"), s->dlg->m_messageEdit.GetWindowText());
+            s->dlg->SendMessage(WM_COMMAND, IDOK, 0);
+        },
+        &script);
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_TRUE(script.ran);
+    std::vector<std::string> lines;
+    for (const MessageText* line = theScoreboards->NextMessage(nullptr); line; line = theScoreboards->NextMessage(line))
+        lines.push_back(line->m_text.ToUtf8());
+    EXPECT_EQ((std::vector<std::string>{"Wind", "break"}), lines);
+    CFltkBackend::Flush();
+}
+
+} // namespace
