@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "app/AppFonts.h"
+#include "app/CVextraApp.h"
+#include "app/CVextraView.h"
 #include "app/MarkDataShell.h"
 #include "foundation/SocketError.h"
 #include "links/TransferDefaults.h"
@@ -32,7 +34,17 @@ const bool Registered = [] {
 
 CTransferClock g_systemClock;
 CTransferClock* g_clock = &g_systemClock;
-void (*g_viewUpdater)(CVextraDoc*) = nullptr;
+
+// The program's one view shows the document's tree.
+void UpdateProgramView(CVextraDoc* doc)
+{
+    auto* app = dynamic_cast<CVextraApp*>(AfxGetApp());
+    CVextraView* view = app ? app->GetView() : nullptr;
+    if (view && view->IsCreated() && view->GetDocument() == doc)
+        view->OnUpdate();
+}
+
+void (*g_viewUpdater)(CVextraDoc*) = &UpdateProgramView;
 
 struct SocketSentence {
     int code;
@@ -73,7 +85,10 @@ void CTransferDlg::SetClock(CTransferClock* clock) { g_clock = clock ? clock : &
 
 CTransferClock& CTransferDlg::Clock() { return *g_clock; }
 
-void CTransferDlg::SetViewUpdater(void (*updater)(CVextraDoc* doc)) { g_viewUpdater = updater; }
+void CTransferDlg::SetViewUpdater(void (*updater)(CVextraDoc* doc))
+{
+    g_viewUpdater = updater ? updater : &UpdateProgramView;
+}
 
 CTransferDlg::CTransferDlg(CWnd* parent) : CDialog(IDD, parent)
 {
@@ -156,6 +171,7 @@ void CTransferDlg::ConfirmCancel()
         m_cancelled = true;
         m_updateViews = 1;
         CloseLink();
+        UpdateViews();
         EndDialog(IDCANCEL);
         return; // the window is ending: its timer would die with it
     }

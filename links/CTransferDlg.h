@@ -140,7 +140,8 @@ public:
     static CString ConnectFailureText(int socketCode);
     // Shows the connect-failure report (error 2 on a socket link).
     void ReportConnectFailure();
-    // Runs the document's view update when the update-views flag is set (hook installed by the shell).
+    // Updates the document's views when the update-views flag is set; tests may replace the
+    // updater (null restores the program's view).
     void UpdateViews();
     static void SetViewUpdater(void (*updater)(CVextraDoc* doc));
     static void SetClock(CTransferClock* clock);

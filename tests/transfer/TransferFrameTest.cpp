@@ -154,6 +154,25 @@ TEST_F(TransferFrame, ConnectFailureSentences)
         EXPECT_EQ(CTransferDlg::ConnectFailureText(c.code), CString(c.text)) << c.code;
 }
 
+int g_viewUpdates = 0;
+
+TEST_F(TransferFrame, TheViewsAreUpdatedWhenTheMachineEnds)
+{
+    theWind = nullptr;
+    g_viewUpdates = 0;
+    CTransferDlg::SetViewUpdater([](CVextraDoc*) { ++g_viewUpdates; });
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.ExpectBox(IDYES, "Are you sure?");
+        ui.Click(&d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_updateViews, 1);
+    EXPECT_EQ(g_viewUpdates, 1);
+    CTransferDlg::SetViewUpdater(nullptr);
+}
+
 TEST_F(TransferFrame, EventNumbersAreStored)
 {
     CTransferDlg dlg;
