@@ -139,7 +139,7 @@ bool CPreferencesScoreboardResultsDlg::OnInitDialog()
         if (const KRInt* node = m_group->GetInt(u"PageSize"))
             SetDlgItemText(IdSize, CString::Formatted(u"%ld", static_cast<long>(node->m_value)));
         if (const KRInt* node = m_group->GetInt(u"PageTime"))
-            SetDlgItemText(IdTime, CString::Formatted(u"%.1lf", node->m_value / 1000.0));
+            SetDlgItemText(IdTime, MsToSecondsText(node->m_value));
         if (const KRInt* node = m_group->GetInt(u"PageMax"))
             SetDlgItemText(IdMax, node->m_value < 0 ? CString()
                                                     : CString::Formatted(u"%ld", static_cast<long>(node->m_value)));
@@ -155,7 +155,7 @@ bool CPreferencesScoreboardResultsDlg::OnInitDialog()
             if (const KRBool* node = m_group->GetBool(c.key))
                 CheckDlgButton(c.id, node->m_value ? BST_CHECKED : BST_UNCHECKED);
         if (const KRInt* node = m_group->GetInt(u"AutoConvertWaitTime"))
-            SetDlgItemText(IdConvertTime, CString::Formatted(u"%.1lf", node->m_value / 1000.0));
+            SetDlgItemText(IdConvertTime, MsToSecondsText(node->m_value));
     }
     const KRBool* valid = m_group ? m_group->GetBool(u"OutputValidSim") : nullptr;
     CheckDlgButton(IdOutputValid, !valid || valid->m_value ? BST_CHECKED : BST_UNCHECKED);

@@ -186,3 +186,13 @@ int SecondsTextToMs(const CString& text)
         result = -2147483648.0;
     return static_cast<int>(result);
 }
+
+CString MsToSecondsText(int ms)
+{
+    const double seconds = ms / 1000.0;
+    if (ms % 100 == 0)
+        return CString::Formatted(u"%.1lf", seconds);
+    if (ms % 10 == 0)
+        return CString::Formatted(u"%.2lf", seconds);
+    return CString::Formatted(u"%.3lf", seconds);
+}

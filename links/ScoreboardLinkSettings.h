@@ -59,3 +59,6 @@ double LeadingDouble(const CString& text);
 // "0.0004" is 0); a product that is a whole number but for the binary fraction's last bits
 // counts as that whole number ("4.35" is 4350, not 4349).
 int SecondsTextToMs(const CString& text);
+// Milliseconds shown in seconds with one decimal ("5.0"), or with as many more as the value
+// needs to come back unchanged ("2.75"), so that confirming the dialog never alters it.
+CString MsToSecondsText(int ms);

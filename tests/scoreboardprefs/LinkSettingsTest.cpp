@@ -151,4 +151,18 @@ TEST(ScoreboardLinkSettings, NumbersReadFromEdits)
         EXPECT_EQ(c.ms, SecondsTextToMs(c.text)) << CString(c.text).ToUtf8();
 }
 
+TEST(ScoreboardLinkSettings, SecondsShownSoThatTheyComeBackUnchanged)
+{
+    struct Case {
+        int ms;
+        const char16_t* text;
+    };
+    const Case cases[] = {{5000, u"5.0"}, {3000, u"3.0"}, {2500, u"2.5"}, {2750, u"2.75"},
+                          {1234, u"1.234"}, {0, u"0.0"},  {-1500, u"-1.5"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CString(c.text), MsToSecondsText(c.ms)) << c.ms;
+        EXPECT_EQ(c.ms, SecondsTextToMs(MsToSecondsText(c.ms))) << c.ms;
+    }
+}
+
 } // namespace

@@ -156,6 +156,19 @@ TEST_F(ResultsDialog, TheAthleteTimerTurnsResultsOff)
     EXPECT_TRUE(Bool("Scoreboards\\1\\OutputAthleteTimer"));
 }
 
+TEST_F(ResultsDialog, OkWithoutChangesKeepsTimesThatAreNotWholeTenths)
+{
+    ConfigRoot->GetInt(u"Scoreboards\\1\\PageTime")->m_value = 2750;
+    ConfigRoot->GetInt(u"Scoreboards\\1\\AutoConvertWaitTime")->m_value = 1234;
+    RunFor(1, [&](CDialog& d) {
+        EXPECT_EQ(CString(u"2.75"), d.GetDlgItemText(Dlg::IdTime));
+        EXPECT_EQ(CString(u"1.234"), d.GetDlgItemText(Dlg::IdConvertTime));
+        ui.Click(&d, IDOK);
+    });
+    EXPECT_EQ(2750, Int("Scoreboards\\1\\PageTime"));
+    EXPECT_EQ(1234, Int("Scoreboards\\1\\AutoConvertWaitTime"));
+}
+
 TEST_F(ResultsDialog, MissingKeysAreCreatedWithTheBoxesAsShown)
 {
     RunFor(2, [&](CDialog& d) {
