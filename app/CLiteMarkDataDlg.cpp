@@ -16,6 +16,7 @@
 #include "links/CPreferencesSheet.h"
 #include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
+#include "links/CSelectJumpBoardDlg.h"
 #include "links/CTransferDlg.h"
 #include "links/PreferencesCommands.h"
 #include "model/JumpBoards.h"
@@ -216,6 +217,7 @@ CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, 2
     MapCommand(IdClear, &CLiteMarkDataDlg::OnClear);
     MapCommand(IdFind, &CLiteMarkDataDlg::OnFindAthlete);
     MapCommand(IdAdd, &CLiteMarkDataDlg::AppendAthleteToPeopleFile);
+    MapCommand(IdJumpBoard, &CLiteMarkDataDlg::OnJumpBoard);
     MapCommand(IdMetric, &CLiteMarkDataDlg::OnMetric);
     MapCommand(IdEnglish, &CLiteMarkDataDlg::OnEnglish);
     MapControl(CBN_SELCHANGE, IdEventType, &CLiteMarkDataDlg::OnSelChangeEventType);
@@ -577,6 +579,15 @@ void CLiteMarkDataDlg::UpdateEntryButtons()
         show(IdWind, false);
         show(IdJumpBoard, false);
     }
+}
+
+void CLiteMarkDataDlg::OnJumpBoard()
+{
+    CSelectJumpBoardDlg dlg(this);
+    dlg.m_pDoc = m_pDoc;
+    dlg.m_event = dlg.m_round = dlg.m_flight = dlg.m_athlete = 0;
+    if (dlg.DoModal() == IDOK)
+        UpdateJumpBoardLabel();
 }
 
 void CLiteMarkDataDlg::UpdateJumpBoardLabel()

@@ -116,6 +116,7 @@ public:
     void OnPreferences();
     void OnScoreboardMessage();
     void OnFindAthlete();
+    void OnJumpBoard();
     void FindAthleteInPeopleFile(bool fromFile);
     void AppendAthleteToPeopleFile();
 
