@@ -17,6 +17,7 @@
 #include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
 #include "links/CSelectJumpBoardDlg.h"
+#include "links/CSetupTacheonDlg.h"
 #include "links/CTransferDlg.h"
 #include "links/PreferencesCommands.h"
 #include "model/JumpBoards.h"
@@ -218,6 +219,7 @@ CLiteMarkDataDlg::CLiteMarkDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, 2
     MapCommand(IdFind, &CLiteMarkDataDlg::OnFindAthlete);
     MapCommand(IdAdd, &CLiteMarkDataDlg::AppendAthleteToPeopleFile);
     MapCommand(IdJumpBoard, &CLiteMarkDataDlg::OnJumpBoard);
+    MapCommand(IdSetupLaser, &CLiteMarkDataDlg::OnSetupLaser);
     MapCommand(IdMetric, &CLiteMarkDataDlg::OnMetric);
     MapCommand(IdEnglish, &CLiteMarkDataDlg::OnEnglish);
     MapControl(CBN_SELCHANGE, IdEventType, &CLiteMarkDataDlg::OnSelChangeEventType);
@@ -588,6 +590,14 @@ void CLiteMarkDataDlg::OnJumpBoard()
     dlg.m_event = dlg.m_round = dlg.m_flight = dlg.m_athlete = 0;
     if (dlg.DoModal() == IDOK)
         UpdateJumpBoardLabel();
+}
+
+void CLiteMarkDataDlg::OnSetupLaser()
+{
+    CSetupTacheonDlg dlg(this);
+    dlg.m_pDoc = m_pDoc;
+    dlg.m_event = dlg.m_round = dlg.m_flight = 0;
+    dlg.DoModal();
 }
 
 void CLiteMarkDataDlg::UpdateJumpBoardLabel()

@@ -117,6 +117,7 @@ public:
     void OnScoreboardMessage();
     void OnFindAthlete();
     void OnJumpBoard();
+    void OnSetupLaser();
     void FindAthleteInPeopleFile(bool fromFile);
     void AppendAthleteToPeopleFile();
 
