@@ -823,10 +823,13 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     if (IsThrow()) {
         if (Flight().m_horizontal.m_circleRadius == -1.0 && !pointToPoint && !m_windSelected)
             ProgramAlert(u"CircleRadiusNotSet", u"The throwing circle radius has not been set.", MB_OK);
-    } else if (!pointToPoint && !m_windSelected && athlete.m_jumpBoard == 0 &&
-               (ConfigFloat(u"\\Tacheon\\Control\\Near\\HorizDist", 0) == 0 ||
-                ConfigFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 0) == 0)) {
-        ProgramAlert(u"ControlsNotSet", u"The Tacheon controls have not been set.", MB_OK);
+    } else {
+        if (!m_windSelected && ConfigBool(u"\\Tacheon\\PromptJump", true))
+            OnJumpBoard();
+        if (!pointToPoint && !m_windSelected && athlete.m_jumpBoard == 0 &&
+            (ConfigFloat(u"\\Tacheon\\Control\\Near\\HorizDist", 0) == 0 ||
+             ConfigFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 0) == 0))
+            ProgramAlert(u"ControlsNotSet", u"The Tacheon controls have not been set.", MB_OK);
     }
     const int row = attempt + 1;
     m_grid.SetItemData(row, 1, 0);

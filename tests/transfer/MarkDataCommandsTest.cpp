@@ -1,5 +1,6 @@
 // The mark-data window's measuring commands end to end: the window, the transfer dialog, the real
 // drivers and a simulated instrument; then the grid, the model and the log.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,31 @@ TEST_F(MarkDataCommands, WindMeasurementIsConfirmedOnTheKeypadAndShownOnTheGauge
     ASSERT_EQ(ui.Dialogs().size(), 3u);
     EXPECT_EQ(ui.Dialogs()[2].templateId, 252u);
     EXPECT_TRUE(vxtest::WaitUntil([&] { return peer.Received().Text().find(wind::ShowWindFrame("+01.20")) != std::string::npos; }));
+}
+
+TEST_F(MarkDataCommands, JumpMeasurementAsksForTheBoardFirst)
+{
+    MakeLongJump();
+    SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 10.0);
+    SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
+    ConfigRoot->GetFloat(u"\\Tacheon\\Control\\Boards\\3\\Offset")->m_value = 1.5;
+    vxtest::PeerScript script;
+    script.Expect("b").Reply(kDistance).Expect("e").Reply("HHD +0045.00.00 VVD +0088.00.00\n");
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.ExpectDialog(197, [&](CDialog& chooser) {
+        ui.Select(&chooser, 1247, 3);
+        ui.Click(&chooser, IDOK);
+    });
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_EQ(Athlete().m_jumpBoard, 3);
+    // The perpendicular distance from the take-off line plus board 3's offset.
+    EXPECT_NEAR(Mark().m_value, std::trunc((12.345 - 10.0 / std::sqrt(2.0)) * 100.0) / 100.0 + 1.5, 1e-9);
+    ASSERT_EQ(ui.Dialogs().size(), 2u);
+    EXPECT_EQ(ui.Dialogs()[0].templateId, 197u);
+    EXPECT_EQ(ui.Dialogs()[1].templateId, 252u);
 }
 
 TEST_F(MarkDataCommands, TestMeasurementsShowTheirResultsAndKeepTheRecordedMark)
