@@ -156,6 +156,16 @@ TEST_F(WindSteps, FailedReadingsEndAsFailuresAndLeaveTheWind)
         EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
     }
     {
+        // A host that is no address fails at once: the connect-failure sentence of its code.
+        WindAt(1950, 2);
+        SetText(u"\\Wind\\Communication\\Network\\IPAddress", "not an address");
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        ui.ExpectBox(IDOK, "Invalid host address.");
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
+    }
+    {
         std::filesystem::create_directories(m_dir / "data" / "ports");
         std::filesystem::create_symlink(m_dir / "nothing-here", m_dir / "data" / "ports" / "COM9");
         SetInt(u"\\Wind\\Communication\\ConnectionType", 0);
