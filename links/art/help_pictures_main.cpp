@@ -214,8 +214,8 @@ private:
 };
 
 constexpr int W = 640;
-constexpr int H = 480;
-constexpr int CaptionTop = 376;
+constexpr int H = 520;
+constexpr int CaptionTop = 380;
 
 // A page: the title bar, the caption lines under the diagram, the page number.
 Picture Page(const std::string& title, int page, int pages, const std::vector<std::string>& caption)
@@ -223,7 +223,7 @@ Picture Page(const std::string& title, int page, int pages, const std::vector<st
     Picture p(W, H);
     p.Fill(0, 0, W, H, Grass);
     p.Fill(0, 0, W, 34, Ink);
-    p.CentredText(10, title, 2, White);
+    p.Text(12, 10, title, 2, White);
     p.Fill(0, CaptionTop, W, H - CaptionTop, Panel);
     p.Fill(0, CaptionTop, W, 2, Ink);
     int y = CaptionTop + 14;
@@ -231,8 +231,8 @@ Picture Page(const std::string& title, int page, int pages, const std::vector<st
         p.Text(16, y, line, 2, Ink);
         y += 22;
     }
-    const std::string number = "PAGE " + std::to_string(page) + "/" + std::to_string(pages);
-    p.Text(W - 16 - Picture::TextWidth(number, 2), H - 24, number, 2, Ink);
+    const std::string number = std::to_string(page) + "/" + std::to_string(pages);
+    p.Text(W - 12 - Picture::TextWidth(number, 2), 10, number, 2, White);
     return p;
 }
 
@@ -253,10 +253,11 @@ void ThrowPages(const std::string& folder, const std::string& base, const std::s
     const double cx = 200, cy = 200, r = 34;
     {
         Picture p = Page(title + " - CIRCLE CENTRE", 1, 2,
-                         {"1. SET UP THE LASER BESIDE THE SECTOR WITH A CLEAR VIEW.",
+                         {"1. SET UP THE LASER BESIDE THE SECTOR, WITH A",
+                          "   CLEAR VIEW OF THE CIRCLE AND THE SECTOR.",
                           "2. HOLD THE PRISM ON THE CENTRE OF THE CIRCLE.",
-                          "3. SET CONTROL(S): AIM AT THE PRISM AND PRESS SET.",
-                          "   THE DISTANCE LASER TO CIRCLE CENTRE IS STORED."});
+                          "3. SET CONTROL(S): AIM AT THE PRISM, PRESS SET.",
+                          "   LASER TO CIRCLE CENTRE IS STORED."});
         Circle(p, cx, cy, r, cage);
         p.Station(470, 300);
         p.Sight(470, 294, cx, cy, Near);
@@ -267,9 +268,11 @@ void ThrowPages(const std::string& folder, const std::string& base, const std::s
     }
     {
         Picture p = Page(title + " - RADIUS AND TEST", 2, 2,
-                         {"4. CHOOSE THE EVENT IN THE LIST OR PRESS THE RADIUS", "   BUTTON TO SET THE CIRCLE RADIUS (" + radius + ").",
-                          "5. HOLD THE PRISM ON A TEST MARK IN THE SECTOR AND",
-                          "   PRESS TEST MEASUREMENT TO CHECK THE DISTANCE."});
+                         {"4. CHOOSE THE EVENT IN THE LIST, OR PRESS THE",
+                          "   RADIUS BUTTON TO SET THE RADIUS (" + radius + ").",
+                          "5. HOLD THE PRISM ON A TEST MARK IN THE SECTOR",
+                          "   AND PRESS TEST MEASUREMENT: THE DISTANCE",
+                          "   SHOWN MUST MATCH A TAPE MEASUREMENT."});
         Circle(p, cx, cy, r, cage);
         p.Line(cx, cy, cx, cy - r, 3, Far);
         p.Text(static_cast<int>(cx) + 8, static_cast<int>(cy - r) - 22, "RADIUS", 2, Far);
@@ -295,10 +298,11 @@ void JavelinPages(const std::string& folder, std::vector<std::string>& written)
     };
     {
         Picture p = Page("JAVELIN - ARC CENTRE", 1, 2,
-                         {"1. SET UP THE LASER BESIDE THE SECTOR WITH A CLEAR VIEW.",
-                          "2. HOLD THE PRISM ON THE CENTRE OF THE ARC, ON THE RUNWAY.",
-                          "3. SET CONTROL(S): AIM AT THE PRISM AND PRESS SET.",
-                          "   THE DISTANCE LASER TO CIRCLE CENTRE IS STORED."});
+                         {"1. SET UP THE LASER BESIDE THE SECTOR, WITH A",
+                          "   CLEAR VIEW OF THE ARC AND THE SECTOR.",
+                          "2. HOLD THE PRISM ON THE CENTRE OF THE ARC,",
+                          "   ON THE RUNWAY. SET CONTROL(S): AIM AT THE",
+                          "   PRISM AND PRESS SET."});
         runway(p);
         p.Station(470, 320);
         p.Sight(470, 314, cx, cy, Near);
@@ -309,10 +313,11 @@ void JavelinPages(const std::string& folder, std::vector<std::string>& written)
     }
     {
         Picture p = Page("JAVELIN - RADIUS AND TEST", 2, 2,
-                         {"4. CHOOSE JAVELIN THROW IN THE LIST OR PRESS THE RADIUS",
-                          "   BUTTON TO SET THE ARC RADIUS (8 M).",
-                          "5. HOLD THE PRISM ON A TEST MARK IN THE SECTOR AND",
-                          "   PRESS TEST MEASUREMENT TO CHECK THE DISTANCE."});
+                         {"4. CHOOSE JAVELIN THROW IN THE LIST, OR PRESS",
+                          "   THE RADIUS BUTTON TO SET THE RADIUS (8 M).",
+                          "5. HOLD THE PRISM ON A TEST MARK IN THE SECTOR",
+                          "   AND PRESS TEST MEASUREMENT: THE DISTANCE",
+                          "   SHOWN MUST MATCH A TAPE MEASUREMENT."});
         runway(p);
         p.Line(cx, cy, cx + r, cy, 3, Far);
         p.Text(static_cast<int>(cx) + 30, static_cast<int>(cy) - 42, "RADIUS", 2, Far);
@@ -340,14 +345,15 @@ void JumpPages(const std::string& folder, std::vector<std::string>& written)
     const double boardX = pitLeft - 25;
     {
         Picture p = Page("LONG / TRIPLE JUMP - CONTROL POINTS", 1, 2,
-                         {"1. SET UP THE LASER BESIDE THE PIT WITH A CLEAR VIEW.",
-                          "2. NEAR: HOLD THE PRISM ON THE NEAR END OF BOARD 1,",
-                          "   PRESS NEAR, THEN SET.  FAR: THE FAR END OF BOARD 1,",
-                          "   PRESS FAR, THEN SET.  BOTH POINTS ARE NEEDED."});
+                         {"1. SET UP THE LASER BESIDE THE PIT.",
+                          "2. HOLD THE PRISM ON THE NEAR END OF BOARD 1,",
+                          "   PRESS NEAR, THEN SET.",
+                          "3. HOLD IT ON THE FAR END OF BOARD 1, PRESS FAR,",
+                          "   THEN SET. BOTH POINTS ARE NEEDED."});
         runway(p);
         p.Station(540, 310);
         p.Point(boardX, runwayTop + runwayH - 4, Near, "NEAR", -60, 12);
-        p.Point(boardX, runwayTop + 4, Far, "FAR", -46, -28);
+        p.Point(boardX, runwayTop + 4, Far, "FAR", 14, -30);
         p.Sight(540, 304, boardX, runwayTop + runwayH - 4, Near);
         p.Sight(540, 304, boardX, runwayTop + 4, Far);
         written.push_back(folder + "/LongTriple_01.jpg");
@@ -356,10 +362,11 @@ void JumpPages(const std::string& folder, std::vector<std::string>& written)
     }
     {
         Picture p = Page("LONG / TRIPLE JUMP - FURTHER BOARDS", 2, 2,
-                         {"3. CHOOSE A FURTHER BOARD IN THE LIST (BOARD 1 TO BOARD N).",
-                          "4. HOLD THE PRISM ON THAT BOARD AND PRESS SET: ITS",
-                          "   OFFSET FROM BOARD 1 IS STORED.  RESET CLEARS IT.",
-                          "5. CHOOSE EACH ATHLETE'S BOARD WITH JUMP BOARD."});
+                         {"4. CHOOSE A FURTHER BOARD IN THE LIST.",
+                          "5. HOLD THE PRISM ON THAT BOARD AND PRESS SET:",
+                          "   ITS OFFSET FROM BOARD 1 IS STORED. RESET",
+                          "   CLEARS IT.",
+                          "6. CHOOSE EACH ATHLETE'S BOARD WITH JUMP BOARD."});
         runway(p);
         p.Station(540, 310);
         const double second = boardX - 55;

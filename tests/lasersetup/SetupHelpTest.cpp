@@ -221,7 +221,7 @@ TEST(SetupHelpPictures, TheBuildDrawsTwoPagesPerEventKind)
             ASSERT_TRUE(picture.Load(CString::FromUtf8(file.string()))) << file;
             EXPECT_EQ(picture.PictureFormat(), CPictureCtrl::Format::Jpeg);
             EXPECT_EQ(picture.PictureWidth(), 640);
-            EXPECT_EQ(picture.PictureHeight(), 480);
+            EXPECT_EQ(picture.PictureHeight(), 520);
         }
 }
 
