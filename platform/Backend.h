@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CString.h"
 #include "platform/WinTypes.h"
@@ -50,6 +51,8 @@ public:
         (void)bold;
         return CSize(text.GetLength() * (pixelHeight * 11 / 20), pixelHeight);
     }
+    // Face names of the font families the screen has, in no particular order.
+    virtual std::vector<CString> FontFamilies() { return {}; }
     // Draws whatever is pending now (a window shown before a long piece of work).
     virtual void FlushDisplay() {}
     virtual void Beep(UINT /*type*/) {}

@@ -79,6 +79,7 @@ public:
     void Advance(uint64_t ms);
     void SetScreenSize(CSize size) { m_screen = size; }
     void SetScreenDpi(int dpi) { m_dpi = dpi; }
+    void SetFontFamilies(std::vector<CString> families) { m_fontFamilies = std::move(families); }
     int WaitCursorShown() const { return m_waitCursor; }
     int Beeps() const { return m_beeps; }
 
@@ -116,6 +117,7 @@ public:
     uint64_t NowMs() override { return m_now; }
     CSize ScreenSize() override { return m_screen; }
     int ScreenDpi() override { return m_dpi; }
+    std::vector<CString> FontFamilies() override { return m_fontFamilies; }
     bool BrowseForFolder(CWnd* owner, const CString& caption, const CString& title, const CString& initial,
                          CString& chosen) override;
     void SetWaitCursor(bool on) override;
@@ -157,6 +159,7 @@ private:
     uint64_t m_now = 0;
     CSize m_screen{1920, 1080};
     int m_dpi = 96;
+    std::vector<CString> m_fontFamilies;
     int m_waitCursor = 0;
     int m_beeps = 0;
     CWinApp* m_app = nullptr;

@@ -1203,6 +1203,23 @@ void CFltkBackend::SetWaitCursor(bool on)
 
 void CFltkBackend::Beep(UINT) { fl_beep(); }
 
+std::vector<CString> CFltkBackend::FontFamilies()
+{
+    // Every family once, by the name of its plain face.
+    std::vector<CString> families;
+    const int count = Fl::set_fonts(nullptr);
+    for (int i = 0; i < count; ++i) {
+        int attributes = 0;
+        const char* name = Fl::get_font_name(static_cast<Fl_Font>(i), &attributes);
+        if (!name || attributes != 0)
+            continue;
+        CString face = CString::FromUtf8(name);
+        if (std::find(families.begin(), families.end(), face) == families.end())
+            families.push_back(face);
+    }
+    return families;
+}
+
 CSize CFltkBackend::TextExtent(const CString& text, int pixelHeight, bool bold)
 {
     fl_font(bold ? FL_HELVETICA_BOLD : FL_HELVETICA, pixelHeight);

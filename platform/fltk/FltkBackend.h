@@ -32,6 +32,7 @@ public:
                          CString& chosen) override;
     void SetWaitCursor(bool on) override;
     CSize TextExtent(const CString& text, int pixelHeight, bool bold) override;
+    std::vector<CString> FontFamilies() override;
     void FlushDisplay() override { Flush(); }
     void Beep(UINT type) override;
     void BringToFront(CWnd* wnd) override;
