@@ -8,6 +8,7 @@
 #include "foundation/CInvalidArgException.h"
 #include "foundation/CSortedArray.h"
 #include "fulledition/FullEditionIcons.h"
+#include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "model/CVextraDoc.h"
@@ -41,15 +42,13 @@ const bool Registered = [] {
     t.items[4].defaultButton = true;
     CResources::AddDialog(t);
 
-    MenuTemplateItem message = MenuItem("Send &Message...", CStandingsDlg::CmdMessage);
-    message.grayed = true;
     CResources::AddMenu(
         CStandingsDlg::MenuId,
         {MenuPopup("&Standings", {MenuItem("&Convert", CStandingsDlg::CmdConvert), MenuSeparator(),
                                   MenuItem("C&lose", CStandingsDlg::CmdClose)}),
          MenuPopup("&Options", {MenuItem("&Setup jump off", CStandingsDlg::CmdSetupJumpOff)}),
          MenuPopup("S&coreboard", {MenuItem("S&end Standings to Scoreboard", CStandingsDlg::CmdSendStandings),
-                                   message, MenuSeparator(),
+                                   MenuItem("Send &Message...", CStandingsDlg::CmdMessage), MenuSeparator(),
                                    MenuItem("&Initialize", CStandingsDlg::CmdInitialize),
                                    MenuItem("S&top", CStandingsDlg::CmdStop)})});
     CResources::AddAccelerators(CStandingsDlg::MenuId, {{'I', ACC_ALT, CStandingsDlg::CmdInitialize}});
@@ -84,6 +83,7 @@ CStandingsDlg::CStandingsDlg(CWnd* parent) : CToolbarDialog(IDD, parent, BarId, 
     MapCommand(CmdConvert, &CStandingsDlg::OnConvert);
     MapCommand(CmdSendStandings, &CStandingsDlg::OnSendStandings);
     MapCommand(CmdSetupJumpOff, &CStandingsDlg::OnSetupJumpOff);
+    MapCommand(CmdMessage, &CStandingsDlg::OnMessage);
     MapCommand(CmdInitialize, &CStandingsDlg::OnInitialize);
     MapCommand(CmdStop, &CStandingsDlg::OnStop);
     MapCommand(IdFlightEvent, &CStandingsDlg::OnFlightEvent);
@@ -92,6 +92,7 @@ CStandingsDlg::CStandingsDlg(CWnd* parent) : CToolbarDialog(IDD, parent, BarId, 
     MapUpdate(CmdClose, &CStandingsDlg::OnUpdateClose);
     MapUpdate(CmdSetupJumpOff, &CStandingsDlg::OnUpdateSetupJumpOff);
     MapUpdate(CmdSendStandings, &CStandingsDlg::OnUpdateSendStandings);
+    MapUpdate(CmdMessage, &CStandingsDlg::OnUpdateMessage);
     MapUpdate(CmdInitialize, &CStandingsDlg::OnUpdateInitialize);
     MapUpdate(CmdStop, &CStandingsDlg::OnUpdateStop);
 }
@@ -649,6 +650,12 @@ void CStandingsDlg::OnSendStandings()
     m_pDoc->SendStandingsToScoreboards(m_eventIndex, m_roundIndex, m_flightIndex, m_flightView ? 1 : 0);
 }
 
+void CStandingsDlg::OnMessage()
+{
+    CScoreboardMessageDlg message(this);
+    message.DoModal();
+}
+
 void CStandingsDlg::OnInitialize()
 {
     if (theScoreboards)
@@ -685,6 +692,12 @@ void CStandingsDlg::OnUpdateSendStandings(CCmdUI* ui)
 {
     ui->SetText(Text(u"MenuBar\\Standings\\Scoreboard\\SendStandings", u"Send standings to scoreboard..."));
     ui->Enable(ScoreboardLoaded() && m_sendEnabled);
+}
+
+void CStandingsDlg::OnUpdateMessage(CCmdUI* ui)
+{
+    ui->SetText(Text(u"MenuBar\\Standings\\Scoreboard\\Message", u"Send message..."));
+    ui->Enable(ScoreboardLoaded());
 }
 
 void CStandingsDlg::OnUpdateInitialize(CCmdUI* ui)

@@ -66,6 +66,7 @@ private:
     void OnConvert();
     void OnSendStandings();
     void OnSetupJumpOff();
+    void OnMessage();
     void OnInitialize();
     void OnStop();
     void OnFlightEvent();
@@ -74,6 +75,7 @@ private:
     void OnUpdateClose(CCmdUI* ui);
     void OnUpdateSetupJumpOff(CCmdUI* ui);
     void OnUpdateSendStandings(CCmdUI* ui);
+    void OnUpdateMessage(CCmdUI* ui);
     void OnUpdateInitialize(CCmdUI* ui);
     void OnUpdateStop(CCmdUI* ui);
 

@@ -374,6 +374,7 @@ TEST_F(Standings, MenuTextsTipsAndKeys)
         auto board = ui.OpenMenu(&dlg, 2);
         ASSERT_EQ(board.size(), 5u);
         EXPECT_EQ(board[0].text, CString("Send standings to scoreboard..."));
+        EXPECT_EQ(board[1].text, CString("Send message..."));
         EXPECT_EQ(board[3].text, CString("Initialize\tAlt+I"));
         EXPECT_FALSE(board[1].enabled);
         // Without the scoreboard plug-in.
@@ -481,6 +482,15 @@ TEST_F(StandingsScoreboard, SendingTheStandingsAndTheBoardCommands)
         EXPECT_EQ(theScoreboards->m_standingsRefs[0], MakeAthleteRef(e, 0, 0, 1));
         ui.PressKey(&dlg, 'I', 4);
         EXPECT_TRUE(theScoreboards->m_initRequest);
+        EXPECT_TRUE(board[1].enabled);
+        ui.ExpectDialog(209, [&](CDialog& message) {
+            ui.Type(&message, 1085, u"Hello");
+            ui.Click(&message, IDOK);
+        });
+        ui.ChooseMenu(&dlg, CStandingsDlg::CmdMessage);
+        CString lines;
+        theScoreboards->GetMessages(&lines);
+        EXPECT_EQ(lines, CString("Hello\r\n"));
         ui.ChooseMenu(&dlg, CStandingsDlg::CmdStop);
         EXPECT_EQ(theScoreboards->m_standingsFlight, nullptr);
     });
