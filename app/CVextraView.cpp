@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 #include "results/CAddEventDlg.h"
 #include "results/CAddFlightDlg.h"
+#include "results/CCheckInRoundDlg.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ CVextraView::CVextraView()
     MapCommand(1061, &CVextraView::OnAddRound);
     MapCommand(1063, &CVextraView::OnAddFlight);
     MapCommand(32879, &CVextraView::OnGetResult);
+    MapCommand(32787, &CVextraView::OnCheckIn);
     MapCommand(32786, &CVextraView::OnDeleteSelected);
     MapCommand(32775, &CVextraView::OnDeleteAll);
     MapCommand(57666, &CVextraView::OnHelpIndex);
@@ -328,6 +330,20 @@ void CVextraView::OnAddFlight()
                                                               : AddFinalToRound(*m_pDoc, e, r, ask);
     if (f >= 0)
         AddFlightItem(e, r, f, selected, true);
+}
+
+void CVextraView::OnCheckIn()
+{
+    HTREEITEM selected = m_tree.GetSelectedItem();
+    HTREEITEM parent = selected ? m_tree.GetParentItem(selected) : nullptr;
+    // Only a round item names an event and a round (a flight item's parent is a round).
+    if (!parent || m_tree.GetParentItem(parent))
+        return;
+    CCheckInRoundDlg dlg(this);
+    dlg.m_pDoc = m_pDoc;
+    dlg.m_eventIndex = static_cast<int>(m_tree.GetItemData(parent));
+    dlg.m_roundIndex = static_cast<int>(m_tree.GetItemData(selected));
+    dlg.DoModal();
 }
 
 void CVextraView::OnDeleteSelected()

@@ -44,6 +44,7 @@ public:
     void OnExit();
     void OnAddEvent();
     void OnAddRound();
+    void OnCheckIn();
     void OnAddFlight();
     void OnDeleteSelected();
     void OnDeleteAll();

@@ -5,6 +5,7 @@
 #include "app/CVextraView.h"
 #include "results/CAddEventDlg.h"
 #include "results/CAddFlightDlg.h"
+#include "results/CCheckInRoundDlg.h"
 #include "tests/eventadmin/EventAdminFixture.h"
 
 namespace {
@@ -111,6 +112,34 @@ TEST_F(ViewCommands, AddFlightRunsTheChoiceDialog)
     Command(1063);
     EXPECT_EQ(doc.GetRound(e, 0).GetFlightCount(), 3);
     EXPECT_EQ(Children(round).size(), 3u);
+}
+
+TEST_F(ViewCommands, CheckInOpensForTheSelectedRound)
+{
+    doc.AddEvent(1, 1, 1);
+    const int e = doc.AddEvent(2, 1, 1);
+    doc.GetEvent(e).AddRound(2, 1);
+    CVXFlight& flight = doc.GetFlight(e, 1, 0);
+    flight.m_athletes[flight.AddAthlete()].m_lastName = CString("Lane");
+    view->FillTree();
+
+    // Nothing without a round item: an event item or a flight item.
+    HTREEITEM event = Child(nullptr, 1);
+    Tree().SelectItem(event);
+    Command(32787);
+    Tree().SelectItem(Child(Child(event, 1), 0));
+    Command(32787);
+
+    Tree().SelectItem(Child(event, 1));
+    ui.ExpectDialog(CCheckInRoundDlg::IDD, [&](CDialog& d) {
+        auto& checkIn = static_cast<CCheckInRoundDlg&>(d);
+        EXPECT_EQ(checkIn.m_eventIndex, e);
+        EXPECT_EQ(checkIn.m_roundIndex, 1);
+        ui.ClickCell(&d, CCheckInRoundDlg::IdGrid, 1, 1);
+        ui.Click(&d, IDOK);
+    });
+    Command(32787);
+    EXPECT_EQ(flight.m_athletes[0].m_status, StatusCompeting);
 }
 
 } // namespace
