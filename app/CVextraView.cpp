@@ -9,6 +9,7 @@
 #include "app/CVextraAppBase.h"
 #include "app/CompetitionStructure.h"
 #include "links/CScoreboards.h"
+#include "links/CTransferDlg.h"
 #include "model/CVextraDoc.h"
 #include "platform/CMenu.h"
 #include "platform/CToolBar.h"
@@ -17,6 +18,7 @@
 #include "results/CAddEventDlg.h"
 #include "results/CAddFlightDlg.h"
 #include "results/CCheckInRoundDlg.h"
+#include "results/CGetEventInfoDlg.h"
 
 namespace {
 
@@ -82,6 +84,8 @@ void CVextraView::SetWorkWindowMaker(WorkWindowMaker maker) { Maker() = std::mov
 CVextraView::CVextraView()
 {
     MapCommand(32785, &CVextraView::OnExit);
+    MapCommand(1059, &CVextraView::OnLoadEvent);
+    MapCommand(1064, &CVextraView::OnSendRound);
     MapCommand(1060, &CVextraView::OnAddEvent);
     MapCommand(1061, &CVextraView::OnAddRound);
     MapCommand(1063, &CVextraView::OnAddFlight);
@@ -282,6 +286,39 @@ void CVextraView::OnExit()
 {
     if (CWnd* main = AfxGetMainWnd())
         main->SendMessage(WM_CLOSE);
+}
+
+void CVextraView::OnLoadEvent()
+{
+    CGetEventInfoDlg dlg(this);
+    dlg.m_pDoc = m_pDoc;
+    dlg.DoModal();
+}
+
+void CVextraView::OnSendRound()
+{
+    HTREEITEM selected = m_tree.GetSelectedItem();
+    HTREEITEM parent = selected ? m_tree.GetParentItem(selected) : nullptr;
+    // Only a round item names an event and a round (a flight item's parent is a round).
+    if (!parent || m_tree.GetParentItem(parent))
+        return;
+    const int e = static_cast<int>(m_tree.GetItemData(parent));
+    const int r = static_cast<int>(m_tree.GetItemData(selected));
+    // The round's flight with the lowest number, the first of equals.
+    const CVXRound& round = m_pDoc->GetRound(e, r);
+    int f = -1;
+    for (int i = 0; i < round.GetFlightCount(); ++i) {
+        if (f < 0 || round.m_flights[i].m_number < round.m_flights[f].m_number)
+            f = i;
+    }
+    CTransferDlg transfer(this);
+    transfer.m_pDoc = m_pDoc;
+    transfer.m_eventIndex = e;
+    transfer.m_roundIndex = r;
+    transfer.m_flightIndex = f;
+    transfer.m_mode = TransferSendRound;
+    transfer.SetEventNumbers(0, 0, 0, CString(), 0);
+    transfer.DoModal();
 }
 
 void CVextraView::OnAddEvent()

@@ -42,6 +42,8 @@ public:
 
     // Commands.
     void OnExit();
+    void OnLoadEvent();
+    void OnSendRound();
     void OnAddEvent();
     void OnAddRound();
     void OnCheckIn();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/CVextraView.h"
+#include "links/CTransferDlg.h"
 #include "results/CAddEventDlg.h"
 #include "results/CAddFlightDlg.h"
 #include "results/CCheckInRoundDlg.h"
+#include "results/CGetEventInfoDlg.h"
 #include "tests/eventadmin/EventAdminFixture.h"
 
 namespace {
@@ -140,6 +142,47 @@ TEST_F(ViewCommands, CheckInOpensForTheSelectedRound)
     });
     Command(32787);
     EXPECT_EQ(flight.m_athletes[0].m_status, StatusCompeting);
+}
+
+TEST_F(ViewCommands, LoadEventRunsTheDialog)
+{
+    ui.ExpectDialog(CGetEventInfoDlg::IDD, [&](CDialog& d) {
+        EXPECT_EQ(static_cast<CGetEventInfoDlg&>(d).m_pDoc, &doc);
+        ui.Click(&d, IDCANCEL);
+    });
+    Command(1059);
+}
+
+TEST_F(ViewCommands, SendRoundStartsWithTheLowestFlight)
+{
+    const int e = doc.AddEvent(4, 1, 3);
+    doc.GetRound(e, 0).AddFlight(1);
+    doc.GetRound(e, 0).AddFlight(2);
+    doc.GetEvent(e).AddRound(2, 5);
+    view->FillTree();
+
+    // Nothing without a round item.
+    Tree().SelectItem(Child(nullptr, 0));
+    Command(1064);
+    Tree().SelectItem(Child(Child(Child(nullptr, 0), 0), 1));
+    Command(1064);
+
+    for (int r = 0; r < 2; ++r) {
+        Tree().SelectItem(Child(Child(nullptr, 0), r));
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            auto& transfer = static_cast<CTransferDlg&>(d);
+            EXPECT_EQ(transfer.m_pDoc, &doc);
+            EXPECT_EQ(transfer.m_mode, 0x10);
+            EXPECT_EQ(transfer.m_eventIndex, e);
+            EXPECT_EQ(transfer.m_roundIndex, r);
+            EXPECT_EQ(transfer.m_flightIndex, 0);
+            EXPECT_EQ(doc.GetFlight(e, r, transfer.m_flightIndex).m_number, r == 0 ? 1 : 5);
+            EXPECT_EQ(transfer.m_request.m_eventNumber, 0);
+            EXPECT_EQ(transfer.m_request.m_flightNumber, 0);
+            transfer.EndDialog(IDOK);
+        });
+        Command(1064);
+    }
 }
 
 } // namespace
