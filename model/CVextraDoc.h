@@ -49,6 +49,9 @@ public:
     CString m_replyCommand;
     CString m_replyText;
     uint8_t m_tiesFound = 0;
+    // Set by the data screens' Close for the results-server link; not written to the file.
+    uint8_t m_remoteUpdateRequested = 0;
+    uint8_t m_remoteUpdateConsidered = 0;
 
     CVextraDoc();
     virtual ~CVextraDoc();
