@@ -1,0 +1,733 @@
+#include "fulledition/CHorizontalDataDlg.h"
+
+#include "app/AppFonts.h"
+#include "app/CConversionDlg.h"
+#include "app/CDataEntryDlg.h"
+#include "app/CVextraAppBase.h"
+#include "app/MarkDataShell.h"
+#include "foundation/KRNode.h"
+#include "fulledition/AthleteDataScreen.h"
+#include "fulledition/AthleteTimer.h"
+#include "links/CScoreboards.h"
+#include "model/ConversionTables.h"
+#include "model/JumpBoards.h"
+#include "platform/CToolBar.h"
+#include "platform/CWinApp.h"
+
+using namespace AthleteData;
+
+namespace {
+
+// Buttons of the member array, with their icons (0: the clock, which shows text).
+struct IconButton {
+    int id;
+    int icon;
+};
+const IconButton Buttons[7] = {
+    {CHorizontalDataDlg::IdClock, 0},      {CHorizontalDataDlg::IdEnter, 256}, {CHorizontalDataDlg::IdLaser, 259},
+    {CHorizontalDataDlg::IdWindGauge, 319}, {CHorizontalDataDlg::IdFoul, 258},  {CHorizontalDataDlg::IdPass, 262},
+    {CHorizontalDataDlg::IdDelete, 260},
+};
+
+const bool Registered = [] {
+    DialogTemplate t;
+    t.id = CHorizontalDataDlg::IDD;
+    t.caption = "Horizontal Data Entry";
+    t.cx = 407;
+    t.cy = 260;
+    t.menuId = MenuId;
+    auto add = [&](int id, WndKind kind, const char* text, int x, int y, int cx, int cy, int icon = 0) {
+        DlgItem item{id, kind, text, x, y, cx, cy, WS_TABSTOP};
+        item.icon = icon;
+        t.items.push_back(item);
+    };
+    add(CHorizontalDataDlg::IdStatus, WndKind::Static, "", 2, 13, 261, 15);
+    add(CHorizontalDataDlg::IdClock, WndKind::IconButton, "0:00", 267, 0, 41, 23);
+    add(CHorizontalDataDlg::IdGrid, WndKind::Grid, "", 9, 28, 300, 200);
+    add(CHorizontalDataDlg::IdEnter, WndKind::IconButton, "", 319, 28, 40, 40, 256);
+    add(CHorizontalDataDlg::IdLaser, WndKind::IconButton, "", 320, 71, 40, 40, 259);
+    add(CHorizontalDataDlg::IdWindGauge, WndKind::IconButton, "", 320, 71, 40, 40, 319);
+    add(CHorizontalDataDlg::IdFoul, WndKind::IconButton, "", 362, 71, 40, 40, 258);
+    add(CHorizontalDataDlg::IdPass, WndKind::IconButton, "", 362, 114, 40, 40, 262);
+    add(CHorizontalDataDlg::IdDelete, WndKind::IconButton, "", 362, 157, 40, 40, 260);
+    add(CHorizontalDataDlg::IdJumpBoard, WndKind::PushButton, "Jump Board", 3, 231, 139, 15);
+    CResources::AddDialog(t);
+    RegisterAthleteDataResources();
+    return true;
+}();
+
+constexpr uint32_t IndexMask = 0x7FFFFFFFu;
+
+uint32_t Param(const CGridCtrl& grid, int row, int col) { return static_cast<uint32_t>(grid.GetItemData(row, col)); }
+
+} // namespace
+
+CHorizontalDataDlg::CHorizontalDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, ToolbarId, TBD_POS_TOP)
+{
+    (void)Registered;
+    m_accel.Load(AcceleratorsId);
+    MapNotify(NM_CLICK, IdGrid, &CHorizontalDataDlg::OnGridClick);
+    MapCommand(IdEnter, &CHorizontalDataDlg::OnEnterMark);
+    MapCommand(IdFoul, &CHorizontalDataDlg::OnFoul);
+    MapCommand(IdPass, &CHorizontalDataDlg::OnPass);
+    MapCommand(IdDelete, &CHorizontalDataDlg::OnDeleteMark);
+    MapCommand(CmdClose, &CHorizontalDataDlg::OnCloseScreen);
+    MapCommand(CmdConvertMark, &CHorizontalDataDlg::OnConvertMark);
+    MapCommand(CmdConversionTable, &CHorizontalDataDlg::OnConversionTable);
+    MapCommand(CmdSendMark, &CHorizontalDataDlg::OnSendMark);
+    MapCommand(CmdScoreboardInitialize, &CHorizontalDataDlg::OnScoreboardInitialize);
+    MapCommand(CmdScoreboardStop, &CHorizontalDataDlg::OnScoreboardStop);
+    for (UINT id : {CmdClose, CmdConvertMark, CmdConversionTable})
+        MapUpdate(id, &CHorizontalDataDlg::OnUpdateAlways);
+    MapUpdate(CmdMarkConversion, &CHorizontalDataDlg::OnUpdateNever);
+    // Commands whose dialogs this screen cannot open yet stay disabled.
+    for (UINT id : {CmdLaserMeasure, CmdTestLaser, CmdTestWind, CmdEditAthlete, CmdMarkComponents, CmdScoreboardMessage})
+        MapUpdate(id, &CHorizontalDataDlg::OnUpdateNever);
+    for (UINT id : {CmdSendMark, CmdScoreboardInitialize, CmdScoreboardStop})
+        MapUpdate(id, &CHorizontalDataDlg::OnUpdateScoreboard);
+}
+
+void CHorizontalDataDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CToolbarDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IdGrid, m_grid);
+    for (int i = 0; i < 7; ++i)
+        DDX_Control(pDX, Buttons[i].id, m_buttons[i]);
+}
+
+// Opening --------------------------------------------------------------------------------------
+
+bool CHorizontalDataDlg::OnInitDialog()
+{
+    CToolbarDialog::OnInitDialog();
+    if (CMenu* menu = TemplateMenu()) {
+        SetMenu(menu);
+        SetAthleteDataMenuTitles(GetMenu());
+    }
+    for (int i = 0; i < 7; ++i) {
+        m_buttons[i].SetFont(GetFont());
+        if (Buttons[i].icon)
+            m_buttons[i].SetIcon(Buttons[i].icon);
+    }
+    SetIcon(WindowIcon, false);
+    if (NormalFont.IsCreated())
+        for (int id : {int(IdStatus), int(IdClock), int(IdJumpBoard)})
+            if (CWnd* w = GetDlgItem(id))
+                w->SetFont(&NormalFont);
+
+    SetWindowText(TitleText());
+    m_statusText = AthleteStatusText(Athlete());
+    m_pDoc->m_displayUnits = Flight().m_units;
+    ShowControl(IdLaser, false);
+    ShowControl(IdWindGauge, false);
+    if (Athlete().m_status == StatusNotCheckedIn)
+        m_athletePresent = false;
+    Refresh(false, true);
+    if (m_athletePresent) {
+        if (IsJump())
+            LabelJumpBoard();
+        else
+            ShowControl(IdJumpBoard, false);
+        m_clockStart = AthleteClockNow();
+        m_clockTimer = SetTimer(ClockTimerId, ClockPeriodMs);
+    } else {
+        for (int id : {int(IdEnter), int(IdLaser), int(IdFoul), int(IdPass), int(IdDelete), int(IdWindGauge),
+                       int(IdJumpBoard), int(IdClock)})
+            ShowControl(id, false);
+    }
+    if (m_athletePresent && Flight().IsJumpOff())
+        ShowControl(IdPass, false);
+    m_windSelected = false;
+    UpdateStatusLine();
+    return true;
+}
+
+CString CHorizontalDataDlg::TitleText()
+{
+    const CAthlete& a = Athlete();
+    const bool lastFirst = ConfigBool(u"\\General\\ShowNameLastFirst", true);
+    const CString& first = lastFirst ? a.m_lastName : a.m_firstName;
+    const CString& second = lastFirst ? a.m_firstName : a.m_lastName;
+    CString name = first;
+    if (!second.IsEmpty()) {
+        if (!first.IsEmpty())
+            name += u",";
+        name += second;
+    }
+    return Event().m_name + u" - " + name;
+}
+
+CString CHorizontalDataDlg::JumpBoardText()
+{
+    const int board = Athlete().m_jumpBoard;
+    const KRGroup* group = GetJumpBoard(board);
+    if (!group)
+        return CString();
+    CString label = group->GetString(u"Name");
+    if (board != 0) {
+        CMark offset;
+        if (const KRFloat* value = group->GetFloat(u"Offset"))
+            offset.m_value = value->m_value;
+        CString text;
+        offset.FormatMark(&text, Round().m_eventType, Flight().m_units, 0, false, 2, false);
+        label += u" (+" + text + u")";
+    }
+    return label;
+}
+
+void CHorizontalDataDlg::LabelJumpBoard() { SetDlgItemText(IdJumpBoard, JumpBoardText()); }
+
+void CHorizontalDataDlg::UpdateStatusLine() { SetDlgItemText(IdStatus, m_statusText); }
+
+void CHorizontalDataDlg::ShowControl(int id, bool on)
+{
+    if (CWnd* w = GetDlgItem(id))
+        w->ShowWindow(on ? SW_SHOW : SW_HIDE);
+}
+
+// Grid -----------------------------------------------------------------------------------------
+
+void CHorizontalDataDlg::SetCellSelectable(int row, int col, bool on)
+{
+    if (!m_grid.IsValid(row, col))
+        return;
+    uint32_t p = Param(m_grid, row, col);
+    p = on ? (p | SelectableBit) : (p & ~SelectableBit);
+    m_grid.SetItemData(row, col, static_cast<LPARAM>(p));
+}
+
+void CHorizontalDataDlg::SetRowSelectable(int row, bool on)
+{
+    for (int col = 1; col < m_grid.GetColumnCount(); ++col)
+        SetCellSelectable(row, col, on);
+}
+
+void CHorizontalDataDlg::SelectCell(int row, int col)
+{
+    if (!m_grid.IsValid(row, col))
+        return;
+    m_grid.SetSelectedRange(row, col, row, col);
+    m_grid.SetFocusCell(row, col);
+}
+
+int CHorizontalDataDlg::RebuildRows(bool keep)
+{
+    const CAthlete& athlete = Athlete();
+    const int marks = athlete.m_marks.GetSize();
+    if (!keep) {
+        m_grid.DeleteAllItems();
+        m_grid.SetEditable(false);
+        m_grid.SetRowCount(HeaderRows + AttemptRows);
+        m_grid.SetColumnCount(IsJump() ? 3 : 2);
+        m_grid.SetFixedRowCount(HeaderRows);
+        m_grid.SetFixedColumnCount(0);
+        m_grid.EnableSelection(true);
+        m_grid.SetListMode(false);
+        m_grid.SetFixedRowSelection(false);
+        m_grid.SetFixedColumnSelection(false);
+        for (int i = 0; i < AttemptRows; ++i) {
+            const int row = i + HeaderRows;
+            m_grid.SetItemData(row, 0, i);
+            for (int col = 1; col < m_grid.GetColumnCount(); ++col)
+                m_grid.SetItemData(row, col, i < marks ? static_cast<LPARAM>(i) : static_cast<LPARAM>(NoMarkParam));
+        }
+    }
+    SetRowSelectable(HeaderRows, true);
+    return marks > 0 ? marks + HeaderRows - 1 : HeaderRows;
+}
+
+void CHorizontalDataDlg::FillGrid()
+{
+    if (NormalFont.IsCreated())
+        m_grid.SetFont(&NormalFont);
+    CRect client;
+    m_grid.GetClientRect(&client);
+    const int width = client.Width();
+    const CString headers[3] = {u"#", ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\Mark", u"Mark"),
+                                ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\Wind", u"Wind")};
+    const double shares[3] = {0.15, 0.50, 0.35};
+    for (int col = 0; col < m_grid.GetColumnCount() && col < 3; ++col) {
+        m_grid.SetItemText(0, col, headers[col]);
+        m_grid.SetColumnWidth(col, static_cast<int>(width * shares[col]));
+    }
+
+    const CAthlete& athlete = Athlete();
+    const CVXFlight& flight = Flight();
+    const EventTypeCode code = Round().m_eventType;
+    const int display = m_pDoc->m_displayUnits;
+    const int marks = athlete.m_marks.GetSize();
+    const int prelim = flight.m_horizontal.m_prelimAttempts;
+    const int finals = flight.m_horizontal.m_finalAttempts;
+    const bool started = flight.m_horizontal.m_finalStarted != 0;
+
+    for (int row = HeaderRows; row < m_grid.GetRowCount(); ++row) {
+        for (int col = 0; col < m_grid.GetColumnCount(); ++col) {
+            m_grid.SetItemFgColour(row, col, RGB(0, 0, 0));
+            LOGFONT normal{};
+            normal.lfWeight = 400;
+            m_grid.SetItemFont(row, col, &normal);
+            m_grid.SetItemText(row, col, CString());
+        }
+    }
+    if (athlete.m_status == StatusNotCheckedIn) {
+        m_grid.SetItemText(HeaderRows, 1, ConfigText(u"\\Strings\\MarkTypes\\NoShow", u"DNS"));
+    } else {
+        for (int row = HeaderRows; row < m_grid.GetRowCount(); ++row) {
+            for (int col = 0; col < m_grid.GetColumnCount(); ++col) {
+                const uint32_t param = Param(m_grid, row, col) & IndexMask;
+                const int index = static_cast<int>(param);
+                if (param == NoMarkParam || index > marks) {
+                    m_grid.SetItemText(row, col, u" ");
+                    continue;
+                }
+                if (col == 0) {
+                    const bool numbered = started ? index < prelim + finals : (prelim > 0 && index < prelim);
+                    if (numbered)
+                        m_grid.SetItemText(row, 0, CString::Formatted(u"%d", index + 1));
+                    continue;
+                }
+                // The next attempt's row names no mark yet.
+                if (index >= marks) {
+                    m_grid.SetItemText(row, col, u" ");
+                    continue;
+                }
+                const CMark& mark = athlete.m_marks[index];
+                CString text;
+                if (col == 1) {
+                    if (mark.m_value != 0) {
+                        CMark shown(mark);
+                        bool fellBack = false;
+                        if (display != flight.m_units) {
+                            double inches = 0;
+                            fellBack = flight.m_units == UnitsMetric && shown.m_value > 0 &&
+                                       !LookUpConversionTable(code, shown.m_value, &inches);
+                            shown.ConvertUnits(display, code);
+                        }
+                        shown.FormatMark(&text, code, display, 0, m_pDoc->m_wholeInch != 0, 1, false);
+                        if (fellBack) {
+                            m_grid.SetItemFgColour(row, col, RGB(255, 0, 0));
+                            LOGFONT bold{};
+                            bold.lfWeight = 700;
+                            m_grid.SetItemFont(row, col, &bold);
+                        }
+                    }
+                } else {
+                    mark.FormatWind(&text, false, true, false);
+                }
+                m_grid.SetItemText(row, col, text);
+            }
+        }
+    }
+    m_grid.ExpandColumnsToFit();
+    m_grid.AutoSizeRows();
+}
+
+void CHorizontalDataDlg::Refresh(bool keep, bool post)
+{
+    RebuildRows(keep);
+    FillGrid();
+    CAthlete& athlete = Athlete();
+    const CVXFlight& flight = Flight();
+    const int marks = athlete.m_marks.GetSize();
+    if (athlete.m_status == StatusFinished && marks > 0)
+        SetRowSelectable(marks + HeaderRows - 1, true);
+    if (athlete.m_status == StatusNotCheckedIn)
+        return;
+
+    for (int row = HeaderRows; row < m_grid.GetRowCount(); ++row)
+        SetRowSelectable(row, false);
+    const int prelim = flight.m_horizontal.m_prelimAttempts;
+    const int finals = flight.m_horizontal.m_finalAttempts;
+    const bool started = flight.m_horizontal.m_finalStarted != 0;
+    int end = marks < AttemptRows ? marks + 1 + HeaderRows : m_grid.GetRowCount();
+    int start = HeaderRows;
+    if (started && prelim > 0)
+        start = prelim + HeaderRows;
+    if (started && prelim <= 0 && marks == finals)
+        end = finals + HeaderRows;
+    if (!started && prelim > 0)
+        end = prelim + HeaderRows;
+    for (int row = start; row < end && row < m_grid.GetRowCount(); ++row)
+        SetRowSelectable(row, true);
+
+    const bool mayGoOn = (started ? marks < prelim + finals : marks < prelim) &&
+                         athlete.m_status != StatusNotCheckedIn && athlete.m_status != StatusFinished;
+    if (mayGoOn || m_pDoc->m_newMark) {
+        m_windSelected = false;
+        int row;
+        if (marks == 0)
+            row = HeaderRows;
+        else if (m_pDoc->m_newMark || athlete.m_marks[marks - 1].m_value == 0)
+            row = marks + HeaderRows - 1;
+        else
+            row = marks + HeaderRows;
+        SelectCell(row, 1);
+        ShowMarkButtons();
+    }
+    if (post && ScoreboardLoaded())
+        m_pDoc->SendMarkToScoreboards(m_pDoc->m_newMark, 0, m_eventIndex, m_roundIndex, m_flightIndex,
+                                      m_athleteIndex);
+    m_pDoc->m_newMark = 0;
+}
+
+// Buttons --------------------------------------------------------------------------------------
+
+bool CHorizontalDataDlg::ScoreboardLoaded()
+{
+    CVextraAppBase* shell = MarkDataShell();
+    return shell && shell->IsScoreboardLoaded();
+}
+
+bool CHorizontalDataDlg::LaserAvailable()
+{
+    CVextraAppBase* shell = MarkDataShell();
+    return shell && shell->IsTacheonLoaded() && !ConfigBool(u"\\Tacheon\\DisablePlugin", false);
+}
+
+bool CHorizontalDataDlg::WindGaugeAvailable()
+{
+    CVextraAppBase* shell = MarkDataShell();
+    return shell && shell->IsWindLoaded() && !ConfigBool(u"\\Wind\\DisablePlugin", false);
+}
+
+void CHorizontalDataDlg::ShowMarkButtons()
+{
+    ShowControl(IdFoul, true);
+    ShowControl(IdPass, true);
+    ShowControl(IdLaser, LaserAvailable());
+    ShowControl(IdWindGauge, false);
+}
+
+void CHorizontalDataDlg::ShowWindButtons()
+{
+    ShowControl(IdFoul, false);
+    ShowControl(IdPass, false);
+    ShowControl(IdLaser, false);
+    ShowControl(IdWindGauge, WindGaugeAvailable());
+}
+
+// Messages -------------------------------------------------------------------------------------
+
+bool CHorizontalDataDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        msg->wParam = 0;
+    if (TranslateAccelerator(&m_accel, msg))
+        return true;
+    return CToolbarDialog::PreTranslateMessage(msg);
+}
+
+bool CHorizontalDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->code == TTN_NEEDTEXT) {
+        auto* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
+        // The wide buffer holds 160 characters with its end mark.
+        info->text = AthleteDataToolTip(static_cast<UINT>(hdr->idFrom)).Left(159);
+        return true;
+    }
+    return CToolbarDialog::OnNotify(wParam, lParam, result);
+}
+
+void CHorizontalDataDlg::OnTimer(UINT_PTR id)
+{
+    if (id != ClockTimerId)
+        return;
+    const int64_t remaining = CAthleteClock::Remaining(AthleteTimerSeconds, m_clockStart, AthleteClockNow());
+    ShowClockTick(Clock(), remaining);
+    if (theScoreboards)
+        theScoreboards->SetAthleteTimer(static_cast<int>(remaining & 0xFFFFFFFF), static_cast<int>(remaining >> 32));
+    UpdateStatusLine();
+}
+
+void CHorizontalDataDlg::OnGridClick(NMHDR* hdr, LRESULT*)
+{
+    const NM_GRIDVIEW* view = reinterpret_cast<const NM_GRIDVIEW*>(hdr);
+    const int row = view->iRow;
+    const int col = view->iColumn;
+    if (!m_grid.IsValid(row, col))
+        return;
+    const uint32_t param = Param(m_grid, row, col);
+    if (col == 0 || !(param & SelectableBit) || (col == 2 && IsThrow())) {
+        m_grid.SetSelectedRange(-1, -1, -1, -1);
+        m_grid.SetFocusCell(-1, -1);
+        return;
+    }
+    if (row >= HeaderRows && IsJump()) {
+        if (col == 1) {
+            ShowMarkButtons();
+            m_windSelected = false;
+        } else if (col == 2) {
+            ShowWindButtons();
+            m_windSelected = true;
+        }
+    }
+}
+
+// Commands -------------------------------------------------------------------------------------
+
+bool CHorizontalDataDlg::CheckSelection(CCellRange* range)
+{
+    *range = m_grid.GetSelectedCellRange();
+    if (!range->IsValid() || range->GetMaxRow() >= m_grid.GetRowCount() ||
+        range->GetMaxCol() >= m_grid.GetColumnCount()) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void CHorizontalDataDlg::CopyMarksBackFromFinal()
+{
+    if (!Flight().IsFinal())
+        return;
+    const CAthlete& finalist = Athlete();
+    CVXRound& round = Round();
+    for (int f = 0; f < round.m_flights.GetSize(); ++f) {
+        CVXFlight& flight = round.m_flights[f];
+        if (flight.IsFinal())
+            continue;
+        for (int a = 0; a < flight.m_athletes.GetSize(); ++a) {
+            if (flight.m_athletes[a] == finalist) {
+                flight.m_athletes[a].m_marks.Copy(finalist.m_marks);
+                return;
+            }
+        }
+    }
+}
+
+void CHorizontalDataDlg::OnEnterMark()
+{
+    CCellRange range;
+    if (!CheckSelection(&range))
+        return;
+    const int attempt = range.GetMinRow() - HeaderRows;
+    const int col = range.GetMinCol();
+    CAthlete& athlete = Athlete();
+    bool isNew = attempt >= athlete.m_marks.GetSize();
+    if (!isNew) {
+        const CMark& mark = athlete.m_marks[attempt];
+        isNew = col == 2 ? mark.m_wind == NoWind : (col == 1 && mark.m_value == 0);
+    }
+    CDataEntryDlg keypad(this);
+    keypad.m_pDoc = m_pDoc;
+    keypad.m_eventIndex = m_eventIndex;
+    keypad.m_roundIndex = m_roundIndex;
+    keypad.m_flightIndex = m_flightIndex;
+    keypad.m_athleteIndex = m_athleteIndex;
+    keypad.m_markIndex = attempt;
+    keypad.m_startEmpty = isNew;
+    keypad.m_windMode = m_windSelected;
+    keypad.m_windGauge = false;
+    keypad.DoModal();
+    CopyMarksBackFromFinal();
+    Refresh(false, true);
+}
+
+void CHorizontalDataDlg::FoulOrPass(double value)
+{
+    CCellRange range;
+    if (!CheckSelection(&range))
+        return;
+    CAthlete& athlete = Athlete();
+    int attempt = range.GetMinRow() - HeaderRows;
+    if (attempt >= athlete.m_marks.GetSize()) {
+        attempt = athlete.m_marks.GetSize();
+        athlete.m_marks.Add(CMark());
+    }
+    CMark& mark = athlete.m_marks[attempt];
+    mark.m_value = value;
+    if (CVextraAppBase* shell = MarkDataShell())
+        shell->LogMark(Event().m_number, Round().m_number, Flight().m_number, Event().m_name, athlete, mark,
+                       attempt + 1, Round().m_eventType, m_pDoc->m_displayUnits, m_pDoc->m_wholeInch != 0, false);
+    // The cells of the attempt now recorded hold its mark (the selected row may lie beyond it).
+    const int row = attempt + HeaderRows;
+    const LPARAM rowParam = m_grid.GetItemData(row, 0);
+    const int col = range.GetMinCol() < 1 ? 1 : range.GetMinCol();
+    m_grid.SetItemData(row, col, rowParam);
+    if (col + 1 < m_grid.GetColumnCount())
+        m_grid.SetItemData(row, col + 1, rowParam);
+    m_pDoc->m_newMark = 1;
+    Refresh(true, true);
+    const int marks = athlete.m_marks.GetSize();
+    SelectCell(marks + HeaderRows - 1, 1);
+    const CHorizontalEvent& h = Flight().m_horizontal;
+    if (h.m_finalAttempts != 0 && h.m_finalStarted && marks >= h.m_prelimAttempts + h.m_finalAttempts) {
+        if (Flight().m_useQualifyingMark)
+            m_pDoc->UpdateQualifiedStatus(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+        else
+            athlete.m_status = StatusFinished;
+    }
+    m_pDoc->m_upNextDirty = 1;
+}
+
+void CHorizontalDataDlg::OnFoul() { FoulOrPass(MarkFoul); }
+void CHorizontalDataDlg::OnPass() { FoulOrPass(MarkPass); }
+
+void CHorizontalDataDlg::OnDeleteMark()
+{
+    CCellRange range;
+    if (!CheckSelection(&range))
+        return;
+    CAthlete& athlete = Athlete();
+    const int row = range.GetMinRow();
+    const int col = range.GetMinCol();
+    const int marks = athlete.m_marks.GetSize();
+    if (marks == 0 || (Param(m_grid, row, col) & IndexMask) == NoMarkParam)
+        return;
+    const int attempt = static_cast<int>(Param(m_grid, row, 0) & IndexMask);
+    if (attempt + 1 < marks) {
+        ProgramAlert(u"DeleteLastMark", u"Only an athlete's last mark can be deleted.", MB_OK);
+        return;
+    }
+    // A row past the marks (its number column) holds nothing to delete.
+    if (attempt >= marks)
+        return;
+    athlete.m_status = StatusCompeting;
+    CMark& mark = athlete.m_marks[attempt];
+    if (!m_windSelected)
+        mark.m_value = 0;
+    mark.m_wind = NoWind;
+    if (mark.m_value == 0) {
+        for (int c = 1; c < m_grid.GetColumnCount(); ++c)
+            m_grid.SetItemData(row, c, static_cast<LPARAM>(NoMarkParam | SelectableBit));
+        athlete.m_marks.RemoveAt(attempt);
+    }
+    m_pDoc->m_upNextDirty = 1;
+    Refresh(true, false);
+    SelectCell(row, col);
+}
+
+void CHorizontalDataDlg::OnConvertMark()
+{
+    m_pDoc->m_displayUnits = m_pDoc->m_displayUnits == 1 ? 0 : 1;
+    const CCellRange range = m_grid.GetSelectedCellRange();
+    const CCellID focus = m_grid.GetFocusCell();
+    {
+        CWaitCursor wait;
+        Refresh(false, false);
+    }
+    m_grid.SetSelectedRange(range);
+    m_grid.SetFocusCell(focus);
+}
+
+void CHorizontalDataDlg::OnConversionTable()
+{
+    CConversionDlg dlg(this);
+    dlg.m_eventType = Round().m_eventType;
+    dlg.DoModal();
+}
+
+void CHorizontalDataDlg::OnSendMark()
+{
+    CCellRange range;
+    if (!CheckSelection(&range))
+        return;
+    const bool hasMark = Athlete().m_marks.GetSize() > 0 &&
+                         (Param(m_grid, range.GetMinRow(), range.GetMinCol()) & IndexMask) != NoMarkParam;
+    m_pDoc->SendMarkToScoreboards(hasMark ? 1 : 0, 1, m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+}
+
+void CHorizontalDataDlg::OnScoreboardInitialize()
+{
+    if (theScoreboards)
+        theScoreboards->RequestInitialize();
+}
+
+void CHorizontalDataDlg::OnScoreboardStop()
+{
+    if (theScoreboards)
+        theScoreboards->ClearSnapshots();
+}
+
+// Close ----------------------------------------------------------------------------------------
+
+void CHorizontalDataDlg::OnCloseScreen()
+{
+    CWaitCursor wait;
+    CopyMarksBackFromFinal();
+    CVXFlight& flight = Flight();
+    CAthlete& athlete = Athlete();
+
+    if (flight.m_horizontal.m_prelimAttempts > 0 && flight.m_horizontal.m_finalStarted) {
+        const int rulebook = ConfigInt(u"\\General\\Rulebook", 0);
+        if ((rulebook == 2 || rulebook == 1) && ConfigBool(u"\\General\\ReorderAfter5", true)) {
+            if (m_pDoc->IsReorderPoint(m_eventIndex, m_roundIndex, m_flightIndex)) {
+                if (ProgramAlert(u"Reorder5thPrompt",
+                                 u"Do you wish to reorder the competition list based on current rounds of "
+                                 u"performances?",
+                                 MB_YESNO) == IDYES) {
+                    flight.m_reorderAccepted = 1;
+                    m_pDoc->m_upNextDirty = 1;
+                } else {
+                    flight.m_reorderAccepted = 0;
+                }
+            }
+        } else {
+            flight.m_reorderAccepted = 0;
+        }
+    }
+
+    if (flight.m_useQualifyingMark && flight.m_athletes.GetSize() > 0) {
+        int qualified = 0;
+        for (const CAthlete& a : flight.m_athletes)
+            if (a.m_status == StatusQualified || a.m_status == StatusQualifiedAccepted)
+                ++qualified;
+        if (qualified == flight.m_qualifyingAthletes)
+            ProgramAlert(u"NumQualifiedReached", u"The number of athletes specified to qualify has been reached.",
+                         MB_OK | MB_ICONINFORMATION);
+    }
+
+    const int updateMode = ConfigInt(u"\\Database\\UpdateMode", 0);
+    if (updateMode == 1) {
+        m_pDoc->m_remoteUpdateRequested = 1;
+        m_pDoc->m_remoteUpdateConsidered = 1;
+    } else if (updateMode == 2) {
+        const int marks = athlete.m_marks.GetSize();
+        bool roundComplete = marks > 0;
+        for (const CAthlete& a : flight.m_athletes)
+            if (a.m_status != StatusNotCheckedIn && a.m_marks.GetSize() != marks)
+                roundComplete = false;
+        if (roundComplete) {
+            if (AfxMessageBox(ConfigText(u"\\Strings\\Info\\PromptForUpdate", u"Do you wish to update the remote database?"),
+                              MB_YESNO) == IDYES)
+                m_pDoc->m_remoteUpdateRequested = 1;
+            m_pDoc->m_remoteUpdateConsidered = 1;
+        }
+    }
+
+    KillTimer(ClockTimerId);
+    m_clockTimer = 0;
+    if (theScoreboards)
+        theScoreboards->SetAthleteTimer(0, 0);
+    m_pDoc->SaveDataFile();
+    m_pDoc->SaveBackupFile();
+    EndDialog(IDOK);
+}
+
+// Command states --------------------------------------------------------------------------------
+
+void CHorizontalDataDlg::OnUpdateAlways(CCmdUI* ui) { UpdateAthleteDataItem(ui, true); }
+void CHorizontalDataDlg::OnUpdateNever(CCmdUI* ui) { UpdateAthleteDataItem(ui, false); }
+
+void CHorizontalDataDlg::OnUpdateTestWind(CCmdUI* ui)
+{
+    const EventTypeCode code = Round().m_eventType;
+    UpdateAthleteDataItem(ui, (code & (EventClassVertical | EventClassThrow)) == 0);
+}
+
+void CHorizontalDataDlg::OnUpdateScoreboard(CCmdUI* ui) { UpdateAthleteDataItem(ui, ScoreboardLoaded()); }
+
+void CHorizontalDataDlg::OnUpdateMarkComponents(CCmdUI* ui)
+{
+    const CCellRange range = m_grid.GetSelectedCellRange();
+    if (range.IsValid() && m_grid.IsValid(range.GetMinRow(), range.GetMinCol())) {
+        const int attempt = range.GetMinRow() - HeaderRows;
+        const CAthlete& athlete = Athlete();
+        if (attempt >= 0 && attempt < athlete.m_marks.GetSize() && athlete.m_marks[attempt].m_value == 0) {
+            UpdateAthleteDataItem(ui, false);
+            return;
+        }
+    }
+    UpdateAthleteDataItem(ui, !m_windSelected && LaserAvailable() && ConfigInt(u"\\Tacheon\\MeasureType", 0) == 0);
+}
