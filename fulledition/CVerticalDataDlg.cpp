@@ -1,0 +1,779 @@
+#include "fulledition/CVerticalDataDlg.h"
+
+#include "app/AppFonts.h"
+#include "app/CConversionDlg.h"
+#include "app/CDistanceSelectorDlg.h"
+#include "app/CVextraAppBase.h"
+#include "app/MarkDataShell.h"
+#include "fulledition/AthleteDataScreen.h"
+#include "fulledition/AthleteTimer.h"
+#include "fulledition/CVerticalPassPromptDlg.h"
+#include "links/CScoreboards.h"
+#include "model/ConversionTables.h"
+#include "model/Ranking.h"
+#include "platform/CToolBar.h"
+#include "platform/CWinApp.h"
+
+using namespace AthleteData;
+
+namespace {
+
+struct IconButton {
+    int id;
+    int icon;
+};
+const IconButton Buttons[5] = {
+    {CVerticalDataDlg::IdClock, 0},  {CVerticalDataDlg::IdClearance, 257}, {CVerticalDataDlg::IdMiss, 258},
+    {CVerticalDataDlg::IdPass, 262}, {CVerticalDataDlg::IdDelete, 260},
+};
+
+const bool Registered = [] {
+    DialogTemplate t;
+    t.id = CVerticalDataDlg::IDD;
+    t.caption = "Vertical Data Entry";
+    t.cx = 400;
+    t.cy = 260;
+    t.menuId = MenuId;
+    auto add = [&](int id, WndKind kind, const char* text, int x, int y, int cx, int cy, int icon = 0) {
+        DlgItem item{id, kind, text, x, y, cx, cy, WS_TABSTOP};
+        item.icon = icon;
+        t.items.push_back(item);
+    };
+    add(CVerticalDataDlg::IdStatus, WndKind::Static, "", 2, 13, 261, 15);
+    add(CVerticalDataDlg::IdClock, WndKind::IconButton, "0:00", 266, 0, 41, 24);
+    add(CVerticalDataDlg::IdGrid, WndKind::Grid, "", 7, 26, 300, 200);
+    add(CVerticalDataDlg::IdClearance, WndKind::IconButton, "", 320, 26, 40, 40, 257);
+    add(CVerticalDataDlg::IdMiss, WndKind::IconButton, "", 320, 69, 40, 40, 258);
+    add(CVerticalDataDlg::IdPass, WndKind::IconButton, "", 320, 112, 40, 40, 262);
+    add(CVerticalDataDlg::IdDelete, WndKind::IconButton, "", 320, 155, 40, 40, 260);
+    add(CVerticalDataDlg::IdDepth, WndKind::PushButton, "Depth", 2, 229, 95, 15);
+    CResources::AddDialog(t);
+    RegisterAthleteDataResources();
+    return true;
+}();
+
+constexpr uint32_t IndexMask = 0x7FFFFFFFu;
+
+} // namespace
+
+CVerticalDataDlg::CVerticalDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, ToolbarId, TBD_POS_TOP)
+{
+    (void)Registered;
+    m_accel.Load(AcceleratorsId);
+    MapCommand(IdClearance, &CVerticalDataDlg::OnClearance);
+    MapCommand(IdMiss, &CVerticalDataDlg::OnMiss);
+    MapCommand(IdPass, &CVerticalDataDlg::OnPass);
+    MapCommand(IdDelete, &CVerticalDataDlg::OnDeleteAttempt);
+    MapCommand(IdDepth, &CVerticalDataDlg::OnDepth);
+    MapCommand(CmdClose, &CVerticalDataDlg::OnCloseScreen);
+    MapCommand(CmdConvertMark, &CVerticalDataDlg::OnConvertMark);
+    MapCommand(CmdConversionTable, &CVerticalDataDlg::OnConversionTable);
+    MapCommand(CmdSendMark, &CVerticalDataDlg::OnSendMark);
+    MapCommand(CmdScoreboardInitialize, &CVerticalDataDlg::OnScoreboardInitialize);
+    MapCommand(CmdScoreboardStop, &CVerticalDataDlg::OnScoreboardStop);
+    for (UINT id : {CmdClose, CmdConvertMark, CmdConversionTable})
+        MapUpdate(id, &CVerticalDataDlg::OnUpdateAlways);
+    // The menu's Laser Measure shares its id with the delete button: the item stays disabled, and
+    // so does its key.
+    for (UINT id : {CmdLaserMeasure, CmdTestLaser, CmdTestWind, CmdMarkConversion, CmdMarkComponents})
+        MapUpdate(id, &CVerticalDataDlg::OnUpdateNever);
+    // Commands whose dialogs this screen cannot open yet stay disabled.
+    for (UINT id : {CmdEditAthlete, CmdScoreboardMessage})
+        MapUpdate(id, &CVerticalDataDlg::OnUpdateNever);
+    for (UINT id : {CmdSendMark, CmdScoreboardInitialize, CmdScoreboardStop})
+        MapUpdate(id, &CVerticalDataDlg::OnUpdateScoreboard);
+}
+
+void CVerticalDataDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CToolbarDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IdGrid, m_grid);
+    for (int i = 0; i < 5; ++i)
+        DDX_Control(pDX, Buttons[i].id, m_buttons[i]);
+}
+
+int CVerticalDataDlg::ClockSecondsFor(int competing, bool highJump)
+{
+    if (competing == 1)
+        return highJump ? 180 : 300;
+    if (competing == 2 || competing == 3)
+        return highJump ? 90 : 120;
+    return 60;
+}
+
+bool CVerticalDataDlg::LastHeightDone(const CAthlete& athlete)
+{
+    const int m = athlete.m_marks.GetSize();
+    if (m == 0)
+        return false;
+    if (athlete.HasAttemptCode(m - 1, AttemptClear, 3))
+        return true;
+    return athlete.AttemptsAtHeight(m - 1) == 3 && !athlete.IsEliminated();
+}
+
+// Opening --------------------------------------------------------------------------------------
+
+bool CVerticalDataDlg::OnInitDialog()
+{
+    CToolbarDialog::OnInitDialog();
+    SetWindowText(ConfigText(u"\\Strings\\Dialogs\\VerticalData\\Title", u"Vertical Data Entry"));
+    if (CMenu* menu = TemplateMenu()) {
+        SetMenu(menu);
+        SetAthleteDataMenuTitles(GetMenu());
+    }
+    for (int i = 0; i < 5; ++i) {
+        m_buttons[i].SetFont(GetFont());
+        if (Buttons[i].icon)
+            m_buttons[i].SetIcon(Buttons[i].icon);
+    }
+    SetIcon(WindowIcon, false);
+    if (NormalFont.IsCreated())
+        for (int id : {int(IdStatus), int(IdDepth), int(IdClock)})
+            if (CWnd* w = GetDlgItem(id))
+                w->SetFont(&NormalFont);
+
+    const CAthlete& athlete = Athlete();
+    const bool lastFirst = ConfigBool(u"\\General\\ShowNameLastFirst", true);
+    SetWindowText(Event().m_name + u" - " +
+                  CString::Formatted(u"%s,%s", lastFirst ? athlete.m_lastName : athlete.m_firstName,
+                                     lastFirst ? athlete.m_firstName : athlete.m_lastName));
+    m_statusText = AthleteStatusText(athlete);
+    m_pDoc->m_displayUnits = Flight().m_units;
+    if (athlete.m_status == StatusNotCheckedIn)
+        m_athletePresent = false;
+    Refresh(false, true);
+    if (Athlete().m_status != StatusNotCheckedIn) {
+        const int competing = CountFlightAthletes(m_pDoc, m_eventIndex, m_roundIndex, m_flightIndex, ClassCompeting);
+        AthleteTimerSeconds = ClockSecondsFor(competing, Round().m_eventType == EventHighJump);
+        m_clockStart = AthleteClockNow();
+        m_clockTimer = SetTimer(ClockTimerId, ClockPeriodMs);
+    } else {
+        for (int id : {int(IdClearance), int(IdMiss), int(IdPass), int(IdDelete), int(IdClock), int(IdDepth)})
+            ShowControl(id, false);
+    }
+    if (Round().m_eventType == EventPoleVault)
+        ShowDepth();
+    else
+        ShowControl(IdDepth, false);
+    if (!m_athletePresent) {
+        for (int id : {int(IdClearance), int(IdMiss), int(IdPass), int(IdDelete)})
+            ShowControl(id, false);
+        m_grid.SetSelectedRange(-1, -1, -1, -1);
+        m_grid.SetFocusCell(-1, -1);
+    } else if (IsJumpOff()) {
+        ShowControl(IdPass, false);
+    }
+    SetDlgItemText(IdStatus, m_statusText);
+    return true;
+}
+
+void CVerticalDataDlg::ShowControl(int id, bool on)
+{
+    if (CWnd* w = GetDlgItem(id))
+        w->ShowWindow(on ? SW_SHOW : SW_HIDE);
+}
+
+void CVerticalDataDlg::ShowDepth()
+{
+    const EventTypeCode code = Round().m_eventType;
+    const int display = m_pDoc->m_displayUnits;
+    CMark depth;
+    depth.m_value = Athlete().m_depth;
+    if (display != Flight().m_units)
+        depth.ConvertUnits(display, code);
+    CString text;
+    depth.FormatMark(&text, code, display, 0, m_pDoc->m_wholeInch != 0, 1, false);
+    SetDlgItemText(IdDepth,
+                   CString::Formatted(u"%s: ", ConfigText(u"\\Strings\\Dialogs\\VerticalData\\Depth", u"Depth")) + text);
+}
+
+// Grid -----------------------------------------------------------------------------------------
+
+uint32_t CVerticalDataDlg::Index(int row, int col) const
+{
+    return static_cast<uint32_t>(m_grid.GetItemData(row, col)) & IndexMask;
+}
+
+void CVerticalDataDlg::SetParam(int row, int col, uint32_t index)
+{
+    const uint32_t bit = static_cast<uint32_t>(m_grid.GetItemData(row, col)) & SelectableBit;
+    m_grid.SetItemData(row, col, static_cast<LPARAM>(index | bit));
+}
+
+void CVerticalDataDlg::SetRowSelectable(int row, bool on)
+{
+    if (row < 0 || row >= m_grid.GetRowCount())
+        return;
+    for (int col = 0; col < m_grid.GetColumnCount(); ++col) {
+        uint32_t p = static_cast<uint32_t>(m_grid.GetItemData(row, col));
+        p = (on && col > 0) ? (p | SelectableBit) : (p & ~SelectableBit);
+        m_grid.SetItemData(row, col, static_cast<LPARAM>(p));
+    }
+}
+
+void CVerticalDataDlg::SelectCell(int row, int col)
+{
+    if (!m_grid.IsValid(row, col))
+        return;
+    m_grid.SetSelectedRange(row, col, row, col);
+    m_grid.SetFocusCell(row, col);
+}
+
+int CVerticalDataDlg::RebuildRows(bool keep)
+{
+    const CAthlete& athlete = Athlete();
+    const int m = athlete.m_marks.GetSize();
+    const int B = Flight().m_vertical.m_barHeights.GetSize();
+    int heights;
+    if (IsJumpOff())
+        heights = m == 0 ? 1 : (m < B ? m + 1 : m);
+    else if (m == 0)
+        heights = 1;
+    else if (m >= B)
+        heights = m;
+    else
+        heights = LastHeightDone(athlete) ? m + 1 : m;
+    if (!keep) {
+        m_grid.DeleteAllItems();
+        m_grid.SetEditable(false);
+        m_grid.SetRowCount(heights + HeaderRows);
+        m_grid.SetColumnCount(4);
+        m_grid.SetFixedRowCount(HeaderRows);
+        m_grid.SetFixedColumnCount(0);
+        m_grid.EnableSelection(true);
+        m_grid.SetListMode(false);
+        for (int row = HeaderRows; row < m_grid.GetRowCount(); ++row) {
+            const int index = row - HeaderRows;
+            m_grid.SetItemData(row, 0, index);
+            for (int col = 1; col < 4; ++col)
+                m_grid.SetItemData(row, col, index < m ? static_cast<LPARAM>(index) : static_cast<LPARAM>(NoAttemptParam));
+        }
+    }
+    return m == 0 ? HeaderRows : m + HeaderRows - 1;
+}
+
+void CVerticalDataDlg::FillGrid()
+{
+    if (NormalFont.IsCreated())
+        m_grid.SetFont(&NormalFont);
+    CRect client;
+    m_grid.GetClientRect(&client);
+    const int width = client.Width();
+    const CString headers[4] = {ConfigText(u"\\Strings\\Dialogs\\VerticalData\\BarHeight", u"Bar Height"), u"1", u"2",
+                                u"3"};
+    const double shares[4] = {0.55, 0.15, 0.15, 0.15};
+    for (int col = 0; col < 4; ++col) {
+        m_grid.SetItemText(0, col, headers[col]);
+        m_grid.SetColumnWidth(col, static_cast<int>(width * shares[col]));
+    }
+
+    const CAthlete& athlete = Athlete();
+    const CVXFlight& flight = Flight();
+    const EventTypeCode code = Round().m_eventType;
+    const int display = m_pDoc->m_displayUnits;
+    const int m = athlete.m_marks.GetSize();
+    const int B = flight.m_vertical.m_barHeights.GetSize();
+    const bool jumpOff = flight.IsJumpOff();
+    const bool done = LastHeightDone(athlete);
+
+    for (int row = HeaderRows; row < m_grid.GetRowCount(); ++row)
+        for (int col = 0; col < 4; ++col) {
+            m_grid.SetItemText(row, col, CString());
+            m_grid.SetItemFgColour(row, col, RGB(0, 0, 0));
+            LOGFONT normal{};
+            normal.lfWeight = 400;
+            m_grid.SetItemFont(row, col, &normal);
+        }
+    if (athlete.m_status == StatusNotCheckedIn) {
+        m_grid.SetItemText(HeaderRows, 0, ConfigText(u"\\Strings\\MarkTypes\\NoShow", u"DNS"));
+    } else {
+        for (int row = HeaderRows; row < m_grid.GetRowCount(); ++row) {
+            for (int col = 0; col < 4; ++col) {
+                const uint32_t index = Index(row, col);
+                if (index == NoAttemptParam || static_cast<int>(index) > m)
+                    continue;
+                const int i = static_cast<int>(index);
+                if (col == 0) {
+                    const bool shown = jumpOff ? i < B : (i == 0 || i < m || (i == m && m < B && done));
+                    if (!shown)
+                        continue;
+                    CString text;
+                    if (i >= B) {
+                        text = ConfigText(u"\\Strings\\MarkTypes\\NoHeight", u"NH");
+                    } else {
+                        CMark bar;
+                        bar.m_value = flight.m_vertical.m_barHeights[i];
+                        bool fellBack = false;
+                        if (display != flight.m_units) {
+                            double inches = 0;
+                            fellBack = flight.m_units == UnitsMetric && bar.m_value > 0 &&
+                                       !LookUpConversionTable(code, bar.m_value, &inches);
+                            bar.ConvertUnits(display, code);
+                        }
+                        bar.FormatMark(&text, code, display, 0, m_pDoc->m_wholeInch != 0, 1, false);
+                        if (fellBack) {
+                            m_grid.SetItemFgColour(row, 0, RGB(255, 0, 0));
+                            LOGFONT bold{};
+                            bold.lfWeight = 700;
+                            m_grid.SetItemFont(row, 0, &bold);
+                        }
+                    }
+                    m_grid.SetItemText(row, 0, text);
+                } else if (i < m) {
+                    const int32_t attempt = athlete.m_marks[i].m_attempts[col - 1];
+                    CString text;
+                    if (attempt == AttemptClear)
+                        text = ConfigText(u"\\Strings\\MarkTypes\\Make", u"O");
+                    else if (attempt == AttemptMiss)
+                        text = ConfigText(u"\\Strings\\MarkTypes\\Miss", u"X");
+                    else if (attempt != 0)
+                        text = ConfigText(u"\\Strings\\MarkTypes\\Pass", u"-");
+                    m_grid.SetItemText(row, col, text);
+                }
+            }
+        }
+    }
+    for (int row = HeaderRows; row < m_grid.GetRowCount(); ++row)
+        for (int col = 2; col < 4; ++col)
+            m_grid.SetItemBkColour(row, col, jumpOff ? RGB(200, 200, 200) : CLR_DEFAULT);
+    m_grid.ExpandColumnsToFit();
+    m_grid.AutoSizeRows();
+}
+
+void CVerticalDataDlg::Refresh(bool keep, bool post)
+{
+    const int a = RebuildRows(keep);
+    FillGrid();
+    if (post && m_pDoc->m_newMark)
+        m_pDoc->SendMarkToScoreboards(m_pDoc->m_newMark, 0, m_eventIndex, m_roundIndex, m_flightIndex,
+                                      m_athleteIndex);
+    CAthlete& athlete = Athlete();
+    const int m = athlete.m_marks.GetSize();
+    const int B = Flight().m_vertical.m_barHeights.GetSize();
+    if (athlete.m_status == StatusFinished)
+        SetRowSelectable(a, true);
+    if (athlete.m_status != StatusNotCheckedIn) {
+        if (m == 0) {
+            SetRowSelectable(HeaderRows, true);
+            SelectCell(HeaderRows, 1);
+        } else if ((IsJumpOff() && athlete.m_status != StatusFinished) || LastHeightDone(athlete)) {
+            if (m == B) {
+                SetRowSelectable(a, true);
+            } else {
+                SetRowSelectable(a + 1, true);
+                SetRowSelectable(a, true);
+                SelectCell(a + 1, 1);
+            }
+        } else {
+            SetRowSelectable(a, true);
+            if (!athlete.IsEliminated()) {
+                const CMark& last = athlete.m_marks[m - 1];
+                for (int slot = 0; slot < 3; ++slot)
+                    if (last.m_attempts[slot] == 0) {
+                        SelectCell(a, slot + 1);
+                        break;
+                    }
+            }
+        }
+        if (post && !m_pDoc->m_newMark)
+            m_pDoc->SendMarkToScoreboards(0, 0, m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+    }
+    m_grid.EnsureVisible(m_grid.GetRowCount() - 1, 0);
+}
+
+// Messages -------------------------------------------------------------------------------------
+
+bool CVerticalDataDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        msg->wParam = 0;
+    if (TranslateAccelerator(&m_accel, msg))
+        return true;
+    return CToolbarDialog::PreTranslateMessage(msg);
+}
+
+bool CVerticalDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->code == TTN_NEEDTEXT) {
+        auto* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
+        info->text = AthleteDataToolTip(static_cast<UINT>(hdr->idFrom)).Left(159);
+        return true;
+    }
+    return CToolbarDialog::OnNotify(wParam, lParam, result);
+}
+
+void CVerticalDataDlg::OnTimer(UINT_PTR id)
+{
+    if (id != ClockTimerId)
+        return;
+    const int64_t remaining = CAthleteClock::Remaining(AthleteTimerSeconds, m_clockStart, AthleteClockNow());
+    ShowClockTick(Clock(), remaining);
+    if (theScoreboards)
+        theScoreboards->SetAthleteTimer(static_cast<int>(remaining & 0xFFFFFFFF), static_cast<int>(remaining >> 32));
+    SetDlgItemText(IdStatus, m_statusText);
+}
+
+void CVerticalDataDlg::OnClose()
+{
+    // The close box ends the screen at once, without the close sequence.
+    EndDialog(IDOK);
+}
+
+// Attempts -------------------------------------------------------------------------------------
+
+void CVerticalDataDlg::LogAttempt(int height, int attempt, const char16_t* text)
+{
+    CVextraAppBase* shell = MarkDataShell();
+    if (!shell)
+        return;
+    CMark bar;
+    const CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
+    bar.m_value = height < heights.GetSize() ? heights[height] : MarkNoMark;
+    shell->LogHeightAttempt(Event().m_number, Round().m_number, Flight().m_number, Event().m_name, Athlete(), bar,
+                            attempt, text, Round().m_eventType, m_pDoc->m_displayUnits, m_pDoc->m_wholeInch != 0);
+}
+
+void CVerticalDataDlg::EndAliveGroupsIfFew()
+{
+    CVXFlight& flight = Flight();
+    const int rulebook = ConfigInt(u"\\General\\Rulebook", 0);
+    int threshold = flight.m_vertical.m_aliveGroupSize;
+    if (flight.m_vertical.m_stopAlive && rulebook == 0)
+        threshold = 9;
+    else if (flight.m_vertical.m_stopAlive && rulebook == 1)
+        threshold = 12;
+    const int competing = CountFlightAthletes(m_pDoc, m_eventIndex, m_roundIndex, m_flightIndex, ClassCompeting);
+    if (competing > threshold)
+        return;
+    ProgramAlert(u"EndOfAliveGroups", u"Vextra will now stop using 'alive' groups for the remainder of this flight.",
+                 MB_ICONINFORMATION);
+    flight.m_vertical.m_aliveGroupSize = NoAliveGroup;
+    flight.m_vertical.ClearAliveRing();
+    for (CAthlete& a : flight.m_athletes)
+        if (a.IsCompeting())
+            a.m_status = StatusCompeting;
+}
+
+void CVerticalDataDlg::RecordAttempt(Kind kind)
+{
+    const CCellRange range = m_grid.GetSelectedCellRange();
+    if (!range.IsValid() || !m_grid.IsValid(range.GetMinRow(), range.GetMinCol())) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    if (AliveGroupsOn() && m_attemptRecorded) {
+        ProgramAlert(u"AliveOneMark",
+                     u"When configured to use 'Alive' groups, one mark at a time must be entered per athlete.",
+                     MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const int r = range.GetMinRow();
+    const int c = range.GetMinCol();
+    if (c == 0)
+        return;
+    if ((c == 2 && Index(r, 1) == NoAttemptParam) || (c == 3 && Index(r, 2) == NoAttemptParam))
+        return;
+    const int h = static_cast<int>(Index(r, 0));
+    CAthlete& athlete = Athlete();
+    const bool jumpOff = IsJumpOff();
+    if (kind == Kind::Clearance && athlete.HasAttemptCode(h, AttemptClear, 3))
+        return;
+    if (athlete.IsEliminated() && !jumpOff)
+        return;
+    if (h < athlete.m_marks.GetSize())
+        for (int slot = 0; slot < c - 1; ++slot)
+            if (athlete.m_marks[h].m_attempts[slot] == AttemptClear)
+                return;
+    bool appended = false;
+    if (Index(r, c) == NoAttemptParam && c == 1) {
+        athlete.m_marks.Add(CMark());
+        appended = true;
+        SetParam(r, c, static_cast<uint32_t>(h));
+    }
+    // The row names a height the athlete has no entry for.
+    if (h >= athlete.m_marks.GetSize())
+        return;
+    int insertedRow = -1;
+    if (kind == Kind::Clearance && !jumpOff) {
+        insertedRow = m_grid.InsertRow(CString());
+        m_grid.SetItemData(insertedRow, 0, h + 1);
+        for (int col = 1; col < 4; ++col)
+            m_grid.SetItemData(insertedRow, col, NoAttemptParam);
+    }
+    if (athlete.m_status == StatusSuspended)
+        athlete.m_status = StatusCompeting;
+
+    CMark& mark = athlete.m_marks[h];
+    std::vector<int> slotsSet;
+    if (kind == Kind::Clearance) {
+        mark.m_attempts[c - 1] = AttemptClear;
+        slotsSet.push_back(c - 1);
+        LogAttempt(h, c, u"O");
+        if (Flight().m_useQualifyingMark)
+            m_pDoc->UpdateQualifiedStatus(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+        if (jumpOff)
+            athlete.m_status = StatusCompeting;
+    } else if (kind == Kind::Miss) {
+        mark.m_attempts[c - 1] = AttemptMiss;
+        slotsSet.push_back(c - 1);
+        LogAttempt(h, c, u"X");
+        if (!jumpOff && athlete.IsEliminated())
+            athlete.m_status = StatusFinished;
+    } else {
+        bool wholeHeight;
+        const int rulebook = ConfigInt(u"\\General\\Rulebook", 0);
+        if (rulebook == 2 || rulebook == 1) {
+            wholeHeight = c != 3;
+            if (wholeHeight)
+                AfxMessageBox(ConfigText(u"\\Strings\\Prompts\\RulePassHeight",
+                                         u"Due to the current rulebook settings, if the athlete passes this attempt, "
+                                         u"they will not be allowed to jump again at the current bar height.  Do you "
+                                         u"wish to Pass the entire height?"),
+                              MB_OK);
+        } else if (c == 3) {
+            wholeHeight = true;
+        } else {
+            CVerticalPassPromptDlg prompt(this);
+            prompt.DoModal();
+            wholeHeight = prompt.m_pressed != CVerticalPassPromptDlg::IdAttempt;
+        }
+        if (athlete.m_status == StatusSuspended)
+            athlete.m_status = StatusCompeting;
+        if (wholeHeight) {
+            for (int slot = 0; slot < 3; ++slot) {
+                if (mark.m_attempts[slot] != 0)
+                    continue;
+                mark.m_attempts[slot] = AttemptPass;
+                slotsSet.push_back(slot);
+                LogAttempt(h, slot + 1, u"P");
+                SetParam(r, slot + 1, static_cast<uint32_t>(h));
+            }
+        } else {
+            mark.m_attempts[c - 1] = AttemptPass;
+            slotsSet.push_back(c - 1);
+            LogAttempt(h, c, u"P");
+        }
+    }
+
+    m_pDoc->m_aliveAdvance = 1;
+    m_pDoc->m_upNextDirty = 1;
+    m_attemptRecorded = true;
+    if (AliveGroupsOn() &&
+        (athlete.HasAttemptCode(h, AttemptClear, 3) || athlete.AttemptsAtHeight(h) == 3 || athlete.IsEliminated())) {
+        const int answer = ProgramAlert(u"AliveGroupChange", u"The mark entered will cause the 'alive' group to change.",
+                                        MB_OKCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) {
+            m_pDoc->m_aliveAdvance = 0;
+            m_pDoc->m_upNextDirty = 0;
+            m_attemptRecorded = false;
+            if (athlete.IsEliminated())
+                athlete.m_status = StatusInAliveGroup;
+            bool firstSet = false;
+            for (int slot : slotsSet) {
+                athlete.m_marks[h].m_attempts[slot] = AttemptNotTaken;
+                SetParam(r, slot + 1, NoAttemptParam);
+                firstSet = firstSet || slot == 0;
+            }
+            if (appended && firstSet)
+                athlete.m_marks.RemoveAt(athlete.m_marks.GetSize() - 1);
+            if (insertedRow >= 0)
+                m_grid.DeleteRow(insertedRow);
+        } else {
+            EndAliveGroupsIfFew();
+        }
+    }
+
+    m_pDoc->m_newMark = 1;
+    Refresh(kind == Kind::Clearance, true);
+    const int m = athlete.m_marks.GetSize();
+    if (m > 0 && LastHeightDone(athlete)) {
+        if (m == Flight().m_vertical.m_barHeights.GetSize() && !jumpOff)
+            ProgramAlert(u"EndOfBarHeights",
+                         u"The end of the bar height progression has been reached.  More can be added in the event "
+                         u"setup.",
+                         MB_OK);
+        else if (!jumpOff && m >= m_grid.GetRowCount())
+            m_grid.EnsureVisible(m_grid.GetRowCount() - 1, 0);
+    }
+    SelectCell(m > 0 ? m + HeaderRows - 1 : HeaderRows, c);
+}
+
+void CVerticalDataDlg::OnClearance() { RecordAttempt(Kind::Clearance); }
+void CVerticalDataDlg::OnMiss() { RecordAttempt(Kind::Miss); }
+void CVerticalDataDlg::OnPass() { RecordAttempt(Kind::Pass); }
+
+void CVerticalDataDlg::OnDeleteAttempt()
+{
+    const CCellRange range = m_grid.GetSelectedCellRange();
+    if (!range.IsValid() || !m_grid.IsValid(range.GetMinRow(), range.GetMinCol())) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    const int r = range.GetMinRow();
+    const int c = range.GetMinCol();
+    CAthlete& athlete = Athlete();
+    const int m = athlete.m_marks.GetSize();
+    if (c == 0 || m == 0 || Index(r, c) == NoAttemptParam)
+        return;
+    const int h = static_cast<int>(Index(r, 0));
+    if (h >= m)
+        return;
+    m_attemptRecorded = false;
+    CMark& mark = athlete.m_marks[h];
+    if (h != m - 1 || (c == 1 && (mark.m_attempts[1] != 0 || mark.m_attempts[2] != 0)) ||
+        (c == 2 && mark.m_attempts[2] != 0)) {
+        ProgramAlert(u"DeleteLastMark", u"Only an athlete's last mark can be deleted.", MB_OK);
+        return;
+    }
+    const bool wasDone = LastHeightDone(athlete);
+    if (athlete.IsEliminated())
+        athlete.m_status = StatusCompeting;
+    const bool jumpOff = IsJumpOff();
+    if (!jumpOff && wasDone && r == m_grid.GetRowCount() - 2)
+        m_grid.EnsureVisible(m_grid.GetRowCount() - 1, 0);
+    const int rulebook = ConfigInt(u"\\General\\Rulebook", 0);
+    if ((rulebook == 2 || rulebook == 1) && mark.m_attempts[c - 1] == AttemptPass) {
+        ProgramAlert(u"RuleClearPass",
+                     u"Due to the current rulebook settings, clearing a passed attempt will clear any previous and "
+                     u"consecutive passes at this bar height.",
+                     MB_OK);
+        mark.m_attempts[c - 1] = AttemptNotTaken;
+        for (int slot = c - 2; slot >= 0; --slot)
+            if (mark.m_attempts[slot] == AttemptPass)
+                mark.m_attempts[slot] = AttemptNotTaken;
+    } else {
+        mark.m_attempts[c - 1] = AttemptNotTaken;
+    }
+    for (int slot = 0; slot < 3; ++slot)
+        if (mark.m_attempts[slot] == AttemptNotTaken)
+            SetParam(r, slot + 1, NoAttemptParam);
+    const int lastRow = m_grid.GetRowCount() - 1;
+    if (mark.m_attempts[0] != AttemptNotTaken) {
+        if ((c == 2 || c == 3) && r < lastRow)
+            m_grid.DeleteRow(lastRow);
+    } else {
+        athlete.m_marks.RemoveAt(m - 1);
+        if (r < lastRow)
+            m_grid.DeleteRow(r + 1);
+    }
+    m_pDoc->m_upNextDirty = 1;
+    m_pDoc->m_aliveAdvance = 1;
+    m_pDoc->m_newMark = 0;
+    Refresh(true, false);
+    SelectCell(r, c);
+}
+
+// Other commands -------------------------------------------------------------------------------
+
+void CVerticalDataDlg::OnDepth()
+{
+    if (!m_athletePresent)
+        return;
+    CDistanceSelectorDlg selector(this);
+    selector.m_selection.m_pDoc = m_pDoc;
+    selector.m_selection.m_eventIndex = m_eventIndex;
+    selector.m_selection.m_roundIndex = m_roundIndex;
+    selector.m_selection.m_flightIndex = m_flightIndex;
+    selector.m_selection.m_athleteIndex = m_athleteIndex;
+    selector.m_selection.m_mode = CDistanceSelection::ModeDepth;
+    if (selector.DoModal() == IDOK)
+        ShowDepth();
+}
+
+void CVerticalDataDlg::OnConvertMark()
+{
+    m_pDoc->m_displayUnits = m_pDoc->m_displayUnits == 1 ? 0 : 1;
+    const CCellRange range = m_grid.GetSelectedCellRange();
+    {
+        CWaitCursor wait;
+        FillGrid();
+    }
+    m_grid.SetSelectedRange(range);
+    if (Round().m_eventType == EventPoleVault)
+        ShowDepth();
+}
+
+void CVerticalDataDlg::OnConversionTable()
+{
+    CConversionDlg dlg(this);
+    dlg.m_eventType = Round().m_eventType;
+    dlg.DoModal();
+}
+
+void CVerticalDataDlg::OnSendMark()
+{
+    m_pDoc->SendMarkToScoreboards(m_pDoc->m_newMark, 1, m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+}
+
+void CVerticalDataDlg::OnScoreboardInitialize()
+{
+    if (theScoreboards)
+        theScoreboards->RequestInitialize();
+}
+
+void CVerticalDataDlg::OnScoreboardStop()
+{
+    if (theScoreboards)
+        theScoreboards->ClearSnapshots();
+}
+
+// Close ----------------------------------------------------------------------------------------
+
+void CVerticalDataDlg::OnCloseScreen()
+{
+    CVXFlight& flight = Flight();
+    const CAthlete& athlete = Athlete();
+    if (flight.m_useQualifyingMark && flight.m_athletes.GetSize() > 0) {
+        int qualified = 0;
+        for (const CAthlete& a : flight.m_athletes)
+            if (a.m_status == StatusQualified || a.m_status == StatusQualifiedAccepted)
+                ++qualified;
+        if (qualified == flight.m_qualifyingAthletes)
+            ProgramAlert(u"NumQualifiedReached", u"The number of athletes specified to qualify has been reached.",
+                         MB_OK | MB_ICONINFORMATION);
+    }
+    const int updateMode = ConfigInt(u"\\Database\\UpdateMode", 0);
+    const int m = athlete.m_marks.GetSize();
+    if (updateMode == 1) {
+        m_pDoc->m_remoteUpdateRequested = 1;
+        m_pDoc->m_remoteUpdateConsidered = 1;
+    } else if (updateMode == 2 && m > 0 && !flight.IsJumpOff()) {
+        bool complete = true;
+        for (const CAthlete& a : flight.m_athletes) {
+            if (a.m_status == StatusNotCheckedIn || a.m_status == StatusFinished)
+                continue;
+            const int n = a.m_marks.GetSize();
+            if (n < 1 || n < m || a.AttemptsAtHeight(n - 1) < 1 ||
+                !(a.HasAttemptCode(n - 1, AttemptClear, 3) || a.AttemptsAtHeight(n - 1) == 3)) {
+                complete = false;
+                break;
+            }
+        }
+        if (complete) {
+            if (AfxMessageBox(ConfigText(u"\\Strings\\Info\\PromptForUpdate", u"Do you wish to update the remote database?"),
+                              MB_YESNO) == IDYES)
+                m_pDoc->m_remoteUpdateRequested = 1;
+            m_pDoc->m_remoteUpdateConsidered = 1;
+        }
+    }
+    KillTimer(ClockTimerId);
+    m_clockTimer = 0;
+    if (theScoreboards)
+        theScoreboards->SetAthleteTimer(0, 0);
+    m_pDoc->SaveDataFile();
+    m_pDoc->SaveBackupFile();
+    EndDialog(IDOK);
+}
+
+// Command states --------------------------------------------------------------------------------
+
+bool CVerticalDataDlg::ScoreboardLoaded()
+{
+    CVextraAppBase* shell = MarkDataShell();
+    return shell && shell->IsScoreboardLoaded();
+}
+
+void CVerticalDataDlg::OnUpdateAlways(CCmdUI* ui) { UpdateAthleteDataItem(ui, true); }
+void CVerticalDataDlg::OnUpdateNever(CCmdUI* ui) { UpdateAthleteDataItem(ui, false); }
+void CVerticalDataDlg::OnUpdateScoreboard(CCmdUI* ui) { UpdateAthleteDataItem(ui, ScoreboardLoaded()); }

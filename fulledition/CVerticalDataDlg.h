@@ -1,0 +1,109 @@
+// The full-edition data screen of one athlete of a height event (dialog 143): one grid row per
+// bar height with its three attempts, the athlete clock whose length follows the athletes still
+// competing, the pole-vault depth, the clearance, miss, pass and delete buttons, tool bar and
+// menu. Modal; every change is posted to the scoreboards; Close saves with a numbered backup.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/CToolbarDialog.h"
+#include "model/CVextraDoc.h"
+#include "platform/CButtonST.h"
+#include "platform/CGridCtrl.h"
+#include "platform/CMenu.h"
+
+class CVerticalDataDlg : public CToolbarDialog {
+public:
+    enum { IDD = 143 };
+    enum : int {
+        IdStatus = 1189,
+        IdClock = 1261,
+        IdGrid = 1188,
+        IdClearance = 1185,
+        IdMiss = 1186,
+        IdPass = 1187,
+        IdDelete = 1184,
+        IdDepth = 1376,
+    };
+    // Cell parameter: the height index in the low bits, bit 31 on the cells of rows in play.
+    static constexpr uint32_t SelectableBit = 0x80000000u;
+    static constexpr uint32_t NoAttemptParam = 9999;
+    static constexpr int HeaderRows = 1;
+
+    explicit CVerticalDataDlg(CWnd* parent = nullptr);
+
+    // Set by the opener.
+    CVextraDoc* m_pDoc = nullptr;
+    int m_eventIndex = -1;
+    int m_roundIndex = -1;
+    int m_flightIndex = -1;
+    int m_athleteIndex = -1;
+
+    // State.
+    CString m_statusText;
+    int64_t m_clockStart = 0;
+    UINT_PTR m_clockTimer = 0;
+    bool m_athletePresent = true;
+    bool m_attemptRecorded = false;
+
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool PreTranslateMessage(MSG* msg) override;
+    bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnClose() override;
+
+    int RebuildRows(bool keep);
+    void FillGrid();
+    void Refresh(bool keep, bool post);
+    void SetRowSelectable(int row, bool on);
+    void ShowDepth();
+
+    // Commands.
+    void OnClearance();
+    void OnMiss();
+    void OnPass();
+    void OnDeleteAttempt();
+    void OnDepth();
+    void OnConvertMark();
+    void OnConversionTable();
+    void OnSendMark();
+    void OnScoreboardInitialize();
+    void OnScoreboardStop();
+    void OnCloseScreen();
+
+    CGridCtrl& Grid() { return m_grid; }
+    CButtonST& Clock() { return m_buttons[0]; }
+    CVXEvent& Event() { return m_pDoc->GetEvent(m_eventIndex); }
+    CVXRound& Round() { return m_pDoc->GetRound(m_eventIndex, m_roundIndex); }
+    CVXFlight& Flight() { return m_pDoc->GetFlight(m_eventIndex, m_roundIndex, m_flightIndex); }
+    CAthlete& Athlete() { return m_pDoc->GetAthlete(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex); }
+
+    // The clock length for the number of athletes still competing.
+    static int ClockSecondsFor(int competing, bool highJump);
+    // The athlete's last height is done: a clearance there, or three attempts without elimination.
+    static bool LastHeightDone(const CAthlete& athlete);
+
+private:
+    enum class Kind { Clearance, Miss, Pass };
+    void RecordAttempt(Kind kind);
+    void LogAttempt(int height, int attempt, const char16_t* text);
+    bool IsJumpOff() { return Flight().IsJumpOff(); }
+    bool AliveGroupsOn() { return Flight().m_vertical.m_aliveGroupSize != NoAliveGroup; }
+    void SelectCell(int row, int col);
+    void ShowControl(int id, bool on);
+    void SetParam(int row, int col, uint32_t index);
+    uint32_t Index(int row, int col) const;
+    void EndAliveGroupsIfFew();
+    bool ScoreboardLoaded();
+    void OnUpdateAlways(CCmdUI* ui);
+    void OnUpdateNever(CCmdUI* ui);
+    void OnUpdateScoreboard(CCmdUI* ui);
+
+    CGridCtrl m_grid;
+    // Clock, clearance, miss, pass, delete.
+    CButtonST m_buttons[5];
+    CAccelTable m_accel;
+};
+
