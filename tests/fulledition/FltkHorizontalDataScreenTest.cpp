@@ -1,0 +1,223 @@
+// The distance-event data screen as a real window on a virtual X server: the grid with the
+// athlete's marks, the clock turned red near the end, a picture on every tool-bar button, a foul
+// clicked with the mouse; then a screenshot.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Window.H>
+
+#include "app/CVextraAppBase.h"
+#include "app/ProgramArt.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
+#include "fulledition/AthleteDataScreen.h"
+#include "fulledition/AthleteTimer.h"
+#include "fulledition/CHorizontalDataDlg.h"
+#include "model/JumpBoards.h"
+#include "platform/CToolBar.h"
+#include "platform/CWinApp.h"
+#include "platform/fltk/FltkBackend.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+class ShellApp : public CWinApp, public CVextraAppBase {
+};
+
+Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
+{
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Widget* child = group->child(i);
+        if (child->user_data() == wnd)
+            return child;
+        if (Fl_Group* sub = child->as_group())
+            if (Fl_Widget* found = FindWidget(sub, wnd))
+                return found;
+    }
+    return nullptr;
+}
+
+Fl_Window* WindowOf(const CWnd* wnd)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        if (w->user_data() == wnd)
+            return w;
+        if (FindWidget(w, wnd))
+            return w;
+    }
+    return nullptr;
+}
+
+bool ClickControl(CWnd* control)
+{
+    Fl_Window* win = WindowOf(control);
+    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
+    if (!widget)
+        return false;
+    Fl::e_x = widget->x() + widget->w() / 2;
+    Fl::e_y = widget->y() + widget->h() / 2;
+    Fl::e_x_root = win->x() + Fl::e_x;
+    Fl::e_y_root = win->y() + Fl::e_y;
+    Fl::e_keysym = FL_Button + 1;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_is_click = 1;
+    Fl::handle(FL_PUSH, win);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, win);
+    return true;
+}
+
+CRect OnScreen(CWnd* dlg, CWnd* control)
+{
+    CRect win;
+    dlg->GetWindowRect(&win);
+    CRect r = control->PlaceInParent();
+    r.OffsetRect(win.left, win.top);
+    return r;
+}
+
+int DarkIn(const vxtest::XvfbDisplay::Image& shot, const CRect& r)
+{
+    int dark = 0;
+    for (int y = std::max(0L, static_cast<long>(r.top)); y < r.bottom && y < shot.height; ++y)
+        for (int x = std::max(0L, static_cast<long>(r.left)); x < r.right && x < shot.width; ++x) {
+            const uint32_t p = shot.At(x, y);
+            if (((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80)
+                ++dark;
+        }
+    return dark;
+}
+
+int RedIn(const vxtest::XvfbDisplay::Image& shot, const CRect& r)
+{
+    int red = 0;
+    for (int y = std::max(0L, static_cast<long>(r.top)); y < r.bottom && y < shot.height; ++y)
+        for (int x = std::max(0L, static_cast<long>(r.left)); x < r.right && x < shot.width; ++x) {
+            const uint32_t p = shot.At(x, y);
+            if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60)
+                ++red;
+        }
+    return red;
+}
+
+class FltkHorizontalScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vx::SetDataFolderOverride(m_dir / "data");
+        std::filesystem::create_directories(m_dir / "data");
+        app.SetProfilePath((m_dir / "profile").string());
+        KRRegisterTypes();
+        RegisterAppDefaultLines();
+        RegisterJumpBoardDefaults();
+        ConfigRoot = new KRegistry(DefaultConfigLines());
+        CacheJumpBoardGroup(ConfigRoot);
+        RegisterProgramIcons();
+        app.OpenLogFile();
+    }
+    void TearDown() override
+    {
+        AthleteTimerSeconds = 0;
+        ForgetJumpBoardGroup();
+        delete ConfigRoot;
+        ConfigRoot = nullptr;
+        KRUnregisterTypes();
+        vx::SetDataFolderOverride({});
+    }
+
+    vxtest::TempDir m_dir;
+    ShellApp app;
+};
+
+TEST_F(FltkHorizontalScreen, MarksClockBarAndAFoulClicked)
+{
+    vxtest::XvfbDisplay x(1280, 1024);
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    CFltkBackend backend;
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    doc.AddEvent(1, 1, 1);
+    doc.GetEvent(0).m_name = u"Long Jump";
+    doc.GetRound(0, 0).m_eventType = EventLongJump;
+    CVXFlight& flight = doc.GetFlight(0, 0, 0);
+    flight.m_horizontal.m_prelimAttempts = 3;
+    flight.AddAthlete();
+    CAthlete& athlete = flight.m_athletes[0];
+    athlete.m_id = u"17";
+    athlete.m_lastName = u"Smith";
+    athlete.m_firstName = u"Ann";
+    athlete.m_status = StatusCompeting;
+    CMark mark;
+    mark.m_value = 7.45;
+    mark.m_wind = 1.2;
+    athlete.m_marks.Add(mark);
+    AthleteTimerSeconds = 10;
+
+    CHorizontalDataDlg dlg;
+    dlg.m_pDoc = &doc;
+    dlg.m_eventIndex = dlg.m_roundIndex = dlg.m_flightIndex = dlg.m_athleteIndex = 0;
+    ASSERT_TRUE(dlg.Create(CHorizontalDataDlg::IDD));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SendMessage(WM_TIMER, AthleteData::ClockTimerId);
+    app.OnIdle(0);
+    CFltkBackend::Flush();
+
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+    // The mark's cell shows its text; the clock is red with ten seconds left.
+    CRect cell, grid;
+    ASSERT_TRUE(dlg.Grid().GetCellRect(1, 1, &cell));
+    dlg.Grid().GetWindowRect(&grid);
+    cell.OffsetRect(grid.left, grid.top);
+    EXPECT_GT(DarkIn(shot, cell), 10);
+    EXPECT_EQ(dlg.Clock().GetWindowText(), CString(u"00:10"));
+    EXPECT_GT(RedIn(shot, OnScreen(&dlg, &dlg.Clock())), 50);
+    // Every tool-bar button shows a picture.
+    CToolBar& bar = dlg.Bar();
+    const CRect place = OnScreen(&dlg, &bar);
+    const uint32_t face = shot.At(place.right - 4, (place.top + place.bottom) / 2);
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        const UINT id = bar.GetItemID(i);
+        if (!id)
+            continue;
+        CRect b = bar.GetItemRect(i);
+        b.OffsetRect(place.left, place.top);
+        EXPECT_GT(shot.CountOther(b.left, b.top, b.right, b.bottom, face), b.Width() * b.Height() / 20)
+            << "button " << id << " shows no picture";
+    }
+    // The status line shows its text.
+    EXPECT_GT(DarkIn(shot, OnScreen(&dlg, dlg.GetDlgItem(CHorizontalDataDlg::IdStatus))), 0);
+
+    // A foul on the selected next attempt, clicked with the mouse.
+    ASSERT_TRUE(ClickControl(dlg.GetDlgItem(CHorizontalDataDlg::IdFoul)));
+    app.PumpPending();
+    ASSERT_EQ(athlete.m_marks.GetSize(), 2);
+    EXPECT_EQ(athlete.m_marks[1].m_value, MarkFoul);
+    EXPECT_EQ(dlg.Grid().GetItemText(2, 1), CString(u"X"));
+    CFltkBackend::Flush();
+    ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+    ASSERT_TRUE(dlg.Grid().GetCellRect(2, 1, &cell));
+    cell.OffsetRect(grid.left, grid.top);
+    EXPECT_GT(DarkIn(shot, cell), 5);
+    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR")) {
+        std::ofstream out(std::string(dir) + "/horizontal_data_screen.ppm", std::ios::binary);
+        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+        for (uint32_t p : shot.rgb) {
+            char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+            out.write(rgb, 3);
+        }
+    }
+    dlg.DestroyWindow();
+    CFltkBackend::Flush();
+}
+
+} // namespace
