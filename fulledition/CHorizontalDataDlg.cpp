@@ -537,9 +537,10 @@ void CHorizontalDataDlg::FoulOrPass(double value)
     }
     CMark& mark = athlete.m_marks[attempt];
     mark.m_value = value;
+    // The log formats the mark in the unit it is stored in, whatever the screen shows.
     if (CVextraAppBase* shell = MarkDataShell())
         shell->LogMark(Event().m_number, Round().m_number, Flight().m_number, Event().m_name, athlete, mark,
-                       attempt + 1, Round().m_eventType, m_pDoc->m_displayUnits, m_pDoc->m_wholeInch != 0, false);
+                       attempt + 1, Round().m_eventType, Flight().m_units, m_pDoc->m_wholeInch != 0, false);
     // The cells of the attempt now recorded hold its mark (the selected row may lie beyond it).
     const int row = attempt + HeaderRows;
     const LPARAM rowParam = m_grid.GetItemData(row, 0);

@@ -430,8 +430,9 @@ void CVerticalDataDlg::LogAttempt(int height, int attempt, const char16_t* text)
     CMark bar;
     const CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
     bar.m_value = height < heights.GetSize() ? heights[height] : MarkNoMark;
+    // The bar height is stored in the flight's unit: the log formats it in that unit.
     shell->LogHeightAttempt(Event().m_number, Round().m_number, Flight().m_number, Event().m_name, Athlete(), bar,
-                            attempt, text, Round().m_eventType, m_pDoc->m_displayUnits, m_pDoc->m_wholeInch != 0);
+                            attempt, text, Round().m_eventType, Flight().m_units, m_pDoc->m_wholeInch != 0);
 }
 
 void CVerticalDataDlg::EndAliveGroupsIfFew()

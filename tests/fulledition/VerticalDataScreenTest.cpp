@@ -135,6 +135,20 @@ TEST_F(VerticalScreen, ClearanceAfterTwoMissesAddsTheNextHeight)
     EXPECT_EQ(Selected(*dlg), CCellRange(2, 1, 2, 1));
 }
 
+TEST_F(VerticalScreen, LogShowsTheHeightInTheFlightsUnitWhateverTheScreenShows)
+{
+    BuildHeights(EventHighJump, 5);
+    auto dlg = Open();
+    ui.ChooseMenu(dlg.get(), AthleteData::CmdConvertMark);
+    EXPECT_EQ(doc.m_displayUnits, 1);
+    // The selection survives the conversion.
+    EXPECT_EQ(Selected(*dlg), CCellRange(1, 1, 1, 1));
+    ui.Click(dlg.get(), Dlg::IdMiss);
+    const auto log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("Height 1.80, Attempt 1: X"), std::string::npos) << log.back();
+}
+
 TEST_F(VerticalScreen, ThirdMissFinishesAndDeletingItRevives)
 {
     BuildHeights(EventHighJump, 5);
