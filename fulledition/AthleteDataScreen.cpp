@@ -1,6 +1,7 @@
 #include "fulledition/AthleteDataScreen.h"
 
 #include "app/MarkDataShell.h"
+#include "fulledition/FullEditionIcons.h"
 #include "model/CAthlete.h"
 #include "platform/CButtonST.h"
 #include "platform/CMenu.h"
@@ -48,26 +49,6 @@ const TipText TipTexts[] = {
     {CmdSendMark, u"Display", u"Send the current mark to the scoreboard(s)"},
 };
 
-// The close button's picture: an arrow pointing back to the list.
-CImageData DrawBackArrow()
-{
-    CImageData img;
-    img.width = img.height = 64;
-    img.rgba.assign(64 * 64, 0x00000000u);
-    const uint32_t blue = 0xFFB05020u; // 0xAABBGGRR
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            // Shaft from x 28 to 54, 10 high; head a triangle from x 8 to 30.
-            const bool shaft = x >= 28 && x <= 54 && y >= 27 && y <= 37;
-            const int dy = y < 32 ? 32 - y : y - 32;
-            const bool head = x >= 8 && x <= 30 && dy <= (x - 8);
-            if (shaft || head)
-                img.rgba[y * 64 + x] = blue;
-        }
-    }
-    return img;
-}
-
 } // namespace
 
 void RegisterAthleteDataResources()
@@ -96,10 +77,10 @@ void RegisterAthleteDataResources()
         bar.id = ToolbarId;
         bar.imageCx = bar.imageCy = 64;
         bar.buttons = {CmdClose, 0, CmdConvertMark, 0, CmdSendMark};
-        // The convert and send pictures are the mark-data window's (registered under its commands).
-        bar.icons = {static_cast<int>(CmdClose), 0, 32874, 0, 32876};
+        // The close picture is the standings bar's; convert and send are the mark-data window's.
+        bar.icons = {BackIconId, 0, 32874, 0, 32876};
         CResources::AddToolbar(bar);
-        CResources::AddIcon(static_cast<int>(CmdClose), DrawBackArrow);
+        RegisterFullEditionIcons();
         return true;
     }();
     (void)registered;
