@@ -8,7 +8,13 @@
 #include "foundation/KRNode.h"
 #include "fulledition/AthleteDataScreen.h"
 #include "fulledition/AthleteTimer.h"
+#include "fulledition/CAddEditAthleteDlg.h"
+#include "fulledition/CMarkConversionUtilityDlg.h"
+#include "fulledition/CTacheonMarkComponentsDlg.h"
+#include "fulledition/ResetAthleteTimerDlg.h"
 #include "links/CScoreboards.h"
+#include "links/CSelectJumpBoardDlg.h"
+#include "links/CTransferDlg.h"
 #include "model/ConversionTables.h"
 #include "model/JumpBoards.h"
 #include "platform/CToolBar.h"
@@ -71,17 +77,25 @@ CHorizontalDataDlg::CHorizontalDataDlg(CWnd* parent) : CToolbarDialog(IDD, paren
     MapCommand(IdFoul, &CHorizontalDataDlg::OnFoul);
     MapCommand(IdPass, &CHorizontalDataDlg::OnPass);
     MapCommand(IdDelete, &CHorizontalDataDlg::OnDeleteMark);
+    MapCommand(IdLaser, &CHorizontalDataDlg::OnMeasure);
+    MapCommand(IdWindGauge, &CHorizontalDataDlg::OnMeasure);
+    MapCommand(IdJumpBoard, &CHorizontalDataDlg::OnJumpBoard);
+    MapCommand(IdClock, &CHorizontalDataDlg::OnResetClock);
+    MapCommand(CmdEditAthlete, &CHorizontalDataDlg::OnEditAthlete);
+    MapCommand(CmdMarkConversion, &CHorizontalDataDlg::OnMarkConversionUtility);
+    MapCommand(CmdMarkComponents, &CHorizontalDataDlg::OnMarkComponents);
     MapCommand(CmdClose, &CHorizontalDataDlg::OnCloseScreen);
     MapCommand(CmdConvertMark, &CHorizontalDataDlg::OnConvertMark);
     MapCommand(CmdConversionTable, &CHorizontalDataDlg::OnConversionTable);
     MapCommand(CmdSendMark, &CHorizontalDataDlg::OnSendMark);
     MapCommand(CmdScoreboardInitialize, &CHorizontalDataDlg::OnScoreboardInitialize);
     MapCommand(CmdScoreboardStop, &CHorizontalDataDlg::OnScoreboardStop);
-    for (UINT id : {CmdClose, CmdConvertMark, CmdConversionTable})
+    for (UINT id : {CmdClose, CmdConvertMark, CmdConversionTable, CmdLaserMeasure, CmdEditAthlete})
         MapUpdate(id, &CHorizontalDataDlg::OnUpdateAlways);
+    MapUpdate(CmdMarkComponents, &CHorizontalDataDlg::OnUpdateMarkComponents);
     MapUpdate(CmdMarkConversion, &CHorizontalDataDlg::OnUpdateNever);
     // Commands whose dialogs this screen cannot open yet stay disabled.
-    for (UINT id : {CmdLaserMeasure, CmdTestLaser, CmdTestWind, CmdEditAthlete, CmdMarkComponents, CmdScoreboardMessage})
+    for (UINT id : {CmdTestLaser, CmdTestWind, CmdScoreboardMessage})
         MapUpdate(id, &CHorizontalDataDlg::OnUpdateNever);
     for (UINT id : {CmdSendMark, CmdScoreboardInitialize, CmdScoreboardStop})
         MapUpdate(id, &CHorizontalDataDlg::OnUpdateScoreboard);
@@ -520,8 +534,122 @@ void CHorizontalDataDlg::OnEnterMark()
     keypad.m_windMode = m_windSelected;
     keypad.m_windGauge = false;
     keypad.DoModal();
+    if (m_windSelected && WindGaugeAvailable() && ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0) != 0 &&
+        ConfigInt(u"\\Wind\\ModuleType", 2) == 2)
+        SendWindToGauge(attempt);
     CopyMarksBackFromFinal();
     Refresh(false, true);
+}
+
+void CHorizontalDataDlg::InitTransfer(CTransferDlg& transfer, int attempt)
+{
+    transfer.m_pDoc = m_pDoc;
+    transfer.m_eventIndex = m_eventIndex;
+    transfer.m_roundIndex = m_roundIndex;
+    transfer.m_flightIndex = m_flightIndex;
+    transfer.m_athleteIndex = m_athleteIndex;
+    transfer.m_attemptIndex = attempt;
+}
+
+void CHorizontalDataDlg::SendWindToGauge(int attempt)
+{
+    CTransferDlg transfer(this);
+    InitTransfer(transfer, attempt);
+    transfer.m_sendingWind = 1;
+    transfer.m_mode = 0;
+    transfer.DoModal();
+}
+
+void CHorizontalDataDlg::OnMeasure()
+{
+    CCellRange range;
+    if (!CheckSelection(&range))
+        return;
+    if (m_windSelected && ConfigInt(u"\\Wind\\ModuleType", 2) == 0) {
+        ProgramAlert(u"NoWindModuleSelected",
+                     u"'Wind Module' is set to 'Off'.  Set 'Wind Module' (Preferences) in order to take a wind "
+                     u"measurement",
+                     MB_OK);
+        return;
+    }
+    const int row = range.GetMinRow();
+    if (range.GetMinCol() == 0)
+        return;
+    CAthlete& athlete = Athlete();
+    const int measureType = ConfigInt(u"\\Tacheon\\MeasureType", 0);
+    if (!m_windSelected) {
+        if (IsThrow() && Flight().m_horizontal.m_circleRadius == -1 && measureType != 1)
+            ProgramAlert(u"CircleRadiusNotSet", u"The throwing circle radius has not been set.", MB_OK);
+        if (IsJump()) {
+            if (ConfigBool(u"\\Tacheon\\PromptJump", true))
+                OnJumpBoard();
+            if (measureType != 1) {
+                const int board = athlete.m_jumpBoard;
+                if (board != 0) {
+                    const KRGroup* group = GetJumpBoard(board);
+                    const KRFloat* offset = group ? group->GetFloat(u"Offset") : nullptr;
+                    if (static_cast<float>(offset ? offset->m_value : 0.0) == 0.0f)
+                        ProgramAlert(u"BoardOffsetNotSet",
+                                     u"The offset distance from this board to board #1 has not been set.", MB_OK);
+                } else if (ConfigFloat(u"\\Tacheon\\Control\\Near\\HorizDist", 0) == 0 ||
+                           ConfigFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 0) == 0) {
+                    ProgramAlert(u"ControlsNotSet", u"The Tacheon controls have not been set.", MB_OK);
+                }
+            }
+        }
+    }
+    const bool isNew = (Param(m_grid, row, 1) & IndexMask) == NoMarkParam;
+    int attempt;
+    if (isNew) {
+        attempt = athlete.m_marks.Add(CMark());
+    } else {
+        attempt = static_cast<int>(Param(m_grid, row, 0) & IndexMask);
+    }
+    // Until the refresh the row cannot be selected again.
+    const LPARAM rowParam = m_grid.GetItemData(row, 0);
+    for (int col = 1; col < m_grid.GetColumnCount(); ++col)
+        m_grid.SetItemData(row, col, rowParam);
+    if (!isNew && ProgramAlert(u"MarkExists", u"Overwrite existing mark?", MB_YESNO) != IDYES)
+        return;
+    // A later row may have been selected: the attempt measured is the one named above.
+    if (attempt >= athlete.m_marks.GetSize())
+        return;
+    CTransferDlg transfer(this);
+    InitTransfer(transfer, attempt);
+    transfer.m_boardNumber = athlete.m_jumpBoard;
+    const bool wind = m_windSelected;
+    if (wind) {
+        athlete.m_marks[attempt].m_wind = NoWind;
+        transfer.m_mode = TransferWindReading;
+    } else {
+        transfer.m_mode = TransferLaserMark;
+    }
+    if (transfer.DoModal() != IDOK) {
+        if (isNew && athlete.m_marks.GetSize() > 0)
+            athlete.m_marks.RemoveAt(athlete.m_marks.GetSize() - 1);
+        m_grid.SetItemData(row, 1, static_cast<LPARAM>(NoMarkParam | SelectableBit));
+        if (m_grid.GetColumnCount() > 2 && attempt < athlete.m_marks.GetSize() &&
+            athlete.m_marks[attempt].m_wind == NoWind)
+            m_grid.SetItemData(row, 2, static_cast<LPARAM>(NoMarkParam | SelectableBit));
+        return;
+    }
+    if (wind) {
+        CDataEntryDlg keypad(this);
+        keypad.m_pDoc = m_pDoc;
+        keypad.m_eventIndex = m_eventIndex;
+        keypad.m_roundIndex = m_roundIndex;
+        keypad.m_flightIndex = m_flightIndex;
+        keypad.m_athleteIndex = m_athleteIndex;
+        keypad.m_markIndex = attempt;
+        keypad.m_startEmpty = false;
+        keypad.m_windMode = true;
+        keypad.m_windGauge = true;
+        keypad.DoModal();
+        if (ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0) != 0 && ConfigInt(u"\\Wind\\ModuleType", 2) == 2)
+            SendWindToGauge(attempt);
+    }
+    CopyMarksBackFromFinal();
+    Refresh(true, true);
 }
 
 void CHorizontalDataDlg::FoulOrPass(double value)
@@ -639,6 +767,88 @@ void CHorizontalDataDlg::OnScoreboardStop()
 {
     if (theScoreboards)
         theScoreboards->ClearSnapshots();
+}
+
+void CHorizontalDataDlg::OnJumpBoard()
+{
+    CSelectJumpBoardDlg chooser(this);
+    chooser.m_pDoc = m_pDoc;
+    chooser.m_event = m_eventIndex;
+    chooser.m_round = m_roundIndex;
+    chooser.m_flight = m_flightIndex;
+    chooser.m_athlete = m_athleteIndex;
+    if (chooser.DoModal() == IDOK)
+        LabelJumpBoard();
+}
+
+void CHorizontalDataDlg::OnResetClock()
+{
+    ResetAthleteTimerDlg timer(this);
+    timer.m_pDoc = m_pDoc;
+    timer.m_eventIndex = m_eventIndex;
+    timer.m_roundIndex = m_roundIndex;
+    timer.m_flightIndex = m_flightIndex;
+    if (timer.DoModal() == IDOK) {
+        m_clockStart = AthleteClockNow();
+        UpdateStatusLine();
+    }
+    if (CWnd* status = GetDlgItem(IdStatus))
+        status->SetFocus();
+}
+
+void CHorizontalDataDlg::OnEditAthlete()
+{
+    CAddEditAthleteDlg edit(this);
+    edit.m_pDoc = m_pDoc;
+    edit.m_eventIndex = m_eventIndex;
+    edit.m_roundIndex = m_roundIndex;
+    edit.m_flightIndex = m_flightIndex;
+    edit.m_athleteIndex = m_athleteIndex;
+    if (edit.DoModal() != IDOK)
+        return;
+    SetWindowText(TitleText());
+    m_statusText = AthleteStatusText(Athlete());
+    UpdateStatusLine();
+}
+
+void CHorizontalDataDlg::OnMarkConversionUtility()
+{
+    CMarkConversionUtilityDlg utility(this);
+    utility.DoModal();
+}
+
+void CHorizontalDataDlg::OnMarkComponents()
+{
+    CCellRange range;
+    if (!CheckSelection(&range))
+        return;
+    if (m_windSelected)
+        return;
+    const int row = range.GetMinRow();
+    if ((Param(m_grid, row, 1) & IndexMask) == NoMarkParam) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    const int attempt = static_cast<int>(Param(m_grid, row, 0) & IndexMask);
+    const CAthlete& athlete = Athlete();
+    if (attempt >= athlete.m_marks.GetSize())
+        return;
+    const CMark& mark = athlete.m_marks[attempt];
+    const bool special = mark.m_value == MarkPass || mark.m_value == MarkFoul || mark.m_value == MarkNoMark;
+    const bool noThirdShot = mark.m_value > 0 && mark.m_laser[2].m_horizAngle == 0 && mark.m_laser[2].m_horizDist == 0;
+    if (special || noThirdShot) {
+        ProgramAlert(u"CantShowMarkComponents",
+                     u"Mark components can only be displayed for a valid mark taken by Tacheon.", MB_OK);
+        return;
+    }
+    CTacheonMarkComponentsDlg components(this);
+    components.m_pDoc = m_pDoc;
+    components.m_eventIndex = m_eventIndex;
+    components.m_roundIndex = m_roundIndex;
+    components.m_flightIndex = m_flightIndex;
+    components.m_athleteIndex = m_athleteIndex;
+    components.m_markIndex = attempt;
+    components.DoModal();
 }
 
 // Close ----------------------------------------------------------------------------------------

@@ -67,6 +67,11 @@ public:
     void OnFoul();
     void OnPass();
     void OnDeleteMark();
+    void OnMeasure();
+    void OnJumpBoard();
+    void OnEditAthlete();
+    void OnMarkConversionUtility();
+    void OnMarkComponents();
     void OnResetClock();
     void OnConvertMark();
     void OnConversionTable();
@@ -96,6 +101,9 @@ private:
     // The selected range when valid; else the official is told to make a selection.
     bool CheckSelection(CCellRange* range);
     void FoulOrPass(double value);
+    // The transfer dialog's sending run: the attempt's wind goes to the gauge.
+    void SendWindToGauge(int attempt);
+    void InitTransfer(class CTransferDlg& transfer, int attempt);
     // A final athlete's marks back into the same athlete of the round's first ordinary flight.
     void CopyMarksBackFromFinal();
     void LabelJumpBoard();

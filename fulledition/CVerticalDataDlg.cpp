@@ -7,6 +7,9 @@
 #include "app/MarkDataShell.h"
 #include "fulledition/AthleteDataScreen.h"
 #include "fulledition/AthleteTimer.h"
+#include "fulledition/CAddEditAthleteDlg.h"
+#include "fulledition/CMarkConversionUtilityDlg.h"
+#include "fulledition/ResetAthleteTimerDlg.h"
 #include "fulledition/CVerticalPassPromptDlg.h"
 #include "links/CScoreboards.h"
 #include "model/ConversionTables.h"
@@ -65,20 +68,23 @@ CVerticalDataDlg::CVerticalDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, T
     MapCommand(IdPass, &CVerticalDataDlg::OnPass);
     MapCommand(IdDelete, &CVerticalDataDlg::OnDeleteAttempt);
     MapCommand(IdDepth, &CVerticalDataDlg::OnDepth);
+    MapCommand(IdClock, &CVerticalDataDlg::OnResetClock);
+    MapCommand(CmdEditAthlete, &CVerticalDataDlg::OnEditAthlete);
+    MapCommand(CmdMarkConversion, &CVerticalDataDlg::OnMarkConversionUtility);
     MapCommand(CmdClose, &CVerticalDataDlg::OnCloseScreen);
     MapCommand(CmdConvertMark, &CVerticalDataDlg::OnConvertMark);
     MapCommand(CmdConversionTable, &CVerticalDataDlg::OnConversionTable);
     MapCommand(CmdSendMark, &CVerticalDataDlg::OnSendMark);
     MapCommand(CmdScoreboardInitialize, &CVerticalDataDlg::OnScoreboardInitialize);
     MapCommand(CmdScoreboardStop, &CVerticalDataDlg::OnScoreboardStop);
-    for (UINT id : {CmdClose, CmdConvertMark, CmdConversionTable})
+    for (UINT id : {CmdClose, CmdConvertMark, CmdConversionTable, CmdEditAthlete})
         MapUpdate(id, &CVerticalDataDlg::OnUpdateAlways);
     // The menu's Laser Measure shares its id with the delete button: the item stays disabled, and
     // so does its key.
     for (UINT id : {CmdLaserMeasure, CmdTestLaser, CmdTestWind, CmdMarkConversion, CmdMarkComponents})
         MapUpdate(id, &CVerticalDataDlg::OnUpdateNever);
     // Commands whose dialogs this screen cannot open yet stay disabled.
-    for (UINT id : {CmdEditAthlete, CmdScoreboardMessage})
+    for (UINT id : {CmdScoreboardMessage})
         MapUpdate(id, &CVerticalDataDlg::OnUpdateNever);
     for (UINT id : {CmdSendMark, CmdScoreboardInitialize, CmdScoreboardStop})
         MapUpdate(id, &CVerticalDataDlg::OnUpdateScoreboard);
@@ -680,6 +686,41 @@ void CVerticalDataDlg::OnDepth()
     selector.m_selection.m_mode = CDistanceSelection::ModeDepth;
     if (selector.DoModal() == IDOK)
         ShowDepth();
+}
+
+void CVerticalDataDlg::OnResetClock()
+{
+    ResetAthleteTimerDlg timer(this);
+    timer.m_pDoc = m_pDoc;
+    timer.m_eventIndex = m_eventIndex;
+    timer.m_roundIndex = m_roundIndex;
+    timer.m_flightIndex = m_flightIndex;
+    if (timer.DoModal() == IDOK)
+        m_clockStart = AthleteClockNow();
+    if (CWnd* status = GetDlgItem(IdStatus))
+        status->SetFocus();
+}
+
+void CVerticalDataDlg::OnEditAthlete()
+{
+    CAddEditAthleteDlg edit(this);
+    edit.m_pDoc = m_pDoc;
+    edit.m_eventIndex = m_eventIndex;
+    edit.m_roundIndex = m_roundIndex;
+    edit.m_flightIndex = m_flightIndex;
+    edit.m_athleteIndex = m_athleteIndex;
+    if (edit.DoModal() != IDOK)
+        return;
+    const CAthlete& athlete = Athlete();
+    SetWindowText(Event().m_name + u" - " + CString::Formatted(u"%s,%s", athlete.m_lastName, athlete.m_firstName));
+    m_statusText = CString::Formatted(u"#%s,%s", athlete.m_id, athlete.m_affiliation);
+    SetDlgItemText(IdStatus, m_statusText);
+}
+
+void CVerticalDataDlg::OnMarkConversionUtility()
+{
+    CMarkConversionUtilityDlg utility(this);
+    utility.DoModal();
 }
 
 void CVerticalDataDlg::OnConvertMark()

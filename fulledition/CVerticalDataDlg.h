@@ -66,6 +66,9 @@ public:
     void OnPass();
     void OnDeleteAttempt();
     void OnDepth();
+    void OnResetClock();
+    void OnEditAthlete();
+    void OnMarkConversionUtility();
     void OnConvertMark();
     void OnConversionTable();
     void OnSendMark();
