@@ -2,6 +2,7 @@
 
 #include "app/AppFonts.h"
 #include "foundation/CInvalidArgException.h"
+#include "links/CSelectJumpBoardDlg.h"
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "results/AdminDialogs.h"
@@ -49,6 +50,7 @@ CCheckInRoundDlg::CCheckInRoundDlg(CWnd* parent) : CDialog(IDD, parent)
     (void)Registered;
     MapCommand(IdAll, &CCheckInRoundDlg::OnAll);
     MapCommand(IdClear, &CCheckInRoundDlg::OnClear);
+    MapCommand(IdJumpBoard, &CCheckInRoundDlg::OnJumpBoard);
     MapCommand(IdOpeningHeight, &CCheckInRoundDlg::OnOpeningHeight);
 }
 
@@ -269,6 +271,32 @@ bool CCheckInRoundDlg::FlightNotSetUp(int f)
     if (notSetUp)
         AdminAlert(u"EventNotSetup", u"The event has not been set up.", MB_OK);
     return notSetUp;
+}
+
+void CCheckInRoundDlg::OnJumpBoard()
+{
+    // The round is checked on its first listed flight before anything else.
+    if (IsDistanceEvent(m_pRound->m_eventType) && m_pDoc->m_checkIn.GetSize() > 0 &&
+        FlightNotSetUp(AthleteRefFlight(m_pDoc->m_checkIn[0])))
+        return;
+    const int entry = FocusEntry();
+    if (entry < 0) {
+        AdminAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
+    const AthleteRef ref = m_pDoc->m_checkIn[entry];
+    EntryAthlete(entry).m_status = StatusCompeting;
+    if (FlightNotSetUp(AthleteRefFlight(ref)))
+        return;
+    CSelectJumpBoardDlg chooser(this);
+    chooser.m_pDoc = m_pDoc;
+    chooser.m_event = m_eventIndex;
+    chooser.m_round = m_roundIndex;
+    chooser.m_flight = AthleteRefFlight(ref);
+    chooser.m_athlete = entry; // read through the check-in list: the chooser's parent is this dialog
+    chooser.DoModal();
+    FillGrid();
+    m_pDoc->m_upNextDirty = 1;
 }
 
 void CCheckInRoundDlg::OnOpeningHeight()

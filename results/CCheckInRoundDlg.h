@@ -37,6 +37,7 @@ public:
 
     void OnAll();
     void OnClear();
+    void OnJumpBoard();
     void OnOpeningHeight();
 
     CVextraDoc* m_pDoc = nullptr;

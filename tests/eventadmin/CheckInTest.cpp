@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "links/CSelectJumpBoardDlg.h"
 #include "results/CCheckInRoundDlg.h"
 #include "results/CViewBarHeightsDlg.h"
 #include "tests/eventadmin/EventAdminFixture.h"
@@ -246,6 +247,43 @@ TEST_F(CheckIn, OpeningHeightButton)
     EXPECT_EQ(At(1, 1).m_marks.GetSize(), 2);
     EXPECT_EQ(At(1, 0).m_marks.GetSize(), 0);
     EXPECT_EQ(doc.m_openingHeightEdit, 0);
+}
+
+TEST_F(CheckIn, JumpBoardButton)
+{
+    CCheckInRoundDlg dlg;
+    Run(dlg, [&](CDialog& d) {
+        // The first listed flight (adams: flight 2) has no attempts set up.
+        ui.ExpectBox(IDOK, u"The event has not been set up.");
+        ui.Click(&d, CCheckInRoundDlg::IdJumpBoard);
+        doc.GetFlight(e, 0, 1).m_horizontal.m_finalAttempts = 6;
+
+        ui.ExpectBox(IDOK, u"Please make a selection.");
+        ui.Click(&d, CCheckInRoundDlg::IdJumpBoard);
+
+        // Smith's flight is not set up either: checked in, then refused.
+        Grid(d).SetFocusCell(3, 1);
+        ui.ExpectBox(IDOK, u"The event has not been set up.");
+        ui.Click(&d, CCheckInRoundDlg::IdJumpBoard);
+        EXPECT_EQ(At(0, 0).m_status, StatusCompeting);
+
+        // Young (flight 2, athlete 1): the chooser opens for him and stores the board.
+        Grid(d).SetFocusCell(4, 2);
+        ui.ExpectDialog(CSelectJumpBoardDlg::IDD, [&](CDialog& chooser) {
+            auto& board = static_cast<CSelectJumpBoardDlg&>(chooser);
+            EXPECT_EQ(board.m_flight, 1);
+            EXPECT_EQ(board.m_athlete, 3);
+            ui.Select(&chooser, CSelectJumpBoardDlg::IdList, 2);
+            ui.Click(&chooser, IDOK);
+        });
+        ui.Click(&d, CCheckInRoundDlg::IdJumpBoard);
+        EXPECT_EQ(Grid(d).GetItemText(4, 0), CString());
+        ui.Click(&d, IDOK);
+    });
+    EXPECT_EQ(At(1, 1).m_status, StatusCompeting);
+    EXPECT_EQ(At(1, 1).m_jumpBoard, 2);
+    EXPECT_EQ(At(1, 0).m_jumpBoard, 0);
+    EXPECT_EQ(doc.m_upNextDirty, 1);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "model/CVextraDoc.h"
+#include "model/JumpBoards.h"
 #include "model/ModelServices.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
@@ -39,12 +40,16 @@ protected:
         RegisterAppDefaultLines();
         ConfigRoot = new KRegistry(DefaultConfigLines());
         SetModelServices(&services);
+        SetModelConfigRoot(ConfigRoot);
+        CacheJumpBoardGroup(ConfigRoot);
         doc.SetDataFolder((m_dir / "data").string());
     }
     ~EventAdminFixture() override
     {
         ui.VerifyAllUsed();
         SetModelServices(nullptr);
+        SetModelConfigRoot(nullptr);
+        ForgetJumpBoardGroup();
         delete ConfigRoot;
         ConfigRoot = nullptr;
         KRUnregisterTypes();
