@@ -161,6 +161,8 @@ void CViewBarHeightsDlg::OnOK()
                    u"Unable to change this athlete's opening height.  The height is either lower than the current "
                    u"bar height or that athlete has already recorded a jump.",
                    MB_OK | MB_ICONWARNING);
+        // Left set, the flag would open the next bar-heights dialog in this mode.
+        m_pDoc->m_openingHeightEdit = 0;
         EndDialog(IDOK);
         return;
     }

@@ -145,6 +145,7 @@ TEST_F(BarHeights, OpeningHeightBelowTheCurrentBarIsRefused)
               IDOK);
     EXPECT_EQ(Flight().m_athletes[2].m_marks.GetSize(), 0);
     EXPECT_EQ(doc.m_upNextDirty, 0);
+    EXPECT_EQ(doc.m_openingHeightEdit, 0);
     EXPECT_TRUE(doc.GetSavedFilePath().empty());
 }
 
