@@ -12,6 +12,7 @@
 #include "fulledition/CMarkConversionUtilityDlg.h"
 #include "fulledition/CTacheonMarkComponentsDlg.h"
 #include "fulledition/ResetAthleteTimerDlg.h"
+#include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
 #include "links/CSelectJumpBoardDlg.h"
 #include "links/CTransferDlg.h"
@@ -84,20 +85,21 @@ CHorizontalDataDlg::CHorizontalDataDlg(CWnd* parent) : CToolbarDialog(IDD, paren
     MapCommand(CmdEditAthlete, &CHorizontalDataDlg::OnEditAthlete);
     MapCommand(CmdMarkConversion, &CHorizontalDataDlg::OnMarkConversionUtility);
     MapCommand(CmdMarkComponents, &CHorizontalDataDlg::OnMarkComponents);
+    MapCommand(CmdTestLaser, &CHorizontalDataDlg::OnTestLaser);
+    MapCommand(CmdTestWind, &CHorizontalDataDlg::OnTestWind);
+    MapCommand(CmdScoreboardMessage, &CHorizontalDataDlg::OnScoreboardMessage);
     MapCommand(CmdClose, &CHorizontalDataDlg::OnCloseScreen);
     MapCommand(CmdConvertMark, &CHorizontalDataDlg::OnConvertMark);
     MapCommand(CmdConversionTable, &CHorizontalDataDlg::OnConversionTable);
     MapCommand(CmdSendMark, &CHorizontalDataDlg::OnSendMark);
     MapCommand(CmdScoreboardInitialize, &CHorizontalDataDlg::OnScoreboardInitialize);
     MapCommand(CmdScoreboardStop, &CHorizontalDataDlg::OnScoreboardStop);
-    for (UINT id : {CmdClose, CmdConvertMark, CmdConversionTable, CmdLaserMeasure, CmdEditAthlete})
+    for (UINT id : {CmdClose, CmdConvertMark, CmdConversionTable, CmdLaserMeasure, CmdEditAthlete, CmdTestLaser})
         MapUpdate(id, &CHorizontalDataDlg::OnUpdateAlways);
     MapUpdate(CmdMarkComponents, &CHorizontalDataDlg::OnUpdateMarkComponents);
     MapUpdate(CmdMarkConversion, &CHorizontalDataDlg::OnUpdateNever);
-    // Commands whose dialogs this screen cannot open yet stay disabled.
-    for (UINT id : {CmdTestLaser, CmdTestWind, CmdScoreboardMessage})
-        MapUpdate(id, &CHorizontalDataDlg::OnUpdateNever);
-    for (UINT id : {CmdSendMark, CmdScoreboardInitialize, CmdScoreboardStop})
+    MapUpdate(CmdTestWind, &CHorizontalDataDlg::OnUpdateTestWind);
+    for (UINT id : {CmdSendMark, CmdScoreboardInitialize, CmdScoreboardStop, CmdScoreboardMessage})
         MapUpdate(id, &CHorizontalDataDlg::OnUpdateScoreboard);
 }
 
@@ -755,6 +757,30 @@ void CHorizontalDataDlg::OnSendMark()
     const bool hasMark = Athlete().m_marks.GetSize() > 0 &&
                          (Param(m_grid, range.GetMinRow(), range.GetMinCol()) & IndexMask) != NoMarkParam;
     m_pDoc->SendMarkToScoreboards(hasMark ? 1 : 0, 1, m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+}
+
+void CHorizontalDataDlg::OnTestLaser()
+{
+    CString text;
+    m_pDoc->RunTestLaserTransfer(this, m_eventIndex, m_roundIndex, m_flightIndex, &text);
+    AfxMessageBox(ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\TestMeasureResults", u"Test Laser Measure Results: ") +
+                      text,
+                  MB_OK | MB_ICONINFORMATION);
+}
+
+void CHorizontalDataDlg::OnTestWind()
+{
+    CString text;
+    m_pDoc->RunTestWindTransfer(this, m_eventIndex, m_roundIndex, m_flightIndex, &text);
+    AfxMessageBox(ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\TestWindResults", u"Test Wind Measure Results: ") +
+                      text,
+                  MB_OK | MB_ICONINFORMATION);
+}
+
+void CHorizontalDataDlg::OnScoreboardMessage()
+{
+    CScoreboardMessageDlg message(this);
+    message.DoModal();
 }
 
 void CHorizontalDataDlg::OnScoreboardInitialize()

@@ -72,6 +72,9 @@ public:
     void OnEditAthlete();
     void OnMarkConversionUtility();
     void OnMarkComponents();
+    void OnTestLaser();
+    void OnTestWind();
+    void OnScoreboardMessage();
     void OnResetClock();
     void OnConvertMark();
     void OnConversionTable();

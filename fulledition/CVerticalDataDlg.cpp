@@ -11,6 +11,7 @@
 #include "fulledition/CMarkConversionUtilityDlg.h"
 #include "fulledition/ResetAthleteTimerDlg.h"
 #include "fulledition/CVerticalPassPromptDlg.h"
+#include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
 #include "model/ConversionTables.h"
 #include "model/Ranking.h"
@@ -71,6 +72,7 @@ CVerticalDataDlg::CVerticalDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, T
     MapCommand(IdClock, &CVerticalDataDlg::OnResetClock);
     MapCommand(CmdEditAthlete, &CVerticalDataDlg::OnEditAthlete);
     MapCommand(CmdMarkConversion, &CVerticalDataDlg::OnMarkConversionUtility);
+    MapCommand(CmdScoreboardMessage, &CVerticalDataDlg::OnScoreboardMessage);
     MapCommand(CmdClose, &CVerticalDataDlg::OnCloseScreen);
     MapCommand(CmdConvertMark, &CVerticalDataDlg::OnConvertMark);
     MapCommand(CmdConversionTable, &CVerticalDataDlg::OnConversionTable);
@@ -83,10 +85,7 @@ CVerticalDataDlg::CVerticalDataDlg(CWnd* parent) : CToolbarDialog(IDD, parent, T
     // so does its key.
     for (UINT id : {CmdLaserMeasure, CmdTestLaser, CmdTestWind, CmdMarkConversion, CmdMarkComponents})
         MapUpdate(id, &CVerticalDataDlg::OnUpdateNever);
-    // Commands whose dialogs this screen cannot open yet stay disabled.
-    for (UINT id : {CmdScoreboardMessage})
-        MapUpdate(id, &CVerticalDataDlg::OnUpdateNever);
-    for (UINT id : {CmdSendMark, CmdScoreboardInitialize, CmdScoreboardStop})
+    for (UINT id : {CmdSendMark, CmdScoreboardInitialize, CmdScoreboardStop, CmdScoreboardMessage})
         MapUpdate(id, &CVerticalDataDlg::OnUpdateScoreboard);
 }
 
@@ -746,6 +745,12 @@ void CVerticalDataDlg::OnConversionTable()
 void CVerticalDataDlg::OnSendMark()
 {
     m_pDoc->SendMarkToScoreboards(m_pDoc->m_newMark, 1, m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+}
+
+void CVerticalDataDlg::OnScoreboardMessage()
+{
+    CScoreboardMessageDlg message(this);
+    message.DoModal();
 }
 
 void CVerticalDataDlg::OnScoreboardInitialize()

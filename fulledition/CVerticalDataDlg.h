@@ -69,6 +69,7 @@ public:
     void OnResetClock();
     void OnEditAthlete();
     void OnMarkConversionUtility();
+    void OnScoreboardMessage();
     void OnConvertMark();
     void OnConversionTable();
     void OnSendMark();

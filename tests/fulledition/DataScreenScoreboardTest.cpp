@@ -118,6 +118,8 @@ TEST_F(DataScreenScoreboard, DistanceScreenSendStopAndInitialize)
     EXPECT_EQ(0, Board()->m_markFlag); // the selected cell holds no mark
     ui.ChooseMenu(dlg.get(), AthleteData::CmdScoreboardInitialize);
     EXPECT_TRUE(theScoreboards->m_initRequest);
+    ui.ExpectDialog(209, [this](CDialog& message) { ui.Click(&message, IDOK); });
+    ui.ChooseMenu(dlg.get(), AthleteData::CmdScoreboardMessage);
 }
 
 TEST_F(DataScreenScoreboard, HeightScreenPostsEveryAttempt)
@@ -142,6 +144,8 @@ TEST_F(DataScreenScoreboard, HeightScreenPostsEveryAttempt)
     EXPECT_EQ(1, Board()->m_showNow);
     ui.Advance(1000);
     EXPECT_EQ(TimerBoard()->m_timerValue[0], 59);
+    ui.ExpectDialog(209, [this](CDialog& message) { ui.Click(&message, IDOK); });
+    ui.ChooseMenu(dlg.get(), AthleteData::CmdScoreboardMessage);
 }
 
 } // namespace

@@ -236,3 +236,25 @@ TEST_F(HorizontalCommands, MarkComponentsOnlyForAMeasuredMark)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HorizontalCommands, DeviceTestsShowTheirResultsAndTestWindOnlyForJumps)
+{
+    BuildFlight(EventLongJump, UnitsMetric, 1);
+    auto dlg = Open();
+    const auto mark = ui.OpenMenu(dlg.get(), 1);
+    EXPECT_TRUE(mark[1].enabled); // test laser
+    EXPECT_TRUE(mark[3].enabled); // test wind, a jump
+    ui.ExpectDialog(CTransferDlg::IDD, [](CDialog& d) { d.EndDialog(IDCANCEL); });
+    ui.ExpectBox(IDOK, u"Test Laser Measure Results: ");
+    ui.ChooseMenu(dlg.get(), AthleteData::CmdTestLaser);
+    ui.ExpectDialog(CTransferDlg::IDD, [](CDialog& d) { d.EndDialog(IDCANCEL); });
+    ui.ExpectBox(IDOK, u"Test Wind Measure Results: ");
+    ui.PressKey(dlg.get(), 'W', 4);
+
+    doc.GetRound(0, 0).m_eventType = EventJavelinThrow;
+    EXPECT_FALSE(ui.OpenMenu(dlg.get(), 1)[3].enabled);
+}
+
+} // namespace
