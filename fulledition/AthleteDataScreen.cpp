@@ -1,10 +1,24 @@
 #include "fulledition/AthleteDataScreen.h"
 
+#include "app/AppFonts.h"
+#include "app/CConversionDlg.h"
+#include "app/CVextraAppBase.h"
 #include "app/MarkDataShell.h"
+#include "fulledition/AthleteTimer.h"
+#include "fulledition/CAddEditAthleteDlg.h"
+#include "fulledition/CMarkConversionUtilityDlg.h"
 #include "fulledition/FullEditionIcons.h"
+#include "fulledition/ResetAthleteTimerDlg.h"
+#include "links/CScoreboardMessageDlg.h"
+#include "links/CScoreboards.h"
+#include "links/CSelectJumpBoardDlg.h"
 #include "model/CAthlete.h"
+#include "model/CVextraDoc.h"
 #include "platform/CButtonST.h"
+#include "platform/CDialog.h"
+#include "platform/CGridCtrl.h"
 #include "platform/CMenu.h"
+#include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 #include "platform/CWnd.h"
 #include "platform/Resources.h"
@@ -166,4 +180,174 @@ CString AthleteStatusText(const CAthlete& athlete)
     if (!athlete.m_affiliation.IsEmpty())
         text += u"," + athlete.m_affiliation;
     return text;
+}
+
+bool TranslateAthleteDataKeys(CWnd* screen, CAccelTable& accel, MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        msg->wParam = 0;
+    return screen->TranslateAccelerator(&accel, msg);
+}
+
+bool FillAthleteDataToolTip(LPARAM lParam)
+{
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (!hdr || hdr->code != TTN_NEEDTEXT)
+        return false;
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
+    // The wide buffer holds 160 characters with its end mark.
+    info->text = AthleteDataToolTip(static_cast<UINT>(hdr->idFrom)).Left(159);
+    return true;
+}
+
+void TickAthleteClock(CButtonST& clock, int64_t start)
+{
+    const int64_t remaining = CAthleteClock::Remaining(AthleteTimerSeconds, start, AthleteClockNow());
+    ShowClockTick(clock, remaining);
+    if (theScoreboards)
+        theScoreboards->SetAthleteTimer(static_cast<int>(remaining & 0xFFFFFFFF), static_cast<int>(remaining >> 32));
+}
+
+void StopAthleteClock(CWnd* screen, UINT_PTR& timer)
+{
+    screen->KillTimer(ClockTimerId);
+    timer = 0;
+    if (theScoreboards)
+        theScoreboards->SetAthleteTimer(0, 0);
+}
+
+bool ScoreboardIsLoaded()
+{
+    CVextraAppBase* shell = MarkDataShell();
+    return shell && shell->IsScoreboardLoaded();
+}
+
+void InitializeScoreboards()
+{
+    if (theScoreboards)
+        theScoreboards->RequestInitialize();
+}
+
+void StopScoreboards()
+{
+    if (theScoreboards)
+        theScoreboards->ClearSnapshots();
+}
+
+void ShowScoreboardMessage(CWnd* parent)
+{
+    CScoreboardMessageDlg message(parent);
+    message.DoModal();
+}
+
+void ShowMarkConversionUtility(CWnd* parent)
+{
+    CMarkConversionUtilityDlg utility(parent);
+    utility.DoModal();
+}
+
+void ShowConversionTable(CWnd* parent, uint32_t eventType)
+{
+    CConversionDlg dlg(parent);
+    dlg.m_eventType = eventType;
+    dlg.DoModal();
+}
+
+bool ResetAthleteClock(CWnd* parent, CVextraDoc* doc, int eventIndex, int roundIndex, int flightIndex)
+{
+    ResetAthleteTimerDlg timer(parent);
+    timer.m_pDoc = doc;
+    timer.m_eventIndex = eventIndex;
+    timer.m_roundIndex = roundIndex;
+    timer.m_flightIndex = flightIndex;
+    return timer.DoModal() == IDOK;
+}
+
+bool EditAthlete(CWnd* parent, CVextraDoc* doc, int eventIndex, int roundIndex, int flightIndex, int athleteIndex)
+{
+    CAddEditAthleteDlg edit(parent);
+    edit.m_pDoc = doc;
+    edit.m_eventIndex = eventIndex;
+    edit.m_roundIndex = roundIndex;
+    edit.m_flightIndex = flightIndex;
+    edit.m_athleteIndex = athleteIndex;
+    return edit.DoModal() == IDOK;
+}
+
+bool ChooseJumpBoard(CWnd* parent, CVextraDoc* doc, int eventIndex, int roundIndex, int flightIndex,
+                     int athleteIndex)
+{
+    CSelectJumpBoardDlg chooser(parent);
+    chooser.m_pDoc = doc;
+    chooser.m_event = eventIndex;
+    chooser.m_round = roundIndex;
+    chooser.m_flight = flightIndex;
+    chooser.m_athlete = athleteIndex;
+    return chooser.DoModal() == IDOK;
+}
+
+void AlertIfQualifyingReached(const CVXFlight& flight)
+{
+    if (!flight.m_useQualifyingMark || flight.m_athletes.GetSize() == 0)
+        return;
+    int qualified = 0;
+    for (const CAthlete& a : flight.m_athletes)
+        if (a.m_status == StatusQualified || a.m_status == StatusQualifiedAccepted)
+            ++qualified;
+    if (qualified == flight.m_qualifyingAthletes)
+        ProgramAlert(u"NumQualifiedReached", u"The number of athletes specified to qualify has been reached.",
+                     MB_OK | MB_ICONINFORMATION);
+}
+
+void ConsiderRemoteUpdate(CVextraDoc* doc, const std::function<bool()>& roundComplete)
+{
+    const int updateMode = ConfigInt(u"\\Database\\UpdateMode", 0);
+    if (updateMode == 1) {
+        doc->m_remoteUpdateRequested = 1;
+        doc->m_remoteUpdateConsidered = 1;
+    } else if (updateMode == 2 && roundComplete()) {
+        if (AfxMessageBox(ConfigText(u"\\Strings\\Info\\PromptForUpdate", u"Do you wish to update the remote database?"),
+                          MB_YESNO) == IDYES)
+            doc->m_remoteUpdateRequested = 1;
+        doc->m_remoteUpdateConsidered = 1;
+    }
+}
+
+void ShowScreenControl(CWnd* screen, int id, bool on)
+{
+    if (CWnd* w = screen->GetDlgItem(id))
+        w->ShowWindow(on ? SW_SHOW : SW_HIDE);
+}
+
+void SelectGridCell(CGridCtrl& grid, int row, int col)
+{
+    if (!grid.IsValid(row, col))
+        return;
+    grid.SetSelectedRange(row, col, row, col);
+    grid.SetFocusCell(row, col);
+}
+
+void ClearGridSelection(CGridCtrl& grid)
+{
+    grid.SetSelectedRange(-1, -1, -1, -1);
+    grid.SetFocusCell(-1, -1);
+}
+
+void SetUpAthleteDataScreen(CDialog& screen, CButtonST* buttons, const IconButton* table, int count,
+                            std::initializer_list<int> normalFontIds)
+{
+    if (CMenu* menu = screen.TemplateMenu()) {
+        screen.SetMenu(menu);
+        SetAthleteDataMenuTitles(screen.GetMenu());
+    }
+    for (int i = 0; i < count; ++i) {
+        buttons[i].SetFont(screen.GetFont());
+        if (table[i].icon)
+            buttons[i].SetIcon(table[i].icon);
+    }
+    screen.SetIcon(WindowIcon, false);
+    if (NormalFont.IsCreated())
+        for (int id : normalFontIds)
+            if (CWnd* w = screen.GetDlgItem(id))
+                w->SetFont(&NormalFont);
 }

@@ -1,35 +1,22 @@
 #include "fulledition/CHorizontalDataDlg.h"
 
 #include "app/AppFonts.h"
-#include "app/CConversionDlg.h"
 #include "app/CDataEntryDlg.h"
 #include "app/CVextraAppBase.h"
 #include "app/MarkDataShell.h"
 #include "foundation/KRNode.h"
 #include "fulledition/AthleteDataScreen.h"
-#include "fulledition/AthleteTimer.h"
-#include "fulledition/CAddEditAthleteDlg.h"
-#include "fulledition/CMarkConversionUtilityDlg.h"
 #include "fulledition/CTacheonMarkComponentsDlg.h"
-#include "fulledition/ResetAthleteTimerDlg.h"
-#include "links/CScoreboardMessageDlg.h"
-#include "links/CScoreboards.h"
-#include "links/CSelectJumpBoardDlg.h"
 #include "links/CTransferDlg.h"
 #include "model/ConversionTables.h"
 #include "model/JumpBoards.h"
-#include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 
 using namespace AthleteData;
 
 namespace {
 
-// Buttons of the member array, with their icons (0: the clock, which shows text).
-struct IconButton {
-    int id;
-    int icon;
-};
+// Buttons of the member array, with their icons.
 const IconButton Buttons[7] = {
     {CHorizontalDataDlg::IdClock, 0},      {CHorizontalDataDlg::IdEnter, 256}, {CHorizontalDataDlg::IdLaser, 259},
     {CHorizontalDataDlg::IdWindGauge, 319}, {CHorizontalDataDlg::IdFoul, 258},  {CHorizontalDataDlg::IdPass, 262},
@@ -66,6 +53,22 @@ const bool Registered = [] {
 constexpr uint32_t IndexMask = 0x7FFFFFFFu;
 
 uint32_t Param(const CGridCtrl& grid, int row, int col) { return static_cast<uint32_t>(grid.GetItemData(row, col)); }
+
+// The keypad on one attempt of the screen's athlete.
+void RunKeypad(CHorizontalDataDlg& screen, int attempt, bool startEmpty, bool windMode, bool windGauge)
+{
+    CDataEntryDlg keypad(&screen);
+    keypad.m_pDoc = screen.m_pDoc;
+    keypad.m_eventIndex = screen.m_eventIndex;
+    keypad.m_roundIndex = screen.m_roundIndex;
+    keypad.m_flightIndex = screen.m_flightIndex;
+    keypad.m_athleteIndex = screen.m_athleteIndex;
+    keypad.m_markIndex = attempt;
+    keypad.m_startEmpty = startEmpty;
+    keypad.m_windMode = windMode;
+    keypad.m_windGauge = windGauge;
+    keypad.DoModal();
+}
 
 } // namespace
 
@@ -116,20 +119,7 @@ void CHorizontalDataDlg::DoDataExchange(CDataExchange* pDX)
 bool CHorizontalDataDlg::OnInitDialog()
 {
     CToolbarDialog::OnInitDialog();
-    if (CMenu* menu = TemplateMenu()) {
-        SetMenu(menu);
-        SetAthleteDataMenuTitles(GetMenu());
-    }
-    for (int i = 0; i < 7; ++i) {
-        m_buttons[i].SetFont(GetFont());
-        if (Buttons[i].icon)
-            m_buttons[i].SetIcon(Buttons[i].icon);
-    }
-    SetIcon(WindowIcon, false);
-    if (NormalFont.IsCreated())
-        for (int id : {int(IdStatus), int(IdClock), int(IdJumpBoard)})
-            if (CWnd* w = GetDlgItem(id))
-                w->SetFont(&NormalFont);
+    SetUpAthleteDataScreen(*this, m_buttons, Buttons, 7, {int(IdStatus), int(IdClock), int(IdJumpBoard)});
 
     SetWindowText(TitleText());
     m_statusText = AthleteStatusText(Athlete());
@@ -195,11 +185,7 @@ void CHorizontalDataDlg::LabelJumpBoard() { SetDlgItemText(IdJumpBoard, JumpBoar
 
 void CHorizontalDataDlg::UpdateStatusLine() { SetDlgItemText(IdStatus, m_statusText); }
 
-void CHorizontalDataDlg::ShowControl(int id, bool on)
-{
-    if (CWnd* w = GetDlgItem(id))
-        w->ShowWindow(on ? SW_SHOW : SW_HIDE);
-}
+void CHorizontalDataDlg::ShowControl(int id, bool on) { ShowScreenControl(this, id, on); }
 
 // Grid -----------------------------------------------------------------------------------------
 
@@ -218,13 +204,7 @@ void CHorizontalDataDlg::SetRowSelectable(int row, bool on)
         SetCellSelectable(row, col, on);
 }
 
-void CHorizontalDataDlg::SelectCell(int row, int col)
-{
-    if (!m_grid.IsValid(row, col))
-        return;
-    m_grid.SetSelectedRange(row, col, row, col);
-    m_grid.SetFocusCell(row, col);
-}
+void CHorizontalDataDlg::SelectCell(int row, int col) { SelectGridCell(m_grid, row, col); }
 
 int CHorizontalDataDlg::RebuildRows(bool keep)
 {
@@ -388,11 +368,7 @@ void CHorizontalDataDlg::Refresh(bool keep, bool post)
 
 // Buttons --------------------------------------------------------------------------------------
 
-bool CHorizontalDataDlg::ScoreboardLoaded()
-{
-    CVextraAppBase* shell = MarkDataShell();
-    return shell && shell->IsScoreboardLoaded();
-}
+bool CHorizontalDataDlg::ScoreboardLoaded() { return ScoreboardIsLoaded(); }
 
 bool CHorizontalDataDlg::LaserAvailable()
 {
@@ -426,33 +402,19 @@ void CHorizontalDataDlg::ShowWindButtons()
 
 bool CHorizontalDataDlg::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
-        msg->wParam = 0;
-    if (TranslateAccelerator(&m_accel, msg))
-        return true;
-    return CToolbarDialog::PreTranslateMessage(msg);
+    return TranslateAthleteDataKeys(this, m_accel, msg) || CToolbarDialog::PreTranslateMessage(msg);
 }
 
 bool CHorizontalDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
-    if (hdr && hdr->code == TTN_NEEDTEXT) {
-        auto* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
-        // The wide buffer holds 160 characters with its end mark.
-        info->text = AthleteDataToolTip(static_cast<UINT>(hdr->idFrom)).Left(159);
-        return true;
-    }
-    return CToolbarDialog::OnNotify(wParam, lParam, result);
+    return FillAthleteDataToolTip(lParam) || CToolbarDialog::OnNotify(wParam, lParam, result);
 }
 
 void CHorizontalDataDlg::OnTimer(UINT_PTR id)
 {
     if (id != ClockTimerId)
         return;
-    const int64_t remaining = CAthleteClock::Remaining(AthleteTimerSeconds, m_clockStart, AthleteClockNow());
-    ShowClockTick(Clock(), remaining);
-    if (theScoreboards)
-        theScoreboards->SetAthleteTimer(static_cast<int>(remaining & 0xFFFFFFFF), static_cast<int>(remaining >> 32));
+    TickAthleteClock(Clock(), m_clockStart);
     UpdateStatusLine();
 }
 
@@ -465,8 +427,7 @@ void CHorizontalDataDlg::OnGridClick(NMHDR* hdr, LRESULT*)
         return;
     const uint32_t param = Param(m_grid, row, col);
     if (col == 0 || !(param & SelectableBit) || (col == 2 && IsThrow())) {
-        m_grid.SetSelectedRange(-1, -1, -1, -1);
-        m_grid.SetFocusCell(-1, -1);
+        ClearGridSelection(m_grid);
         return;
     }
     if (row >= HeaderRows && IsJump()) {
@@ -525,17 +486,7 @@ void CHorizontalDataDlg::OnEnterMark()
         const CMark& mark = athlete.m_marks[attempt];
         isNew = col == 2 ? mark.m_wind == NoWind : (col == 1 && mark.m_value == 0);
     }
-    CDataEntryDlg keypad(this);
-    keypad.m_pDoc = m_pDoc;
-    keypad.m_eventIndex = m_eventIndex;
-    keypad.m_roundIndex = m_roundIndex;
-    keypad.m_flightIndex = m_flightIndex;
-    keypad.m_athleteIndex = m_athleteIndex;
-    keypad.m_markIndex = attempt;
-    keypad.m_startEmpty = isNew;
-    keypad.m_windMode = m_windSelected;
-    keypad.m_windGauge = false;
-    keypad.DoModal();
+    RunKeypad(*this, attempt, isNew, m_windSelected, false);
     if (m_windSelected && WindGaugeAvailable() && ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0) != 0 &&
         ConfigInt(u"\\Wind\\ModuleType", 2) == 2)
         SendWindToGauge(attempt);
@@ -636,17 +587,7 @@ void CHorizontalDataDlg::OnMeasure()
         return;
     }
     if (wind) {
-        CDataEntryDlg keypad(this);
-        keypad.m_pDoc = m_pDoc;
-        keypad.m_eventIndex = m_eventIndex;
-        keypad.m_roundIndex = m_roundIndex;
-        keypad.m_flightIndex = m_flightIndex;
-        keypad.m_athleteIndex = m_athleteIndex;
-        keypad.m_markIndex = attempt;
-        keypad.m_startEmpty = false;
-        keypad.m_windMode = true;
-        keypad.m_windGauge = true;
-        keypad.DoModal();
+        RunKeypad(*this, attempt, false, true, true);
         if (ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0) != 0 && ConfigInt(u"\\Wind\\ModuleType", 2) == 2)
             SendWindToGauge(attempt);
     }
@@ -742,12 +683,7 @@ void CHorizontalDataDlg::OnConvertMark()
     m_grid.SetFocusCell(focus);
 }
 
-void CHorizontalDataDlg::OnConversionTable()
-{
-    CConversionDlg dlg(this);
-    dlg.m_eventType = Round().m_eventType;
-    dlg.DoModal();
-}
+void CHorizontalDataDlg::OnConversionTable() { ShowConversionTable(this, Round().m_eventType); }
 
 void CHorizontalDataDlg::OnSendMark()
 {
@@ -777,44 +713,19 @@ void CHorizontalDataDlg::OnTestWind()
                   MB_OK | MB_ICONINFORMATION);
 }
 
-void CHorizontalDataDlg::OnScoreboardMessage()
-{
-    CScoreboardMessageDlg message(this);
-    message.DoModal();
-}
-
-void CHorizontalDataDlg::OnScoreboardInitialize()
-{
-    if (theScoreboards)
-        theScoreboards->RequestInitialize();
-}
-
-void CHorizontalDataDlg::OnScoreboardStop()
-{
-    if (theScoreboards)
-        theScoreboards->ClearSnapshots();
-}
+void CHorizontalDataDlg::OnScoreboardMessage() { ShowScoreboardMessage(this); }
+void CHorizontalDataDlg::OnScoreboardInitialize() { InitializeScoreboards(); }
+void CHorizontalDataDlg::OnScoreboardStop() { StopScoreboards(); }
 
 void CHorizontalDataDlg::OnJumpBoard()
 {
-    CSelectJumpBoardDlg chooser(this);
-    chooser.m_pDoc = m_pDoc;
-    chooser.m_event = m_eventIndex;
-    chooser.m_round = m_roundIndex;
-    chooser.m_flight = m_flightIndex;
-    chooser.m_athlete = m_athleteIndex;
-    if (chooser.DoModal() == IDOK)
+    if (ChooseJumpBoard(this, m_pDoc, m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex))
         LabelJumpBoard();
 }
 
 void CHorizontalDataDlg::OnResetClock()
 {
-    ResetAthleteTimerDlg timer(this);
-    timer.m_pDoc = m_pDoc;
-    timer.m_eventIndex = m_eventIndex;
-    timer.m_roundIndex = m_roundIndex;
-    timer.m_flightIndex = m_flightIndex;
-    if (timer.DoModal() == IDOK) {
+    if (ResetAthleteClock(this, m_pDoc, m_eventIndex, m_roundIndex, m_flightIndex)) {
         m_clockStart = AthleteClockNow();
         UpdateStatusLine();
     }
@@ -824,24 +735,14 @@ void CHorizontalDataDlg::OnResetClock()
 
 void CHorizontalDataDlg::OnEditAthlete()
 {
-    CAddEditAthleteDlg edit(this);
-    edit.m_pDoc = m_pDoc;
-    edit.m_eventIndex = m_eventIndex;
-    edit.m_roundIndex = m_roundIndex;
-    edit.m_flightIndex = m_flightIndex;
-    edit.m_athleteIndex = m_athleteIndex;
-    if (edit.DoModal() != IDOK)
+    if (!EditAthlete(this, m_pDoc, m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex))
         return;
     SetWindowText(TitleText());
     m_statusText = AthleteStatusText(Athlete());
     UpdateStatusLine();
 }
 
-void CHorizontalDataDlg::OnMarkConversionUtility()
-{
-    CMarkConversionUtilityDlg utility(this);
-    utility.DoModal();
-}
+void CHorizontalDataDlg::OnMarkConversionUtility() { ShowMarkConversionUtility(this); }
 
 void CHorizontalDataDlg::OnMarkComponents()
 {
@@ -905,38 +806,19 @@ void CHorizontalDataDlg::OnCloseScreen()
         }
     }
 
-    if (flight.m_useQualifyingMark && flight.m_athletes.GetSize() > 0) {
-        int qualified = 0;
-        for (const CAthlete& a : flight.m_athletes)
-            if (a.m_status == StatusQualified || a.m_status == StatusQualifiedAccepted)
-                ++qualified;
-        if (qualified == flight.m_qualifyingAthletes)
-            ProgramAlert(u"NumQualifiedReached", u"The number of athletes specified to qualify has been reached.",
-                         MB_OK | MB_ICONINFORMATION);
-    }
+    AlertIfQualifyingReached(flight);
 
-    const int updateMode = ConfigInt(u"\\Database\\UpdateMode", 0);
-    if (updateMode == 1) {
-        m_pDoc->m_remoteUpdateRequested = 1;
-        m_pDoc->m_remoteUpdateConsidered = 1;
-    } else if (updateMode == 2) {
+    // The round is complete when every athlete present has as many marks as this one.
+    ConsiderRemoteUpdate(m_pDoc, [&] {
         const int marks = athlete.m_marks.GetSize();
         bool roundComplete = marks > 0;
         for (const CAthlete& a : flight.m_athletes)
             if (a.m_status != StatusNotCheckedIn && a.m_marks.GetSize() != marks)
                 roundComplete = false;
-        if (roundComplete) {
-            if (AfxMessageBox(ConfigText(u"\\Strings\\Info\\PromptForUpdate", u"Do you wish to update the remote database?"),
-                              MB_YESNO) == IDYES)
-                m_pDoc->m_remoteUpdateRequested = 1;
-            m_pDoc->m_remoteUpdateConsidered = 1;
-        }
-    }
+        return roundComplete;
+    });
 
-    KillTimer(ClockTimerId);
-    m_clockTimer = 0;
-    if (theScoreboards)
-        theScoreboards->SetAthleteTimer(0, 0);
+    StopAthleteClock(this, m_clockTimer);
     m_pDoc->SaveDataFile();
     m_pDoc->SaveBackupFile();
     EndDialog(IDOK);

@@ -1,31 +1,20 @@
 #include "fulledition/CVerticalDataDlg.h"
 
 #include "app/AppFonts.h"
-#include "app/CConversionDlg.h"
 #include "app/CDistanceSelectorDlg.h"
 #include "app/CVextraAppBase.h"
 #include "app/MarkDataShell.h"
 #include "fulledition/AthleteDataScreen.h"
 #include "fulledition/AthleteTimer.h"
-#include "fulledition/CAddEditAthleteDlg.h"
-#include "fulledition/CMarkConversionUtilityDlg.h"
-#include "fulledition/ResetAthleteTimerDlg.h"
 #include "fulledition/CVerticalPassPromptDlg.h"
-#include "links/CScoreboardMessageDlg.h"
-#include "links/CScoreboards.h"
 #include "model/ConversionTables.h"
 #include "model/Ranking.h"
-#include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 
 using namespace AthleteData;
 
 namespace {
 
-struct IconButton {
-    int id;
-    int icon;
-};
 const IconButton Buttons[5] = {
     {CVerticalDataDlg::IdClock, 0},  {CVerticalDataDlg::IdClearance, 257}, {CVerticalDataDlg::IdMiss, 258},
     {CVerticalDataDlg::IdPass, 262}, {CVerticalDataDlg::IdDelete, 260},
@@ -122,20 +111,7 @@ bool CVerticalDataDlg::OnInitDialog()
 {
     CToolbarDialog::OnInitDialog();
     SetWindowText(ConfigText(u"\\Strings\\Dialogs\\VerticalData\\Title", u"Vertical Data Entry"));
-    if (CMenu* menu = TemplateMenu()) {
-        SetMenu(menu);
-        SetAthleteDataMenuTitles(GetMenu());
-    }
-    for (int i = 0; i < 5; ++i) {
-        m_buttons[i].SetFont(GetFont());
-        if (Buttons[i].icon)
-            m_buttons[i].SetIcon(Buttons[i].icon);
-    }
-    SetIcon(WindowIcon, false);
-    if (NormalFont.IsCreated())
-        for (int id : {int(IdStatus), int(IdDepth), int(IdClock)})
-            if (CWnd* w = GetDlgItem(id))
-                w->SetFont(&NormalFont);
+    SetUpAthleteDataScreen(*this, m_buttons, Buttons, 5, {int(IdStatus), int(IdDepth), int(IdClock)});
 
     const CAthlete& athlete = Athlete();
     const bool lastFirst = ConfigBool(u"\\General\\ShowNameLastFirst", true);
@@ -163,8 +139,7 @@ bool CVerticalDataDlg::OnInitDialog()
     if (!m_athletePresent) {
         for (int id : {int(IdClearance), int(IdMiss), int(IdPass), int(IdDelete)})
             ShowControl(id, false);
-        m_grid.SetSelectedRange(-1, -1, -1, -1);
-        m_grid.SetFocusCell(-1, -1);
+        ClearGridSelection(m_grid);
     } else if (IsJumpOff()) {
         ShowControl(IdPass, false);
     }
@@ -172,11 +147,7 @@ bool CVerticalDataDlg::OnInitDialog()
     return true;
 }
 
-void CVerticalDataDlg::ShowControl(int id, bool on)
-{
-    if (CWnd* w = GetDlgItem(id))
-        w->ShowWindow(on ? SW_SHOW : SW_HIDE);
-}
+void CVerticalDataDlg::ShowControl(int id, bool on) { ShowScreenControl(this, id, on); }
 
 void CVerticalDataDlg::ShowDepth()
 {
@@ -216,13 +187,7 @@ void CVerticalDataDlg::SetRowSelectable(int row, bool on)
     }
 }
 
-void CVerticalDataDlg::SelectCell(int row, int col)
-{
-    if (!m_grid.IsValid(row, col))
-        return;
-    m_grid.SetSelectedRange(row, col, row, col);
-    m_grid.SetFocusCell(row, col);
-}
+void CVerticalDataDlg::SelectCell(int row, int col) { SelectGridCell(m_grid, row, col); }
 
 int CVerticalDataDlg::RebuildRows(bool keep)
 {
@@ -390,32 +355,19 @@ void CVerticalDataDlg::Refresh(bool keep, bool post)
 
 bool CVerticalDataDlg::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
-        msg->wParam = 0;
-    if (TranslateAccelerator(&m_accel, msg))
-        return true;
-    return CToolbarDialog::PreTranslateMessage(msg);
+    return TranslateAthleteDataKeys(this, m_accel, msg) || CToolbarDialog::PreTranslateMessage(msg);
 }
 
 bool CVerticalDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
-    if (hdr && hdr->code == TTN_NEEDTEXT) {
-        auto* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
-        info->text = AthleteDataToolTip(static_cast<UINT>(hdr->idFrom)).Left(159);
-        return true;
-    }
-    return CToolbarDialog::OnNotify(wParam, lParam, result);
+    return FillAthleteDataToolTip(lParam) || CToolbarDialog::OnNotify(wParam, lParam, result);
 }
 
 void CVerticalDataDlg::OnTimer(UINT_PTR id)
 {
     if (id != ClockTimerId)
         return;
-    const int64_t remaining = CAthleteClock::Remaining(AthleteTimerSeconds, m_clockStart, AthleteClockNow());
-    ShowClockTick(Clock(), remaining);
-    if (theScoreboards)
-        theScoreboards->SetAthleteTimer(static_cast<int>(remaining & 0xFFFFFFFF), static_cast<int>(remaining >> 32));
+    TickAthleteClock(Clock(), m_clockStart);
     SetDlgItemText(IdStatus, m_statusText);
 }
 
@@ -689,12 +641,7 @@ void CVerticalDataDlg::OnDepth()
 
 void CVerticalDataDlg::OnResetClock()
 {
-    ResetAthleteTimerDlg timer(this);
-    timer.m_pDoc = m_pDoc;
-    timer.m_eventIndex = m_eventIndex;
-    timer.m_roundIndex = m_roundIndex;
-    timer.m_flightIndex = m_flightIndex;
-    if (timer.DoModal() == IDOK)
+    if (ResetAthleteClock(this, m_pDoc, m_eventIndex, m_roundIndex, m_flightIndex))
         m_clockStart = AthleteClockNow();
     if (CWnd* status = GetDlgItem(IdStatus))
         status->SetFocus();
@@ -702,13 +649,7 @@ void CVerticalDataDlg::OnResetClock()
 
 void CVerticalDataDlg::OnEditAthlete()
 {
-    CAddEditAthleteDlg edit(this);
-    edit.m_pDoc = m_pDoc;
-    edit.m_eventIndex = m_eventIndex;
-    edit.m_roundIndex = m_roundIndex;
-    edit.m_flightIndex = m_flightIndex;
-    edit.m_athleteIndex = m_athleteIndex;
-    if (edit.DoModal() != IDOK)
+    if (!EditAthlete(this, m_pDoc, m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex))
         return;
     const CAthlete& athlete = Athlete();
     SetWindowText(Event().m_name + u" - " + CString::Formatted(u"%s,%s", athlete.m_lastName, athlete.m_firstName));
@@ -716,11 +657,7 @@ void CVerticalDataDlg::OnEditAthlete()
     SetDlgItemText(IdStatus, m_statusText);
 }
 
-void CVerticalDataDlg::OnMarkConversionUtility()
-{
-    CMarkConversionUtilityDlg utility(this);
-    utility.DoModal();
-}
+void CVerticalDataDlg::OnMarkConversionUtility() { ShowMarkConversionUtility(this); }
 
 void CVerticalDataDlg::OnConvertMark()
 {
@@ -735,35 +672,16 @@ void CVerticalDataDlg::OnConvertMark()
         ShowDepth();
 }
 
-void CVerticalDataDlg::OnConversionTable()
-{
-    CConversionDlg dlg(this);
-    dlg.m_eventType = Round().m_eventType;
-    dlg.DoModal();
-}
+void CVerticalDataDlg::OnConversionTable() { ShowConversionTable(this, Round().m_eventType); }
 
 void CVerticalDataDlg::OnSendMark()
 {
     m_pDoc->SendMarkToScoreboards(m_pDoc->m_newMark, 1, m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
 }
 
-void CVerticalDataDlg::OnScoreboardMessage()
-{
-    CScoreboardMessageDlg message(this);
-    message.DoModal();
-}
-
-void CVerticalDataDlg::OnScoreboardInitialize()
-{
-    if (theScoreboards)
-        theScoreboards->RequestInitialize();
-}
-
-void CVerticalDataDlg::OnScoreboardStop()
-{
-    if (theScoreboards)
-        theScoreboards->ClearSnapshots();
-}
+void CVerticalDataDlg::OnScoreboardMessage() { ShowScoreboardMessage(this); }
+void CVerticalDataDlg::OnScoreboardInitialize() { InitializeScoreboards(); }
+void CVerticalDataDlg::OnScoreboardStop() { StopScoreboards(); }
 
 // Close ----------------------------------------------------------------------------------------
 
@@ -771,43 +689,24 @@ void CVerticalDataDlg::OnCloseScreen()
 {
     CVXFlight& flight = Flight();
     const CAthlete& athlete = Athlete();
-    if (flight.m_useQualifyingMark && flight.m_athletes.GetSize() > 0) {
-        int qualified = 0;
-        for (const CAthlete& a : flight.m_athletes)
-            if (a.m_status == StatusQualified || a.m_status == StatusQualifiedAccepted)
-                ++qualified;
-        if (qualified == flight.m_qualifyingAthletes)
-            ProgramAlert(u"NumQualifiedReached", u"The number of athletes specified to qualify has been reached.",
-                         MB_OK | MB_ICONINFORMATION);
-    }
-    const int updateMode = ConfigInt(u"\\Database\\UpdateMode", 0);
-    const int m = athlete.m_marks.GetSize();
-    if (updateMode == 1) {
-        m_pDoc->m_remoteUpdateRequested = 1;
-        m_pDoc->m_remoteUpdateConsidered = 1;
-    } else if (updateMode == 2 && m > 0 && !flight.IsJumpOff()) {
-        bool complete = true;
+    AlertIfQualifyingReached(flight);
+    // The round is complete when every athlete still in it is done with a height at least as
+    // far up as this one's.
+    ConsiderRemoteUpdate(m_pDoc, [&] {
+        const int m = athlete.m_marks.GetSize();
+        if (m <= 0 || flight.IsJumpOff())
+            return false;
         for (const CAthlete& a : flight.m_athletes) {
             if (a.m_status == StatusNotCheckedIn || a.m_status == StatusFinished)
                 continue;
             const int n = a.m_marks.GetSize();
             if (n < 1 || n < m || a.AttemptsAtHeight(n - 1) < 1 ||
-                !(a.HasAttemptCode(n - 1, AttemptClear, 3) || a.AttemptsAtHeight(n - 1) == 3)) {
-                complete = false;
-                break;
-            }
+                !(a.HasAttemptCode(n - 1, AttemptClear, 3) || a.AttemptsAtHeight(n - 1) == 3))
+                return false;
         }
-        if (complete) {
-            if (AfxMessageBox(ConfigText(u"\\Strings\\Info\\PromptForUpdate", u"Do you wish to update the remote database?"),
-                              MB_YESNO) == IDYES)
-                m_pDoc->m_remoteUpdateRequested = 1;
-            m_pDoc->m_remoteUpdateConsidered = 1;
-        }
-    }
-    KillTimer(ClockTimerId);
-    m_clockTimer = 0;
-    if (theScoreboards)
-        theScoreboards->SetAthleteTimer(0, 0);
+        return true;
+    });
+    StopAthleteClock(this, m_clockTimer);
     m_pDoc->SaveDataFile();
     m_pDoc->SaveBackupFile();
     EndDialog(IDOK);
@@ -815,11 +714,7 @@ void CVerticalDataDlg::OnCloseScreen()
 
 // Command states --------------------------------------------------------------------------------
 
-bool CVerticalDataDlg::ScoreboardLoaded()
-{
-    CVextraAppBase* shell = MarkDataShell();
-    return shell && shell->IsScoreboardLoaded();
-}
+bool CVerticalDataDlg::ScoreboardLoaded() { return ScoreboardIsLoaded(); }
 
 void CVerticalDataDlg::OnUpdateAlways(CCmdUI* ui) { UpdateAthleteDataItem(ui, true); }
 void CVerticalDataDlg::OnUpdateNever(CCmdUI* ui) { UpdateAthleteDataItem(ui, false); }
