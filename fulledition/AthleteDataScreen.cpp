@@ -351,3 +351,16 @@ void SetUpAthleteDataScreen(CDialog& screen, CButtonST* buttons, const IconButto
             if (CWnd* w = screen.GetDlgItem(id))
                 w->SetFont(&NormalFont);
 }
+
+void AddScreenItem(DialogTemplate& t, int id, WndKind kind, const char* text, int x, int y, int cx, int cy, int icon)
+{
+    DlgItem item{id, kind, text, x, y, cx, cy, WS_TABSTOP};
+    item.icon = icon;
+    t.items.push_back(item);
+}
+
+void ExchangeIconButtons(CDataExchange* pDX, CButtonST* buttons, const IconButton* table, int count)
+{
+    for (int i = 0; i < count; ++i)
+        DDX_Control(pDX, table[i].id, buttons[i]);
+}

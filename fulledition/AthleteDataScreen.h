@@ -8,12 +8,14 @@
 #include <initializer_list>
 
 #include "foundation/CString.h"
+#include "platform/Resources.h"
 #include "platform/WinTypes.h"
 
 class CAccelTable;
 class CAthlete;
 class CButtonST;
 class CCmdUI;
+class CDataExchange;
 class CDialog;
 class CGridCtrl;
 class CVextraDoc;
@@ -135,3 +137,9 @@ void ClearGridSelection(CGridCtrl& grid);
 // the window icon and the normal font on the named controls.
 void SetUpAthleteDataScreen(CDialog& screen, CButtonST* buttons, const AthleteData::IconButton* table, int count,
                             std::initializer_list<int> normalFontIds);
+
+// Adds a tab-stop control, with its icon when it has one, to a screen's dialog template.
+void AddScreenItem(DialogTemplate& t, int id, WndKind kind, const char* text, int x, int y, int cx, int cy,
+                   int icon = 0);
+// Binds the icon-button array to its template controls.
+void ExchangeIconButtons(CDataExchange* pDX, CButtonST* buttons, const AthleteData::IconButton* table, int count);

@@ -30,21 +30,16 @@ const bool Registered = [] {
     t.cx = 407;
     t.cy = 260;
     t.menuId = MenuId;
-    auto add = [&](int id, WndKind kind, const char* text, int x, int y, int cx, int cy, int icon = 0) {
-        DlgItem item{id, kind, text, x, y, cx, cy, WS_TABSTOP};
-        item.icon = icon;
-        t.items.push_back(item);
-    };
-    add(CHorizontalDataDlg::IdStatus, WndKind::Static, "", 2, 13, 261, 15);
-    add(CHorizontalDataDlg::IdClock, WndKind::IconButton, "0:00", 267, 0, 41, 23);
-    add(CHorizontalDataDlg::IdGrid, WndKind::Grid, "", 9, 28, 300, 200);
-    add(CHorizontalDataDlg::IdEnter, WndKind::IconButton, "", 319, 28, 40, 40, 256);
-    add(CHorizontalDataDlg::IdLaser, WndKind::IconButton, "", 320, 71, 40, 40, 259);
-    add(CHorizontalDataDlg::IdWindGauge, WndKind::IconButton, "", 320, 71, 40, 40, 319);
-    add(CHorizontalDataDlg::IdFoul, WndKind::IconButton, "", 362, 71, 40, 40, 258);
-    add(CHorizontalDataDlg::IdPass, WndKind::IconButton, "", 362, 114, 40, 40, 262);
-    add(CHorizontalDataDlg::IdDelete, WndKind::IconButton, "", 362, 157, 40, 40, 260);
-    add(CHorizontalDataDlg::IdJumpBoard, WndKind::PushButton, "Jump Board", 3, 231, 139, 15);
+    AddScreenItem(t, CHorizontalDataDlg::IdStatus, WndKind::Static, "", 2, 13, 261, 15);
+    AddScreenItem(t, CHorizontalDataDlg::IdClock, WndKind::IconButton, "0:00", 267, 0, 41, 23);
+    AddScreenItem(t, CHorizontalDataDlg::IdGrid, WndKind::Grid, "", 9, 28, 300, 200);
+    AddScreenItem(t, CHorizontalDataDlg::IdEnter, WndKind::IconButton, "", 319, 28, 40, 40, 256);
+    AddScreenItem(t, CHorizontalDataDlg::IdLaser, WndKind::IconButton, "", 320, 71, 40, 40, 259);
+    AddScreenItem(t, CHorizontalDataDlg::IdWindGauge, WndKind::IconButton, "", 320, 71, 40, 40, 319);
+    AddScreenItem(t, CHorizontalDataDlg::IdFoul, WndKind::IconButton, "", 362, 71, 40, 40, 258);
+    AddScreenItem(t, CHorizontalDataDlg::IdPass, WndKind::IconButton, "", 362, 114, 40, 40, 262);
+    AddScreenItem(t, CHorizontalDataDlg::IdDelete, WndKind::IconButton, "", 362, 157, 40, 40, 260);
+    AddScreenItem(t, CHorizontalDataDlg::IdJumpBoard, WndKind::PushButton, "Jump Board", 3, 231, 139, 15);
     CResources::AddDialog(t);
     RegisterAthleteDataResources();
     return true;
@@ -110,8 +105,7 @@ void CHorizontalDataDlg::DoDataExchange(CDataExchange* pDX)
 {
     CToolbarDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IdGrid, m_grid);
-    for (int i = 0; i < 7; ++i)
-        DDX_Control(pDX, Buttons[i].id, m_buttons[i]);
+    ExchangeIconButtons(pDX, m_buttons, Buttons, 7);
 }
 
 // Opening --------------------------------------------------------------------------------------

@@ -27,19 +27,14 @@ const bool Registered = [] {
     t.cx = 400;
     t.cy = 260;
     t.menuId = MenuId;
-    auto add = [&](int id, WndKind kind, const char* text, int x, int y, int cx, int cy, int icon = 0) {
-        DlgItem item{id, kind, text, x, y, cx, cy, WS_TABSTOP};
-        item.icon = icon;
-        t.items.push_back(item);
-    };
-    add(CVerticalDataDlg::IdStatus, WndKind::Static, "", 2, 13, 261, 15);
-    add(CVerticalDataDlg::IdClock, WndKind::IconButton, "0:00", 266, 0, 41, 24);
-    add(CVerticalDataDlg::IdGrid, WndKind::Grid, "", 7, 26, 300, 200);
-    add(CVerticalDataDlg::IdClearance, WndKind::IconButton, "", 320, 26, 40, 40, 257);
-    add(CVerticalDataDlg::IdMiss, WndKind::IconButton, "", 320, 69, 40, 40, 258);
-    add(CVerticalDataDlg::IdPass, WndKind::IconButton, "", 320, 112, 40, 40, 262);
-    add(CVerticalDataDlg::IdDelete, WndKind::IconButton, "", 320, 155, 40, 40, 260);
-    add(CVerticalDataDlg::IdDepth, WndKind::PushButton, "Depth", 2, 229, 95, 15);
+    AddScreenItem(t, CVerticalDataDlg::IdStatus, WndKind::Static, "", 2, 13, 261, 15);
+    AddScreenItem(t, CVerticalDataDlg::IdClock, WndKind::IconButton, "0:00", 266, 0, 41, 24);
+    AddScreenItem(t, CVerticalDataDlg::IdGrid, WndKind::Grid, "", 7, 26, 300, 200);
+    AddScreenItem(t, CVerticalDataDlg::IdClearance, WndKind::IconButton, "", 320, 26, 40, 40, 257);
+    AddScreenItem(t, CVerticalDataDlg::IdMiss, WndKind::IconButton, "", 320, 69, 40, 40, 258);
+    AddScreenItem(t, CVerticalDataDlg::IdPass, WndKind::IconButton, "", 320, 112, 40, 40, 262);
+    AddScreenItem(t, CVerticalDataDlg::IdDelete, WndKind::IconButton, "", 320, 155, 40, 40, 260);
+    AddScreenItem(t, CVerticalDataDlg::IdDepth, WndKind::PushButton, "Depth", 2, 229, 95, 15);
     CResources::AddDialog(t);
     RegisterAthleteDataResources();
     return true;
@@ -82,8 +77,7 @@ void CVerticalDataDlg::DoDataExchange(CDataExchange* pDX)
 {
     CToolbarDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IdGrid, m_grid);
-    for (int i = 0; i < 5; ++i)
-        DDX_Control(pDX, Buttons[i].id, m_buttons[i]);
+    ExchangeIconButtons(pDX, m_buttons, Buttons, 5);
 }
 
 int CVerticalDataDlg::ClockSecondsFor(int competing, bool highJump)
