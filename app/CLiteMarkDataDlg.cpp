@@ -10,6 +10,7 @@
 #include "app/CPeopleFile.h"
 #include "app/CVextraApp.h"
 #include "app/CVextraAppBase.h"
+#include "app/JumpBoardLabel.h"
 #include "app/MarkDataShell.h"
 #include "foundation/KRNode.h"
 #include "foundation/KX.h"
@@ -603,19 +604,10 @@ void CLiteMarkDataDlg::OnSetupLaser()
 void CLiteMarkDataDlg::UpdateJumpBoardLabel()
 {
     const int board = m_pDoc->GetAthlete(0, 0, 0, 0).m_jumpBoard;
-    const KRGroup* group = GetJumpBoard(board);
-    if (!group)
+    // Without such a board the button keeps its text.
+    if (!GetJumpBoard(board))
         return;
-    CString label = group->GetString(u"Name");
-    if (board != 0) {
-        CMark offset;
-        if (const KRFloat* value = group->GetFloat(u"Offset"))
-            offset.m_value = value->m_value;
-        CString text;
-        offset.FormatMark(&text, Round().m_eventType, Flight().m_units, 0, false, 2, false);
-        label += u" (+" + text + u")";
-    }
-    SetDlgItemText(IdJumpBoard, label);
+    SetDlgItemText(IdJumpBoard, JumpBoardLabel(board, Round().m_eventType, Flight().m_units));
 }
 
 // Placement and layout --------------------------------------------------------------------------

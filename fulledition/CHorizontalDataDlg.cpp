@@ -3,6 +3,7 @@
 #include "app/AppFonts.h"
 #include "app/CDataEntryDlg.h"
 #include "app/CVextraAppBase.h"
+#include "app/JumpBoardLabel.h"
 #include "app/MarkDataShell.h"
 #include "foundation/KRNode.h"
 #include "fulledition/AthleteDataScreen.h"
@@ -159,20 +160,7 @@ CString CHorizontalDataDlg::TitleText()
 
 CString CHorizontalDataDlg::JumpBoardText()
 {
-    const int board = Athlete().m_jumpBoard;
-    const KRGroup* group = GetJumpBoard(board);
-    if (!group)
-        return CString();
-    CString label = group->GetString(u"Name");
-    if (board != 0) {
-        CMark offset;
-        if (const KRFloat* value = group->GetFloat(u"Offset"))
-            offset.m_value = value->m_value;
-        CString text;
-        offset.FormatMark(&text, Round().m_eventType, Flight().m_units, 0, false, 2, false);
-        label += u" (+" + text + u")";
-    }
-    return label;
+    return JumpBoardLabel(Athlete().m_jumpBoard, Round().m_eventType, Flight().m_units);
 }
 
 void CHorizontalDataDlg::LabelJumpBoard() { SetDlgItemText(IdJumpBoard, JumpBoardText()); }
