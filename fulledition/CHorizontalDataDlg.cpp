@@ -50,6 +50,13 @@ constexpr uint32_t IndexMask = 0x7FFFFFFFu;
 
 uint32_t Param(const CGridCtrl& grid, int row, int col) { return static_cast<uint32_t>(grid.GetItemData(row, col)); }
 
+// A test measurement's results after their heading from the screen's texts.
+void ShowTestResults(const char16_t* key, const char16_t* heading, const CString& results)
+{
+    AfxMessageBox(ConfigText(CString(u"\\Strings\\Dialogs\\HorizontalData\\") + key, heading) + results,
+                  MB_OK | MB_ICONINFORMATION);
+}
+
 // The keypad on one attempt of the screen's athlete.
 void RunKeypad(CHorizontalDataDlg& screen, int attempt, bool startEmpty, bool windMode, bool windGauge)
 {
@@ -681,18 +688,14 @@ void CHorizontalDataDlg::OnTestLaser()
 {
     CString text;
     m_pDoc->RunTestLaserTransfer(this, m_eventIndex, m_roundIndex, m_flightIndex, &text);
-    AfxMessageBox(ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\TestMeasureResults", u"Test Laser Measure Results: ") +
-                      text,
-                  MB_OK | MB_ICONINFORMATION);
+    ShowTestResults(u"TestMeasureResults", u"Test Laser Measure Results: ", text);
 }
 
 void CHorizontalDataDlg::OnTestWind()
 {
     CString text;
     m_pDoc->RunTestWindTransfer(this, m_eventIndex, m_roundIndex, m_flightIndex, &text);
-    AfxMessageBox(ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\TestWindResults", u"Test Wind Measure Results: ") +
-                      text,
-                  MB_OK | MB_ICONINFORMATION);
+    ShowTestResults(u"TestWindResults", u"Test Wind Measure Results: ", text);
 }
 
 void CHorizontalDataDlg::OnScoreboardMessage() { ShowScoreboardMessage(this); }
