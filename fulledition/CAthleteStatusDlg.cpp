@@ -3,6 +3,7 @@
 #include "app/AppFonts.h"
 #include "app/MarkDataShell.h"
 #include "foundation/CInvalidArgException.h"
+#include "fulledition/AthleteDataScreen.h"
 #include "fulledition/AthleteNameText.h"
 #include "fulledition/SecondsClock.h"
 #include "fulledition/FullEditionIcons.h"
@@ -320,13 +321,7 @@ void CAthleteStatusDlg::OpeningHeightOrJumpBoard()
         heights.m_athlete = m_orderEntry;
         heights.DoModal();
     } else {
-        CSelectJumpBoardDlg board(this);
-        board.m_pDoc = m_pDoc;
-        board.m_event = m_eventIndex;
-        board.m_round = m_roundIndex;
-        board.m_flight = m_flightIndex;
-        board.m_athlete = m_orderEntry;
-        board.DoModal();
+        ChooseJumpBoard(this, m_pDoc, m_eventIndex, m_roundIndex, m_flightIndex, m_orderEntry);
     }
     EndDialog(IDOK);
 }
