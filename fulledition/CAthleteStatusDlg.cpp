@@ -7,7 +7,6 @@
 #include "fulledition/AthleteNameText.h"
 #include "fulledition/SecondsClock.h"
 #include "fulledition/FullEditionIcons.h"
-#include "links/CSelectJumpBoardDlg.h"
 #include "model/CVextraDoc.h"
 #include "model/Ranking.h"
 #include "platform/CWinApp.h"
