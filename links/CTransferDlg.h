@@ -172,6 +172,15 @@ private:
     void TacheonStep();
     void TacheonReport();
     bool OpenTacheonLink(const CString& group);
+    // Where a laser reading goes: into the mark's components, a reference point of the set-up or the
+    // board reading; nowhere when none applies.
+    struct TacheonTarget {
+        CMark* mark = nullptr;
+        const CString* point = nullptr;
+        bool board = false;
+        bool jump = false;
+    };
+    TacheonTarget TacheonTargetNow();
     void StoreTacheonDistance(double d, const CTacheonComponent& c);
     void StoreTacheonAngle(int a, const CTacheonComponent& c);
     void StoreTacheonSlope(const CTacheonComponent& c);

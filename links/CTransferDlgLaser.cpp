@@ -324,81 +324,72 @@ void CTransferDlg::TacheonStep()
     }
 }
 
-void CTransferDlg::StoreTacheonDistance(double d, const CTacheonComponent& c)
+CTransferDlg::TacheonTarget CTransferDlg::TacheonTargetNow()
 {
     const uint32_t type = m_pRound ? m_pRound->m_eventType : 0;
-    const bool jump = (type & EventClassHorizontalJump) != 0;
-    const bool thrown = (type & EventClassThrow) != 0;
-    if (m_mode & TransferLaserMark) {
-        CMark* mark = TacheonMark();
-        if (!mark)
-            return;
+    TacheonTarget target;
+    target.jump = (type & EventClassHorizontalJump) != 0;
+    if (m_mode & TransferLaserMark)
+        target.mark = TacheonMark();
+    else if (type & EventClassThrow)
+        target.point = &kNear;
+    else if (target.jump && m_boardNumber == 0)
+        target.point = m_nearPoint ? &kNear : &kFar;
+    else if (target.jump)
+        target.board = true;
+    return target;
+}
+
+void CTransferDlg::StoreTacheonDistance(double d, const CTacheonComponent& c)
+{
+    const TacheonTarget target = TacheonTargetNow();
+    if (CMark* mark = target.mark) {
         mark->m_laser[2].m_horizDist = d;
         mark->m_laser[0].m_horizDist = ConfigFloat(kNear + u"HorizDist", 0);
         mark->m_laser[0].m_heightDiff = ConfigFloat(kNear + u"HeightDiff", 0);
-        if (jump) {
+        if (target.jump) {
             mark->m_laser[1].m_horizDist = ConfigFloat(kFar + u"HorizDist", 0);
             mark->m_laser[1].m_heightDiff = ConfigFloat(kFar + u"HeightDiff", 0);
         }
         mark->m_laser[2].m_heightDiff = c.m_heightDiff;
-    } else if (thrown) {
-        SetFloat(kNear + u"HorizDist", d);
-        SetFloat(kNear + u"HeightDiff", c.m_heightDiff);
-    } else if (jump && m_boardNumber == 0) {
-        const CString& point = m_nearPoint ? kNear : kFar;
-        SetFloat(point + u"HorizDist", d);
-        SetFloat(point + u"HeightDiff", c.m_heightDiff);
-    } else if (jump) {
+    } else if (target.point) {
+        SetFloat(*target.point + u"HorizDist", d);
+        SetFloat(*target.point + u"HeightDiff", c.m_heightDiff);
+    } else if (target.board) {
         g_boardDistance = d;
     }
 }
 
 void CTransferDlg::StoreTacheonAngle(int a, const CTacheonComponent& c)
 {
-    const uint32_t type = m_pRound ? m_pRound->m_eventType : 0;
-    const bool jump = (type & EventClassHorizontalJump) != 0;
-    const bool thrown = (type & EventClassThrow) != 0;
-    if (m_mode & TransferLaserMark) {
-        CMark* mark = TacheonMark();
-        if (!mark)
-            return;
+    const TacheonTarget target = TacheonTargetNow();
+    if (CMark* mark = target.mark) {
         mark->m_laser[2].m_horizAngle = a;
         mark->m_laser[0].m_horizAngle = ConfigInt(kNear + u"HorizAngle", 0);
         mark->m_laser[0].m_vertAngle = ConfigInt(kNear + u"VertAngle", 0);
-        if (jump) {
+        if (target.jump) {
             mark->m_laser[1].m_horizAngle = ConfigInt(kFar + u"HorizAngle", 0);
             mark->m_laser[1].m_vertAngle = ConfigInt(kFar + u"VertAngle", 0);
         }
         mark->m_laser[2].m_vertAngle = c.m_vertAngle;
-    } else if (thrown) {
-        SetInt(kNear + u"HorizAngle", a);
-        SetInt(kNear + u"VertAngle", c.m_vertAngle);
-    } else if (jump && m_boardNumber == 0) {
-        const CString& point = m_nearPoint ? kNear : kFar;
-        SetInt(point + u"HorizAngle", a);
-        SetInt(point + u"VertAngle", c.m_vertAngle);
-    } else if (jump) {
+    } else if (target.point) {
+        SetInt(*target.point + u"HorizAngle", a);
+        SetInt(*target.point + u"VertAngle", c.m_vertAngle);
+    } else if (target.board) {
         g_boardAngle = a;
     }
 }
 
 void CTransferDlg::StoreTacheonSlope(const CTacheonComponent& c)
 {
-    const uint32_t type = m_pRound ? m_pRound->m_eventType : 0;
-    const bool jump = (type & EventClassHorizontalJump) != 0;
-    const bool thrown = (type & EventClassThrow) != 0;
-    if (m_mode & TransferLaserMark) {
-        CMark* mark = TacheonMark();
-        if (!mark)
-            return;
+    const TacheonTarget target = TacheonTargetNow();
+    if (CMark* mark = target.mark) {
         mark->m_laser[0].m_slopeDist = ConfigFloat(kNear + u"SlopeDist", 0);
-        if (jump)
+        if (target.jump)
             mark->m_laser[1].m_slopeDist = ConfigFloat(kFar + u"SlopeDist", 0);
         mark->m_laser[2].m_slopeDist = c.m_slopeDist;
-    } else if (thrown) {
-        SetFloat(kNear + u"SlopeDist", c.m_slopeDist);
-    } else if (jump && m_boardNumber == 0) {
-        SetFloat((m_nearPoint ? kNear : kFar) + u"SlopeDist", c.m_slopeDist);
+    } else if (target.point) {
+        SetFloat(*target.point + u"SlopeDist", c.m_slopeDist);
     }
 }
 
