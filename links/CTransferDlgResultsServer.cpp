@@ -84,6 +84,32 @@ bool WaitForReply(CTransferDlg& dlg)
     return true;
 }
 
+// The event, round and flight the request asks for.
+CString RequestedEntry(const CTransferDlg& dlg)
+{
+    return CString::Formatted(u"%d,%d,%d", dlg.m_request.m_eventNumber, dlg.m_request.m_roundNumber,
+                              dlg.m_request.m_flightNumber);
+}
+
+// Sends a request and moves on to the step that waits for its reply.
+void SendRequest(CTransferDlg& dlg, CCommandProcessor& processor, const char16_t* command, const CString& payload,
+                 int replyStep)
+{
+    processor.SendCommand(CString(command), payload, true, false);
+    dlg.m_replyWaitStart = CTransferDlg::Clock().Seconds();
+    dlg.m_step = replyStep;
+}
+
+// True while the request's reply has not come: the step waits, or gives up through WaitForReply.
+bool NoReplyYet(CTransferDlg& dlg, const CString& reply, const CCommandProcessor& processor)
+{
+    if (!reply.IsEmpty())
+        return false;
+    if (processor.m_status != ReplyWaiting)
+        WaitForReply(dlg);
+    return true;
+}
+
 void ReportDatabaseError(CTransferDlg& dlg);
 
 } // namespace
@@ -226,25 +252,19 @@ void CTransferDlg::StepDatabase()
         SetStatusText(schedule ? Text(u"Info\\LoadSchedule", u"Loading Schedule...")
                                : Text(u"Info\\LoadStartList", u"Loading Start List..."));
         m_pDoc->m_parseStartList = schedule ? 1 : 0;
-        CString payload = CString::Formatted(u"%d,%d,%d", m_request.m_eventNumber, m_request.m_roundNumber,
-                                             m_request.m_flightNumber);
+        CString payload = RequestedEntry(*this);
         if (schedule) {
             payload += u",+";
             m_walked.push_back(m_request);
         }
         if (CurrentCharMode() == CharModeSingleByte)
             payload = AddTextOffset(payload);
-        processor.SendCommand(CString(u"SRQ"), payload, true, false);
-        m_replyWaitStart = Clock().Seconds();
-        m_step = StepStartListReply;
+        SendRequest(*this, processor, u"SRQ", payload, StepStartListReply);
         break;
     }
     case StepStartListReply:
-        if (reply.IsEmpty()) {
-            if (processor.m_status != ReplyWaiting)
-                WaitForReply(*this);
+        if (NoReplyYet(*this, reply, processor))
             break;
-        }
         switch (processor.m_status) {
         case ReplyNothingFound:
             reply.Empty();
@@ -334,8 +354,7 @@ void CTransferDlg::StepDatabase()
         processor.m_status = ReplyNothing;
         SetStatusText(Text(u"Info\\GetResults", u"Getting Results..."));
         m_pDoc->m_parseStartList = 0;
-        CString payload = CString::Formatted(u"%d,%d,%d", m_request.m_eventNumber, m_request.m_roundNumber,
-                                             m_request.m_flightNumber);
+        CString payload = RequestedEntry(*this);
         if (m_mode & TransferGetAllResults) {
             if (!CheckServerVersion()) {
                 m_error = 0;
@@ -344,17 +363,12 @@ void CTransferDlg::StepDatabase()
             }
             payload += u",+";
         }
-        processor.SendCommand(CString(u"RFQ"), payload, true, false);
-        m_replyWaitStart = Clock().Seconds();
-        m_step = StepResultsReply;
+        SendRequest(*this, processor, u"RFQ", payload, StepResultsReply);
         break;
     }
     case StepResultsReply:
-        if (reply.IsEmpty()) {
-            if (processor.m_status != ReplyWaiting)
-                WaitForReply(*this);
+        if (NoReplyYet(*this, reply, processor))
             break;
-        }
         switch (processor.m_status) {
         case ReplyNoResults:
             reply.Empty();
