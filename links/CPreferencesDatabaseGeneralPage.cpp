@@ -4,6 +4,7 @@
 #include "app/CVextraAppBase.h"
 #include "app/MarkDataShell.h"
 #include "foundation/KRNode.h"
+#include "links/DialogLabelTexts.h"
 #include "links/PreferencesLinkLists.h"
 
 namespace {
@@ -118,9 +119,11 @@ bool CPreferencesDatabaseGeneralPage::OnInitDialog()
     SetItemText(IdCharModeLabel, base + u"CharMode", u"Code Set", true);
     SetItemText(IdSingleByte, u"\\Strings\\CharMode\\SingleByte", u"Single Byte");
     SetItemText(IdUnicode, u"\\Strings\\CharMode\\Unicode", u"Unicode");
-    SetItemText(IdConnectionLabel, comm + u"Serial", u"Serial", true);
-    SetItemText(IdPortLabel, comm + u"Port", u"Port Number", true);
-    SetItemText(IdAddressLabel, comm + u"IPAddress", u"IP Address", true);
+    LinkLabelIds linkLabels;
+    linkLabels.connection = IdConnectionLabel;
+    linkLabels.port = IdPortLabel;
+    linkLabels.address = IdAddressLabel;
+    SetLinkLabelTexts(this, linkLabels);
     SetItemText(IdAllowSending, base + u"AllowSendLoadedResults", u"Allow sending loaded results back to the database");
     SetItemText(IdDataSourceLabel, base + u"Datasource", u"Data Source:");
     SetItemText(IdFiles, base + u"Files", u"Files");
@@ -153,18 +156,9 @@ bool CPreferencesDatabaseGeneralPage::OnInitDialog()
 
     m_connection.ResetContent();
     m_connection.AddString(ConfigText(comm + u"None", u"<none>"));
-    m_connection.AddString(ConfigText(u"\\Strings\\Network\\Connect", u"network (connect)"));
-    const int type = ConfigInt(kConnectionType, -1);
-    int selection = -1;
-    if (type == -1)
-        selection = m_connection.FindStringExact(-1, ConfigText(u"\\Strings\\Network\\Connect", u"network (connect)"));
-    else if (type == -2)
-        selection = m_connection.FindStringExact(-1, ConfigText(u"\\Strings\\Network\\Listen", u"network (listen)"));
-    else if (type == -3)
-        selection = m_connection.FindStringExact(-1, ConfigText(u"\\Strings\\Network\\UDP", u"network (UDP)"));
-    else if (ConfigInt(u"\\Database\\Communication\\Serial\\ComPort", 0) == 0)
-        selection = 0;
-    m_connection.SetCurSel(selection);
+    m_connection.AddString(NetworkConnectText());
+    m_connection.SetCurSel(ConnectionSelection(m_connection, ConfigInt(kConnectionType, -1),
+                                               ConfigInt(u"\\Database\\Communication\\Serial\\ComPort", 0)));
     m_address = ConfigText(u"\\Database\\Communication\\Network\\IPAddress", CString());
     m_port = CString::Formatted(u"%ld", ConfigInt(u"\\Database\\Communication\\Network\\Port", 0));
 
@@ -204,16 +198,8 @@ void CPreferencesDatabaseGeneralPage::OnConnectionChanged()
     const int position = m_connection.GetCurSel();
     if (position < 0)
         return;
-    const CString text = m_connection.GetLBText(position);
-    int type = 1;
-    if (position == 0)
-        type = 0;
-    else if (text == ConfigText(u"\\Strings\\Network\\Connect", u"network (connect)"))
-        type = -1;
-    else if (text == ConfigText(u"\\Strings\\Network\\Listen", u"network (listen)"))
-        type = -2;
-    else if (text == ConfigText(u"\\Strings\\Network\\UDP", u"network (UDP)"))
-        type = -3;
+    // The list holds "<none>" and the network entries only: no serial port is chosen here.
+    const int type = ConnectionChoiceFor(position, m_connection.GetLBText(position)).connectionType;
     if (type <= 0)
         StoreInt(kConnectionType, type);
     ApplyNetworkRule();

@@ -8,6 +8,7 @@
 #include "foundation/SerialSettingsString.h"
 #include "links/CPreferencesScoreboardResultsDlg.h"
 #include "links/CScoreboardMessageDlg.h"
+#include "links/DialogLabelTexts.h"
 #include "links/PreferencesLinkLists.h"
 #include "links/ScoreboardConfig.h"
 #include "model/CVextraDoc.h"
@@ -66,11 +67,6 @@ const bool Registered = [] {
 
 CString Text(const CString& key, const CString& fallback) { return ConfigText(CString(u"\\Strings\\") + key, fallback); }
 
-CString Label(const CString& key, const CString& fallback) { return Text(key, fallback) + u":"; }
-
-CString ConnectText() { return Text(u"Network\\Connect", u"network (connect)"); }
-CString ListenText() { return Text(u"Network\\Listen", u"network (listen)"); }
-CString UdpText() { return Text(u"Network\\UDP", u"network (UDP)"); }
 
 constexpr int kSerialLabels[] = {Page::IdBaudLabel, Page::IdDataBitsLabel, Page::IdParityLabel,
                                  Page::IdStopBitsLabel, Page::IdFlowLabel};
@@ -132,36 +128,24 @@ bool CPreferencesScoreboardGeneralPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    struct LabelText {
-        int id;
-        const char16_t* key;
-        const char16_t* fallback;
-        bool colon;
-    };
-    static const LabelText texts[] = {
-        {IdNew, u"Dialogs\\Preferences\\Scoreboard\\New", u"New", false},
-        {IdDelete, u"Dialogs\\Preferences\\Scoreboard\\Delete", u"Delete", false},
-        {IdNameLabel, u"Dialogs\\Preferences\\Scoreboard\\Name", u"Name", true},
-        {IdResultScriptsLabel, u"Dialogs\\Preferences\\Scoreboard\\ResultScripts", u"Result Scripts", true},
-        {IdMetricLabel, u"Dialogs\\Preferences\\Scoreboard\\Metric", u"Metric", true},
-        {IdEnglishLabel, u"Dialogs\\Preferences\\Scoreboard\\English", u"English", true},
-        {IdStandingsLabel, u"Dialogs\\Preferences\\Scoreboard\\StandingsScript", u" Standings Script", true},
-        {IdLinkLabel, u"Dialogs\\Preferences\\Communication\\Serial", u"Serial", true},
-        {IdBaudLabel, u"Dialogs\\Preferences\\Communication\\BaudRate", u"Baud", true},
-        {IdDataBitsLabel, u"Dialogs\\Preferences\\Communication\\DataBits", u"Data Bits", true},
-        {IdParityLabel, u"Dialogs\\Preferences\\Communication\\Parity", u"Parity", true},
-        {IdStopBitsLabel, u"Dialogs\\Preferences\\Communication\\StopBits", u"Stop Bits", true},
-        {IdFlowLabel, u"Dialogs\\Preferences\\Communication\\FlowControl", u"Flow Control", true},
-        {IdPortLabel, u"Dialogs\\Preferences\\Communication\\Port", u"Port Number", true},
-        {IdAddressLabel, u"Dialogs\\Preferences\\Communication\\IPAddress", u"IP Address", true},
-        {IdCharModeLabel, u"Dialogs\\Preferences\\Scoreboard\\CharMode", u"Code Set", true},
-        {IdSingleByte, u"CharMode\\SingleByte", u"Single Byte", false},
-        {IdUnicode, u"CharMode\\Unicode", u"Unicode", false},
-        {IdSettings, u"Dialogs\\Preferences\\Scoreboard\\Settings", u"Settings...", false},
-        {IdMessage, u"Dialogs\\Preferences\\Scoreboard\\Message", u"Message...", false},
-    };
-    for (const LabelText& t : texts)
-        SetDlgItemText(t.id, t.colon ? Label(t.key, t.fallback) : Text(t.key, t.fallback));
+    SetLabelTexts(this, u"\\Strings\\Dialogs\\Preferences\\Scoreboard\\", {
+        {IdNew, u"New", u"New", false},
+        {IdDelete, u"Delete", u"Delete", false},
+        {IdNameLabel, u"Name", u"Name", true},
+        {IdResultScriptsLabel, u"ResultScripts", u"Result Scripts", true},
+        {IdMetricLabel, u"Metric", u"Metric", true},
+        {IdEnglishLabel, u"English", u"English", true},
+        {IdStandingsLabel, u"StandingsScript", u" Standings Script", true},
+        {IdCharModeLabel, u"CharMode", u"Code Set", true},
+        {IdSettings, u"Settings", u"Settings...", false},
+        {IdMessage, u"Message", u"Message...", false},
+    });
+    SetLabelTexts(this, u"\\Strings\\CharMode\\", {
+        {IdSingleByte, u"SingleByte", u"Single Byte", false},
+        {IdUnicode, u"Unicode", u"Unicode", false},
+    });
+    SetLinkLabelTexts(this, {IdLinkLabel, IdBaudLabel, IdDataBitsLabel, IdParityLabel, IdStopBitsLabel, IdFlowLabel,
+                             IdPortLabel, IdAddressLabel});
     for (CWnd* child : Children())
         child->SetFont(&NormalFont);
     SetIcon(127, false);
@@ -326,30 +310,14 @@ void CPreferencesScoreboardGeneralPage::FillPortList()
         if (PortOffered(port) || name == ownPort)
             m_linkList.AddString(name);
     }
-    m_linkList.AddString(ConnectText());
-    m_linkList.AddString(ListenText());
-    m_linkList.AddString(UdpText());
+    m_linkList.AddString(NetworkConnectText());
+    m_linkList.AddString(NetworkListenText());
+    m_linkList.AddString(NetworkUdpText());
 }
 
 void CPreferencesScoreboardGeneralPage::FillLinkLists()
 {
-    m_baudList.ResetContent();
-    for (const char16_t* rate : {u"300", u"600", u"1200", u"2400", u"4800", u"9600", u"14400", u"19200", u"38400",
-                                 u"57600", u"115200"})
-        m_baudList.AddString(Text(CString(u"Serial\\BaudRates\\") + rate, rate));
-    m_parityList.ResetContent();
-    m_parityList.AddString(Text(u"Serial\\Parity\\None", u"None"));
-    m_parityList.AddString(Text(u"Serial\\Parity\\Even", u"Even"));
-    m_stopBitsList.ResetContent();
-    m_stopBitsList.AddString(Text(u"Serial\\StopBits\\One", u"1"));
-    m_stopBitsList.AddString(Text(u"Serial\\StopBits\\Two", u"2"));
-    m_dataBitsList.ResetContent();
-    m_dataBitsList.AddString(Text(u"Serial\\DataBits\\Seven", u"7"));
-    m_dataBitsList.AddString(Text(u"Serial\\DataBits\\Eight", u"8"));
-    m_flowList.ResetContent();
-    m_flowList.AddString(Text(u"Serial\\FlowControl\\None", u"None"));
-    m_flowList.AddString(u"RTS/CTS");
-    m_flowList.AddString(u"XOn/XOff");
+    FillSerialLists(m_baudList, m_dataBitsList, m_parityList, m_stopBitsList, m_flowList);
 }
 
 void CPreferencesScoreboardGeneralPage::ShowLinkControls()
@@ -359,17 +327,7 @@ void CPreferencesScoreboardGeneralPage::ShowLinkControls()
     const KRString* link = group ? group->GetStringNode(u"SerialPort") : nullptr;
     if (link) {
         ParseLinkSettings(link->m_value);
-        if (m_link.type == -1) {
-            position = m_linkList.FindStringExact(-1, ConnectText());
-        } else if (m_link.type == -2) {
-            position = m_linkList.FindStringExact(-1, ListenText());
-        } else if (m_link.type == -3) {
-            position = m_linkList.FindStringExact(-1, UdpText());
-        } else if (m_link.type > 0) {
-            CString name;
-            name.Format(u"COM%ld", m_link.type);
-            position = m_linkList.FindStringExact(-1, name);
-        }
+        position = ConnectionSelection(m_linkList, m_link.type, m_link.type > 0 ? m_link.type : 0);
     }
     m_linkList.SetCurSel(position);
     m_baudList.SetCurSel(BaudPosition(m_link.baud));
@@ -395,7 +353,8 @@ void CPreferencesScoreboardGeneralPage::ReadLinkControls()
 void CPreferencesScoreboardGeneralPage::OnLinkChanged()
 {
     const int position = m_linkList.GetCurSel();
-    m_link.type = LinkTypeFromEntry(position, SelectedText(m_linkList), ConnectText(), ListenText(), UdpText());
+    m_link.type = LinkTypeFromEntry(position, SelectedText(m_linkList), NetworkConnectText(), NetworkListenText(),
+                                    NetworkUdpText());
     EnableControls(true);
 }
 

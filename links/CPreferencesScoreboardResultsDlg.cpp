@@ -3,6 +3,7 @@
 #include "app/AppFonts.h"
 #include "app/MarkDataShell.h"
 #include "foundation/KRNode.h"
+#include "links/DialogLabelTexts.h"
 #include "links/ScoreboardLinkSettings.h"
 
 namespace {
@@ -86,13 +87,7 @@ bool CPreferencesScoreboardResultsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetDlgItemText(IdName, m_name);
-    struct LabelText {
-        int id;
-        const char16_t* key;
-        const char16_t* fallback;
-        bool colon;
-    };
-    static const LabelText texts[] = {
+    SetLabelTexts(this, u"\\Strings\\Dialogs\\Preferences\\Scoreboard\\Results\\", {
         {IdResultsLabel, u"Results", u"Results", true},
         {IdResultsOff, u"ResultsOff", u"Off", false},
         {IdResultsManual, u"ResultsManual", u"Manual", false},
@@ -112,11 +107,7 @@ bool CPreferencesScoreboardResultsDlg::OnInitDialog()
         {IdSecondsLabel, u"Seconds", u"Seconds", false},
         {IdOutputValid, u"OutputValid", u"Only Output Valid Marks During Simultaneous Display", false},
         {IdOutputAthleteTimer, u"OutputAthleteTimer", u"Output Athlete Timer (turns off results output)", false},
-    };
-    for (const LabelText& t : texts) {
-        const CString text = Text(t.key, t.fallback);
-        SetDlgItemText(t.id, t.colon ? text + u":" : text);
-    }
+    });
     SetDlgItemText(IDOK, ConfigText(u"\\Strings\\General\\OK", u"OK"));
     SetDlgItemText(IDCANCEL, ConfigText(u"\\Strings\\General\\Cancel", u"Cancel"));
     for (CWnd* child : Children())

@@ -4,6 +4,7 @@
 #include "app/MarkDataShell.h"
 #include "app/PluginExports.h"
 #include "foundation/KRNode.h"
+#include "links/DialogLabelTexts.h"
 #include "plugins/tacheon/CVXTacheon.h"
 
 namespace {
@@ -109,18 +110,11 @@ bool CPreferencesTacheonGeneralPage::OnInitDialog()
 {
     CPreferencesPage::OnInitDialog();
     const CString base = u"\\Strings\\Dialogs\\Preferences\\Tacheon\\";
-    const CString comm = u"\\Strings\\Dialogs\\Preferences\\Communication\\";
     SetItemText(IdDisable, base + u"Disable", u"Disable Plug-in");
     SetItemText(IdModelLabel, base + u"Laser", u"Laser", true);
     SetItemText(IdMethodLabel, base + u"Measure", u"Measure", true);
-    SetItemText(IdConnectionLabel, comm + u"Serial", u"Serial", true);
-    SetItemText(IdBaudLabel, comm + u"BaudRate", u"Baud", true);
-    SetItemText(IdDataBitsLabel, comm + u"DataBits", u"Data Bits", true);
-    SetItemText(IdParityLabel, comm + u"Parity", u"Parity", true);
-    SetItemText(IdStopBitsLabel, comm + u"StopBits", u"Stop Bits", true);
-    SetItemText(IdFlowLabel, comm + u"FlowControl", u"Flow Control", true);
-    SetItemText(IdPortLabel, comm + u"Port", u"Port Number", true);
-    SetItemText(IdAddressLabel, comm + u"IPAddress", u"IP Address", true);
+    SetLinkLabelTexts(this, {IdConnectionLabel, IdBaudLabel, IdDataBitsLabel, IdParityLabel, IdStopBitsLabel,
+                             IdFlowLabel, IdPortLabel, IdAddressLabel});
     SetItemText(IdPromptJump, base + u"PromptJump", u"Prompt the user to select a jump board");
     SetItemText(IdTimerLabel, base + u"TransferTime", u"Data Transfer Timer (ms)", true);
     ApplyPageLook();

@@ -4,6 +4,7 @@
 #include "app/MarkDataShell.h"
 #include "app/PluginExports.h"
 #include "foundation/KRNode.h"
+#include "links/DialogLabelTexts.h"
 #include "plugins/wind/CVXWind.h"
 
 namespace {
@@ -118,7 +119,6 @@ bool CPreferencesWindGeneralPage::OnInitDialog()
 {
     CPreferencesPage::OnInitDialog();
     const CString base = u"\\Strings\\Dialogs\\Preferences\\Wind\\";
-    const CString comm = u"\\Strings\\Dialogs\\Preferences\\Communication\\";
     SetItemText(IdDisable, base + u"Disable", u"Disable Plug-in");
     SetItemText(IdModeLabel, base + u"Mode", u"Mode", true);
     SetItemText(IdManual, base + u"Manual", u"Manual");
@@ -126,14 +126,8 @@ bool CPreferencesWindGeneralPage::OnInitDialog()
     SetItemText(IdModuleLabel, base + u"Module", u"Module", true);
     SetItemText(IdIntervalLabel, base + u"Interval", u"Interval", true);
     SetItemText(IdSeconds, base + u"Seconds", u"Seconds");
-    SetItemText(IdConnectionLabel, comm + u"Serial", u"Serial", true);
-    SetItemText(IdBaudLabel, comm + u"BaudRate", u"Baud", true);
-    SetItemText(IdDataBitsLabel, comm + u"DataBits", u"Data Bits", true);
-    SetItemText(IdParityLabel, comm + u"Parity", u"Parity", true);
-    SetItemText(IdStopBitsLabel, comm + u"StopBits", u"Stop Bits", true);
-    SetItemText(IdFlowLabel, comm + u"FlowControl", u"Flow Control", true);
-    SetItemText(IdPortLabel, comm + u"Port", u"Port Number", true);
-    SetItemText(IdAddressLabel, comm + u"IPAddress", u"IP Address", true);
+    SetLinkLabelTexts(this, {IdConnectionLabel, IdBaudLabel, IdDataBitsLabel, IdParityLabel, IdStopBitsLabel,
+                             IdFlowLabel, IdPortLabel, IdAddressLabel});
     ApplyPageLook();
 
     ShowItem(IdDisable, false);

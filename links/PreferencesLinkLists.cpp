@@ -20,10 +20,6 @@ const char16_t* const kConnect = u"\\Strings\\Network\\Connect";
 const char16_t* const kListen = u"\\Strings\\Network\\Listen";
 const char16_t* const kUdp = u"\\Strings\\Network\\UDP";
 
-CString ConnectText() { return ConfigText(kConnect, u"network (connect)"); }
-CString ListenText() { return ConfigText(kListen, u"network (listen)"); }
-CString UdpText() { return ConfigText(kUdp, u"network (UDP)"); }
-
 void SetIntNode(const CString& path, int value)
 {
     if (KRInt* node = ConfigRoot ? ConfigRoot->GetInt(path) : nullptr)
@@ -33,6 +29,42 @@ void SetIntNode(const CString& path, int value)
 CComboBox* Combo(CDialog* page, int id) { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
 
 } // namespace
+
+CString NetworkConnectText() { return ConfigText(kConnect, u"network (connect)"); }
+CString NetworkListenText() { return ConfigText(kListen, u"network (listen)"); }
+CString NetworkUdpText() { return ConfigText(kUdp, u"network (UDP)"); }
+
+void FillSerialLists(CComboBox& baud, CComboBox& dataBits, CComboBox& parity, CComboBox& stopBits, CComboBox& flow)
+{
+    baud.ResetContent();
+    for (int rate : kBaudRates)
+        baud.AddString(ConfigText(CString::Formatted(u"\\Strings\\Serial\\BaudRates\\%d", rate),
+                                  CString::Formatted(u"%d", rate)));
+    parity.ResetContent();
+    parity.AddString(ConfigText(u"\\Strings\\Serial\\Parity\\None", u"None"));
+    parity.AddString(ConfigText(u"\\Strings\\Serial\\Parity\\Even", u"Even"));
+    stopBits.ResetContent();
+    stopBits.AddString(ConfigText(u"\\Strings\\Serial\\StopBits\\One", u"1"));
+    stopBits.AddString(ConfigText(u"\\Strings\\Serial\\StopBits\\Two", u"2"));
+    dataBits.ResetContent();
+    dataBits.AddString(ConfigText(u"\\Strings\\Serial\\DataBits\\Seven", u"7"));
+    dataBits.AddString(ConfigText(u"\\Strings\\Serial\\DataBits\\Eight", u"8"));
+    flow.ResetContent();
+    flow.AddString(ConfigText(u"\\Strings\\Serial\\FlowControl\\None", u"None"));
+    flow.AddString(u"RTS/CTS");
+    flow.AddString(u"XOn/XOff");
+}
+
+int ConnectionSelection(const CComboBox& list, int connectionType, int comPort)
+{
+    if (connectionType == -1)
+        return list.FindStringExact(-1, NetworkConnectText());
+    if (connectionType == -2)
+        return list.FindStringExact(-1, NetworkListenText());
+    if (connectionType == -3)
+        return list.FindStringExact(-1, NetworkUdpText());
+    return comPort != 0 ? list.FindStringExact(-1, CString::Formatted(u"COM%ld", comPort)) : 0;
+}
 
 int BaudRateIndex(int baud)
 {
@@ -57,11 +89,11 @@ ConnectionChoice ConnectionChoiceFor(int position, const CString& text)
     ConnectionChoice choice;
     if (position == 0) {
         choice.setsPort = true;
-    } else if (text == ConnectText()) {
+    } else if (text == NetworkConnectText()) {
         choice.connectionType = -1;
-    } else if (text == ListenText()) {
+    } else if (text == NetworkListenText()) {
         choice.connectionType = -2;
-    } else if (text == UdpText()) {
+    } else if (text == NetworkUdpText()) {
         choice.connectionType = -3;
     } else if (text.GetLength() < 3) {
         choice.setsPort = true;
@@ -123,48 +155,17 @@ void CPreferencesLinkLists::Fill(CVextraDoc* doc)
         if (free || name == own)
             connection->AddString(name);
     }
-    connection->AddString(ConnectText());
+    connection->AddString(NetworkConnectText());
 
-    CComboBox* baud = Combo(m_page, m_ids.baud);
-    baud->ResetContent();
-    for (int rate : kBaudRates)
-        baud->AddString(ConfigText(CString::Formatted(u"\\Strings\\Serial\\BaudRates\\%d", rate),
-                                   CString::Formatted(u"%d", rate)));
-    CComboBox* parity = Combo(m_page, m_ids.parity);
-    parity->ResetContent();
-    parity->AddString(ConfigText(u"\\Strings\\Serial\\Parity\\None", u"None"));
-    parity->AddString(ConfigText(u"\\Strings\\Serial\\Parity\\Even", u"Even"));
-    CComboBox* stopBits = Combo(m_page, m_ids.stopBits);
-    stopBits->ResetContent();
-    stopBits->AddString(ConfigText(u"\\Strings\\Serial\\StopBits\\One", u"1"));
-    stopBits->AddString(ConfigText(u"\\Strings\\Serial\\StopBits\\Two", u"2"));
-    CComboBox* dataBits = Combo(m_page, m_ids.dataBits);
-    dataBits->ResetContent();
-    dataBits->AddString(ConfigText(u"\\Strings\\Serial\\DataBits\\Seven", u"7"));
-    dataBits->AddString(ConfigText(u"\\Strings\\Serial\\DataBits\\Eight", u"8"));
-    CComboBox* flow = Combo(m_page, m_ids.flow);
-    flow->ResetContent();
-    flow->AddString(ConfigText(u"\\Strings\\Serial\\FlowControl\\None", u"None"));
-    flow->AddString(u"RTS/CTS");
-    flow->AddString(u"XOn/XOff");
+    FillSerialLists(*Combo(m_page, m_ids.baud), *Combo(m_page, m_ids.dataBits), *Combo(m_page, m_ids.parity),
+                    *Combo(m_page, m_ids.stopBits), *Combo(m_page, m_ids.flow));
 }
 
 void CPreferencesLinkLists::Select()
 {
     CComboBox* connection = Combo(m_page, m_ids.connection);
-    const int type = StoredConnectionType();
-    int selection = -1;
-    if (type == -1) {
-        selection = connection->FindStringExact(-1, ConnectText());
-    } else if (type == -2) {
-        selection = connection->FindStringExact(-1, ListenText());
-    } else if (type == -3) {
-        selection = connection->FindStringExact(-1, UdpText());
-    } else {
-        const int port = ConfigInt(Key(u"Serial\\ComPort"), 0);
-        selection = port != 0 ? connection->FindStringExact(-1, CString::Formatted(u"COM%ld", port)) : 0;
-    }
-    connection->SetCurSel(selection);
+    const int port = ConfigInt(Key(u"Serial\\ComPort"), 0);
+    connection->SetCurSel(ConnectionSelection(*connection, StoredConnectionType(), port));
 
     Combo(m_page, m_ids.baud)->SetCurSel(BaudRateIndex(ConfigInt(Key(u"Serial\\BaudRate"), 9600)));
     Combo(m_page, m_ids.dataBits)->SetCurSel(DataBitsIndex(ConfigInt(Key(u"Serial\\DataBits"), 8)));

@@ -33,6 +33,20 @@ struct ConnectionChoice {
 };
 ConnectionChoice ConnectionChoiceFor(int position, const CString& text);
 
+class CComboBox;
+
+// The network entries of a connection list.
+CString NetworkConnectText();
+CString NetworkListenText();
+CString NetworkUdpText();
+
+// Fills the serial parameter lists with their entries, in the order of the Index/At mappings above.
+void FillSerialLists(CComboBox& baud, CComboBox& dataBits, CComboBox& parity, CComboBox& stopBits, CComboBox& flow);
+
+// The position of a connection list that shows a stored connection type: a network entry, the
+// port's "COMn" entry, or "<none>" (0) when no port is stored; -1 when the list lacks the entry.
+int ConnectionSelection(const CComboBox& list, int connectionType, int comPort);
+
 // The port-in-use test over the configuration: false when a device or scoreboard holds the port.
 bool ComPortFreeInConfig(int port);
 
