@@ -69,6 +69,15 @@ const bool Registered = [] {
     return true;
 }();
 
+// A height somebody has jumped at (or after) is neither added before nor deleted.
+void AlertHeightJumped()
+{
+    AdminAlert(u"CantAddDeleteBarHeight",
+               u"Unable to Add or Delete this bar height because one or more athlete's have jumped at or after "
+               u"this bar height.",
+               MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 CViewBarHeightsDlg::CViewBarHeightsDlg(CWnd* parent) : CDialog(IDD, parent), m_parentWnd(parent)
@@ -216,28 +225,30 @@ bool CViewBarHeightsDlg::SomeoneJumpedFrom(int height, bool after)
     return false;
 }
 
-void CViewBarHeightsDlg::OnAddHeight()
+void CViewBarHeightsDlg::EditHeight(int mode, int index)
 {
-    int s = m_list.GetCurSel();
-    if (s < 0)
-        s = m_list.GetCount() - 1;
-    if (SomeoneJumpedFrom(s, true)) {
-        AdminAlert(u"CantAddDeleteBarHeight",
-                   u"Unable to Add or Delete this bar height because one or more athlete's have jumped at or after "
-                   u"this bar height.",
-                   MB_OK | MB_ICONWARNING);
-        return;
-    }
     CDistanceSelectorDlg selector(this);
     selector.m_selection.m_pDoc = m_pDoc;
     selector.m_selection.m_eventIndex = m_eventIndex;
     selector.m_selection.m_roundIndex = m_roundIndex;
     selector.m_selection.m_flightIndex = m_flightIndex;
     selector.m_selection.m_athleteIndex = 0;
-    selector.m_selection.m_mode = CDistanceSelection::ModeAddHeight;
-    selector.m_selection.m_barHeightIndex = s;
+    selector.m_selection.m_mode = mode;
+    selector.m_selection.m_barHeightIndex = index;
     if (selector.DoModal() == IDOK)
         FillList();
+}
+
+void CViewBarHeightsDlg::OnAddHeight()
+{
+    int s = m_list.GetCurSel();
+    if (s < 0)
+        s = m_list.GetCount() - 1;
+    if (SomeoneJumpedFrom(s, true)) {
+        AlertHeightJumped();
+        return;
+    }
+    EditHeight(CDistanceSelection::ModeAddHeight, s);
 }
 
 void CViewBarHeightsDlg::OnDeleteHeight()
@@ -248,10 +259,7 @@ void CViewBarHeightsDlg::OnDeleteHeight()
         return;
     }
     if (SomeoneJumpedFrom(s, false)) {
-        AdminAlert(u"CantAddDeleteBarHeight",
-                   u"Unable to Add or Delete this bar height because one or more athlete's have jumped at or after "
-                   u"this bar height.",
-                   MB_OK | MB_ICONWARNING);
+        AlertHeightJumped();
         return;
     }
     if (!IsFirstButton(AfxMessageBox(AdminText(u"Prompts\\AreYouSure", u"Are you sure?"), MB_YESNO | MB_ICONQUESTION)))
@@ -274,16 +282,7 @@ void CViewBarHeightsDlg::OnModifyHeight()
                                   u"Continuing could make your results invalid.  Do you wish to continue?",
                                   MB_YESNO | MB_ICONQUESTION)))
         return;
-    CDistanceSelectorDlg selector(this);
-    selector.m_selection.m_pDoc = m_pDoc;
-    selector.m_selection.m_eventIndex = m_eventIndex;
-    selector.m_selection.m_roundIndex = m_roundIndex;
-    selector.m_selection.m_flightIndex = m_flightIndex;
-    selector.m_selection.m_athleteIndex = 0;
-    selector.m_selection.m_mode = CDistanceSelection::ModeModifyHeight;
-    selector.m_selection.m_barHeightIndex = s;
-    if (selector.DoModal() == IDOK)
-        FillList();
+    EditHeight(CDistanceSelection::ModeModifyHeight, s);
 }
 
 void CViewBarHeightsDlg::OnHeightSelect()

@@ -46,6 +46,9 @@ private:
     // True when an athlete of the competition order has a mark after the height (strictly after
     // when `after`, else at it or after).
     bool SomeoneJumpedFrom(int height, bool after);
+    // Adds (before) or changes the bar height at `index` in the distance selector; the list is
+    // filled anew when it is confirmed.
+    void EditHeight(int mode, int index);
 
     CWnd* m_parentWnd = nullptr;
 };
