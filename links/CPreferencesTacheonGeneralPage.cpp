@@ -25,27 +25,13 @@ const bool Registered = [] {
         {P::IdModel, WndKind::ComboBox, "", 104, 20, 150, 100, list},
         {P::IdMethodLabel, WndKind::Static, "Measure:", 10, 40, 90, 10},
         {P::IdMethod, WndKind::ComboBox, "", 104, 38, 150, 80, list},
-        {P::IdConnectionLabel, WndKind::Static, "Serial Port:", 10, 58, 90, 10},
-        {P::IdConnection, WndKind::ComboBox, "", 104, 56, 150, 100, list},
-        {P::IdBaudLabel, WndKind::Static, "Baud:", 10, 76, 90, 10},
-        {P::IdBaud, WndKind::ComboBox, "", 104, 74, 80, 100, list},
-        {P::IdDataBitsLabel, WndKind::Static, "Data Bits:", 10, 92, 90, 10},
-        {P::IdDataBits, WndKind::ComboBox, "", 104, 90, 80, 60, list},
-        {P::IdParityLabel, WndKind::Static, "Parity:", 10, 108, 90, 10},
-        {P::IdParity, WndKind::ComboBox, "", 104, 106, 80, 60, list},
-        {P::IdStopBitsLabel, WndKind::Static, "Stop Bits:", 10, 124, 90, 10},
-        {P::IdStopBits, WndKind::ComboBox, "", 104, 122, 80, 60, list},
-        {P::IdFlowLabel, WndKind::Static, "Flow Control:", 10, 140, 90, 10},
-        {P::IdFlow, WndKind::ComboBox, "", 104, 138, 80, 60, list},
-        // The network controls lie over the serial ones; one set or the other is shown.
-        {P::IdAddressLabel, WndKind::Static, "IP Address:", 10, 76, 90, 10},
-        {P::IdAddress, WndKind::Edit, "", 104, 74, 100, 12, WS_TABSTOP | WS_BORDER},
-        {P::IdPortLabel, WndKind::Static, "Port:", 10, 92, 90, 10},
-        {P::IdPort, WndKind::Edit, "", 104, 90, 60, 12, WS_TABSTOP | WS_BORDER | ES_NUMBER},
+    };
+    AppendLinkItems<P>(t, 90, 56);
+    t.items.insert(t.items.end(), {
         {P::IdPromptJump, WndKind::CheckBox, "Prompt the user to select a jump board", 10, 160, 276, 10, WS_TABSTOP},
         {P::IdTimerLabel, WndKind::Static, "Data Transfer Timer (ms):", 10, 178, 120, 10},
         {P::IdTimer, WndKind::Edit, "", 134, 176, 50, 12, WS_TABSTOP | WS_BORDER | ES_NUMBER},
-    };
+    });
     CResources::AddDialog(t);
     return true;
 }();

@@ -29,24 +29,8 @@ const bool Registered = [] {
         {P::IdIntervalLabel, WndKind::Static, "Interval:", 10, 56, 70, 10},
         {P::IdInterval, WndKind::Edit, "", 84, 54, 40, 12, WS_TABSTOP | WS_BORDER},
         {P::IdSeconds, WndKind::Static, "Seconds", 130, 56, 60, 10},
-        {P::IdConnectionLabel, WndKind::Static, "Serial Port:", 10, 74, 70, 10},
-        {P::IdConnection, WndKind::ComboBox, "", 84, 72, 150, 100, list},
-        {P::IdBaudLabel, WndKind::Static, "Baud:", 10, 92, 70, 10},
-        {P::IdBaud, WndKind::ComboBox, "", 84, 90, 80, 100, list},
-        {P::IdDataBitsLabel, WndKind::Static, "Data Bits:", 10, 108, 70, 10},
-        {P::IdDataBits, WndKind::ComboBox, "", 84, 106, 80, 60, list},
-        {P::IdParityLabel, WndKind::Static, "Parity:", 10, 124, 70, 10},
-        {P::IdParity, WndKind::ComboBox, "", 84, 122, 80, 60, list},
-        {P::IdStopBitsLabel, WndKind::Static, "Stop Bits:", 10, 140, 70, 10},
-        {P::IdStopBits, WndKind::ComboBox, "", 84, 138, 80, 60, list},
-        {P::IdFlowLabel, WndKind::Static, "Flow Control:", 10, 156, 70, 10},
-        {P::IdFlow, WndKind::ComboBox, "", 84, 154, 80, 60, list},
-        // The network controls lie over the serial ones; one set or the other is shown.
-        {P::IdAddressLabel, WndKind::Static, "IP Address:", 10, 92, 70, 10},
-        {P::IdAddress, WndKind::Edit, "", 84, 90, 100, 12, WS_TABSTOP | WS_BORDER},
-        {P::IdPortLabel, WndKind::Static, "Port:", 10, 108, 70, 10},
-        {P::IdPort, WndKind::Edit, "", 84, 106, 60, 12, WS_TABSTOP | WS_BORDER | ES_NUMBER},
     };
+    AppendLinkItems<P>(t, 70, 72);
     CResources::AddDialog(t);
     return true;
 }();

@@ -8,6 +8,7 @@
 
 #include "foundation/CString.h"
 #include "foundation/DecimalText.h"
+#include "platform/Resources.h"
 
 class CDialog;
 class CVextraDoc;
@@ -49,6 +50,35 @@ int ConnectionSelection(const CComboBox& list, int connectionType, int comPort);
 
 // The port-in-use test over the configuration: false when a device or scoreboard holds the port.
 bool ComPortFreeInConfig(int port);
+
+// The link controls of a device page's template: the connection list at `top`, the serial lists in
+// rows below it, and the network edits lying over the first two serial rows (one set or the other
+// is shown). P names the controls IdConnectionLabel, IdConnection, IdBaudLabel, IdBaud and so on.
+template <class P>
+void AppendLinkItems(DialogTemplate& t, int labelWidth, int top)
+{
+    const int listX = 10 + labelWidth + 4;
+    const DWORD list = WS_TABSTOP | WS_VSCROLL;
+    const int row = top + 18; // the first serial row; the rows are 16 apart
+    t.items.insert(t.items.end(), {
+        {P::IdConnectionLabel, WndKind::Static, "Serial Port:", 10, top + 2, labelWidth, 10},
+        {P::IdConnection, WndKind::ComboBox, "", listX, top, 150, 100, list},
+        {P::IdBaudLabel, WndKind::Static, "Baud:", 10, row + 2, labelWidth, 10},
+        {P::IdBaud, WndKind::ComboBox, "", listX, row, 80, 100, list},
+        {P::IdDataBitsLabel, WndKind::Static, "Data Bits:", 10, row + 18, labelWidth, 10},
+        {P::IdDataBits, WndKind::ComboBox, "", listX, row + 16, 80, 60, list},
+        {P::IdParityLabel, WndKind::Static, "Parity:", 10, row + 34, labelWidth, 10},
+        {P::IdParity, WndKind::ComboBox, "", listX, row + 32, 80, 60, list},
+        {P::IdStopBitsLabel, WndKind::Static, "Stop Bits:", 10, row + 50, labelWidth, 10},
+        {P::IdStopBits, WndKind::ComboBox, "", listX, row + 48, 80, 60, list},
+        {P::IdFlowLabel, WndKind::Static, "Flow Control:", 10, row + 66, labelWidth, 10},
+        {P::IdFlow, WndKind::ComboBox, "", listX, row + 64, 80, 60, list},
+        {P::IdAddressLabel, WndKind::Static, "IP Address:", 10, row + 2, labelWidth, 10},
+        {P::IdAddress, WndKind::Edit, "", listX, row, 100, 12, WS_TABSTOP | WS_BORDER},
+        {P::IdPortLabel, WndKind::Static, "Port:", 10, row + 18, labelWidth, 10},
+        {P::IdPort, WndKind::Edit, "", listX, row + 16, 60, 12, WS_TABSTOP | WS_BORDER | ES_NUMBER},
+    });
+}
 
 struct LinkControlIds {
     int connection, baud, dataBits, parity, stopBits, flow, addressEdit, portNumber;
