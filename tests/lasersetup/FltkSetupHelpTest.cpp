@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Group.H>
-#include <FL/Fl_Window.H>
 
 #include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
@@ -17,55 +15,20 @@
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "tests/support/ConfigHome.h"
+#include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace {
 
+using vxtest::ClickControl;
+using vxtest::OnScreen;
+
 namespace fs = std::filesystem;
 
 class ShellApp : public CWinApp, public CVextraAppBase {
 };
-
-Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
-{
-    for (int i = 0; i < group->children(); ++i) {
-        Fl_Widget* child = group->child(i);
-        if (child->user_data() == wnd)
-            return child;
-        if (Fl_Group* sub = child->as_group())
-            if (Fl_Widget* found = FindWidget(sub, wnd))
-                return found;
-    }
-    return nullptr;
-}
-
-Fl_Window* WindowOf(const CWnd* wnd)
-{
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (w->user_data() == wnd || FindWidget(w, wnd))
-            return w;
-    return nullptr;
-}
-
-bool ClickControl(CWnd* control)
-{
-    Fl_Window* win = WindowOf(control);
-    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
-    if (!widget)
-        return false;
-    Fl::e_x = widget->x() + widget->w() / 2;
-    Fl::e_y = widget->y() + widget->h() / 2;
-    Fl::e_x_root = win->x() + Fl::e_x;
-    Fl::e_y_root = win->y() + Fl::e_y;
-    Fl::e_keysym = FL_Button + 1;
-    Fl::e_state = FL_BUTTON1;
-    Fl::e_is_click = 1;
-    Fl::handle(FL_PUSH, win);
-    Fl::e_state = 0;
-    Fl::handle(FL_RELEASE, win);
-    return true;
-}
 
 // Near the pictures' grass green, allowing for the JPEG's losses.
 bool Grass(uint32_t rgb)
@@ -96,17 +59,14 @@ TEST(FltkSetupHelp, ThePageIsDrawnAndTheButtonsWork)
     if (!x.Running())
         GTEST_SKIP() << x.Error();
     vxtest::TempDir dir;
-    vx::SetDataFolderOverride(dir / "data");
-    fs::create_directories(dir / "data");
+    vxtest::UseDataFolderIn(dir);
     fs::create_directories(dir / "bin" / "Help");
     for (const char* name : {"Discus_01.jpg", "Discus_02.jpg"})
         fs::copy_file(fs::path(VX_PROGRAM_DIR) / "Help" / name, dir / "bin" / "Help" / name);
     ShellApp app;
     app.SetAppFolder(CString::FromUtf8((dir / "bin").string()));
     app.SetProfilePath((dir / "profile").string());
-    KRRegisterTypes();
-    RegisterAppDefaultLines();
-    ConfigRoot = new KRegistry(DefaultConfigLines());
+    vxtest::LoadDefaultConfig();
     RegisterProgramIcons();
     {
         CFltkBackend backend;
@@ -126,10 +86,7 @@ TEST(FltkSetupHelp, ThePageIsDrawnAndTheButtonsWork)
                 CFltkBackend::Flush();
                 vxtest::XvfbDisplay::Image shot;
                 if (s->x->Screenshot(shot)) {
-                    CRect win;
-                    viewer->GetWindowRect(&win);
-                    CRect r = viewer->m_picture.PlaceInParent();
-                    r.OffsetRect(win.left, win.top);
+                    CRect r = OnScreen(viewer, &viewer->m_picture);
                     s->area = r.Width() * r.Height();
                     s->grassOnPage1 = shot.Count(r.left, r.top, r.right, r.bottom, Grass);
                 }
@@ -147,10 +104,7 @@ TEST(FltkSetupHelp, ThePageIsDrawnAndTheButtonsWork)
         EXPECT_EQ(script.pageAfterNext, 2);
         EXPECT_TRUE(script.closed);
     }
-    delete ConfigRoot;
-    ConfigRoot = nullptr;
-    KRUnregisterTypes();
-    vx::SetDataFolderOverride({});
+    vxtest::DropConfigAndDataFolder();
 }
 
 } // namespace

@@ -2,9 +2,7 @@
 // keypad opened and a mark clicked in, the window closed with its close box; then the log, the
 // stored athlete and a screenshot.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -23,87 +21,23 @@
 #include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "tests/support/ConfigHome.h"
+#include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace {
 
+using vxtest::ClickControl;
+using vxtest::DarkerThan;
+using vxtest::FindWidget;
+using vxtest::OnScreen;
+using vxtest::SaveShot;
+using vxtest::TypeInto;
+using vxtest::WindowOf;
+
 class ShellApp : public CWinApp, public CVextraAppBase {
 };
-
-Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
-{
-    for (int i = 0; i < group->children(); ++i) {
-        Fl_Widget* child = group->child(i);
-        if (child->user_data() == wnd)
-            return child;
-        if (Fl_Group* sub = child->as_group())
-            if (Fl_Widget* found = FindWidget(sub, wnd))
-                return found;
-    }
-    return nullptr;
-}
-
-Fl_Window* WindowOf(const CWnd* wnd)
-{
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-        if (w->user_data() == wnd)
-            return w;
-        if (FindWidget(w, wnd))
-            return w;
-    }
-    return nullptr;
-}
-
-// A mouse click in the middle of the control's widget.
-bool ClickControl(CWnd* control)
-{
-    Fl_Window* win = WindowOf(control);
-    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
-    if (!widget)
-        return false;
-    Fl::e_x = widget->x() + widget->w() / 2;
-    Fl::e_y = widget->y() + widget->h() / 2;
-    Fl::e_x_root = win->x() + Fl::e_x;
-    Fl::e_y_root = win->y() + Fl::e_y;
-    Fl::e_keysym = FL_Button + 1;
-    Fl::e_state = FL_BUTTON1;
-    Fl::e_is_click = 1;
-    Fl::handle(FL_PUSH, win);
-    Fl::e_state = 0;
-    Fl::handle(FL_RELEASE, win);
-    return true;
-}
-
-// Characters typed into the control's widget.
-bool TypeInto(CWnd* control, const char* text)
-{
-    Fl_Window* win = WindowOf(control);
-    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
-    if (!widget)
-        return false;
-    widget->take_focus();
-    for (const char* p = text; *p; ++p) {
-        static char one[2];
-        one[0] = *p;
-        one[1] = 0;
-        Fl::e_keysym = static_cast<unsigned char>(*p);
-        Fl::e_text = one;
-        Fl::e_length = 1;
-        Fl::e_state = 0;
-        Fl::handle(FL_KEYBOARD, win);
-    }
-    return true;
-}
-
-CRect OnScreen(CWnd* dlg, CWnd* control)
-{
-    CRect win;
-    dlg->GetWindowRect(&win);
-    CRect r = control->PlaceInParent();
-    r.OffsetRect(win.left, win.top);
-    return r;
-}
 
 // Every label shows its text at its left end (nothing painted over it), and every group box's
 // caption rises above its frame line instead of sitting inside the frame.
@@ -131,21 +65,15 @@ class FltkMarkData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
+        vxtest::UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        vxtest::LoadDefaultConfig();
         RegisterProgramIcons();
         app.OpenLogFile();
     }
     void TearDown() override
     {
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        vxtest::DropConfigAndDataFolder();
     }
 
     vxtest::TempDir m_dir;
@@ -259,22 +187,9 @@ TEST_F(FltkMarkData, TypeAnIdEnterAMarkAndClose)
     ASSERT_TRUE(dlg.Grid().GetCellRect(1, 1, &cell));
     CRect grid;
     dlg.Grid().GetWindowRect(&grid);
-    int dark = 0;
-    for (int y = grid.top + cell.top; y < grid.top + cell.bottom && y < shot.height; ++y)
-        for (int xx = grid.left + cell.left; xx < grid.left + cell.right && xx < shot.width; ++xx) {
-            uint32_t p = shot.At(xx, y);
-            if (((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80)
-                ++dark;
-        }
-    EXPECT_GT(dark, 10);
-    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR")) {
-        std::ofstream out(std::string(dir) + "/mark_data_window.ppm", std::ios::binary);
-        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-        for (uint32_t p : shot.rgb) {
-            char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-            out.write(rgb, 3);
-        }
-    }
+    cell.OffsetRect(grid.left, grid.top);
+    EXPECT_GT(DarkerThan(shot, cell, 80), 10);
+    SaveShot(shot, "mark_data_window.ppm");
 
     // The close box.
     Fl_Window* win = WindowOf(&dlg);

@@ -2,15 +2,11 @@
 // with its texts drawn above the tab strip, a tab click shows the Wind page alone, and OK
 // closes it with the settings stored.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Group.H>
-#include <FL/Fl_Window.H>
 
 #include "app/CVextraAppBase.h"
 #include "app/PluginExports.h"
@@ -24,73 +20,19 @@
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "plugins/wind/CVXWindDriver.h"
+#include "tests/support/ConfigHome.h"
+#include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace {
 
+using vxtest::ClickControl;
+using vxtest::OnScreen;
+using vxtest::SaveShot;
+
 class ShellApp : public CWinApp, public CVextraAppBase {
 };
-
-Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
-{
-    for (int i = 0; i < group->children(); ++i) {
-        Fl_Widget* child = group->child(i);
-        if (child->user_data() == wnd)
-            return child;
-        if (Fl_Group* sub = child->as_group())
-            if (Fl_Widget* found = FindWidget(sub, wnd))
-                return found;
-    }
-    return nullptr;
-}
-
-Fl_Window* WindowOf(const CWnd* wnd)
-{
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-        if (w->user_data() == wnd)
-            return w;
-        if (FindWidget(w, wnd))
-            return w;
-    }
-    return nullptr;
-}
-
-bool ClickControl(CWnd* control)
-{
-    Fl_Window* win = WindowOf(control);
-    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
-    if (!widget)
-        return false;
-    Fl::e_x = widget->x() + widget->w() / 2;
-    Fl::e_y = widget->y() + widget->h() / 2;
-    Fl::e_x_root = win->x() + Fl::e_x;
-    Fl::e_y_root = win->y() + Fl::e_y;
-    Fl::e_keysym = FL_Button + 1;
-    Fl::e_state = FL_BUTTON1;
-    Fl::e_is_click = 1;
-    Fl::handle(FL_PUSH, win);
-    Fl::e_state = 0;
-    Fl::handle(FL_RELEASE, win);
-    return true;
-}
-
-// A control's rectangle on the screen, through every parent up to the top-level window.
-CRect OnScreen(CWnd* control)
-{
-    CRect r = control->PlaceInParent();
-    for (CWnd* p = control->GetParent(); p; p = p->GetParent()) {
-        if (!p->GetParent()) {
-            CRect win;
-            p->GetWindowRect(&win);
-            r.OffsetRect(win.left, win.top);
-            break;
-        }
-        CRect place = p->PlaceInParent();
-        r.OffsetRect(place.left, place.top);
-    }
-    return r;
-}
 
 // Every shown label of the page has text pixels at its left end.
 void ExpectLabelsDrawn(CWnd* page, const vxtest::XvfbDisplay::Image& shot)
@@ -108,21 +50,12 @@ void ExpectLabelsDrawn(CWnd* page, const vxtest::XvfbDisplay::Image& shot)
     EXPECT_GT(labels, 0);
 }
 
-void SaveShot(const vxtest::XvfbDisplay::Image& shot, const char* name)
-{
-    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR"))
-        shot.SavePpm(std::string(dir) + "/" + name);
-}
-
 class FltkPreferences : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        vxtest::UseDataFolderIn(m_dir);
+        vxtest::LoadDefaultConfig();
         SetModelConfigRoot(ConfigRoot);
         RegisterProgramIcons();
         CPreferencesSheet::ResetActivePage();
@@ -130,10 +63,7 @@ protected:
     void TearDown() override
     {
         SetModelConfigRoot(nullptr);
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        vxtest::DropConfigAndDataFolder();
     }
 
     vxtest::TempDir m_dir;

@@ -2,15 +2,12 @@
 // the tab strip with its labels and the groups drawn, and a message of several lines shown as
 // lines.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Window.H>
 
 #include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
@@ -26,59 +23,21 @@
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
+#include "tests/support/ConfigHome.h"
+#include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace {
 
+using vxtest::OnScreen;
+using vxtest::SaveShot;
+using vxtest::WidgetOf;
+
 class ShellApp : public CWinApp, public CVextraAppBase {
 public:
     void PretendScoreboardLoaded() { m_scoreboardModule = this; }
 };
-
-Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
-{
-    for (int i = 0; i < group->children(); ++i) {
-        Fl_Widget* child = group->child(i);
-        if (child->user_data() == wnd)
-            return child;
-        if (Fl_Group* sub = child->as_group())
-            if (Fl_Widget* found = FindWidget(sub, wnd))
-                return found;
-    }
-    return nullptr;
-}
-
-Fl_Widget* WidgetOf(const CWnd* wnd)
-{
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (Fl_Widget* found = FindWidget(w, wnd))
-            return found;
-    return nullptr;
-}
-
-// A control's rectangle on the screen, through every parent up to the top-level window.
-CRect OnScreen(CWnd* control)
-{
-    CRect r = control->PlaceInParent();
-    for (CWnd* p = control->GetParent(); p; p = p->GetParent()) {
-        if (!p->GetParent()) {
-            CRect win;
-            p->GetWindowRect(&win);
-            r.OffsetRect(win.left, win.top);
-            break;
-        }
-        CRect place = p->PlaceInParent();
-        r.OffsetRect(place.left, place.top);
-    }
-    return r;
-}
-
-void SaveShot(const vxtest::XvfbDisplay::Image& shot, const char* name)
-{
-    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR"))
-        shot.SavePpm(std::string(dir) + "/" + name);
-}
 
 // One virtual server for the whole program: the toolkit keeps its connection once made.
 vxtest::XvfbDisplay& Display()
@@ -96,11 +55,8 @@ class FltkScoreboardTab : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        vxtest::UseDataFolderIn(m_dir);
+        vxtest::LoadDefaultConfig();
         SetModelConfigRoot(ConfigRoot);
         RegisterProgramIcons();
         CPreferencesSheet::ResetActivePage();
@@ -118,10 +74,7 @@ protected:
         CScoreboards::DeleteHost();
         ForgetScoreboardConfig();
         SetModelConfigRoot(nullptr);
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        vxtest::DropConfigAndDataFolder();
     }
 
     vxtest::TempDir m_dir;

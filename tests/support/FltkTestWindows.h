@@ -1,0 +1,136 @@
+// Helpers for tests that drive our windows through the real toolkit on a virtual X server:
+// finding a control's widget, clicking and typing into it, placing it on the screen and keeping
+// a screenshot. Header-only: the support library does not link the toolkit, the real-window test
+// programs do.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Window.H>
+
+#include "platform/CWnd.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace vxtest {
+
+// The widget that stands for the window, anywhere below the group.
+inline Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
+{
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Widget* child = group->child(i);
+        if (child->user_data() == wnd)
+            return child;
+        if (Fl_Group* sub = child->as_group())
+            if (Fl_Widget* found = FindWidget(sub, wnd))
+                return found;
+    }
+    return nullptr;
+}
+
+// The top-level window that is the window or holds it.
+inline Fl_Window* WindowOf(const CWnd* wnd)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w->user_data() == wnd || FindWidget(w, wnd))
+            return w;
+    return nullptr;
+}
+
+// The control's widget in whichever top-level window holds it.
+inline Fl_Widget* WidgetOf(const CWnd* wnd)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (Fl_Widget* found = FindWidget(w, wnd))
+            return found;
+    return nullptr;
+}
+
+// A mouse click in the middle of the control's widget.
+inline bool ClickControl(CWnd* control)
+{
+    Fl_Window* win = WindowOf(control);
+    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
+    if (!widget)
+        return false;
+    Fl::e_x = widget->x() + widget->w() / 2;
+    Fl::e_y = widget->y() + widget->h() / 2;
+    Fl::e_x_root = win->x() + Fl::e_x;
+    Fl::e_y_root = win->y() + Fl::e_y;
+    Fl::e_keysym = FL_Button + 1;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_is_click = 1;
+    Fl::handle(FL_PUSH, win);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, win);
+    return true;
+}
+
+// Characters typed into the control's widget.
+inline bool TypeInto(CWnd* control, const char* text)
+{
+    Fl_Window* win = WindowOf(control);
+    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
+    if (!widget)
+        return false;
+    widget->take_focus();
+    for (const char* p = text; *p; ++p) {
+        static char one[2];
+        one[0] = *p;
+        one[1] = 0;
+        Fl::e_keysym = static_cast<unsigned char>(*p);
+        Fl::e_text = one;
+        Fl::e_length = 1;
+        Fl::e_state = 0;
+        Fl::handle(FL_KEYBOARD, win);
+    }
+    return true;
+}
+
+// A control's rectangle on the screen, for a control placed directly in the dialog.
+inline CRect OnScreen(CWnd* dlg, CWnd* control)
+{
+    CRect win;
+    dlg->GetWindowRect(&win);
+    CRect r = control->PlaceInParent();
+    r.OffsetRect(win.left, win.top);
+    return r;
+}
+
+// A control's rectangle on the screen, through every parent up to the top-level window.
+inline CRect OnScreen(CWnd* control)
+{
+    CRect r = control->PlaceInParent();
+    for (CWnd* p = control->GetParent(); p; p = p->GetParent()) {
+        if (!p->GetParent()) {
+            CRect win;
+            p->GetWindowRect(&win);
+            r.OffsetRect(win.left, win.top);
+            break;
+        }
+        CRect place = p->PlaceInParent();
+        r.OffsetRect(place.left, place.top);
+    }
+    return r;
+}
+
+// Pixels of the rectangle whose three channels all stay below the level.
+inline int DarkerThan(const XvfbDisplay::Image& shot, const CRect& r, int level)
+{
+    return shot.Count(r.left, r.top, r.right, r.bottom, [level](uint32_t p) {
+        return static_cast<int>((p >> 16) & 0xFF) < level && static_cast<int>((p >> 8) & 0xFF) < level &&
+               static_cast<int>(p & 0xFF) < level;
+    });
+}
+
+// The screenshot kept under VX_SCREENSHOT_DIR for a look by eye, when that is set.
+inline void SaveShot(const XvfbDisplay::Image& shot, const char* name)
+{
+    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR"))
+        shot.SavePpm(std::string(dir) + "/" + name);
+}
+
+} // namespace vxtest
