@@ -11,6 +11,7 @@
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "tests/support/ConfigHome.h"
 #include "tests/support/TestFiles.h"
 
 // The shell with its boxes recorded instead of shown.
@@ -33,17 +34,12 @@ protected:
     {
         std::filesystem::create_directories(ProgramFolder());
         vx::SetDataFolderOverride(DataFolder());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        vxtest::LoadDefaultConfig();
         app.SetAppFolder(CString::FromUtf8(ProgramFolder().string()));
     }
     void TearDown() override
     {
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        vxtest::DropConfigAndDataFolder();
     }
     std::filesystem::path ProgramFolder() const { return m_dir / "program"; }
     std::filesystem::path DataFolder() const { return m_dir / "docs" / "Orvo" / "VextraLite"; }

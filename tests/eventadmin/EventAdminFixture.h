@@ -16,6 +16,7 @@
 #include "model/ModelServices.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
@@ -34,11 +35,8 @@ protected:
     EventAdminFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        UseDataFolderIn(m_dir);
+        LoadDefaultConfig();
         SetModelServices(&services);
         SetModelConfigRoot(ConfigRoot);
         CacheJumpBoardGroup(ConfigRoot);
@@ -50,10 +48,7 @@ protected:
         SetModelServices(nullptr);
         SetModelConfigRoot(nullptr);
         ForgetJumpBoardGroup();
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        DropConfigAndDataFolder();
     }
 
     // Texts of the box records, in order.

@@ -17,6 +17,7 @@
 #include "model/JumpBoards.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
@@ -32,15 +33,11 @@ protected:
     LaserSetupFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
+        UseDataFolderIn(m_dir);
         std::filesystem::create_directories(m_dir / "bin");
         app.SetAppFolder(CString::FromUtf8((m_dir / "bin").string()));
         app.SetProfilePath((m_dir / "profile").string());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        RegisterJumpBoardDefaults();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        LoadDefaultConfig(&RegisterJumpBoardDefaults);
         CacheJumpBoardGroup(ConfigRoot);
         app.OpenLogFile();
         doc.SetDataFolder((m_dir / "data").string());
@@ -54,10 +51,7 @@ protected:
     {
         ui.VerifyAllUsed();
         ForgetJumpBoardGroup();
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        DropConfigAndDataFolder();
     }
 
     void SetEventType(EventTypeCode code) { doc.GetRound(0, 0).m_eventType = code; }

@@ -16,6 +16,7 @@
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "tests/support/ConfigHome.h"
 #include "tests/support/TestFiles.h"
 
 namespace vxtest {
@@ -31,12 +32,9 @@ protected:
     MarkDataFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
+        UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        LoadDefaultConfig();
         app.OpenLogFile();
         doc.SetDataFolder((m_dir / "data").string());
         CLiteMarkDataDlg::ForgetPlacementRestored();
@@ -44,10 +42,7 @@ protected:
     ~MarkDataFixture() override
     {
         ui.VerifyAllUsed();
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        DropConfigAndDataFolder();
     }
 
     std::unique_ptr<CLiteMarkDataDlg> Open()

@@ -22,6 +22,7 @@
 #include "platform/Headless.h"
 #include "plugins/tacheon/CVXTacheonDriver.h"
 #include "plugins/wind/CVXWindDriver.h"
+#include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
@@ -45,9 +46,7 @@ protected:
         std::filesystem::create_directories(ProgramFolder());
         std::filesystem::create_directories(DataFolder());
         vx::SetDataFolderOverride(DataFolder());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        LoadDefaultConfig();
         SetModelConfigRoot(ConfigRoot);
         app.SetAppFolder(CString::FromUtf8(ProgramFolder().string()));
         doc.SetDataFolder(DataFolder().string());
@@ -59,10 +58,7 @@ protected:
         UnloadDevices();
         FreeSerialPortList();
         SetModelConfigRoot(nullptr);
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        DropConfigAndDataFolder();
     }
 
     // The laser and wind pages see their plug-ins loaded, with real driver objects.
