@@ -20,6 +20,7 @@
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
@@ -37,13 +38,9 @@ protected:
     DataScreenFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
+        UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        RegisterJumpBoardDefaults();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        LoadDefaultConfig(&RegisterJumpBoardDefaults);
         SetModelConfigRoot(ConfigRoot);
         CacheJumpBoardGroup(ConfigRoot);
         app.OpenLogFile();
@@ -54,10 +51,7 @@ protected:
         ui.VerifyAllUsed();
         ForgetJumpBoardGroup();
         SetModelConfigRoot(nullptr);
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        DropConfigAndDataFolder();
     }
 
     // Event 1 "<name>", round 1 of the type, flight 1 in the units, with n athletes "1".."n",

@@ -2,15 +2,11 @@
 // athlete's marks, the clock turned red near the end, a picture on every tool-bar button, a foul
 // clicked with the mouse; then a screenshot.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Group.H>
-#include <FL/Fl_Window.H>
 
 #include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
@@ -24,77 +20,20 @@
 #include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "tests/support/ConfigHome.h"
+#include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace {
 
+using vxtest::ClickControl;
+using vxtest::DarkerThan;
+using vxtest::OnScreen;
+using vxtest::SaveShot;
+
 class ShellApp : public CWinApp, public CVextraAppBase {
 };
-
-Fl_Widget* FindWidget(Fl_Group* group, const CWnd* wnd)
-{
-    for (int i = 0; i < group->children(); ++i) {
-        Fl_Widget* child = group->child(i);
-        if (child->user_data() == wnd)
-            return child;
-        if (Fl_Group* sub = child->as_group())
-            if (Fl_Widget* found = FindWidget(sub, wnd))
-                return found;
-    }
-    return nullptr;
-}
-
-Fl_Window* WindowOf(const CWnd* wnd)
-{
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-        if (w->user_data() == wnd)
-            return w;
-        if (FindWidget(w, wnd))
-            return w;
-    }
-    return nullptr;
-}
-
-bool ClickControl(CWnd* control)
-{
-    Fl_Window* win = WindowOf(control);
-    Fl_Widget* widget = win ? FindWidget(win, control) : nullptr;
-    if (!widget)
-        return false;
-    Fl::e_x = widget->x() + widget->w() / 2;
-    Fl::e_y = widget->y() + widget->h() / 2;
-    Fl::e_x_root = win->x() + Fl::e_x;
-    Fl::e_y_root = win->y() + Fl::e_y;
-    Fl::e_keysym = FL_Button + 1;
-    Fl::e_state = FL_BUTTON1;
-    Fl::e_is_click = 1;
-    Fl::handle(FL_PUSH, win);
-    Fl::e_state = 0;
-    Fl::handle(FL_RELEASE, win);
-    return true;
-}
-
-CRect OnScreen(CWnd* dlg, CWnd* control)
-{
-    CRect win;
-    dlg->GetWindowRect(&win);
-    CRect r = control->PlaceInParent();
-    r.OffsetRect(win.left, win.top);
-    return r;
-}
-
-int DarkIn(const vxtest::XvfbDisplay::Image& shot, const CRect& r)
-{
-    int dark = 0;
-    for (int y = std::max(0L, static_cast<long>(r.top)); y < r.bottom && y < shot.height; ++y)
-        for (int x = std::max(0L, static_cast<long>(r.left)); x < r.right && x < shot.width; ++x) {
-            const uint32_t p = shot.At(x, y);
-            if (((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80)
-                ++dark;
-        }
-    return dark;
-}
 
 int RedIn(const vxtest::XvfbDisplay::Image& shot, const CRect& r)
 {
@@ -112,13 +51,9 @@ class FltkHorizontalScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
+        vxtest::UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        RegisterJumpBoardDefaults();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
         CacheJumpBoardGroup(ConfigRoot);
         RegisterProgramIcons();
         app.OpenLogFile();
@@ -127,10 +62,7 @@ protected:
     {
         AthleteTimerSeconds = 0;
         ForgetJumpBoardGroup();
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        vxtest::DropConfigAndDataFolder();
     }
 
     vxtest::TempDir m_dir;
@@ -178,7 +110,7 @@ TEST_F(FltkHorizontalScreen, MarksClockBarAndAFoulClicked)
     ASSERT_TRUE(dlg.Grid().GetCellRect(1, 1, &cell));
     dlg.Grid().GetWindowRect(&grid);
     cell.OffsetRect(grid.left, grid.top);
-    EXPECT_GT(DarkIn(shot, cell), 10);
+    EXPECT_GT(DarkerThan(shot, cell, 80), 10);
     EXPECT_EQ(dlg.Clock().GetWindowText(), CString(u"00:10"));
     EXPECT_GT(RedIn(shot, OnScreen(&dlg, &dlg.Clock())), 50);
     // Every tool-bar button shows a picture.
@@ -195,7 +127,7 @@ TEST_F(FltkHorizontalScreen, MarksClockBarAndAFoulClicked)
             << "button " << id << " shows no picture";
     }
     // The status line shows its text.
-    EXPECT_GT(DarkIn(shot, OnScreen(&dlg, dlg.GetDlgItem(CHorizontalDataDlg::IdStatus))), 0);
+    EXPECT_GT(DarkerThan(shot, OnScreen(&dlg, dlg.GetDlgItem(CHorizontalDataDlg::IdStatus)), 80), 0);
 
     // A foul on the selected next attempt, clicked with the mouse.
     ASSERT_TRUE(ClickControl(dlg.GetDlgItem(CHorizontalDataDlg::IdFoul)));
@@ -207,15 +139,8 @@ TEST_F(FltkHorizontalScreen, MarksClockBarAndAFoulClicked)
     ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
     ASSERT_TRUE(dlg.Grid().GetCellRect(2, 1, &cell));
     cell.OffsetRect(grid.left, grid.top);
-    EXPECT_GT(DarkIn(shot, cell), 5);
-    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR")) {
-        std::ofstream out(std::string(dir) + "/horizontal_data_screen.ppm", std::ios::binary);
-        out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-        for (uint32_t p : shot.rgb) {
-            char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-            out.write(rgb, 3);
-        }
-    }
+    EXPECT_GT(DarkerThan(shot, cell, 80), 5);
+    SaveShot(shot, "horizontal_data_screen.ppm");
     dlg.DestroyWindow();
     CFltkBackend::Flush();
 }

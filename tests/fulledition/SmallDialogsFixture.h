@@ -15,6 +15,7 @@
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
@@ -30,21 +31,15 @@ protected:
     SmallDialogsFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
-        vx::SetDataFolderOverride(m_dir / "data");
-        std::filesystem::create_directories(m_dir / "data");
+        UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
-        KRRegisterTypes();
-        RegisterAppDefaultLines();
-        ConfigRoot = new KRegistry(DefaultConfigLines());
+        LoadDefaultConfig();
         doc.SetDataFolder((m_dir / "data").string());
     }
     ~SmallDialogsFixture() override
     {
         ui.VerifyAllUsed();
-        delete ConfigRoot;
-        ConfigRoot = nullptr;
-        KRUnregisterTypes();
-        vx::SetDataFolderOverride({});
+        DropConfigAndDataFolder();
     }
 
     // A new event with one round and one flight of the given number, with athletes "1" ... "n"
