@@ -14,6 +14,8 @@ public:
     double m_heightDiff = 0;
 
     CTacheonComponent() = default;
+    // From the fields of a component record after its tag (little-endian, as this machine is).
+    explicit CTacheonComponent(const uint8_t* fields);
     CTacheonComponent(const CTacheonComponent& other) = default;
     CTacheonComponent& operator=(const CTacheonComponent& other) = default;
 

@@ -74,24 +74,6 @@ private:
     CDocumentStream* m_memory;
 };
 
-// The fields of a record whose bytes are all at hand, little-endian as this machine is.
-class FieldBytes {
-public:
-    explicit FieldBytes(const uint8_t* bytes) : m_bytes(bytes) {}
-    template <class T>
-    T Get()
-    {
-        T v;
-        std::memcpy(&v, m_bytes, sizeof v);
-        m_bytes += sizeof v;
-        return v;
-    }
-    void Skip(size_t count) { m_bytes += count; }
-
-private:
-    const uint8_t* m_bytes;
-};
-
 [[noreturn]] void Damaged() { throw KX(KX_READ_FAILED); }
 
 // A count of records: never negative and never beyond what the model can hold. Records are then
@@ -199,33 +181,45 @@ void LoadString(RecordIO& file, CString& text)
         std::copy(bytes, bytes + count, units.begin());
 }
 
-// A mark record from bytes known to hold all of it.
-void ReadMark(FieldBytes in, CMark& mark)
+// A field of a record whose bytes are at hand, little-endian as this machine is.
+template <class T>
+T FieldAt(const uint8_t* bytes, size_t offset)
 {
-    in.Skip(4);
-    for (int32_t& slot : mark.m_attempts)
-        slot = in.Get<int32_t>();
-    mark.m_value = in.Get<double>();
-    mark.m_wind = in.Get<double>();
-    mark.m_windDirection = -1;
-    mark.m_attemptNumber = 1;
-    for (CTacheonComponent& c : mark.m_laser) {
-        in.Skip(4);
-        c.m_horizAngle = in.Get<int32_t>();
-        c.m_vertAngle = in.Get<int32_t>();
-        c.m_slopeDist = in.Get<double>();
-        c.m_horizDist = in.Get<double>();
-        c.m_heightDiff = in.Get<double>();
-    }
+    T v;
+    std::memcpy(&v, bytes + offset, sizeof v);
+    return v;
 }
+
+// Offsets in a mark record: tag, three attempt slots, value, wind, three component records.
+constexpr size_t MarkAttemptsAt = 4;
+constexpr size_t MarkValueAt = 16;
+constexpr size_t MarkWindAt = 24;
+constexpr size_t MarkComponentsAt = 32;
+constexpr size_t ComponentRecordSize = 4 + 2 * 4 + 3 * 8;
+static_assert(MarkComponentsAt + 3 * ComponentRecordSize == MarkRecordSize);
 
 } // namespace
 
 // --- laser component, mark ---------------------------------------------------------------------
 
-CMark::CMark(RecordBytes record)
+CTacheonComponent::CTacheonComponent(const uint8_t* fields)
+    : m_horizAngle(FieldAt<int32_t>(fields, 0)), m_vertAngle(FieldAt<int32_t>(fields, 4)),
+      m_slopeDist(FieldAt<double>(fields, 8)), m_horizDist(FieldAt<double>(fields, 16)),
+      m_heightDiff(FieldAt<double>(fields, 24))
 {
-    ReadMark(FieldBytes(record.bytes), *this);
+}
+
+// Every member is set from the record (the two that are not stored to their defaults), so the mark
+// is written once, never filled with defaults first.
+CMark::CMark(RecordBytes record)
+    : m_attempts{FieldAt<int32_t>(record.bytes, MarkAttemptsAt), FieldAt<int32_t>(record.bytes, MarkAttemptsAt + 4),
+                 FieldAt<int32_t>(record.bytes, MarkAttemptsAt + 8)},
+      m_value(FieldAt<double>(record.bytes, MarkValueAt)), m_wind(FieldAt<double>(record.bytes, MarkWindAt)),
+      m_windDirection(-1), m_attemptNumber(1),
+      m_laser{CTacheonComponent(record.bytes + MarkComponentsAt + 4),
+              CTacheonComponent(record.bytes + MarkComponentsAt + ComponentRecordSize + 4),
+              CTacheonComponent(record.bytes + MarkComponentsAt + 2 * ComponentRecordSize + 4)}
+{
 }
 
 void CTacheonComponent::SaveTo(CFileEx& target) const
@@ -266,7 +260,7 @@ void CMark::LoadFrom(CFileEx& target)
 {
     RecordIO file(target);
     if (const uint8_t* bytes = file.Take(MarkRecordSize)) {
-        ReadMark(FieldBytes(bytes), *this);
+        *this = CMark(RecordBytes{bytes});
         return;
     }
     file.ReadDword();
