@@ -1,7 +1,7 @@
 // The document file in the data folder and its numbered backups. A save is assembled in memory and
 // written to a temporary file that replaces the old one only once it is safely on disk; a load
-// reads the whole file at once, keeps what it could read of a damaged file and sets the original
-// aside before anything can overwrite it.
+// reads the file through a small window of memory, keeps what it could read of a damaged file and
+// sets the original aside before anything can overwrite it.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -132,25 +132,27 @@ bool CVextraDoc::LoadDataFile()
         if (FileExists(fallback))
             path = fallback;
     }
-    FileBytes bytes;
-    if (!ReadWholeFile(path, &bytes))
+    CFileEx file;
+    file.SetPath(CString::FromUtf8(path));
+    if (!file.Open(CStdioFile::modeRead | CStdioFile::typeBinary, false))
         return true; // no file yet
     bool damaged = false;
-    {
-        CDocumentStream stream(bytes.data.get(), bytes.size);
-        try {
-            LoadFrom(stream);
-        } catch (const KX&) {
-            damaged = true;
-        } catch (const CFileException&) {
-            damaged = true;
-        }
+    try {
+        CDocumentStream stream(file, file.GetLength());
+        LoadFrom(stream);
+    } catch (const KX&) {
+        damaged = true;
+    } catch (const CFileException&) {
+        damaged = true;
     }
+    file.Abort();
     SortRoundsAndFlights();
     CheckLoadedIndexes();
     if (damaged) {
         // The original stays aside before the next save can replace it.
-        ReplaceFile(path + ".damaged", bytes.data.get(), bytes.size);
+        FileBytes bytes;
+        if (ReadWholeFile(path, &bytes))
+            ReplaceFile(path + ".damaged", bytes.data.get(), bytes.size);
         ModelAlert(u"ErrorLoadingDat", u"There was a problem loading the application data file (.dat).",
                    AlertWarning);
     }

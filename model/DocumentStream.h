@@ -1,6 +1,7 @@
-// A file object over bytes in memory. The document is parsed from one read of the whole file and
-// assembled in memory before one write, so the many small typed reads and writes of its records
-// cost no system or library call each.
+// A file object over bytes in memory. The document is assembled in memory before one write, and
+// parsed from memory: bytes given whole, or an open file read through a window of memory that is
+// refilled as the records are taken. Either way the many small typed reads and writes of the
+// records cost no system or library call each.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,11 @@ public:
     CDocumentStream(const uint8_t* bytes, size_t size);
     // A stream that reads a copy of the given bytes.
     explicit CDocumentStream(std::vector<uint8_t> bytes);
+    // A stream that reads the next `length` bytes of an open file (which must outlive it) through a
+    // window of about `window` bytes, so the whole file is never in memory at once and the window
+    // stays in the processor's cache. A read error of the file throws as its Read does.
+    CDocumentStream(CFileEx& source, uint64_t length, size_t window = DefaultWindow);
+    static constexpr size_t DefaultWindow = 1024 * 1024;
     ~CDocumentStream() override;
     CDocumentStream(const CDocumentStream&) = delete;
     CDocumentStream& operator=(const CDocumentStream&) = delete;
@@ -38,7 +44,7 @@ public:
     // Takes bytes as a typed read does: a short read throws KX 3004.
     void Get(void* bytes, size_t count)
     {
-        if (m_size - m_pos < count) {
+        if (m_size - m_pos < count && !Fill(count)) {
             m_pos = m_size;
             ThrowShortRead();
         }
@@ -50,7 +56,7 @@ public:
     // record of known size is then read from them without a check per field.
     const uint8_t* Take(size_t count)
     {
-        if (m_size - m_pos < count)
+        if (m_size - m_pos < count && !Fill(count))
             return nullptr;
         const uint8_t* bytes = GetBytes() + m_pos;
         m_pos += count;
@@ -61,7 +67,7 @@ public:
     void Write(const void* buffer, size_t count) override;
     uint64_t GetBytesLeft() const override;
 
-    // The bytes written (or being read).
+    // The bytes written, or the bytes being read (of a file: those in the window).
     std::vector<uint8_t> GetData() const;
     const uint8_t* GetBytes() const { return m_read ? m_read : m_buffer.get(); }
     size_t GetSize() const { return m_size; }
@@ -69,6 +75,9 @@ public:
 
 private:
     [[noreturn]] static void ThrowShortRead();
+    // Makes at least `count` bytes ready in the window from the file; false (nothing taken) when
+    // the file has fewer left.
+    bool Fill(size_t count);
 
     static thread_local CDocumentStream* t_current;
     CDocumentStream* m_previous = nullptr;
@@ -80,4 +89,8 @@ private:
     const uint8_t* m_read = nullptr; // the bytes being read, when reading
     size_t m_size = 0;
     size_t m_pos = 0;
+    // Reading a file: the window is m_buffer[0, m_size) of m_capacity, and m_sourceLeft bytes of
+    // the file are still unread.
+    CFileEx* m_source = nullptr;
+    uint64_t m_sourceLeft = 0;
 };

@@ -196,6 +196,71 @@ TEST(DocumentFile, RecordsThroughAPlainFileObjectMatchTheMemoryStream)
     EXPECT_GT(partial.m_events.GetSize(), 0);
 }
 
+// Loads the file through a window of the given size; the file may hold fewer bytes than `length`.
+std::vector<uint8_t> LoadThroughWindow(const fs::path& path, uint64_t length, size_t window, bool* complete)
+{
+    CFileEx file;
+    file.SetPath(CString::FromUtf8(path.string()));
+    EXPECT_TRUE(file.Open(CStdioFile::modeRead | CStdioFile::typeBinary, false));
+    CVextraDoc back;
+    *complete = true;
+    {
+        CDocumentStream in(file, length, window);
+        try {
+            back.LoadFrom(in);
+            EXPECT_EQ(in.GetBytesLeft(), 0u);
+        } catch (const KX&) {
+            *complete = false;
+        }
+    }
+    back.SortRoundsAndFlights();
+    back.CheckLoadedIndexes();
+    ExpectLinked(back);
+    return Save(back);
+}
+
+TEST(DocumentFile, ReadThroughAWindowOfAnySizeMatchesTheWholeBytes)
+{
+    CVextraDoc doc;
+    BuildRichDocument(doc);
+    std::vector<uint8_t> bytes = Save(doc);
+    vxtest::TempDir tmp;
+    vxtest::WriteBytes(tmp / "whole.dat", bytes);
+    // Windows smaller than one field, than a text, than a mark, and larger than the file.
+    for (size_t window : {size_t(1), size_t(3), size_t(7), size_t(141), size_t(4096), size_t(1) << 20}) {
+        bool complete = false;
+        EXPECT_TRUE(vxtest::SameBytes(bytes, LoadThroughWindow(tmp / "whole.dat", bytes.size(), window, &complete)))
+            << window;
+        EXPECT_TRUE(complete) << window;
+    }
+}
+
+TEST(DocumentFile, ShortFileThroughASmallWindowKeepsWhatTheWholeBytesWould)
+{
+    CVextraDoc doc;
+    BuildRichDocument(doc);
+    std::vector<uint8_t> bytes = Save(doc);
+    vxtest::TempDir tmp;
+    for (size_t cut = 0; cut < bytes.size(); cut += 89) {
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        CVextraDoc expected;
+        {
+            CDocumentStream in(part);
+            EXPECT_THROW(expected.LoadFrom(in), KX) << cut;
+        }
+        expected.SortRoundsAndFlights();
+        expected.CheckLoadedIndexes();
+        vxtest::WriteBytes(tmp / "short.dat", part);
+        // The file's own length, and a length the file no longer has (it shrank after it was measured).
+        for (uint64_t length : {uint64_t(cut), uint64_t(bytes.size())}) {
+            bool complete = true;
+            EXPECT_TRUE(vxtest::SameBytes(Save(expected), LoadThroughWindow(tmp / "short.dat", length, 13, &complete)))
+                << cut << " " << length;
+            EXPECT_FALSE(complete) << cut;
+        }
+    }
+}
+
 TEST(DocumentFile, LoadSortsRoundsAndFlights)
 {
     CVextraDoc doc;
