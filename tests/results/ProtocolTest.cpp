@@ -1,4 +1,6 @@
 // Frames byte for byte, the code sets, the two scrambles, and cutting received text into frames.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "results/ResultsProtocol.h"
@@ -30,6 +32,9 @@ struct FrameCase {
     int charMode;
     std::string wire;
 };
+
+// Test names show the case's name, not its raw bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameBytes : public ::testing::TestWithParam<FrameCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "plugins/scoreboard/LineFormat.h"
@@ -17,6 +18,10 @@ struct CodeCase {
     std::u16string expected;
     Regs after;
 };
+
+// Test names show the case's name, not its raw bytes.
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
+
 
 std::string Printable(const std::u16string& s)
 {

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "tests/scoreboard/ScoreboardFixture.h"
@@ -44,6 +46,9 @@ struct FieldCase {
     std::vector<std::string> settings;
     std::string expected;
 };
+
+// Test names show the line and the text it should give, not the case's raw bytes.
+void PrintTo(const FieldCase& f, std::ostream* os) { *os << f.line << " -> \"" << f.expected << '"'; }
 
 class AthleteFields : public ::testing::TestWithParam<FieldCase> {};
 
