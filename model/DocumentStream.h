@@ -41,6 +41,16 @@ public:
         std::memcpy(m_buffer.get() + m_size, bytes, count);
         m_size += count;
     }
+    // Room for the next `count` bytes of a stream being written, counted as written: the caller
+    // fills all of them. Null (nothing claimed) when reading or when the buffer would have to grow.
+    uint8_t* Claim(size_t count)
+    {
+        if (m_read || m_size + count > m_capacity)
+            return nullptr;
+        uint8_t* room = m_buffer.get() + m_size;
+        m_size += count;
+        return room;
+    }
     // Takes bytes as a typed read does: a short read throws KX 3004.
     void Get(void* bytes, size_t count)
     {

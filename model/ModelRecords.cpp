@@ -35,6 +35,8 @@ public:
     // The next `count` bytes of the memory stream, stepped over; null (nothing taken) when the
     // file is not the memory stream or fewer bytes are left.
     const uint8_t* Take(size_t count) { return m_memory ? m_memory->Take(count) : nullptr; }
+    // Room for the next `count` bytes of the memory stream being written; null as Take.
+    uint8_t* Claim(size_t count) { return m_memory ? m_memory->Claim(count) : nullptr; }
 
     void WriteByte(uint8_t v) { Put(v, &CFileEx::WriteByte); }
     void WriteShort(int16_t v) { Put(v, &CFileEx::WriteShort); }
@@ -190,6 +192,12 @@ T FieldAt(const uint8_t* bytes, size_t offset)
     return v;
 }
 
+template <class T>
+void PutFieldAt(uint8_t* bytes, size_t offset, T v)
+{
+    std::memcpy(bytes + offset, &v, sizeof v);
+}
+
 // Offsets in a mark record: tag, three attempt slots, value, wind, three component records.
 constexpr size_t MarkAttemptsAt = 4;
 constexpr size_t MarkValueAt = 16;
@@ -222,6 +230,30 @@ CMark::CMark(RecordBytes record)
 {
 }
 
+namespace {
+
+// A whole mark record into room known to hold it.
+void WriteMarkRecord(const CMark& mark, uint8_t* out)
+{
+    PutFieldAt<uint32_t>(out, 0, TagMark);
+    for (int i = 0; i < 3; ++i)
+        PutFieldAt<int32_t>(out, MarkAttemptsAt + 4 * i, mark.m_attempts[i]);
+    PutFieldAt<double>(out, MarkValueAt, mark.m_value);
+    PutFieldAt<double>(out, MarkWindAt, mark.m_wind);
+    for (int i = 0; i < 3; ++i) {
+        const CTacheonComponent& c = mark.m_laser[i];
+        uint8_t* component = out + MarkComponentsAt + i * ComponentRecordSize;
+        PutFieldAt<uint32_t>(component, 0, TagLaserComponent);
+        PutFieldAt<int32_t>(component, 4, c.m_horizAngle);
+        PutFieldAt<int32_t>(component, 8, c.m_vertAngle);
+        PutFieldAt<double>(component, 12, c.m_slopeDist);
+        PutFieldAt<double>(component, 20, c.m_horizDist);
+        PutFieldAt<double>(component, 28, c.m_heightDiff);
+    }
+}
+
+} // namespace
+
 void CTacheonComponent::SaveTo(CFileEx& target) const
 {
     RecordIO file(target);
@@ -247,6 +279,10 @@ void CTacheonComponent::LoadFrom(CFileEx& target)
 void CMark::SaveTo(CFileEx& target) const
 {
     RecordIO file(target);
+    if (uint8_t* room = file.Claim(MarkRecordSize)) {
+        WriteMarkRecord(*this, room);
+        return;
+    }
     file.WriteDword(TagMark);
     for (int32_t slot : m_attempts)
         file.WriteLong(slot);
@@ -290,8 +326,15 @@ void CAthlete::SaveTo(CFileEx& target) const
     file.WriteLong(m_order);
     file.WriteDword(m_status);
     file.WriteLong(m_marks.GetSize());
-    for (const CMark& m : m_marks)
-        m.SaveTo(file);
+    if (uint8_t* room = file.Claim(static_cast<size_t>(m_marks.GetSize()) * MarkRecordSize)) {
+        for (const CMark& m : m_marks) {
+            WriteMarkRecord(m, room);
+            room += MarkRecordSize;
+        }
+    } else {
+        for (const CMark& m : m_marks)
+            m.SaveTo(file);
+    }
     file.WriteDouble(m_depth);
     file.WriteLong(m_reserved);
     int32_t fields[6];
