@@ -189,7 +189,47 @@ void BM_LoadFromMemory(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+// The least any load into this model has to do, with no parsing at all: the file read through
+// the same window, and for each of its 9,000 athletes a new array of six marks and three new texts
+// of the benchmark's lengths filled from the bytes read. Measures how close a load can come.
+void BM_ModelMemoryOnly(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    const std::string path = f.doc.GetDataFilePath();
+    constexpr size_t athletes = 50 * 2 * 3 * 30;
+    const size_t stride = f.bytes / athletes;
+    std::vector<uint8_t> window(CDocumentStream::DefaultWindow);
+    for (auto _ : state) {
+        std::vector<std::vector<CMark>> marks;
+        std::vector<std::u16string> texts;
+        marks.reserve(athletes);
+        texts.reserve(3 * athletes);
+        FILE* file = std::fopen(path.c_str(), "rb");
+        size_t got;
+        while ((got = std::fread(window.data(), 1, window.size(), file)) > 0) {
+            for (size_t at = 0; at + stride <= got; at += stride) {
+                const uint8_t* bytes = window.data() + at;
+                std::vector<CMark>& six = marks.emplace_back();
+                six.reserve(6);
+                for (int m = 0; m < 6; ++m)
+                    six.emplace_back(CMark::RecordBytes{bytes + 140 * m});
+                for (size_t length : {11, 9, 14})
+                    texts.emplace_back(bytes, bytes + length);
+            }
+        }
+        std::fclose(file);
+        benchmark::DoNotOptimize(marks.data());
+        benchmark::DoNotOptimize(texts.data());
+        state.PauseTiming();
+        marks = {};
+        texts = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
+}
+
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelMemoryOnly)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
@@ -216,6 +256,7 @@ public:
         Ratio("save against the same safe replace of raw bytes", "BM_SaveDataFile", "BM_PlainSafeWrite");
         Ratio("load against one buffered read", "BM_LoadDataFile", "BM_PlainRead");
         Ratio("load against one read into fresh memory", "BM_LoadDataFile", "BM_PlainReadFresh");
+        Ratio("least possible load into this model against one buffered read", "BM_ModelMemoryOnly", "BM_PlainRead");
     }
 
 private:
