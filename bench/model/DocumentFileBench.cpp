@@ -1,11 +1,13 @@
 // Saving and loading a large document file (50 events x 2 rounds x 3 flights x 30 athletes x
-// 6 marks) against one plain buffered write and read of the same number of bytes. The closing
-// note gives each model figure as a fraction of the plain speed; the target is at least 1/3.
+// 6 marks). Load is judged against parsing the same bytes from memory plus one plain read of the
+// file (target 0.9 of that speed), save against the same safe replace of raw bytes (target 0.75):
+// what the file code adds on top of the parser and the disk is what these figures watch.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -252,21 +254,34 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\nDocument of %zu bytes.\n", Shared().bytes);
-        Ratio("save against one buffered write", "BM_SaveDataFile", "BM_PlainWrite");
-        Ratio("save against the same safe replace of raw bytes", "BM_SaveDataFile", "BM_PlainSafeWrite");
-        Ratio("load against one buffered read", "BM_LoadDataFile", "BM_PlainRead");
-        Ratio("load against one read into fresh memory", "BM_LoadDataFile", "BM_PlainReadFresh");
-        Ratio("least possible load into this model against one buffered read", "BM_ModelMemoryOnly", "BM_PlainRead");
+        Judge("load against parse from memory plus one buffered read", "BM_LoadDataFile",
+              {"BM_LoadFromMemory", "BM_PlainRead"}, 0.9);
+        Judge("save against the same safe replace of raw bytes", "BM_SaveDataFile", {"BM_PlainSafeWrite"}, 0.75);
+        Judge("save against one buffered write", "BM_SaveDataFile", {"BM_PlainWrite"}, 0);
+        Judge("load against one buffered read", "BM_LoadDataFile", {"BM_PlainRead"}, 0);
+        Judge("least possible load into this model against one buffered read", "BM_ModelMemoryOnly",
+              {"BM_PlainRead"}, 0);
     }
 
 private:
-    void Ratio(const char* what, const std::string& model, const std::string& plain)
+    // The model's speed as a fraction of the reference steps' summed time; a target of 0 only informs.
+    void Judge(const char* what, const std::string& model, std::initializer_list<const char*> reference,
+               double target)
     {
-        if (!m_seconds.count(model) || !m_seconds.count(plain))
+        if (!m_seconds.count(model))
             return;
-        double ratio = m_seconds[plain] / m_seconds[model];
-        std::printf("%s: %.2f ms against %.2f ms plain: %.2f of the plain speed (target 0.33) %s\n", what,
-                    m_seconds[model] * 1e3, m_seconds[plain] * 1e3, ratio, ratio >= 1.0 / 3 ? "met" : "NOT met");
+        double plain = 0;
+        for (const char* step : reference) {
+            if (!m_seconds.count(step))
+                return;
+            plain += m_seconds[step];
+        }
+        double ratio = plain / m_seconds[model];
+        std::printf("%s: %.2f ms against %.2f ms: %.2f of that speed", what, m_seconds[model] * 1e3, plain * 1e3,
+                    ratio);
+        if (target > 0)
+            std::printf(" (target %.2f) %s", target, ratio >= target ? "met" : "NOT met");
+        std::printf("\n");
     }
     std::map<std::string, double> m_seconds;
 };
