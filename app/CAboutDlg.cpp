@@ -18,7 +18,8 @@ const bool registered = [] {
     t.cx = 292;
     t.cy = 222;
     t.items = {
-        {-1, WndKind::Picture, CString(), 15, 13, 21, 20},
+        // The program's small picture, drawn with the other pictures (ProgramArt).
+        {-1, WndKind::Icon, CString(), 15, 13, 21, 20},
         {1031, WndKind::Static, CString("Version"), 40, 10, 248, 15},
         {1000, WndKind::Static, CString("Released"), 40, 27, 248, 15},
         {1003, WndKind::Static, CString("Rights"), 40, 45, 248, 15},
@@ -28,6 +29,7 @@ const bool registered = [] {
         {1173, WndKind::ListBox, CString(), 59, 131, 190, 55},
         {IDOK, WndKind::PushButton, CString("OK"), 121, 201, 50, 14},
     };
+    t.items.front().icon = 187;
     t.items.back().defaultButton = true;
     CResources::AddDialog(t);
     return true;

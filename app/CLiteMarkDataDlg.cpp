@@ -280,7 +280,8 @@ bool CLiteMarkDataDlg::OnInitDialog()
         for (const Captioned& c : Captions)
             if (CWnd* w = GetDlgItem(c.id))
                 w->SetFont(&NormalFont);
-        for (int id : {int(IdJumpBoard), int(IdEventType), 1085, 1086, 1087, 1088, 1090, 1091, 1092, 1089})
+        for (int id : {int(IdJumpBoard), int(IdEventType), int(IdGrid), 1085, 1086, 1087, 1088, 1090, 1091, 1092,
+                       1089})
             if (CWnd* w = GetDlgItem(id))
                 w->SetFont(&NormalFont);
     }

@@ -1,5 +1,6 @@
 #include "app/CSplashThread.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -89,13 +90,17 @@ bool CSplashWnd::Create()
         font.CreateFontIndirect(&lf);
         CBackend* be = CWinApp::Current() ? CWinApp::Current()->Backend() : nullptr;
         auto extent = [&](const CString& t) {
-            return be ? be->TextExtent(t, kTextHeight, false) : CSize(t.GetLength() * 8, kTextHeight);
+            return be ? be->TextExtent(t, lf) : CSize(t.GetLength() * 8, kTextHeight);
         };
         CSize e1 = extent(m_text1), e2 = extent(m_text2), e3 = extent(m_text3);
+        // Each line is as wide as its text, so none wraps. The second ends at the rectangle's
+        // right edge; the third starts under it, or further left when it would run past that
+        // edge (a rights line longer than the release line stays whole on the bitmap).
         int secondLeft = m_textRect.right - e2.cx;
-        CRect r1(m_textRect.left, m_textRect.top, m_textRect.left + e1.cx + 2, m_textRect.top + e1.cy);
-        CRect r2(secondLeft, m_textRect.top, secondLeft + e2.cx + 2, m_textRect.top + e2.cy);
-        CRect r3(secondLeft, m_textRect.top + e1.cy, secondLeft + e3.cx + 2, m_textRect.top + e1.cy + e3.cy);
+        int thirdLeft = std::max<int>(m_textRect.left, std::min<int>(secondLeft, m_textRect.right - e3.cx));
+        CRect r1(m_textRect.left, m_textRect.top, m_textRect.left + e1.cx, m_textRect.top + e1.cy);
+        CRect r2(secondLeft, m_textRect.top, secondLeft + e2.cx, m_textRect.top + e2.cy);
+        CRect r3(thirdLeft, m_textRect.top + e1.cy, thirdLeft + e3.cx, m_textRect.top + e1.cy + e3.cy);
         const CString* texts[3] = {&m_text1, &m_text2, &m_text3};
         const CRect places[3] = {r1, r2, r3};
         for (int i = 0; i < 3; ++i) {

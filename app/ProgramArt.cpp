@@ -221,6 +221,16 @@ void RegisterProgramIcons()
         p.Text("V", 16, 16, 20, 3, kWhite);
         return p.img;
     });
+    // The about box's small picture: a javelin over the field, as on the splash.
+    add(187, [] {
+        Painter p(32, 32);
+        for (int y = 0; y < 32; ++y)
+            p.Rect(0, y, 32, 1, y < 20 ? Rgb(60 + y * 3, 110 + y * 3, 210) : Rgb(40, 140 - (y - 20) * 2, 60));
+        p.Line(4, 26, 28, 6, 2, kWhite);
+        p.Triangle(28, 6, 24, 7, 26, 10, Rgb(200, 200, 200));
+        p.Text("V", 9, 9, 10, 1, kYellow);
+        return p.img;
+    });
     add(253, [] { return Disc(kBlue, "?"); });
     add(254, Warning);
     add(255, [] { return Disc(kBlue, "i"); });

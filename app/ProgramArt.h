@@ -8,7 +8,8 @@
 
 #include "platform/Resources.h"
 
-// Registers every icon the screens name: the program's icon (127), the message-box icons
+// Registers every icon the screens name: the program's icon (127), the about box's picture (187),
+// the message-box icons
 // (253 question, 254 warning, 255 information, and the plain box's), the mark window's entry
 // buttons (256-262, 319), the keypad's keys (191-217), the check-in buttons (209, 210) and the
 // tool-bar pictures (by command: 32874 convert, 32875 preferences, 32876 send to scoreboard).

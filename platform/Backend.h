@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/CString.h"
+#include "platform/CFont.h"
 #include "platform/WinTypes.h"
 
 class CWnd;
@@ -51,6 +52,16 @@ public:
         (void)bold;
         return CSize(text.GetLength() * (pixelHeight * 11 / 20), pixelHeight);
     }
+    // Size of a line of text in the font a record describes (face, height, weight).
+    virtual CSize TextExtent(const CString& text, const LOGFONT& lf)
+    {
+        int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+        return TextExtent(text, h == 0 ? 13 : h, lf.lfWeight >= 700);
+    }
+    // Pixels per dialog unit base of a template font: its average character width and its
+    // height (4 horizontal and 8 vertical dialog units). The headless backend keeps the
+    // 8-point dialog font's pair.
+    virtual CSize DialogBaseUnits(const CString& /*face*/, int /*points*/) { return CSize(6, 13); }
     // Face names of the font families the screen has, in no particular order.
     virtual std::vector<CString> FontFamilies() { return {}; }
     // Draws whatever is pending now (a window shown before a long piece of work).

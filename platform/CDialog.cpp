@@ -101,7 +101,9 @@ std::unique_ptr<CWnd> CDialog::MakeControl(WndKind kind)
 
 bool CDialog::CreateFromTemplate(const DialogTemplate& tmpl, CWnd* parent, bool child)
 {
-    CRect r = DialogUnitsToPixels(child ? tmpl.x : 0, child ? tmpl.y : 0, tmpl.cx, tmpl.cy);
+    // Dialog units in the template font's measured size.
+    const CSize base = DialogBaseUnits(tmpl.fontFace, tmpl.fontPoints);
+    CRect r = DialogUnitsToPixels(base, child ? tmpl.x : 0, child ? tmpl.y : 0, tmpl.cx, tmpl.cy);
     DWORD style = child ? WS_CHILD : (WS_POPUP | WS_CAPTION | WS_SYSMENU);
     if (!CreateEx(WndKind::Dialog, tmpl.caption, style, r, parent, child ? tmpl.id : 0))
         return false;
@@ -122,7 +124,7 @@ bool CDialog::CreateFromTemplate(const DialogTemplate& tmpl, CWnd* parent, bool 
             s |= WS_VISIBLE;
         if (item.disabled)
             s |= WS_DISABLED;
-        CRect cr = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+        CRect cr = DialogUnitsToPixels(base, item.x, item.y, item.cx, item.cy);
         ctl->CreateEx(item.kind, item.text, s, cr, this, static_cast<UINT>(item.id));
         if (item.kind == WndKind::PushButton || item.kind == WndKind::IconButton) {
             auto* b = static_cast<CButton*>(ctl.get());

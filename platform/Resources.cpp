@@ -1,5 +1,8 @@
 #include "platform/Resources.h"
 
+#include "platform/Backend.h"
+#include "platform/CWinApp.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,14 +34,33 @@ int RoundDiv(int a, int b)
 
 } // namespace
 
-int DialogUnitsToPixelsX(int x) { return RoundDiv(x * 6, 4); }
-int DialogUnitsToPixelsY(int y) { return RoundDiv(y * 13, 8); }
-
-CRect DialogUnitsToPixels(int x, int y, int cx, int cy)
+CSize DialogBaseUnits(const CString& face, int points)
 {
-    int l = DialogUnitsToPixelsX(x), t = DialogUnitsToPixelsY(y);
-    return CRect(l, t, DialogUnitsToPixelsX(x + cx), DialogUnitsToPixelsY(y + cy));
+    CWinApp* app = CWinApp::Current();
+    CBackend* backend = app ? app->Backend() : nullptr;
+    CSize base = backend ? backend->DialogBaseUnits(face, points) : CSize(6, 13);
+    if (base.cx <= 0 || base.cy <= 0)
+        base = CSize(6, 13);
+    return base;
 }
+
+CSize DialogBaseUnits()
+{
+    static const DialogTemplate plain;
+    return DialogBaseUnits(plain.fontFace, plain.fontPoints);
+}
+
+CRect DialogUnitsToPixels(const CSize& base, int x, int y, int cx, int cy)
+{
+    auto px = [&](int v) { return RoundDiv(v * base.cx, 4); };
+    auto py = [&](int v) { return RoundDiv(v * base.cy, 8); };
+    return CRect(px(x), py(y), px(x + cx), py(y + cy));
+}
+
+int DialogUnitsToPixelsX(int x) { return RoundDiv(x * DialogBaseUnits().cx, 4); }
+int DialogUnitsToPixelsY(int y) { return RoundDiv(y * DialogBaseUnits().cy, 8); }
+
+CRect DialogUnitsToPixels(int x, int y, int cx, int cy) { return DialogUnitsToPixels(DialogBaseUnits(), x, y, cx, cy); }
 
 void CResources::AddDialog(DialogTemplate tmpl)
 {

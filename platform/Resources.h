@@ -1,9 +1,9 @@
 // The program's resources, registered by the code that owns them: dialog templates (control
 // tables in dialog units), menus, accelerator tables, tool bars, strings and icons.
 //
-// Dialog units: one fixed conversion for the whole program, that of the templates' 8-point font
-// at 96 pixels per inch: 4 horizontal units are 6 pixels and 8 vertical units are 13 pixels
-// (DialogUnitsToPixels). Every screen is laid out with it, in every backend.
+// Dialog units: 4 horizontal units are the dialog font's average character width and 8 vertical
+// units its height, as the backend measures them for the face it draws (DialogBaseUnits). The
+// headless backend keeps the 8-point font's 6 x 13 pixels.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +68,11 @@ struct CImageData {
     bool IsEmpty() const { return width <= 0 || height <= 0; }
 };
 
+// The base units of a template font; 6 x 13 without a backend.
+CSize DialogBaseUnits(const CString& face, int points);
+// Those of the templates' own font (every template uses it unless it names another).
+CSize DialogBaseUnits();
+CRect DialogUnitsToPixels(const CSize& base, int x, int y, int cx, int cy);
 CRect DialogUnitsToPixels(int x, int y, int cx, int cy);
 int DialogUnitsToPixelsX(int x);
 int DialogUnitsToPixelsY(int y);

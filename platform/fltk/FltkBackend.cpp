@@ -1,6 +1,8 @@
 #include "platform/fltk/FltkBackend.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -42,6 +44,7 @@
 #include <FL/Fl_Table.H>
 #include <FL/Fl_Tree.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 
 namespace {
@@ -88,6 +91,104 @@ std::string LabelText(const CString& s)
 }
 
 Fl_Color Colour(COLORREF c) { return fl_rgb_color(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The families the screen has, by lower-case name, each with its own spelling.
+const std::map<std::string, std::string>& InstalledFamilies()
+{
+    static const std::map<std::string, std::string> families = [] {
+        std::map<std::string, std::string> out;
+        const int count = Fl::set_fonts(nullptr);
+        for (int i = 0; i < count; ++i) {
+            int attributes = 0;
+            const char* name = Fl::get_font_name(static_cast<Fl_Font>(i), &attributes);
+            if (name && attributes == 0)
+                out.emplace(Lower(name), name);
+        }
+        return out;
+    }();
+    return families;
+}
+
+// Faces the screens name that a Linux machine seldom has, and the free faces made to the same
+// widths. The dialog faces measure like Arial at their 8-point size (6 x 13 dialog base units).
+const std::map<std::string, std::vector<std::string>>& MetricTwins()
+{
+    static const std::map<std::string, std::vector<std::string>> twins = {
+        {"arial", {"Liberation Sans", "Arimo", "Nimbus Sans"}},
+        {"helvetica", {"Liberation Sans", "Nimbus Sans", "Arimo"}},
+        {"arial narrow", {"Liberation Sans Narrow", "Nimbus Sans Narrow"}},
+        {"times new roman", {"Liberation Serif", "Tinos", "Nimbus Roman"}},
+        {"courier new", {"Liberation Mono", "Cousine", "Nimbus Mono PS"}},
+        {"tahoma", {"Liberation Sans", "Arimo"}},
+        {"ms sans serif", {"Liberation Sans", "Arimo"}},
+        {"ms shell dlg", {"Liberation Sans", "Arimo"}},
+        {"ms shell dlg 2", {"Liberation Sans", "Arimo"}},
+        {"", {"Liberation Sans", "Arimo"}},
+    };
+    return twins;
+}
+
+} // namespace
+
+CString CFltkBackend::DrawnFace(const CString& face)
+{
+    fl_open_display();
+    const auto& families = InstalledFamilies();
+    std::string key = Lower(face.ToUtf8());
+    if (auto it = families.find(key); it != families.end())
+        return CString::FromUtf8(it->second.c_str());
+    if (auto twin = MetricTwins().find(key); twin != MetricTwins().end())
+        for (const std::string& candidate : twin->second)
+            if (auto it = families.find(Lower(candidate)); it != families.end())
+                return CString::FromUtf8(it->second.c_str());
+    return CString();
+}
+
+int CFltkBackend::ToolkitFont(const CString& face, bool bold)
+{
+    // One toolkit slot per drawn family and weight, shared by every face that maps to it.
+    static std::map<std::string, Fl_Font> slots;
+    static int next = FL_FREE_FONT;
+    std::string drawn = DrawnFace(face).ToUtf8();
+    if (drawn.empty())
+        return bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
+    std::string name = (bold ? "B" : " ") + drawn;
+    auto it = slots.find(name);
+    if (it != slots.end())
+        return it->second;
+    auto font = static_cast<Fl_Font>(next++);
+    // The toolkit keeps the pointer.
+    Fl::set_font(font, (new std::string(name))->c_str());
+    slots.emplace(name, font);
+    return font;
+}
+
+int CFltkBackend::ToolkitSize(const LOGFONT& lf, int font)
+{
+    if (lf.lfHeight == 0)
+        return 13;
+    if (lf.lfHeight < 0)
+        return std::clamp(-lf.lfHeight, 6, 400);
+    // A cell height: the largest size whose line fits it.
+    int size = std::clamp(lf.lfHeight, 6, 400);
+    fl_open_display();
+    while (size > 6) {
+        fl_font(font, size);
+        if (fl_height() <= lf.lfHeight)
+            break;
+        --size;
+    }
+    return size;
+}
+
+namespace {
 
 Fl_Image* MakeIcon(int iconId, int size)
 {
@@ -198,6 +299,56 @@ public:
     }
 };
 
+// A static draws its text from its own left (or right) edge, as the layouts expect; the
+// toolkit's plain box would keep three pixels clear on either side.
+class VxStatic : public Fl_Box {
+public:
+    VxStatic(int x, int y, int w, int h) : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr) {}
+    void draw() override
+    {
+        draw_box();
+        Fl_Boxtype b = box();
+        draw_label(x() + Fl::box_dx(b), y() + Fl::box_dy(b), w() - Fl::box_dw(b), h() - Fl::box_dh(b));
+    }
+};
+
+// A list with column headings: the first line holds them and stays at the top, on the face
+// colour, while the rows scroll under it.
+class VxListBrowser : public Fl_Hold_Browser {
+public:
+    VxListBrowser(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w, h) {}
+    void draw() override
+    {
+        // A scroll would move the drawn heading with the rows: draw everything each time.
+        clear_damage(static_cast<uchar>(damage() | FL_DAMAGE_ALL));
+        Fl_Hold_Browser::draw();
+        void* head = item_first();
+        if (!head)
+            return;
+        int X = 0, Y = 0, W = 0, H = 0;
+        bbox(X, Y, W, H);
+        int ih = std::min(item_height(head), H);
+        fl_push_clip(X, Y, W, ih);
+        fl_draw_box(FL_THIN_UP_BOX, X, Y, W, ih, FL_BACKGROUND_COLOR);
+        item_draw(head, X - hposition(), Y, W + hposition(), ih);
+        fl_pop_clip();
+    }
+};
+
+class VxButton : public Fl_Button {
+public:
+    VxButton(int x, int y, int w, int h) : Fl_Button(x, y, w, h) {}
+    void draw() override
+    {
+        Fl_Button::draw();
+        if (m_default) {
+            fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+            fl_rect(x(), y(), w(), h());
+        }
+    }
+    bool m_default = false;
+};
+
 class VxTabStrip : public Fl_Widget {
 public:
     VxTabStrip(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
@@ -296,7 +447,7 @@ public:
             fg = fl_contrast(fg, bk);
         fl_color(fg);
         int weight = g->GetItemWeight(R, C);
-        fl_font(weight >= FW_BOLD ? FL_HELVETICA_BOLD : FL_HELVETICA, m_fontSize);
+        fl_font(weight >= FW_BOLD ? m_boldFont : m_font, m_fontSize);
         Fl_Align a = FL_ALIGN_LEFT;
         if (cell->format & DT_CENTER)
             a = FL_ALIGN_CENTER;
@@ -334,6 +485,8 @@ public:
         return Fl_Table::handle(e);
     }
     int m_fontSize = 13;
+    Fl_Font m_font = FL_HELVETICA;
+    Fl_Font m_boldFont = FL_HELVETICA_BOLD;
 };
 
 class VxMenuBar : public Fl_Menu_Bar {
@@ -438,7 +591,7 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
     }
     case WndKind::Static:
     case WndKind::Icon:
-        return new Fl_Box(FL_NO_BOX, X, Y, W, H, nullptr);
+        return new VxStatic(X, Y, W, H);
     case WndKind::GroupBox:
         return new VxGroupBox(X, Y, W, H);
     case WndKind::Edit: {
@@ -458,7 +611,7 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
     }
     case WndKind::PushButton:
     case WndKind::IconButton: {
-        auto* b = new Fl_Button(X, Y, W, H);
+        auto* b = new VxButton(X, Y, W, H);
         b->callback([](Fl_Widget*, void* data) {
             auto* c = static_cast<CButton*>(data);
             Input(c, [c] { c->UserClick(); });
@@ -493,7 +646,8 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
         bool multi = w->Kind() == WndKind::ListBox ? static_cast<CListBox*>(w)->IsMultiSel()
                                                    : !(w->GetStyle() & LVS_SINGLESEL) && false;
         Fl_Browser* b = multi ? static_cast<Fl_Browser*>(new Fl_Multi_Browser(X, Y, W, H))
-                              : static_cast<Fl_Browser*>(new Fl_Hold_Browser(X, Y, W, H));
+                        : w->Kind() == WndKind::ListCtrl ? static_cast<Fl_Browser*>(new VxListBrowser(X, Y, W, H))
+                                                         : static_cast<Fl_Browser*>(new Fl_Hold_Browser(X, Y, W, H));
         b->format_char(0);
         b->column_char('\t');
         b->callback([](Fl_Widget* self, void* data) {
@@ -608,8 +762,9 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
 void SyncFont(CWnd* w, Fl_Widget* fw)
 {
     const CFont* f = w->GetFont();
-    int size = f ? std::clamp(f->PixelHeight(), 8, 96) : 13;
-    Fl_Font face = f && f->Log().lfWeight >= FW_BOLD ? FL_HELVETICA_BOLD : FL_HELVETICA;
+    const LOGFONT lf = f ? f->Log() : LOGFONT();
+    Fl_Font face = CFltkBackend::ToolkitFont(lf.lfFaceName, lf.lfWeight >= FW_BOLD);
+    int size = f ? std::clamp(CFltkBackend::ToolkitSize(lf, face), 8, 200) : 13;
     fw->labelsize(size);
     fw->labelfont(face);
     if (auto* in = dynamic_cast<Fl_Input_*>(fw)) {
@@ -623,6 +778,8 @@ void SyncFont(CWnd* w, Fl_Widget* fw)
         br->textfont(face);
     } else if (auto* g = dynamic_cast<VxGrid*>(fw)) {
         g->m_fontSize = size;
+        g->m_font = CFltkBackend::ToolkitFont(lf.lfFaceName, false);
+        g->m_boldFont = CFltkBackend::ToolkitFont(lf.lfFaceName, true);
     } else if (auto* t = dynamic_cast<Fl_Tree*>(fw)) {
         t->item_labelsize(size);
     }
@@ -946,8 +1103,9 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
         case WndKind::Static:
         case WndKind::Icon: {
             auto* s = static_cast<CStatic*>(wnd);
-            w->align((wnd->GetStyle() & SS_CENTER ? FL_ALIGN_CENTER : FL_ALIGN_LEFT) | FL_ALIGN_INSIDE | FL_ALIGN_WRAP |
-                     (wnd->GetStyle() & SS_CENTER ? 0 : FL_ALIGN_TOP));
+            const DWORD style = wnd->GetStyle();
+            Fl_Align side = style & SS_CENTER ? FL_ALIGN_CENTER : style & SS_RIGHT ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT;
+            w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | (style & SS_CENTER ? 0 : FL_ALIGN_TOP));
             if (wnd->GetStyle() & SS_SUNKEN)
                 w->box(FL_THIN_DOWN_BOX);
             if (s->GetIcon()) {
@@ -963,8 +1121,9 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
         case WndKind::PushButton:
         case WndKind::IconButton: {
             auto* b = static_cast<CButton*>(wnd);
-            if (b->IsDefault())
-                w->box(FL_UP_BOX), static_cast<Fl_Button*>(w)->labelfont(FL_HELVETICA_BOLD);
+            // The button Enter presses wears a dark outline, its text in the button's own font.
+            if (auto* vb = dynamic_cast<VxButton*>(w))
+                vb->m_default = b->IsDefault();
             if (wnd->Kind() == WndKind::IconButton) {
                 auto* st = static_cast<CButtonST*>(wnd);
                 w->image(nullptr);
@@ -1107,8 +1266,17 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
             auto* t = static_cast<VxGrid*>(w);
             t->rows(g->GetRowCount());
             t->cols(g->GetColumnCount());
+            // Columns made to fill the grid's width fill what its frame leaves, with no scroll bar.
+            int total = 0;
             for (int c = 0; c < g->GetColumnCount(); ++c)
-                t->col_width(c, std::max(1, g->GetColumnWidth(c)));
+                total += g->GetColumnWidth(c);
+            int over = total - (t->w() - Fl::box_dw(t->box()));
+            if (over <= 0 || total > t->w())
+                over = 0;
+            for (int c = 0; c < g->GetColumnCount(); ++c) {
+                int width = g->GetColumnWidth(c) - (c == g->GetColumnCount() - 1 ? over : 0);
+                t->col_width(c, std::max(1, width));
+            }
             for (int r = 0; r < g->GetRowCount(); ++r)
                 t->row_height(r, std::max(1, g->GetRowHeight(r)));
             t->redraw();
@@ -1220,9 +1388,39 @@ std::vector<CString> CFltkBackend::FontFamilies()
     return families;
 }
 
+CSize CFltkBackend::DialogBaseUnits(const CString& face, int points)
+{
+    static std::map<std::pair<std::string, int>, CSize> measured;
+    auto key = std::make_pair(face.ToUtf8(), points);
+    if (auto it = measured.find(key); it != measured.end())
+        return it->second;
+    // As the platform the layouts were made on: the average width of the 52 letters, rounded,
+    // and the font's height.
+    CFont f;
+    f.CreatePointFont(points * 10, face);
+    Fl_Font font = ToolkitFont(face, false);
+    fl_font(font, ToolkitSize(f.Log(), font));
+    int letters = static_cast<int>(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 0.5);
+    CSize base((letters / 26 + 1) / 2, fl_height());
+    measured.emplace(key, base);
+    return base;
+}
+
+CSize CFltkBackend::TextExtent(const CString& text, const LOGFONT& lf)
+{
+    fl_open_display();
+    Fl_Font font = ToolkitFont(lf.lfFaceName, lf.lfWeight >= FW_BOLD);
+    fl_font(font, ToolkitSize(lf, font));
+    int w = 0, h = 0;
+    std::string s = U8(text);
+    fl_measure(s.c_str(), w, h, 0);
+    return CSize(w, h);
+}
+
 CSize CFltkBackend::TextExtent(const CString& text, int pixelHeight, bool bold)
 {
-    fl_font(bold ? FL_HELVETICA_BOLD : FL_HELVETICA, pixelHeight);
+    fl_open_display();
+    fl_font(ToolkitFont(CString(), bold), pixelHeight);
     int w = 0, h = 0;
     std::string s = U8(text);
     fl_measure(s.c_str(), w, h, 0);

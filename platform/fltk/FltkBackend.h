@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/Backend.h"
+#include "platform/CFont.h"
 
 class CWnd;
 
@@ -32,7 +33,18 @@ public:
                          CString& chosen) override;
     void SetWaitCursor(bool on) override;
     CSize TextExtent(const CString& text, int pixelHeight, bool bold) override;
+    CSize TextExtent(const CString& text, const LOGFONT& lf) override;
     std::vector<CString> FontFamilies() override;
+    CSize DialogBaseUnits(const CString& face, int points) override;
+
+    // The family drawn for a face: the face itself when the screen has it, else a free face with
+    // its metrics; empty when neither is there (the toolkit's own sans face is drawn then).
+    static CString DrawnFace(const CString& face);
+    // The toolkit font number that draws the face.
+    static int ToolkitFont(const CString& face, bool bold);
+    // The toolkit size (pixels per em) for a font record: a negative height is the character
+    // height, a positive one the cell height, as the screens give them.
+    static int ToolkitSize(const LOGFONT& lf, int font);
     void FlushDisplay() override { Flush(); }
     void Beep(UINT type) override;
     void BringToFront(CWnd* wnd) override;

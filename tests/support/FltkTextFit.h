@@ -1,0 +1,165 @@
+// Checks, on a real window, that every caption the official reads fits in its control: labels,
+// buttons, check boxes, radio buttons, group captions and list or grid column headings, each
+// measured with the toolkit's own text measure in the font the widget draws with and against
+// the room the widget's drawing leaves for the text. Header-only, like FltkTestWindows.h.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Table.H>
+#include <FL/fl_draw.H>
+
+#include "platform/CGridCtrl.h"
+#include "platform/CListCtrl.h"
+#include "platform/CWnd.h"
+#include "platform/fltk/FltkBackend.h"
+#include "tests/support/FltkTestWindows.h"
+
+namespace vxtest {
+
+struct TextMisfit {
+    std::string where; // "kind id \"text\""
+    int needW = 0, needH = 0;
+    int roomW = 0, roomH = 0;
+    std::string Describe() const
+    {
+        return where + " needs " + std::to_string(needW) + "x" + std::to_string(needH) + " but has " +
+               std::to_string(roomW) + "x" + std::to_string(roomH);
+    }
+};
+
+namespace textfit {
+
+inline std::string Name(const CWnd* w, const char* kind, const std::string& text)
+{
+    return std::string(kind) + " " + std::to_string(w->GetDlgCtrlID()) + " \"" + text + "\"";
+}
+
+// The text's block in the widget's label font: one line, or wrapped at the width when wrap is on.
+inline void Measure(const Fl_Widget* widget, const char* text, int wrapWidth, int& w, int& h)
+{
+    fl_font(widget->labelfont(), widget->labelsize());
+    w = wrapWidth;
+    h = 0;
+    fl_measure(text, w, h, 1);
+}
+
+inline void Check(std::vector<TextMisfit>& out, const std::string& where, int needW, int needH, int roomW, int roomH)
+{
+    if (needW > roomW || needH > roomH)
+        out.push_back({where, needW, needH, roomW, roomH});
+}
+
+inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
+{
+    Fl_Widget* widget = WidgetOf(wnd);
+    if (!widget || !widget->visible_r())
+        return;
+    const char* label = widget->label();
+    const std::string text = label ? label : "";
+    const Fl_Boxtype box = widget->box();
+    const int innerW = widget->w() - Fl::box_dw(box), innerH = widget->h() - Fl::box_dh(box);
+    int w = 0, h = 0;
+    switch (wnd->Kind()) {
+    case WndKind::Static:
+        if (text.empty() || widget->image())
+            return;
+        // Statics wrap at their width, as the platform's do: the block must fit the box.
+        Measure(widget, text.c_str(), (widget->align() & FL_ALIGN_WRAP) ? innerW : 0, w, h);
+        Check(out, Name(wnd, "label", text), w, h, innerW, innerH);
+        return;
+    case WndKind::PushButton:
+    case WndKind::IconButton:
+        if (text.empty() || widget->image())
+            return;
+        // One line between the button's bevels.
+        Measure(widget, text.c_str(), 0, w, h);
+        Check(out, Name(wnd, "button", text), w, h, innerW, widget->h());
+        return;
+    case WndKind::CheckBox:
+    case WndKind::RadioButton: {
+        if (text.empty())
+            return;
+        // The mark is one text height square, with two pixels on either side of it.
+        const int mark = widget->labelsize() + 4;
+        Measure(widget, text.c_str(), 0, w, h);
+        Check(out, Name(wnd, wnd->Kind() == WndKind::CheckBox ? "check box" : "radio button", text), w, h,
+              innerW - mark, widget->h());
+        return;
+    }
+    case WndKind::GroupBox:
+        if (text.empty())
+            return;
+        // The caption sits on the frame line, indented and padded at both ends.
+        Measure(widget, text.c_str(), 0, w, h);
+        Check(out, Name(wnd, "group caption", text), w, h, widget->w() - 20, widget->h());
+        return;
+    case WndKind::ListCtrl: {
+        auto* list = static_cast<CListCtrl*>(wnd);
+        auto* browser = static_cast<Fl_Browser*>(widget);
+        fl_font(browser->textfont(), browser->textsize());
+        int left = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c) {
+            std::string heading = list->GetColumnText(c).ToUtf8();
+            int colW = list->GetColumnWidth(c);
+            // A column ends at the list's own edge, less the scroll bar when rows overflow.
+            int visible = std::min(colW, std::max(0, innerW - left));
+            w = 0;
+            h = 0;
+            fl_measure(heading.c_str(), w, h, 0);
+            Check(out, Name(wnd, "list heading", heading), w, h, visible - 6, browser->textsize() * 2);
+            left += colW;
+        }
+        return;
+    }
+    case WndKind::Grid: {
+        auto* grid = static_cast<CGridCtrl*>(wnd);
+        auto* table = static_cast<Fl_Table*>(widget);
+        const CFont* f = wnd->GetFont();
+        const LOGFONT lf = f ? f->Log() : LOGFONT();
+        for (int r = 0; r < grid->GetFixedRowCount() && r < table->rows(); ++r) {
+            for (int c = 0; c < grid->GetColumnCount() && c < table->cols(); ++c) {
+                const CGridCtrl::Cell* cell = grid->GetCell(r, c);
+                if (!cell || cell->text.IsEmpty())
+                    continue;
+                bool bold = grid->GetItemWeight(r, c) >= FW_BOLD;
+                int font = CFltkBackend::ToolkitFont(lf.lfFaceName, bold);
+                fl_font(font, f ? std::clamp(CFltkBackend::ToolkitSize(lf, font), 8, 200) : 13);
+                std::string heading = cell->text.ToUtf8();
+                w = 0;
+                h = 0;
+                fl_measure(heading.c_str(), w, h, 0);
+                Check(out, Name(wnd, "grid heading", heading), w, h, table->col_width(c) - 6, table->row_height(r));
+            }
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace textfit
+
+// Every shown control below the window (child dialogs and pages included) whose text does not
+// fit in it.
+inline std::vector<TextMisfit> TextThatDoesNotFit(CWnd* top)
+{
+    std::vector<TextMisfit> out;
+    std::vector<CWnd*> todo{top};
+    while (!todo.empty()) {
+        CWnd* w = todo.back();
+        todo.pop_back();
+        if (w != top)
+            textfit::CheckWindow(w, out);
+        for (CWnd* c : w->Children())
+            todo.push_back(c);
+    }
+    return out;
+}
+
+} // namespace vxtest
