@@ -40,12 +40,14 @@ inline std::string Name(const CWnd* w, const char* kind, const std::string& text
 }
 
 // The text's block in the widget's label font: one line, or wrapped at the width when wrap is on.
+// The height is that of the glyphs: the last line counts its font size, not the line gap below.
 inline void Measure(const Fl_Widget* widget, const char* text, int wrapWidth, int& w, int& h)
 {
     fl_font(widget->labelfont(), widget->labelsize());
     w = wrapWidth;
     h = 0;
     fl_measure(text, w, h, 1);
+    h = h - fl_height() + widget->labelsize();
 }
 
 inline void Check(std::vector<TextMisfit>& out, const std::string& where, int needW, int needH, int roomW, int roomH)
@@ -111,6 +113,7 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
             w = 0;
             h = 0;
             fl_measure(heading.c_str(), w, h, 0);
+            h = h - fl_height() + browser->textsize();
             Check(out, Name(wnd, "list heading", heading), w, h, visible - 6, browser->textsize() * 2);
             left += colW;
         }
@@ -133,6 +136,7 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
                 w = 0;
                 h = 0;
                 fl_measure(heading.c_str(), w, h, 0);
+                h = h - fl_height() + fl_size();
                 Check(out, Name(wnd, "grid heading", heading), w, h, table->col_width(c) - 6, table->row_height(r));
             }
         }
