@@ -405,7 +405,10 @@ int CWinApp::FireDueTimers()
         if (t.due <= now)
             due.emplace_back(t.wnd, t.id);
     int fired = 0;
-    for (auto [wnd, id] : due) {
+    for (const auto& entry : due) {
+        // Named locals: clang 14 does not let a lambda capture structured bindings.
+        CWnd* wnd = entry.first;
+        UINT_PTR id = entry.second;
         auto it = std::find_if(m_timers.begin(), m_timers.end(),
                                [&](const Timer& t) { return t.wnd == wnd && t.id == id; });
         if (it == m_timers.end() || it->due > now)
