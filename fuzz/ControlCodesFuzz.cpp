@@ -1,0 +1,41 @@
+// The control-code interpreter of scoreboard lines and the escaping of outside values: any line
+// runs to an end with output of bounded length, and an escaped value comes out of the
+// interpreter as the value itself, wherever a format places it.
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/FuzzText.h"
+#include "plugins/scoreboard/LineFormat.h"
+#include "plugins/scoreboard/ScoreboardCodes.h"
+
+VX_FUZZ_TARGET(controlcodes)
+{
+    // First byte: odd for 16-bit text; then the line, a NUL, and a value.
+    vxfuzz::Input input(data, size);
+    const bool wide = input.Byte() & 1;
+    const CString text = vxfuzz::TextOf(input.Rest(), input.RestSize(), wide);
+    const int split = text.Find(u'\0');
+    const CString line = split >= 0 ? text.Left(split) : text;
+    const CString value = split >= 0 ? text.Mid(split + 1) : CString();
+
+    int32_t registers[ScoreboardCodes::kRegisterCount] = {};
+    CString out;
+    ScoreboardCodes::ApplyControlCodes(line, out, registers);
+    VX_FUZZ_CHECK(out.GetLength() <= ScoreboardCodes::kMaxOutput);
+    // The registers persist: a second line starts from what the first left.
+    CString again;
+    ScoreboardCodes::ApplyControlCodes(line, again, registers);
+    VX_FUZZ_CHECK(again.GetLength() <= ScoreboardCodes::kMaxOutput);
+
+    if (value.GetLength() >= ScoreboardCodes::kMaxOutput / 4)
+        return;
+    int32_t fresh[ScoreboardCodes::kRegisterCount] = {};
+    CString plain;
+    ScoreboardCodes::ApplyControlCodes(LineFormat::EscapeBackslashes(value), plain, fresh);
+    VX_FUZZ_CHECK(plain == value);
+    CString placed;
+    ScoreboardCodes::ApplyControlCodes(LineFormat::FormatLine(CString(u"[%s]"), value, true), placed, fresh);
+    VX_FUZZ_CHECK(placed == CString(u"[") + value + CString(u"]"));
+    // The script's own line as a format around the value.
+    CString both;
+    ScoreboardCodes::ApplyControlCodes(LineFormat::FormatLine(line, value, true), both, fresh);
+    VX_FUZZ_CHECK(both.GetLength() <= ScoreboardCodes::kMaxOutput);
+}
