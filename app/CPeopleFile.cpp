@@ -114,12 +114,18 @@ CPeopleFile::Result CPeopleFile::Add(const CString& id, const CString& lastName,
         needLineEnd = last != u'\r' && last != u'\n';
     }
 
+    // A 16-bit file cut after half a character: that character is completed with a zero byte, so
+    // the record starts on a character of its own and on a line of its own.
+    std::string bytes;
+    if (unit == 2 && length > textStart && (length - textStart) % 2 != 0) {
+        bytes.push_back('\0');
+        needLineEnd = true;
+    }
     CString record;
     if (needLineEnd)
         record += u"\r\n";
     record += QuoteField(id) + u"," + QuoteField(lastName) + u"," + QuoteField(firstName) + u"," +
               QuoteField(affiliation) + u"\r\n";
-    std::string bytes;
     for (char16_t ch : record.str())
         PutUnit(bytes, ch, encoding);
 

@@ -25,7 +25,7 @@ std::vector<std::u16string> SavedLines()
 
 VX_FUZZ_TARGET(config)
 {
-    vxfuzz::RegisterConfigDefaults();
+    vxfuzz::RegisterNodeTypes();
     const auto folder = vxfuzz::FreshFolder("config");
     const auto path = folder / "VextraLite.cfg";
     vxfuzz::WriteFile(path, data, size);

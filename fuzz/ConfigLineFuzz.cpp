@@ -6,13 +6,13 @@
 
 VX_FUZZ_TARGET(configline)
 {
-    vxfuzz::RegisterConfigDefaults();
+    vxfuzz::RegisterNodeTypes();
     // First byte: odd for 16-bit text. Lines end at LF.
     vxfuzz::Input input(data, size);
     const bool wide = input.Byte() & 1;
     const CString text = vxfuzz::TextOf(input.Rest(), input.RestSize(), wide);
 
-    KRegistry root(DefaultConfigLines());
+    KRegistry root(vxfuzz::kSmallLines);
     int start = 0;
     for (int i = 0; i <= text.GetLength(); ++i) {
         if (i == text.GetLength() || text.GetAt(i) == u'\n') {
@@ -23,7 +23,7 @@ VX_FUZZ_TARGET(configline)
     }
     const std::vector<std::u16string> lines = vxfuzz::WrittenLines(root);
 
-    KRegistry fresh(DefaultConfigLines());
+    KRegistry fresh(vxfuzz::kSmallLines);
     for (const std::u16string& line : lines) {
         // The writer never puts a line end or NUL into a line.
         VX_FUZZ_CHECK(line.find_first_of(std::u16string(u"\r\n\0", 3)) == std::u16string::npos);

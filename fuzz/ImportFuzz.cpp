@@ -12,7 +12,7 @@
 
 VX_FUZZ_TARGET(import)
 {
-    vxfuzz::RegisterConfigDefaults();
+    vxfuzz::RegisterNodeTypes();
     // Parameters: code set, schedule mode and offset, Yes answers; then the start list, a NUL,
     // and the results.
     vxfuzz::Input input(data, size);

@@ -30,7 +30,7 @@ std::vector<std::u16string> Texts() { return vxfuzz::WrittenLines(*ConfigRoot->G
 
 VX_FUZZ_TARGET(language)
 {
-    vxfuzz::RegisterConfigDefaults();
+    vxfuzz::RegisterNodeTypes();
     const auto folder = vxfuzz::FreshFolder("language");
     const auto path = folder / "fuzz.lng";
     vxfuzz::WriteFile(path, data, size);

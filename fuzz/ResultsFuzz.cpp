@@ -12,7 +12,7 @@
 
 VX_FUZZ_TARGET(results)
 {
-    vxfuzz::RegisterConfigDefaults();
+    vxfuzz::RegisterNodeTypes();
     // Parameters: code set and schedule mode, piece size, how many questions are answered Yes.
     vxfuzz::Input input(data, size);
     const uint8_t flags = input.Byte();

@@ -127,5 +127,4 @@ VX_FUZZ_TARGET(script)
             }
         }
     }
-    board->Close();
 }

@@ -140,6 +140,29 @@ TEST(PeopleFile, AddInTheFilesOwnEncoding)
     }
 }
 
+TEST(PeopleFile, AddAfterHalfACharacterStartsOnACharacterAndALineOfItsOwn)
+{
+    // A 16-bit file cut after the first byte of a character: the character is completed with a
+    // zero byte, then a line end, then the record.
+    for (Enc enc : {Enc::Utf16LE, Enc::Utf16BE}) {
+        vxtest::TempDir dir;
+        Bytes before = Encode(u"1,A,B,C", enc, true);
+        before.push_back(0x0D);
+        vxtest::WriteBytes(dir / "orvo.ppl", before);
+        CPeopleFile people(CString(dir.path().string()));
+        EXPECT_EQ(people.Add(u"17", u"Smith", u"Ann", u"Club", 0), CPeopleFile::Added);
+        Bytes after = before;
+        after.push_back(0x00);
+        const Bytes record = Encode(u"\r\n17,Smith,Ann,Club\r\n", enc, false);
+        after.insert(after.end(), record.begin(), record.end());
+        EXPECT_TRUE(vxtest::SameBytes(after, vxtest::ReadBytes(dir / "orvo.ppl")));
+        CString last, first, affiliation;
+        ASSERT_EQ(people.Find(u"17", &last, &first, &affiliation), CPeopleFile::Found);
+        EXPECT_EQ(last, CString(u"Smith"));
+        EXPECT_EQ(affiliation, CString(u"Club"));
+    }
+}
+
 TEST(PeopleFile, EmptyFileTakesTheConfiguredMode)
 {
     vxtest::TempDir dir;
