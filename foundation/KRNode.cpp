@@ -41,6 +41,25 @@ bool IsNameChar(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
+// A name holding a line end or NUL could not be written as one line and read back as the same node.
+bool IsWritableName(const CString& name)
+{
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const char16_t c = name[i];
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            return false;
+    }
+    return true;
+}
+
+// Line ends and NUL would split or cut the line in the file; a label or value drops them there.
+void RemoveLineBreaks(CString& text)
+{
+    text.Remove(u'\r');
+    text.Remove(u'\n');
+    text.Remove(u'\0');
+}
+
 bool IsBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
@@ -124,18 +143,18 @@ bool KRNode::MatchesPath(const CStringEx&) const
 
 CString KRNode::GetLine(const CString& prefix) const
 {
+    CString parts;
+    WriteType(parts);
+    parts += u'=';
+    WriteValue(parts);
+    RemoveLineBreaks(parts);
+    // The path is written as it is held: changing a name here would merge the node into another.
     CString line(prefix);
     line += m_name;
     if (IsGroup())
         line += u'\\';
     line += u':';
-    WriteType(line);
-    line += u'=';
-    WriteValue(line);
-    // A line end or NUL inside a name, label or value would split or cut the line in the file.
-    line.Remove(u'\r');
-    line.Remove(u'\n');
-    line.Remove(u'\0');
+    line += parts;
     return line;
 }
 
@@ -147,7 +166,7 @@ void KRNode::EmitLines(LineSink sink, void* context, const CString& prefix) cons
     const CString childPrefix = prefix + m_name + u'\\';
     const auto* group = static_cast<const KRGroup*>(this);
     for (const KRNode* child = group->GetFirstChild(); child; child = KRGroup::NextSibling(child)) {
-        if ((child->m_state & KRSTATE_SAVE) && !(child->m_state & KRSTATE_HIDDEN))
+        if ((child->m_state & KRSTATE_SAVE) && !(child->m_state & KRSTATE_HIDDEN) && IsWritableName(child->m_name))
             child->EmitLines(sink, context, childPrefix);
     }
 }
@@ -386,9 +405,15 @@ KRNode* KRGroup::ParseLine(CStringEx& line, uint32_t* resultBits)
     if (backslash >= 0 && backslash < colon) {
         if (backslash != colon - 1)
             return nullptr; // an intermediate group is missing
+        const CString name = line.Left(backslash);
+        if (!IsWritableName(name))
+            return nullptr;
         node = CreateChildGroup();
-        node->m_name = line.Left(backslash);
+        node->m_name = name;
     } else {
+        const CString name = line.Left(colon);
+        if (!IsWritableName(name))
+            return nullptr;
         int start = colon + 1;
         while (IsBlank(line.CharAt(start)))
             ++start;
@@ -398,7 +423,7 @@ KRNode* KRGroup::ParseLine(CStringEx& line, uint32_t* resultBits)
         node = CreateChildValue(line.Mid(start, end - start));
         if (!node)
             return nullptr;
-        node->m_name = line.Left(colon);
+        node->m_name = name;
     }
     uint32_t bits = 0;
     KRNode* reached = node->ParseLine(line, &bits);

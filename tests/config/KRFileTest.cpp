@@ -270,3 +270,36 @@ TEST_F(ConfigFiles, StringsGroupFileMatchesTheFixtureAndLoadsIntoTheRoot)
     EXPECT_EQ(other.GetString(CString("\\Strings\\MarkTypes\\Foul")), CString("F"));
     EXPECT_EQ(other.GetString(CString("\\Strings\\MarkTypes\\Miss")), CString("X"));
 }
+
+TEST_F(ConfigFiles, NameWithALineEndIsIgnoredAndNeverShadowsTheRealSetting)
+{
+    // An LF file whose group name carries a lone CR.
+    const vxtest::Bytes bytes = vxtest::ToBytes("Registry Version: 1.00\n"
+                                                "General\r\\:=\n"
+                                                "General\r\\Rulebook:Int=3\n");
+    KRegistry root(kSmall);
+    const auto before = Lines(root);
+    LoadBytes(root, bytes);
+    EXPECT_EQ(Lines(root), before) << "neither line can be placed";
+    EXPECT_EQ(root.GetInt(CString("\\General\\Rulebook"))->m_value, 0);
+
+    // Save and load again: the rulebook stays what the tree held.
+    SaveTo(root, "again.cfg", 0);
+    KRegistry reread(kSmall);
+    LoadFrom(reread, "again.cfg");
+    EXPECT_EQ(reread.GetInt(CString("\\General\\Rulebook"))->m_value, 0);
+    EXPECT_EQ(Lines(reread), before);
+}
+
+TEST_F(ConfigFiles, WrittenFileHoldsExactlyTheTreeAndReadsBackToIt)
+{
+    KRegistry root(kSmall);
+    root.AddLine(CString("General\\Odd=Name, x:Group=")); // a name the writer keeps as it is
+    root.AddLine(CString(u"General\\Gen:Int,1,,=7"));
+    root.GetInt(CString("\\General\\Rulebook"))->m_value = 4;
+    SaveTo(root, "exact.cfg", 0);
+    KRegistry fresh;
+    LoadFrom(fresh, "exact.cfg");
+    EXPECT_EQ(Lines(fresh), Lines(root));
+    EXPECT_EQ(fresh.GetInt(CString("\\General\\Rulebook"))->m_value, 4);
+}

@@ -499,3 +499,43 @@ TEST_F(TypesRegistered, NodesAddedAtRunTimeJoinTheirGroup)
     EXPECT_NE(strings->AddLine(CString("Extra\\Text:String=hello")), nullptr);
     EXPECT_EQ(root.GetString(CString("\\Strings\\Extra\\Text")), CString("hello"));
 }
+
+TEST_F(TypesRegistered, LinesWhoseNameHoldsALineEndOrNulAreIgnored)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> lines; // each refused, in this order
+    };
+    const Case cases[] = {
+        {"group name with CR, then a value in it", {std::u16string(u"General\r\\:="), std::u16string(u"General\r\\Rulebook:Int=3")}},
+        {"group name with NUL, then a value in it",
+         {std::u16string(u"General\0\\:=", 11), std::u16string(u"General\0\\Rulebook:Int=3", 23)}},
+        {"group name with LF", {std::u16string(u"Gen\neral\\:=")}},
+        {"value name with CR", {std::u16string(u"General\\Rule\rbook:Int=3")}},
+        {"value name with NUL", {std::u16string(u"General\\Rule\0book:Int=3", 23)}},
+        {"value name with LF at the root", {std::u16string(u"Rule\nbook:Int=3")}},
+    };
+    for (const Case& c : cases) {
+        KRegistry root(kBase);
+        const auto before = Lines(root);
+        for (const std::u16string& line : c.lines) {
+            uint32_t bits = 0;
+            EXPECT_EQ(root.AddLine(CString(line), &bits), nullptr) << c.name;
+        }
+        EXPECT_EQ(Lines(root), before) << c.name;
+        EXPECT_EQ(root.GetInt(CString("\\General\\Rulebook"))->m_value, 0) << c.name;
+    }
+}
+
+TEST_F(TypesRegistered, WriterNeverRenamesANode)
+{
+    KRegistry root(kBase);
+    KRGroup* general = root.GetGroup(CString("\\General\\"));
+    ASSERT_NE(general, nullptr);
+    auto* odd = new KRInt;
+    odd->SetName(CString(u"Rulebook\r"));
+    odd->m_value = 9;
+    general->AttachChild(odd, nullptr);
+    for (const std::string& line : Lines(root))
+        EXPECT_EQ(line.find("Rulebook:Int,1,,=9"), std::string::npos) << "a name that cannot be written is left out, not merged";
+}
