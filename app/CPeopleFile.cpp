@@ -99,19 +99,31 @@ CPeopleFile::Result CPeopleFile::Add(const CString& id, const CString& lastName,
         }
     }
 
-    // Does the text end with a line end?
+    // Whether the text ends with a line end is decided the way Find reads it: by the file's own
+    // line-end convention (a lone CR in an LF file is part of the line, not its end). When it does
+    // not, the last line is ended in that convention, so its own text stays as it was.
     const uint64_t unit = encoding == Encoding::Bytes ? 1 : 2;
+    CString lineEnd(u"\r\n");
     bool needLineEnd = false;
-    if (length >= textStart + unit) {
-        uint8_t tail[2] = {0, 0};
-        file.Seek(static_cast<int64_t>(length - unit), CFileEx::begin);
-        file.Read(tail, static_cast<size_t>(unit));
-        char16_t last = tail[0];
-        if (encoding == Encoding::Utf16LE)
-            last = static_cast<char16_t>(tail[0] | (tail[1] << 8));
-        else if (encoding == Encoding::Utf16BE)
-            last = static_cast<char16_t>((tail[0] << 8) | tail[1]);
-        needLineEnd = last != u'\r' && last != u'\n';
+    if (length > textStart) {
+        file.Seek(0, CFileEx::begin);
+        char16_t last = 0;
+        while (file.PeekAvailable())
+            last = file.ReadChar();
+        needLineEnd = last != u'\n';
+        switch (file.GetReadLineMode()) {
+        case CFileEx::LineMode::LineCR:
+            lineEnd = u"\r";
+            break;
+        case CFileEx::LineMode::LineLF:
+            lineEnd = u"\n";
+            break;
+        case CFileEx::LineMode::LineLFCR:
+            lineEnd = u"\n\r";
+            break;
+        default:
+            break;
+        }
     }
 
     // A 16-bit file cut after half a character: that character is completed with a zero byte, so
@@ -123,7 +135,7 @@ CPeopleFile::Result CPeopleFile::Add(const CString& id, const CString& lastName,
     }
     CString record;
     if (needLineEnd)
-        record += u"\r\n";
+        record += lineEnd;
     record += QuoteField(id) + u"," + QuoteField(lastName) + u"," + QuoteField(firstName) + u"," +
               QuoteField(affiliation) + u"\r\n";
     for (char16_t ch : record.str())

@@ -21,8 +21,9 @@ public:
     Result Find(const CString& id, CString* lastName, CString* firstName, CString* affiliation) const;
 
     // Appends one record after the last byte, in the file's own encoding (an empty file takes
-    // charMode: 1 UTF-16LE, anything else one byte a character), with CR LF, after a line end
-    // of its own when the file does not end with one. A field holding a comma or a quote is
+    // charMode: 1 UTF-16LE, anything else one byte a character), with CR LF. When the text, read
+    // as Find reads it, does not end with a line end, one in the file's own convention comes
+    // first, so the record starts on its own line. A field holding a comma or a quote is
     // written in quotes. A failed write throws CFileException.
     Result Add(const CString& id, const CString& lastName, const CString& firstName, const CString& affiliation,
                int charMode) const;

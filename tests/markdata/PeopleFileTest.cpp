@@ -163,6 +163,52 @@ TEST(PeopleFile, AddAfterHalfACharacterStartsOnACharacterAndALineOfItsOwn)
     }
 }
 
+// The last line's end is judged by the file's own line-end convention, and a missing one is
+// written in that convention, so the old last line keeps its text and the record its own line.
+const AddCase LineEndCases[] = {
+    // LF file whose last line "A" ends in a lone CR: that CR is text, not a line end.
+    {u"1,A,B,C\nA\r", Enc::Utf16LE, true, 0, u"ID", u"New", u"Ath", u"Club", u"1,A,B,C\nA\r\nID,New,Ath,Club\r\n"},
+    {u"1,A,B,C\n2,D,E,F", Enc::Bytes8, false, 0, u"ID", u"New", u"Ath", u"Club", u"1,A,B,C\n2,D,E,F\nID,New,Ath,Club\r\n"},
+    // CR file: the reader ends a line at a lone LF too.
+    {u"1,A,B,C\r2\n", Enc::Bytes8, false, 0, u"ID", u"New", u"Ath", u"Club", u"1,A,B,C\r2\nID,New,Ath,Club\r\n"},
+    {u"1,A,B,C\r2", Enc::Utf16BE, true, 0, u"ID", u"New", u"Ath", u"Club", u"1,A,B,C\r2\rID,New,Ath,Club\r\n"},
+    // CR LF and LF CR files ending in their own line end, or in its first half, need none.
+    {u"1,A,B,C\r\n2\r", Enc::Bytes8, false, 0, u"ID", u"New", u"Ath", u"Club", u"1,A,B,C\r\n2\rID,New,Ath,Club\r\n"},
+    {u"1,A,B,C\n\r2\n\r", Enc::Bytes8, false, 0, u"ID", u"New", u"Ath", u"Club", u"1,A,B,C\n\r2\n\rID,New,Ath,Club\r\n"},
+    {u"1,A,B,C\n\r2", Enc::Bytes8, false, 0, u"ID", u"New", u"Ath", u"Club", u"1,A,B,C\n\r2\n\rID,New,Ath,Club\r\n"},
+};
+
+TEST(PeopleFile, NewRecordAlwaysStartsOnItsOwnLine)
+{
+    for (const AddCase& c : LineEndCases) {
+        SCOPED_TRACE(vxtest::Hex(Encode(c.before, c.enc, c.bom)));
+        vxtest::TempDir dir;
+        vxtest::WriteBytes(dir / "orvo.ppl", Encode(c.before, c.enc, c.bom));
+        CPeopleFile people(CString(dir.path().string()));
+        ASSERT_EQ(people.Add(c.id, c.last, c.first, c.affiliation, c.charMode), CPeopleFile::Added);
+        EXPECT_TRUE(vxtest::SameBytes(Encode(c.after, c.enc, c.bom), vxtest::ReadBytes(dir / "orvo.ppl")));
+        CString last, first, affiliation;
+        ASSERT_EQ(people.Find(c.id, &last, &first, &affiliation), CPeopleFile::Found);
+        EXPECT_EQ(last, CString(c.last));
+        EXPECT_EQ(first, CString(c.first));
+        EXPECT_EQ(affiliation, CString(c.affiliation));
+    }
+}
+
+TEST(PeopleFile, RecordAfterALoneCarriageReturnInALineFeedFileIsFound)
+{
+    vxtest::TempDir dir;
+    vxtest::WriteBytes(dir / "orvo.ppl", Bytes {0x00, 0x0A, 0x41, 0x0D});
+    CPeopleFile people(CString(dir.path().string()));
+    ASSERT_EQ(people.Add(u"ID", u"New", u"Ath", u"Club", 0), CPeopleFile::Added);
+    CString last;
+    EXPECT_EQ(people.Find(u"ID", &last, nullptr, nullptr), CPeopleFile::Found);
+    EXPECT_EQ(last, CString(u"New"));
+    static const char after[] = "\0\nA\r\nID,New,Ath,Club\r\n";
+    EXPECT_TRUE(vxtest::SameBytes(vxtest::ToBytes(std::string(after, sizeof after - 1)),
+                                  vxtest::ReadBytes(dir / "orvo.ppl")));
+}
+
 TEST(PeopleFile, EmptyFileTakesTheConfiguredMode)
 {
     vxtest::TempDir dir;
