@@ -194,9 +194,12 @@ void CVextraDoc::CheckLoadedIndexes()
             int firstFlightAthletes = r.m_flights.GetSize() > 0 ? r.m_flights[0].m_athletes.GetSize() : 0;
             for (CVXFlight& f : r.m_flights) {
                 int athletes = f.m_athletes.GetSize();
+                // An up-next index names an athlete of the flight or is one of the three "nobody" codes.
                 for (int16_t* index : {&f.m_current, &f.m_onDeck, &f.m_inTheHole})
-                    if (*index >= athletes)
+                    if (*index < UpNextNoneAtHeight || *index >= athletes)
                         *index = UpNextNotSet;
+                if (f.m_temporaryUp < -1)
+                    f.m_temporaryUp = -1; // no ring member was made for it
                 if (f.m_temporaryUp >= athletes) {
                     if (f.m_vertical.m_currentNode && f.m_vertical.m_currentNode->m_athlete == f.m_temporaryUp &&
                         f.m_vertical.m_aliveGroupSize != NoAliveGroup)
@@ -216,8 +219,12 @@ void CVextraDoc::CheckLoadedIndexes()
                 for (CAliveNode* node : bad)
                     f.m_vertical.RemoveMember(node, true);
                 for (int& ref : f.m_references) {
-                    if (ref < 0)
+                    if (ref == NoAthleteRef)
                         continue;
+                    if (ref < 0) {
+                        ref = NoAthleteRef;
+                        continue;
+                    }
                     bool ok;
                     if (f.IsFinal())
                         ok = ResolveAthleteRef(ref) != nullptr;

@@ -1,6 +1,7 @@
 // The document file in its folder: round trips of a rich document, damaged files, failures to
 // save, and the numbered backups.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -381,13 +382,159 @@ TEST(DocumentFile, CorruptedBytesNeverCrashOrAllocateWithoutBound)
                     for (CVXFlight& f : r.m_flights) {
                         ASSERT_LT(f.m_current, f.m_athletes.GetSize());
                         ASSERT_LT(f.m_temporaryUp, f.m_athletes.GetSize());
+                        for (int16_t index : {f.m_current, f.m_onDeck, f.m_inTheHole})
+                            ASSERT_GE(index, UpNextNoneAtHeight);
+                        ASSERT_GE(f.m_temporaryUp, -1);
                         for (int ref : f.m_references) {
+                            ASSERT_GE(ref, NoAthleteRef);
                             if (ref >= 0 && f.IsFinal()) {
                                 ASSERT_NE(back.ResolveAthleteRef(ref), nullptr);
                             }
                         }
                     }
         }
+    }
+}
+
+// One event, one round, one flight with one athlete, current up 0: the smallest document whose
+// indexes all name someone.
+enum class IndexField { Current, OnDeck, InTheHole, TemporaryUp, RingMember, Reference };
+
+void BuildOneAthleteFlight(CVextraDoc& doc, IndexField field, int value)
+{
+    doc.AddEvent(1, 1, 1);
+    CVXFlight& f = doc.m_events[0].m_rounds[0].m_flights[0];
+    f.AddAthlete();
+    f.m_current = 0;
+    f.m_references.Add(field == IndexField::Reference ? value : 0);
+    switch (field) {
+    case IndexField::Current:
+        f.m_current = static_cast<int16_t>(value);
+        break;
+    case IndexField::OnDeck:
+        f.m_onDeck = static_cast<int16_t>(value);
+        break;
+    case IndexField::InTheHole:
+        f.m_inTheHole = static_cast<int16_t>(value);
+        break;
+    case IndexField::TemporaryUp:
+        f.m_temporaryUp = static_cast<int16_t>(value);
+        break;
+    case IndexField::RingMember:
+        f.m_vertical.m_aliveGroupSize = 3;
+        f.m_vertical.InsertMember(static_cast<int16_t>(value), true, true);
+        break;
+    case IndexField::Reference:
+        break;
+    }
+}
+
+// Where the field lies in the saved bytes: the first byte that differs between values 0 and 1.
+size_t FieldOffset(IndexField field)
+{
+    CVextraDoc zero, one;
+    BuildOneAthleteFlight(zero, field, 0);
+    BuildOneAthleteFlight(one, field, 1);
+    const std::vector<uint8_t> a = Save(zero), b = Save(one);
+    EXPECT_EQ(a.size(), b.size());
+    size_t at = 0;
+    while (at < a.size() && a[at] == b[at])
+        ++at;
+    EXPECT_LT(at, a.size());
+    return at;
+}
+
+TEST(DocumentFile, IndexesOutsideTheirValuesBecomeNoneOnLoad)
+{
+    struct Case {
+        const char* name;
+        IndexField field;
+        int width; // bytes in the file
+        int32_t stored;
+    };
+    // With one athlete: 0 names it; -1 to -3 are the up-next codes; -1 alone means none elsewhere.
+    const Case cases[] = {
+        {"current up F9 FF", IndexField::Current, 2, -7},
+        {"current up just below the codes", IndexField::Current, 2, -4},
+        {"current up most negative", IndexField::Current, 2, -32768},
+        {"current up past the athletes", IndexField::Current, 2, 1},
+        {"on deck below", IndexField::OnDeck, 2, -7},
+        {"on deck past the athletes", IndexField::OnDeck, 2, 5},
+        {"in the hole below", IndexField::InTheHole, 2, -100},
+        {"in the hole past the athletes", IndexField::InTheHole, 2, 32767},
+        {"temporary up below", IndexField::TemporaryUp, 2, -2},
+        {"temporary up F9 FF", IndexField::TemporaryUp, 2, -7},
+        {"temporary up past the athletes", IndexField::TemporaryUp, 2, 1},
+        {"ring member below", IndexField::RingMember, 2, -7},
+        {"ring member past the athletes", IndexField::RingMember, 2, 1},
+        {"reference below", IndexField::Reference, 4, -7},
+        {"reference most negative", IndexField::Reference, 4, INT32_MIN},
+        {"reference past the athletes", IndexField::Reference, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modeltest::RecordingServices services;
+        CVextraDoc doc;
+        BuildOneAthleteFlight(doc, c.field, 0);
+        std::vector<uint8_t> bytes = Save(doc);
+        const size_t at = FieldOffset(c.field);
+        ASSERT_LE(at + c.width, bytes.size());
+        for (int i = 0; i < c.width; ++i)
+            bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.stored) >> (8 * i));
+        vxtest::TempDir tmp;
+        vxtest::WriteBytes(tmp / "VextraLite.dat", bytes);
+        CVextraDoc back;
+        back.SetDataFolder(tmp.path().string());
+        ASSERT_TRUE(back.LoadDataFile());
+        const CVXFlight& f = back.m_events[0].m_rounds[0].m_flights[0];
+        ASSERT_EQ(f.m_athletes.GetSize(), 1);
+        switch (c.field) {
+        case IndexField::Current:
+            EXPECT_EQ(f.m_current, UpNextNotSet);
+            break;
+        case IndexField::OnDeck:
+            EXPECT_EQ(f.m_onDeck, UpNextNotSet);
+            EXPECT_EQ(f.m_current, 0) << "the good index stays";
+            break;
+        case IndexField::InTheHole:
+            EXPECT_EQ(f.m_inTheHole, UpNextNotSet);
+            break;
+        case IndexField::TemporaryUp:
+            EXPECT_EQ(f.m_temporaryUp, -1);
+            EXPECT_EQ(f.m_vertical.m_currentNode, nullptr);
+            break;
+        case IndexField::RingMember:
+            EXPECT_EQ(f.m_vertical.m_currentNode, nullptr);
+            break;
+        case IndexField::Reference:
+            ASSERT_EQ(f.m_references.GetSize(), 1);
+            EXPECT_EQ(f.m_references[0], NoAthleteRef);
+            break;
+        }
+    }
+}
+
+TEST(DocumentFile, IndexesWithinTheirValuesSurviveALoad)
+{
+    // Every value the fields may hold with one athlete comes back unchanged.
+    for (int16_t code : {int16_t(0), UpNextNotSet, UpNextNobody, UpNextNoneAtHeight}) {
+        CVextraDoc doc;
+        doc.AddEvent(1, 1, 1);
+        CVXFlight& f = doc.m_events[0].m_rounds[0].m_flights[0];
+        f.AddAthlete();
+        f.m_current = f.m_onDeck = f.m_inTheHole = code;
+        f.m_references.Add(code == 0 ? 0 : NoAthleteRef);
+        vxtest::TempDir tmp;
+        vxtest::WriteBytes(tmp / "VextraLite.dat", Save(doc));
+        CVextraDoc back;
+        back.SetDataFolder(tmp.path().string());
+        ASSERT_TRUE(back.LoadDataFile());
+        const CVXFlight& g = back.m_events[0].m_rounds[0].m_flights[0];
+        EXPECT_EQ(g.m_current, code);
+        EXPECT_EQ(g.m_onDeck, code);
+        EXPECT_EQ(g.m_inTheHole, code);
+        ASSERT_EQ(g.m_references.GetSize(), 1);
+        EXPECT_EQ(g.m_references[0], code == 0 ? 0 : NoAthleteRef);
     }
 }
 
