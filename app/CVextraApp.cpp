@@ -95,6 +95,8 @@ bool CVextraApp::Start()
     std::signal(SIGPIPE, SIG_IGN);
     // 3. The profile store.
     SetRegistryKey(CString(u"Orvo"));
+    // What saves killed mid-way left behind; no other instance can be saving now.
+    RemoveLeftoverSaves();
     // The program's own icons, before any window asks for one.
     RegisterProgramIcons();
     // 4, 5. The splash screen, and a pause to read it.

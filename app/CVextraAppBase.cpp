@@ -116,6 +116,13 @@ CString CVextraAppBase::GetWritableFolder() const
     return FolderExists(data) ? data : m_programFolder;
 }
 
+void CVextraAppBase::RemoveLeftoverSaves() const
+{
+    const CString folder = GetDataFolder();
+    for (const char16_t* name : {u"%s.dat", u"%s.cfg", u"%s.dat.damaged"})
+        CFileEx::RemoveLeftoverRewrites(folder, CString::Formatted(name, VextraProgramName));
+}
+
 // Configuration ----------------------------------------------------------------------------------
 
 CString CVextraAppBase::GetConfigurationPath() const

@@ -57,6 +57,9 @@ public:
     CString GetDataFolder() const;
     // The data folder, created when missing; the program folder when it cannot be created.
     CString GetWritableFolder() const;
+    // Removes the temporary files that interrupted saves of the document and the configuration
+    // left in the data folder. Only while this is the one instance running.
+    void RemoveLeftoverSaves() const;
 
     // Configuration file.
     CString GetConfigurationPath() const;

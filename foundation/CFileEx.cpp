@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -15,6 +16,36 @@ namespace {
 bool IsSeparator(char16_t ch)
 {
     return ch == u'\\' || ch == u'/';
+}
+
+// The temporary file of a rewrite of `name`: "." name ".tmp-" pid "-" counter "-" random.
+std::string RewriteTempPrefix(const std::string& name)
+{
+    return "." + name + ".tmp-";
+}
+
+// A run of decimal digits followed by the given end character, from `at`; moves `at` past both.
+bool TakeDigits(const std::string& text, size_t& at, char end)
+{
+    const size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 10)
+        ++at;
+    if (at == start)
+        return false;
+    if (end == 0)
+        return at == text.size();
+    if (at >= text.size() || text[at] != end)
+        return false;
+    ++at;
+    return true;
+}
+
+bool IsRewriteTempName(const std::string& entry, const std::string& prefix)
+{
+    if (entry.compare(0, prefix.size(), prefix) != 0 || entry.size() <= prefix.size())
+        return false;
+    size_t at = prefix.size();
+    return TakeDigits(entry, at, '-') && TakeDigits(entry, at, '-') && TakeDigits(entry, at, 0);
 }
 
 } // namespace
@@ -279,7 +310,7 @@ bool CFileEx::BeginRewrite(CFileException* error)
     std::string temp;
     int err = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+        temp = folder + RewriteTempPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
                std::to_string(random() & 0xFFFF);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         err = errno;
@@ -334,6 +365,34 @@ void CFileEx::CommitRewrite()
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+int CFileEx::RemoveLeftoverRewrites(const CString& folder, const CString& name)
+{
+    std::string dirPath = SystemPath(folder).ToUtf8();
+    if (dirPath.empty())
+        return 0;
+    if (dirPath.back() != '/')
+        dirPath += '/';
+    const std::string prefix = RewriteTempPrefix(SystemPath(name).ToUtf8());
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (!IsRewriteTempName(entryName, prefix))
+            continue;
+        // Only plain files: a link or folder of that name is not one of ours.
+        struct stat st;
+        const std::string path = dirPath + entryName;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 void CFileEx::AbortRewrite()

@@ -100,6 +100,10 @@ public:
     void Close() override;
     void Abort() override;
     bool IsRewriting() const { return !m_tempPath.empty(); }
+    // Removes from the folder the temporary files that rewrites of the file `name` (a bare file
+    // name) left behind when the process was killed mid-way; nothing of any other name. Call it
+    // only while no other process can be rewriting that file. Returns how many were removed.
+    static int RemoveLeftoverRewrites(const CString& folder, const CString& name);
 
     // Stored paths may use '\': the name handed to the system.
     static CString SystemPath(const CString& path);

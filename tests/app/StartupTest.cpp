@@ -209,6 +209,46 @@ TEST_F(Startup, ASecondStartHandsOverAndEnds)
     EXPECT_EQ(TextLines(Data() / "VextraLite.log").size(), 2u);
 }
 
+TEST_F(Startup, LeftoversOfInterruptedSavesAreRemovedAndNothingElse)
+{
+    fs::create_directories(Data());
+    const char* const leftovers[] = {".VextraLite.dat.tmp-4242-0-17", ".VextraLite.cfg.tmp-4242-1-65535",
+                                     ".VextraLite.dat.damaged.tmp-7-0-1"};
+    const char* const others[] = {".VextraLite.dat.tmp-4242-0", ".VextraLite.cfg.tmp-x-1-2", "VextraLite.dat.tmp-1-2-3",
+                                  ".VextraLite.log.tmp-1-2-3", ".VextraLite.cfg.tmp-1-2-3.keep", ".Other.dat.tmp-1-2-3"};
+    for (const char* name : leftovers)
+        vxtest::WriteBytes(Data() / name, std::string("half"));
+    for (const char* name : others)
+        vxtest::WriteBytes(Data() / name, std::string("keep"));
+    // The program folder is not the data folder: nothing there is touched.
+    vxtest::WriteBytes(Program() / ".VextraLite.dat.tmp-1-2-3", std::string("keep"));
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    for (const char* name : leftovers)
+        EXPECT_FALSE(fs::exists(Data() / name)) << name;
+    for (const char* name : others)
+        EXPECT_TRUE(fs::exists(Data() / name)) << name;
+    EXPECT_TRUE(fs::exists(Program() / ".VextraLite.dat.tmp-1-2-3"));
+
+    // A second start while this one runs hands over and removes nothing, not even what looks
+    // like a save under way.
+    vxtest::WriteBytes(Data() / ".VextraLite.dat.tmp-4243-5-6", std::string("saving"));
+    {
+        CVextraApp second;
+        second.SetAppFolder(CString::FromUtf8(Program().string()));
+        second.SetSplashPause(0);
+        EXPECT_FALSE(second.InitInstance());
+        second.ExitInstance();
+    }
+    EXPECT_TRUE(fs::exists(Data() / ".VextraLite.dat.tmp-4243-5-6"));
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        app->PumpPending();
+        return !ui->Raised().empty();
+    }));
+    CloseAndExit();
+}
+
 TEST_F(Startup, AboutBoxListsTheLoadedPlugins)
 {
     for (const char* file : {"libVXScoreboard.so", "libVXWind.so"})

@@ -538,3 +538,67 @@ TEST(CFileExRewriteTest, FailuresAreReportedAndTheOldFileStays)
     EXPECT_TRUE(fs::is_directory(dir / "busy"));
     EXPECT_EQ(CountEntries(dir.path()), 1);
 }
+
+TEST(CFileExRewriteTest, LeftoverTemporariesOfTheNamedFileAreRemovedAndNothingElse)
+{
+    vxtest::TempDir dir;
+    vxtest::WriteBytes(dir / "doc.dat", std::string("current"));
+    // The name a real rewrite uses, taken while one is under way.
+    std::string realTemp;
+    {
+        CFileEx f;
+        f.SetPath(PathOf(dir / "doc.dat"));
+        ASSERT_TRUE(f.BeginRewrite());
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename() != "doc.dat")
+                realTemp = entry.path().filename().string();
+    }
+    ASSERT_FALSE(realTemp.empty());
+
+    const char* const leftovers[] = {
+        ".doc.dat.tmp-1-2-3",
+        ".doc.dat.tmp-4194304-4294967295-65535",
+    };
+    const char* const others[] = {
+        ".doc.dat",
+        ".doc.dat.tmp-",
+        ".doc.dat.tmp-1-2",
+        ".doc.dat.tmp-1-2-",
+        ".doc.dat.tmp-1--3",
+        ".doc.dat.tmp-1-2-3x",
+        ".doc.dat.tmp-1-2-3.bak",
+        ".doc.dat.tmp-a-2-3",
+        ".doc.dat.tmp-1-2-3-4",
+        ".doc.dat.tmp-12345678901-2-3",
+        "doc.dat.tmp-1-2-3",
+        ".doc.DAT.tmp-1-2-3",
+        ".other.dat.tmp-1-2-3",
+        ".xdoc.dat.tmp-1-2-3",
+        ".doc.dat.damaged.tmp-1-2-3",
+        "VextraLite.dat.tmp-1-2-3",
+    };
+    vxtest::WriteBytes(dir / realTemp, std::string("half"));
+    for (const char* name : leftovers)
+        vxtest::WriteBytes(dir / name, std::string("half"));
+    for (const char* name : others)
+        vxtest::WriteBytes(dir / name, std::string("keep"));
+    // Of the right name but not a plain file, or not in the folder itself.
+    fs::create_directory(dir / ".doc.dat.tmp-7-7-7");
+    fs::create_symlink(dir / "doc.dat", dir / ".doc.dat.tmp-8-8-8");
+    fs::create_directory(dir / "sub");
+    vxtest::WriteBytes(dir / "sub" / ".doc.dat.tmp-9-9-9", std::string("keep"));
+
+    for (const char* folder : {"", "/", "\\"}) // the folder as stored settings may give it
+        EXPECT_EQ(CFileEx::RemoveLeftoverRewrites(PathOf(dir.path()) + CString(folder), CString("doc.dat")),
+                  *folder ? 0 : 3);
+    EXPECT_FALSE(fs::exists(dir / realTemp));
+    for (const char* name : leftovers)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : others)
+        EXPECT_TRUE(vxtest::SameBytes(vxtest::ToBytes("keep"), vxtest::ReadBytes(dir / name))) << name;
+    EXPECT_TRUE(vxtest::SameBytes(vxtest::ToBytes("current"), vxtest::ReadBytes(dir / "doc.dat")));
+    EXPECT_TRUE(fs::is_directory(dir / ".doc.dat.tmp-7-7-7"));
+    EXPECT_TRUE(fs::is_symlink(dir / ".doc.dat.tmp-8-8-8"));
+    EXPECT_TRUE(fs::exists(dir / "sub" / ".doc.dat.tmp-9-9-9"));
+    EXPECT_EQ(CFileEx::RemoveLeftoverRewrites(PathOf(dir / "missing"), CString("doc.dat")), 0);
+}
