@@ -54,6 +54,9 @@ const char16_t* const kPreferencesDefaultLines[] = {
     u"Wind\\Communication\\Serial\\FlowControl:Int=0",
     u"Wind\\Communication\\Network\\IPAddress:String=192.168.1.22",
     u"Wind\\Communication\\Network\\Port:Int=1950",
+    // What the scoreboard page offers a group whose link is changed to serial or to a network.
+    u"Scoreboards\\DefaultSerialPort:String=0,9600,8,N,1.0,5",
+    u"Scoreboards\\DefaultNetworkPort:String=-1,192.168.1.30,1950",
 };
 
 // The input folder's default lies in the user's documents folder, known only at run time.

@@ -175,4 +175,62 @@ TEST_F(FltkScoreboardTab, MessageOfSeveralLinesIsShownAsLines)
     CFltkBackend::Flush();
 }
 
+TEST_F(FltkScoreboardTab, NewNetworkConnectGroupShowsTheDefaultAddressAndPort)
+{
+    vxtest::XvfbDisplay& x = Display();
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    CFltkBackend backend;
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    CPreferencesSheet sheet(u"Options", &doc);
+    struct Script {
+        CPreferencesSheet* sheet;
+        vxtest::XvfbDisplay* x;
+        bool ran = false;
+    } script{&sheet, &x};
+    Fl::add_timeout(
+        0.3,
+        [](void* data) {
+            auto* s = static_cast<Script*>(data);
+            s->ran = true;
+            CPreferencesSheet& sheet = *s->sheet;
+            CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
+            using Page = CPreferencesScoreboardGeneralPage;
+            sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+            CFltkBackend::Flush();
+            ASSERT_TRUE(vxtest::ClickControl(page.GetDlgItem(Page::IdNew)));
+            ASSERT_EQ(3, CountScoreboardConfigs());
+            const int connect = page.m_linkList.FindStringExact(-1, CString(u"network (connect)"));
+            ASSERT_GE(connect, 0);
+            ASSERT_TRUE(page.m_linkList.UserSelect(connect));
+            CFltkBackend::Flush();
+            vxtest::XvfbDisplay::Image shot;
+            ASSERT_TRUE(s->x->Screenshot(shot)) << s->x->Error();
+            SaveShot(shot, "preferences_scoreboard_new_network.ppm");
+
+            struct Field {
+                int id;
+                const char* text;
+            };
+            for (const Field& field : {Field {Page::IdAddress, "192.168.1.30"}, Field {Page::IdPort, "1950"}}) {
+                const int id = field.id;
+                const char* text = field.text;
+                CWnd* edit = page.GetDlgItem(id);
+                auto* input = dynamic_cast<Fl_Input*>(WidgetOf(edit));
+                ASSERT_NE(nullptr, input) << id;
+                EXPECT_TRUE(input->visible_r()) << id;
+                EXPECT_STREQ(text, input->value()) << id;
+                // The text is drawn in the field.
+                CRect r = OnScreen(edit);
+                EXPECT_GT(shot.CountDark(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 10) << id;
+            }
+            sheet.EndDialog(IDCANCEL);
+        },
+        &script);
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+    EXPECT_TRUE(script.ran);
+    CFltkBackend::Flush();
+}
+
 } // namespace

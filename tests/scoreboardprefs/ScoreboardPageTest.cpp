@@ -174,6 +174,39 @@ TEST_F(ScoreboardPage, NewAddsAGroupAndSelectsIt)
     EXPECT_FALSE(Enabled(Page::IdBaudLabel));
 }
 
+TEST_F(ScoreboardPage, BuiltInLinkDefaultsAreAPrivateAddressAndTheUsualSerialSettings)
+{
+    EXPECT_EQ(CString(u"0,9600,8,N,1.0,5"), Value("\\Scoreboards\\DefaultSerialPort"));
+    const CString network = Value("\\Scoreboards\\DefaultNetworkPort");
+    EXPECT_EQ(CString(u"-1,192.168.1.30,1950"), network);
+    // Only numbered groups are scoreboards: the two keys add none.
+    EXPECT_EQ(0, CountScoreboardConfigs());
+    ScoreboardLinkSettings link;
+    link.ReadDefaults(Value("\\Scoreboards\\DefaultSerialPort"), network);
+    EXPECT_EQ(9600, link.baud);
+    EXPECT_EQ(8, link.dataBits);
+    EXPECT_EQ(5, link.flow);
+    EXPECT_EQ(CString(u"192.168.1.30"), link.address);
+    EXPECT_EQ(1950, link.port);
+}
+
+TEST_F(ScoreboardPage, ANewGroupSetToNetworkConnectShowsTheDefaultAddressAndPort)
+{
+    Ports({3});
+    OpenPage();
+    ui.Click(page.get(), Page::IdNew);
+    ASSERT_NE(nullptr, Group("1"));
+    ui.SelectText(page.get(), Page::IdLink, u"network (connect)");
+    EXPECT_EQ(-1, page->LinkSettings().type);
+    EXPECT_TRUE(Shown(Page::IdAddress));
+    EXPECT_TRUE(Shown(Page::IdPort));
+    EXPECT_EQ(CString(u"192.168.1.30"), page->GetDlgItemText(Page::IdAddress));
+    EXPECT_EQ(CString(u"1950"), page->GetDlgItemText(Page::IdPort));
+    // Leaving the group writes the link as shown.
+    ui.Click(page.get(), Page::IdNew);
+    EXPECT_EQ(CString(u"-1,192.168.1.30,1950"), Value("Scoreboards\\1\\SerialPort"));
+}
+
 TEST_F(ScoreboardPage, DeleteMarksTheGroupWhichTheFileThenLeavesOut)
 {
     ThreeGroups();
