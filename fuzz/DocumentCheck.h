@@ -18,7 +18,11 @@ inline std::vector<uint8_t> Save(const CVextraDoc& doc)
     return out.GetData();
 }
 
-inline bool IndexOk(int index, int athletes) { return index == UpNextNotSet || (index >= 0 && index < athletes); }
+// The stored codes (not set, none left, none at this height) or an athlete of the flight.
+inline bool IndexOk(int index, int athletes)
+{
+    return (index >= UpNextNoneAtHeight && index <= UpNextNotSet) || (index >= 0 && index < athletes);
+}
 
 inline void CheckIndexes(CVextraDoc& doc)
 {
