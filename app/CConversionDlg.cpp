@@ -10,11 +10,11 @@ const bool Registered = [] {
     DialogTemplate t;
     t.id = CConversionDlg::IDD;
     t.caption = "Conversion Table";
-    t.cx = 200;
+    t.cx = 250;
     t.cy = 260;
-    t.items.push_back({CConversionDlg::IdList, WndKind::ListCtrl, "", 7, 7, 186, 222,
+    t.items.push_back({CConversionDlg::IdList, WndKind::ListCtrl, "", 7, 7, 236, 222,
                        WS_TABSTOP | WS_BORDER | WS_VSCROLL | LVS_OWNERDATA | LVS_SINGLESEL});
-    DlgItem ok{IDOK, WndKind::PushButton, "OK", 75, 237, 50, 15, WS_TABSTOP};
+    DlgItem ok{IDOK, WndKind::PushButton, "OK", 100, 237, 50, 15, WS_TABSTOP};
     ok.defaultButton = true;
     t.items.push_back(ok);
     CResources::AddDialog(t);

@@ -14,11 +14,11 @@ const bool Registered = [] {
     DialogTemplate t;
     t.id = CReviewMarksDlg::IDD;
     t.caption = "Review Marks";
-    t.cx = 400;
+    t.cx = 432;
     t.cy = 220;
     t.items = {
-        {CReviewMarksDlg::IdGrid, WndKind::Grid, "", 7, 7, 386, 183, WS_TABSTOP | WS_BORDER},
-        {IDOK, WndKind::PushButton, "OK", 175, 198, 50, 15, WS_TABSTOP},
+        {CReviewMarksDlg::IdGrid, WndKind::Grid, "", 7, 7, 418, 183, WS_TABSTOP | WS_BORDER},
+        {IDOK, WndKind::PushButton, "OK", 191, 198, 50, 15, WS_TABSTOP},
     };
     t.items[1].defaultButton = true;
     CResources::AddDialog(t);

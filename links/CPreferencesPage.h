@@ -13,7 +13,7 @@ class CVextraDoc;
 
 class CPreferencesPage : public CDialog {
 public:
-    enum { PageX = 12, PageY = 26, PageCx = 296, PageCy = 206 };
+    enum { PageX = 12, PageY = 26, PageCx = 340, PageCy = 206 };
 
     explicit CPreferencesPage(UINT templateId) : CDialog(templateId) {}
 

@@ -14,11 +14,11 @@ const bool Registered = [] {
     DialogTemplate t;
     t.id = Dlg::IDD;
     t.caption = "Results";
-    t.cx = 240;
+    t.cx = 286;
     t.cy = 214;
     const DWORD check = WS_TABSTOP | BS_AUTO;
     t.items = {
-        {Dlg::IdName, WndKind::Static, "", 7, 7, 226, 12, SS_CENTER | WS_BORDER},
+        {Dlg::IdName, WndKind::Static, "", 7, 7, 272, 12, SS_CENTER | WS_BORDER},
         {Dlg::IdResultsLabel, WndKind::Static, "Results:", 7, 26, 50, 10},
         {Dlg::IdResultsOff, WndKind::RadioButton, "Off", 60, 25, 50, 10, WS_GROUP | check},
         {Dlg::IdResultsManual, WndKind::RadioButton, "Manual", 115, 25, 60, 10, BS_AUTO},
@@ -33,20 +33,20 @@ const bool Registered = [] {
         {Dlg::IdTime, WndKind::Edit, "", 121, 68, 28, 12, WS_TABSTOP | WS_BORDER},
         {Dlg::IdMaxLabel, WndKind::Static, "Max:", 161, 70, 30, 10},
         {Dlg::IdMax, WndKind::Edit, "", 192, 68, 28, 12, WS_TABSTOP | WS_BORDER},
-        {Dlg::IdIncludeFirst, WndKind::CheckBox, "Include First Name", 7, 88, 226, 10, check},
-        {Dlg::IdAffilAbbr, WndKind::CheckBox, "Affiliation Abbreviation", 7, 100, 226, 10, check},
-        {Dlg::IdAutoDisplayMark, WndKind::CheckBox, "Auto Display Mark", 7, 112, 226, 10, check},
-        {Dlg::IdAutoDisplayNext, WndKind::CheckBox, "Auto Display Next Athlete", 7, 124, 226, 10, check},
-        {Dlg::IdAutoConvert, WndKind::CheckBox, "Auto Convert and Display Mark", 7, 136, 226, 10, check},
+        {Dlg::IdIncludeFirst, WndKind::CheckBox, "Include First Name", 7, 88, 272, 10, check},
+        {Dlg::IdAffilAbbr, WndKind::CheckBox, "Affiliation Abbreviation", 7, 100, 272, 10, check},
+        {Dlg::IdAutoDisplayMark, WndKind::CheckBox, "Auto Display Mark", 7, 112, 272, 10, check},
+        {Dlg::IdAutoDisplayNext, WndKind::CheckBox, "Auto Display Next Athlete", 7, 124, 272, 10, check},
+        {Dlg::IdAutoConvert, WndKind::CheckBox, "Auto Convert and Display Mark", 7, 136, 272, 10, check},
         {Dlg::IdConvertTimeLabel, WndKind::Static, "Time:", 19, 151, 30, 10},
         {Dlg::IdConvertTime, WndKind::Edit, "", 50, 149, 28, 12, WS_TABSTOP | WS_BORDER},
         {Dlg::IdSecondsLabel, WndKind::Static, "Seconds", 82, 151, 60, 10},
-        {Dlg::IdOutputValid, WndKind::CheckBox, "Only Output Valid Marks During Simultaneous Display", 7, 166, 226, 10,
+        {Dlg::IdOutputValid, WndKind::CheckBox, "Only Output Valid Marks During Simultaneous Display", 7, 166, 272, 10,
          check},
         {Dlg::IdOutputAthleteTimer, WndKind::CheckBox, "Output Athlete Timer (turns off results output)", 7, 178,
-         226, 10, check},
-        {IDOK, WndKind::PushButton, "OK", 63, 194, 50, 14, WS_TABSTOP},
-        {IDCANCEL, WndKind::PushButton, "Cancel", 127, 194, 50, 14, WS_TABSTOP},
+         272, 10, check},
+        {IDOK, WndKind::PushButton, "OK", 86, 194, 50, 14, WS_TABSTOP},
+        {IDCANCEL, WndKind::PushButton, "Cancel", 150, 194, 50, 14, WS_TABSTOP},
     };
     t.items[t.items.size() - 2].defaultButton = true;
     CResources::AddDialog(t);

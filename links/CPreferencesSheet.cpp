@@ -11,13 +11,14 @@ const bool Registered = [] {
     DialogTemplate t;
     t.id = CPreferencesSheet::IDD;
     t.caption = "Dialog";
-    t.cx = 320;
+    // The tab strip frames the pages with a margin of 6; OK and Cancel sit at its right end.
+    t.cx = CPreferencesPage::PageX + CPreferencesPage::PageCx + 12;
     t.cy = 262;
-    t.items.push_back({CPreferencesSheet::IdTab, WndKind::Tab, "", 6, 6, 308, 230, WS_TABSTOP});
-    DlgItem ok{IDOK, WndKind::PushButton, "OK", 206, 242, 50, 14, WS_TABSTOP};
+    t.items.push_back({CPreferencesSheet::IdTab, WndKind::Tab, "", 6, 6, t.cx - 12, 230, WS_TABSTOP});
+    DlgItem ok{IDOK, WndKind::PushButton, "OK", t.cx - 114, 242, 50, 14, WS_TABSTOP};
     ok.defaultButton = true;
     t.items.push_back(ok);
-    t.items.push_back({IDCANCEL, WndKind::PushButton, "Cancel", 264, 242, 50, 14, WS_TABSTOP});
+    t.items.push_back({IDCANCEL, WndKind::PushButton, "Cancel", t.cx - 56, 242, 50, 14, WS_TABSTOP});
     CResources::AddDialog(t);
     return true;
 }();

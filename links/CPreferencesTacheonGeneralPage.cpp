@@ -29,8 +29,8 @@ const bool Registered = [] {
     AppendLinkItems<P>(t, 90, 56);
     t.items.insert(t.items.end(), {
         {P::IdPromptJump, WndKind::CheckBox, "Prompt the user to select a jump board", 10, 160, 276, 10, WS_TABSTOP},
-        {P::IdTimerLabel, WndKind::Static, "Data Transfer Timer (ms):", 10, 178, 120, 10},
-        {P::IdTimer, WndKind::Edit, "", 134, 176, 50, 12, WS_TABSTOP | WS_BORDER | ES_NUMBER},
+        {P::IdTimerLabel, WndKind::Static, "Data Transfer Timer (ms):", 10, 178, 128, 10},
+        {P::IdTimer, WndKind::Edit, "", 142, 176, 50, 12, WS_TABSTOP | WS_BORDER | ES_NUMBER},
     });
     CResources::AddDialog(t);
     return true;

@@ -24,9 +24,9 @@ const bool Registered = [] {
     add(CSetupTacheonDlg::IdRadiusLabel, WndKind::Static, "Circle Radius:", 7, 26, 80, 10);
     add(CSetupTacheonDlg::IdRadius, WndKind::PushButton, "Will show Radius", 90, 23, 103, 15, WS_TABSTOP);
     add(CSetupTacheonDlg::IdThrowList, WndKind::ListBox, "", 7, 44, 186, 56, WS_TABSTOP | WS_BORDER | WS_VSCROLL);
-    add(CSetupTacheonDlg::IdSetControls, WndKind::PushButton, "Set Control(s)", 7, 106, 90, 15, WS_TABSTOP);
-    add(CSetupTacheonDlg::IdTestMeasure, WndKind::PushButton, "Test Measurement", 7, 126, 90, 15, WS_TABSTOP);
-    add(CSetupTacheonDlg::IdTestResult, WndKind::Edit, "", 103, 126, 90, 15, WS_BORDER | ES_READONLY);
+    add(CSetupTacheonDlg::IdSetControls, WndKind::PushButton, "Set Control(s)", 7, 106, 94, 15, WS_TABSTOP);
+    add(CSetupTacheonDlg::IdTestMeasure, WndKind::PushButton, "Test Measurement", 7, 126, 94, 15, WS_TABSTOP);
+    add(CSetupTacheonDlg::IdTestResult, WndKind::Edit, "", 107, 126, 86, 15, WS_BORDER | ES_READONLY);
     DlgItem back{CSetupTacheonDlg::IdBack, WndKind::PushButton, "Back", 7, 166, 50, 15, WS_TABSTOP};
     back.hidden = true;
     t.items.push_back(back);

@@ -277,10 +277,12 @@ void CGridCtrl::ExpandColumnsToFit(bool expandFixed)
     int spare = rc.Width() - GetVirtualWidth();
     if (spare == 0)
         return;
-    int each = spare / n;
+    // Rounded down, so that columns shrinking to fit all give up the same and the last column is
+    // never the one cut short.
+    int each = spare / n - (spare % n < 0 ? 1 : 0);
     for (int c = first; c < m_cols; ++c)
         m_colWidths[c] = std::max(0, m_colWidths[c] + each);
-    // What integer division left over goes to the last column.
+    // What the division left over goes to the last column.
     int left = rc.Width() - GetVirtualWidth();
     m_colWidths[m_cols - 1] = std::max(0, m_colWidths[m_cols - 1] + left);
     Changed(ChangeContent);

@@ -586,6 +586,8 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
         auto* g = new Fl_Group(X, Y, W, H);
         g->end();
         g->box(FL_NO_BOX);
+        // A child dialog's caption is never drawn: it is only the text its owner reads.
+        g->labeltype(FL_NO_LABEL);
         p->group = g;
         return g;
     }

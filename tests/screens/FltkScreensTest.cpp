@@ -165,13 +165,10 @@ protected:
         EXPECT_TRUE(vxtest::SavePng(shot, win->x(), win->y(), win->x() + win->w(), win->y() + win->h(),
                                     ScreenshotFolder() + "/" + name + ".png"))
             << name;
-        for (const vxtest::TextMisfit& m : vxtest::TextThatDoesNotFit(top)) {
-            auto known = KnownMisfits().find(name + ": " + m.where);
-            if (known != KnownMisfits().end())
-                metKnown.insert(*known);
-            else
-                ADD_FAILURE() << name << ": " << m.Describe();
-        }
+        for (const vxtest::TextMisfit& m : vxtest::TextThatDoesNotFit(top))
+            ADD_FAILURE() << name << ": " << m.Describe();
+        for (const std::string& past : vxtest::ControlsPastTheirWindow(top))
+            ADD_FAILURE() << name << ": control " << past;
     }
 
     // Runs the opener; the first modal dialog that starts is looked at (with the given extra look)
@@ -203,28 +200,6 @@ protected:
     vxtest::XvfbDisplay* m_x = nullptr;
     LookingBackend* m_backend = nullptr;
     std::set<std::string> seen;
-    std::set<std::string> metKnown;
-
-    // Layouts of our own still too small for the normal font, each to be widened on its own; an
-    // entry that fits again must leave this list (the test says so).
-    static const std::set<std::string>& KnownMisfits()
-    {
-        static const std::set<std::string> known = {
-            "conversion_table: list heading 1459 \"English (Converted)\"",
-            "preferences_database: label 1453 \"Data Source:\"",
-            "preferences_database: label 1502 \"IP Address:\"",
-            "preferences_database: label 1500 \"Port Number:\"",
-            "preferences_database: check box 1461 \"Load results from all flights in the current round from the "
-            "database\"",
-            "preferences_database: check box 1460 \"Send results from all flights in the current round to the "
-            "database\"",
-            "preferences_laser: label 1313 \"Data Transfer Timer (ms):\"",
-            "scoreboard_results: check box 1284 \"Only Output Valid Marks During Simultaneous Display\"",
-            "laser_setup: button 1223 \"Test Measurement\"",
-            "review_marks: grid heading 1484 \"Wind\"",
-        };
-        return known;
-    }
 };
 
 // The server for the whole test program: the toolkit opens its display connection once.
@@ -438,9 +413,6 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
         d.m_eventIndex = d.m_roundIndex = d.m_flightIndex = 0;
         d.DoModal();
     });
-
-    for (const std::string& k : KnownMisfits())
-        EXPECT_TRUE(metKnown.count(k)) << k << " fits now: take it off the list of known misfits";
 }
 
 TEST_F(FltkScreens, TheMarksGridUsesTheNormalFontAndFillsItsWidth)

@@ -1,7 +1,9 @@
 // Checks, on a real window, that every caption the official reads fits in its control: labels,
-// buttons, check boxes, radio buttons, group captions and list or grid column headings, each
-// measured with the toolkit's own text measure in the font the widget draws with and against
-// the room the widget's drawing leaves for the text. Header-only, like FltkTestWindows.h.
+// buttons, check boxes, radio buttons, group captions, list or grid column headings, tab texts
+// and the shown entry of drop-down lists, each measured with the toolkit's own text measure in
+// the font the widget draws with and against the room the widget's drawing leaves for the text;
+// and that no control runs past the window or page that holds it. Header-only, like
+// FltkTestWindows.h.
 #pragma once
 
 #include <algorithm>
@@ -10,12 +12,14 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Table.H>
 #include <FL/fl_draw.H>
 
 #include "platform/CGridCtrl.h"
 #include "platform/CListCtrl.h"
 #include "platform/CWnd.h"
+#include "platform/Controls.h"
 #include "platform/fltk/FltkBackend.h"
 #include "tests/support/FltkTestWindows.h"
 
@@ -142,6 +146,42 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
         }
         return;
     }
+    case WndKind::ComboBox: {
+        auto* choice = static_cast<Fl_Choice*>(widget);
+        const Fl_Menu_Item* shown = choice->mvalue();
+        if (!shown || !shown->label())
+            return;
+        // The entry is drawn between the box's left edge and the arrow, which is at most 20 wide.
+        const int dx = Fl::box_dx(FL_DOWN_BOX), dy = Fl::box_dy(FL_DOWN_BOX);
+        const int arrow = std::min(20, choice->h() - 2 * dy);
+        fl_font(choice->textfont(), choice->textsize());
+        w = 0;
+        h = 0;
+        fl_measure(shown->label(), w, h, 0);
+        h = h - fl_height() + choice->textsize();
+        Check(out, Name(wnd, "drop-down list", shown->label()), w, h, choice->w() - 2 * dx - arrow - 6,
+              choice->h() - 2 * dy);
+        return;
+    }
+    case WndKind::Tab: {
+        // Each tab is its text plus 8 on either side, laid left to right from 2 in.
+        auto* tab = static_cast<CTabCtrl*>(wnd);
+        fl_font(widget->labelfont(), widget->labelsize());
+        int used = 2;
+        std::string texts;
+        for (int i = 0; i < tab->GetItemCount(); ++i) {
+            std::string t = tab->GetItemText(i).ToUtf8();
+            used += static_cast<int>(fl_width(t.c_str())) + 16;
+            texts += (i ? "|" : "") + t;
+        }
+        Check(out, Name(wnd, "tab strip", texts), used, widget->labelsize(), widget->w(), CTabCtrl::StripHeight());
+        return;
+    }
+    case WndKind::Dialog:
+        // A page's caption is only read by its owner: drawn, it lands outside the page.
+        if (!text.empty() && widget->labeltype() != FL_NO_LABEL)
+            Check(out, Name(wnd, "page caption", text), 1, 1, 0, 0);
+        return;
     default:
         return;
     }
@@ -162,6 +202,38 @@ inline std::vector<TextMisfit> TextThatDoesNotFit(CWnd* top)
             textfit::CheckWindow(w, out);
         for (CWnd* c : w->Children())
             todo.push_back(c);
+    }
+    return out;
+}
+
+// Every shown control below the window whose box runs past the window or page that holds it.
+inline std::vector<std::string> ControlsPastTheirWindow(CWnd* top)
+{
+    std::vector<std::string> out;
+    std::vector<CWnd*> todo{top};
+    while (!todo.empty()) {
+        CWnd* parent = todo.back();
+        todo.pop_back();
+        Fl_Widget* outer = WidgetOf(parent);
+        if (!outer || !outer->visible_r())
+            continue;
+        // A window's children are placed from its own corner, a page's from the window's.
+        const bool isWindow = outer->as_window() != nullptr;
+        const int left = isWindow ? 0 : outer->x(), topY = isWindow ? 0 : outer->y();
+        const int right = left + outer->w(), bottom = topY + outer->h();
+        for (CWnd* c : parent->Children()) {
+            todo.push_back(c);
+            Fl_Widget* inner = WidgetOf(c);
+            if (!inner || !inner->visible_r() || inner->as_window())
+                continue;
+            if (inner->x() < left || inner->y() < topY || inner->x() + inner->w() > right ||
+                inner->y() + inner->h() > bottom) {
+                out.push_back(std::to_string(c->GetDlgCtrlID()) + " at " + std::to_string(inner->x()) + "," +
+                              std::to_string(inner->y()) + " " + std::to_string(inner->w()) + "x" +
+                              std::to_string(inner->h()) + " runs past " + std::to_string(right - left) + "x" +
+                              std::to_string(bottom - topY));
+            }
+        }
     }
     return out;
 }
