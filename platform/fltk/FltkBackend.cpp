@@ -1094,6 +1094,9 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
     }
     if (what & ChangeFont && !top)
         SyncFont(wnd, w);
+    // An icon with text under it is sized to leave the text its room.
+    if (what & (ChangeFont | ChangeText) && wnd->Kind() == WndKind::IconButton)
+        what |= ChangeIcon;
     if (what & ChangeEnabled && !top) {
         if (wnd->IsWindowEnabled())
             w->activate();
@@ -1132,6 +1135,10 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
                 w->deimage(nullptr);
                 p->images.clear();
                 int size = std::min(w->w(), w->h()) - 8;
+                if (!wnd->GetWindowText().IsEmpty()) {
+                    fl_font(w->labelfont(), w->labelsize());
+                    size = std::min(w->w() - 8, w->h() - 8 - fl_height());
+                }
                 if (Fl_Image* img = MakeIcon(st->GetIcon(), size)) {
                     p->images.emplace_back(img);
                     w->image(img);

@@ -13,6 +13,7 @@
 #include "app/AppFonts.h"
 #include "app/CAboutDlg.h"
 #include "app/CConversionDlg.h"
+#include "app/CDataEntryDlg.h"
 #include "app/CDistanceSelectorDlg.h"
 #include "app/CFolderDialog.h"
 #include "app/CLiteMarkDataDlg.h"
@@ -229,6 +230,14 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
     app.OnIdle(0);
     Look(&mark, "mark_data_window");
     LookAtModal("keypad", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::IdEnter); });
+    LookAtModal("keypad_wind", [&] {
+        CDataEntryDlg keypad(&mark);
+        keypad.m_pDoc = &doc;
+        keypad.m_eventIndex = keypad.m_roundIndex = keypad.m_flightIndex = keypad.m_athleteIndex = 0;
+        keypad.m_markIndex = 0;
+        keypad.m_windMode = true;
+        keypad.DoModal();
+    });
     LookAtModal("jump_board_chooser", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::IdJumpBoard); });
     LookAtModal("conversion_table", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdConversionTable); });
     LookAtModal("preferences", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdPreferences); },
@@ -263,6 +272,17 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
         d.m_selection.m_mode = CDistanceSelection::ModeCircleRadius;
         d.DoModal();
     });
+    // In feet and inches, for a bar height of the high jump.
+    doc.GetFlight(1, 0, 0).m_units = UnitsImperial;
+    LookAtModal("distance_selector_imperial", [&] {
+        CDistanceSelectorDlg d(&mark);
+        d.m_selection.m_pDoc = &doc;
+        d.m_selection.m_eventIndex = 1;
+        d.m_selection.m_roundIndex = d.m_selection.m_flightIndex = 0;
+        d.m_selection.m_mode = CDistanceSelection::ModeAddHeight;
+        d.DoModal();
+    });
+    doc.GetFlight(1, 0, 0).m_units = UnitsMetric;
     LookAtModal("message_box", [&] {
         CString text("The athlete that is 'Up' was set 'Up' by the user.");
         CMessageBoxDlg d(&text, MB_YESNO | MB_ICONQUESTION, 0, &mark);
@@ -297,6 +317,19 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
         d.DoModal();
     });
     mark.DestroyWindow();
+
+    // The window as a vertical event shows it: make, miss and pass buttons instead of the marks'.
+    {
+        doc.GetRound(0, 0).m_eventType = EventHighJump;
+        CLiteMarkDataDlg high;
+        high.m_pDoc = &doc;
+        ASSERT_TRUE(high.Create(CLiteMarkDataDlg::IDD));
+        high.ShowWindow(SW_SHOW);
+        app.OnIdle(0);
+        Look(&high, "mark_data_window_high_jump");
+        high.DestroyWindow();
+        doc.GetRound(0, 0).m_eventType = EventLongJump;
+    }
 
     // The results-server dialogs.
     LookAtModal("add_event", [&] {

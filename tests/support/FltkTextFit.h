@@ -80,8 +80,14 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
         return;
     case WndKind::PushButton:
     case WndKind::IconButton:
-        if (text.empty() || widget->image())
+        if (text.empty())
             return;
+        if (const Fl_Image* icon = widget->image()) {
+            // The icon over one line of text, both inside the button's bevels.
+            Measure(widget, text.c_str(), 0, w, h);
+            Check(out, Name(wnd, "icon button", text), std::max(w, icon->w()), icon->h() + h, innerW, innerH);
+            return;
+        }
         // One line between the button's bevels.
         Measure(widget, text.c_str(), 0, w, h);
         Check(out, Name(wnd, "button", text), w, h, innerW, widget->h());
