@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <FL/Fl.H>
@@ -126,11 +127,22 @@ inline int DarkerThan(const XvfbDisplay::Image& shot, const CRect& r, int level)
     });
 }
 
-// The screenshot kept under VX_SCREENSHOT_DIR for a look by eye, when that is set.
+// The screenshot kept for a look by eye: under VX_SCREENSHOT_DIR when that is set, else in the
+// build folder's screenshots/.
 inline void SaveShot(const XvfbDisplay::Image& shot, const char* name)
 {
-    if (const char* dir = std::getenv("VX_SCREENSHOT_DIR"))
-        shot.SavePpm(std::string(dir) + "/" + name);
+    std::string dir;
+    if (const char* set = std::getenv("VX_SCREENSHOT_DIR"))
+        dir = set;
+#ifdef VX_SCREENSHOT_DEFAULT_DIR
+    else
+        dir = VX_SCREENSHOT_DEFAULT_DIR;
+#endif
+    if (dir.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    shot.SavePpm(dir + "/" + name);
 }
 
 } // namespace vxtest

@@ -1,0 +1,324 @@
+#include "tests/support/XClient.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace vxtest {
+
+namespace {
+
+Display* D(void* p) { return static_cast<Display*>(p); }
+
+std::string NameOf(Display* d, ::Window w)
+{
+    char* name = nullptr;
+    std::string out;
+    if (XFetchName(d, w, &name) && name) {
+        out = name;
+        XFree(name);
+        return out;
+    }
+    // Toolkits may set only the UTF-8 name.
+    Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) == Success &&
+        data) {
+        out.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return out;
+}
+
+} // namespace
+
+XClient::XClient()
+{
+    const char* name = std::getenv("DISPLAY");
+    Display* d = XOpenDisplay(name);
+    if (!d) {
+        m_error = "cannot open the display";
+        return;
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
+        m_error = "the server has no XTest extension";
+        XCloseDisplay(d);
+        return;
+    }
+    m_display = d;
+}
+
+XClient::~XClient()
+{
+    if (m_display)
+        XCloseDisplay(D(m_display));
+}
+
+bool XClient::KeyCode(unsigned long keysym)
+{
+    Display* d = D(m_display);
+    ::KeyCode code = XKeysymToKeycode(d, keysym);
+    if (!code)
+        return false;
+    bool shift = XkbKeycodeToKeysym(d, code, 0, 0) != keysym && XkbKeycodeToKeysym(d, code, 0, 1) == keysym;
+    ::KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(d, shiftCode, True, 0);
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+    if (shift)
+        XTestFakeKeyEvent(d, shiftCode, False, 0);
+    XFlush(d);
+    return true;
+}
+
+bool XClient::Key(const std::string& keysymName)
+{
+    if (!m_display)
+        return false;
+    KeySym sym = XStringToKeysym(keysymName.c_str());
+    return sym != NoSymbol && KeyCode(sym);
+}
+
+bool XClient::Type(const std::string& text)
+{
+    if (!m_display)
+        return false;
+    bool all = true;
+    for (unsigned char c : text)
+        all = KeyCode(c) && all; // Latin-1 characters are their own key symbols
+    return all;
+}
+
+void XClient::MoveMouse(int x, int y)
+{
+    if (!m_display)
+        return;
+    XTestFakeMotionEvent(D(m_display), -1, x, y, 0);
+    XFlush(D(m_display));
+}
+
+void XClient::Click(int x, int y, int button)
+{
+    if (!m_display)
+        return;
+    Display* d = D(m_display);
+    XTestFakeMotionEvent(d, -1, x, y, 0);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, 0);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, 0);
+    XFlush(d);
+}
+
+std::vector<XClient::Window> XClient::Windows()
+{
+    std::vector<Window> out;
+    if (!m_display)
+        return out;
+    Display* d = D(m_display);
+    ::Window root = DefaultRootWindow(d);
+    auto add = [&](::Window w, const std::string& name) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a))
+            return;
+        Window info;
+        info.id = w;
+        info.name = name;
+        info.width = a.width;
+        info.height = a.height;
+        info.viewable = a.map_state == IsViewable;
+        ::Window child = 0;
+        XTranslateCoordinates(d, w, root, 0, 0, &info.x, &info.y, &child);
+        out.push_back(info);
+    };
+    ::Window rootRet = 0, parent = 0;
+    ::Window* kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, root, &rootRet, &parent, &kids, &n))
+        return out;
+    for (unsigned i = 0; i < n; ++i) {
+        std::string name = NameOf(d, kids[i]);
+        XWindowAttributes a;
+        bool inputOutput = XGetWindowAttributes(d, kids[i], &a) && a.c_class == InputOutput;
+        if (!name.empty() || !inputOutput) {
+            if (inputOutput)
+                add(kids[i], name);
+            continue;
+        }
+        // A window manager's frame: the program's window is a named window inside it.
+        ::Window r2 = 0, p2 = 0;
+        ::Window* inner = nullptr;
+        unsigned m = 0;
+        bool found = false;
+        std::vector<::Window> level;
+        if (XQueryTree(d, kids[i], &r2, &p2, &inner, &m)) {
+            level.assign(inner, inner + m);
+            if (inner)
+                XFree(inner);
+        }
+        for (int depth = 0; depth < 3 && !found && !level.empty(); ++depth) {
+            std::vector<::Window> next;
+            for (::Window w : level) {
+                std::string nm = NameOf(d, w);
+                if (!nm.empty()) {
+                    add(w, nm);
+                    found = true;
+                    continue;
+                }
+                if (XQueryTree(d, w, &r2, &p2, &inner, &m)) {
+                    next.insert(next.end(), inner, inner + m);
+                    if (inner)
+                        XFree(inner);
+                }
+            }
+            level = next;
+        }
+        if (!found)
+            add(kids[i], name);
+    }
+    if (kids)
+        XFree(kids);
+    return out;
+}
+
+std::optional<XClient::Window> XClient::Find(const std::string& name)
+{
+    for (const Window& w : Windows())
+        if (w.name == name)
+            return w;
+    return std::nullopt;
+}
+
+bool XClient::MoveWindow(unsigned long id, int x, int y)
+{
+    if (!m_display)
+        return false;
+    XMoveWindow(D(m_display), id, x, y);
+    XSync(D(m_display), False);
+    return true;
+}
+
+void XClient::Sync()
+{
+    if (m_display)
+        XSync(D(m_display), False);
+}
+
+WindowManager::WindowManager()
+{
+    const char* exe = "/usr/bin/openbox";
+    if (!std::filesystem::exists(exe)) {
+        m_error = "openbox is not installed";
+        return;
+    }
+    std::vector<std::string> args = {exe, "--sm-disable"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    // It starts with no signal blocked or ignored, whatever the test program has set.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, exe, &fa, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        m_error = "cannot start openbox";
+        return;
+    }
+    m_pid = pid;
+    // Ready once it names itself on the root window.
+    Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+    if (!d) {
+        m_error = "cannot open the display";
+        return;
+    }
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int i = 0; i < 200 && !m_ready; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                               &data) == Success &&
+            data) {
+            m_ready = items == 1;
+            XFree(data);
+        }
+        int status = 0;
+        if (!m_ready && waitpid(pid, &status, WNOHANG) == pid) {
+            m_pid = -1;
+            break;
+        }
+        if (!m_ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    // It names itself before it manages windows, and a window mapped during its start may be
+    // missed: ready once a fresh window of ours gets its frame.
+    bool named = m_ready;
+    m_ready = false;
+    for (int attempt = 0; named && attempt < 40 && !m_ready; ++attempt) {
+        ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        for (int i = 0; i < 10 && !m_ready; ++i) {
+            ::Window root = 0, parent = 0;
+            ::Window* kids = nullptr;
+            unsigned n = 0;
+            if (XQueryTree(d, probe, &root, &parent, &kids, &n)) {
+                if (kids)
+                    XFree(kids);
+                XWindowAttributes a;
+                m_ready = parent != root && XGetWindowAttributes(d, probe, &a) && a.map_state == IsViewable;
+            }
+            if (!m_ready)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    if (!m_ready)
+        m_error = "openbox did not take the screen";
+}
+
+WindowManager::~WindowManager()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+}
+
+} // namespace vxtest

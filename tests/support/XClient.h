@@ -1,0 +1,70 @@
+// A client of its own on the test's X server: real key presses and mouse actions through the
+// XTest extension (what a keyboard and a mouse do, not events handed to the toolkit), and a look
+// at the top-level windows, which it can also move as a window manager or another program would.
+// Open it after the server is up (DISPLAY set); the program under test keeps its own connection.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+class XClient {
+public:
+    XClient();
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool Open() const { return m_display != nullptr; }
+    const std::string& Error() const { return m_error; }
+
+    // A key pressed and released, by its X name ("Escape", "Return", "space", "BackSpace", "a").
+    // Shift is held around it when the symbol needs it.
+    bool Key(const std::string& keysymName);
+    // Every character typed as key presses (Shift where needed).
+    bool Type(const std::string& text);
+    // The pointer moved to the screen point; a click of the button there.
+    void MoveMouse(int x, int y);
+    void Click(int x, int y, int button = 1);
+
+    struct Window {
+        unsigned long id = 0;
+        std::string name;
+        int x = 0, y = 0, width = 0, height = 0; // the client area on the screen
+        bool viewable = false;
+    };
+    // The program windows below the root: children of the root and, under a window manager, the
+    // named windows inside its frames.
+    std::vector<Window> Windows();
+    std::optional<Window> Find(const std::string& name);
+    // A move request for the window, as a window manager's user or another program makes it.
+    bool MoveWindow(unsigned long id, int x, int y);
+    // Waits for everything sent so far to reach the server.
+    void Sync();
+
+private:
+    bool KeyCode(unsigned long keysym);
+    void* m_display = nullptr; // Display*
+    std::string m_error;
+};
+
+// A window manager (openbox) running on the test's X server for as long as the object lives;
+// Running() is false with Error() set when it is not installed or did not take the screen.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool Running() const { return m_pid > 0 && m_ready; }
+    const std::string& Error() const { return m_error; }
+
+private:
+    int m_pid = -1;
+    bool m_ready = false;
+    std::string m_error;
+};
+
+} // namespace vxtest
