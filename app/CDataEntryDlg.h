@@ -34,6 +34,7 @@ public:
     void OnClose() override;
 
 private:
+    void FocusKey(int id);
     void OnEnterKey();
     void OnOK() override {}
     void ShowEntry();

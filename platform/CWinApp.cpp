@@ -209,6 +209,10 @@ int CWinApp::RunModalLoop(CWnd* wnd)
     };
     int result = -1;
     long idle = 0;
+    // A quit posted while the loop runs ends it; a loop started after quit was posted (a box
+    // raised on the way out) runs until its window ends it, so the official sees it.
+    const bool quitAtStart = m_quit;
+    auto quitting = [&] { return m_quit && !quitAtStart; };
     for (;;) {
         Modal* e = entry();
         if (!e)
@@ -217,7 +221,7 @@ int CWinApp::RunModalLoop(CWnd* wnd)
             result = e->result;
             break;
         }
-        if (m_quit || !IsAlive(wnd)) {
+        if (quitting() || !IsAlive(wnd)) {
             result = -1;
             break;
         }
@@ -230,7 +234,7 @@ int CWinApp::RunModalLoop(CWnd* wnd)
         if (idle < 16)
             idle = 16;
         e = entry();
-        if (!e || e->done || m_quit)
+        if (!e || e->done || quitting())
             continue;
         if (!m_backend) {
             result = -1;

@@ -361,16 +361,27 @@ void CWnd::ScreenToClient(CRect* rect) const
 
 void CWnd::CenterWindow(CWnd* alternateOwner)
 {
-    CRect area;
     CWnd* owner = alternateOwner ? alternateOwner : GetOwner();
-    if (owner && owner->IsWindowVisible() && !m_parent) {
-        owner->GetWindowRect(&area);
+    // An owner shown at no size (the hidden frame) has no middle to centre on: the window the
+    // official works in (the one holding the focus) is used instead, else the screen.
+    auto usable = [this](CWnd* w) {
+        if (!w || w == this || !w->IsWindowVisible())
+            return false;
+        CRect r;
+        w->GetWindowRect(&r);
+        return !r.IsRectEmpty();
+    };
+    CWinApp* app = CWinApp::Current();
+    CWnd* active = app && app->Focus() ? app->Focus()->GetTopLevelParent() : nullptr;
+    CWnd* over = usable(owner) ? owner : usable(active) ? active : nullptr;
+    CRect area;
+    if (m_parent) {
+        m_parent->GetClientRect(&area);
+    } else if (over) {
+        over->GetWindowRect(&area);
     } else {
         CSize s(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
         area = CRect(0, 0, s.cx, s.cy);
-    }
-    if (m_parent) {
-        m_parent->GetClientRect(&area);
     }
     int w = m_rect.Width(), h = m_rect.Height();
     int x = area.left + (area.Width() - w) / 2;

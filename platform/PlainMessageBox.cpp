@@ -48,9 +48,10 @@ CString CPlainMessageBoxDlg::ButtonText(int id)
     }
 }
 
-CPlainMessageBoxDlg::CPlainMessageBoxDlg(const CString& text, const CString& caption, UINT type)
+CPlainMessageBoxDlg::CPlainMessageBoxDlg(const CString& text, const CString& caption, UINT type, CWnd* parent)
     : m_message(text), m_caption(caption), m_type(type)
 {
+    m_pParentWnd = parent;
     MapCommandRange(IDOK, IDNO, &CPlainMessageBoxDlg::OnButton);
     // Lay the box out for its text: about four dialog units per character, wrapped at 240.
     int longest = 0, lines = 1, run = 0;

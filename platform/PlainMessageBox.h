@@ -13,7 +13,8 @@ constexpr int IDI_BOX_INFORMATION = 32516;
 
 class CPlainMessageBoxDlg : public CDialog {
 public:
-    CPlainMessageBoxDlg(const CString& text, const CString& caption, UINT type);
+    // parent: the window that raises the box (it is centred over it).
+    CPlainMessageBoxDlg(const CString& text, const CString& caption, UINT type, CWnd* parent = nullptr);
     bool OnInitDialog() override;
     void OnClose() override;
     bool DescribeAsBox(CString& text, CString& caption, UINT& type) const override;

@@ -282,22 +282,65 @@ public:
             Input(w, [w] { w->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); });
         });
     }
+    void resize(int X, int Y, int W, int H) override
+    {
+        Fl_Double_Window::resize(X, Y, W, H);
+        // A move or resize made by the window manager is the window's place from now on (our own
+        // changes arrive while the peer is syncing, or with the place the window already has).
+        Peer* p = PeerOf(m_wnd);
+        if (!shown() || !p || p->widget != this || p->syncing || !App() || !App()->IsAlive(m_wnd))
+            return;
+        CRect r(X, Y + MenuHeight(m_wnd), X + W, Y + H);
+        if (r == m_wnd->PlaceInParent())
+            return;
+        CWnd* w = m_wnd;
+        App()->RunInput([w, r] { w->MoveWindow(r); });
+    }
     CWnd* m_wnd;
 };
 
-class VxInput : public Fl_Input {
+// A top-level window is mapped while it is shown and has a size: a window shown at no size (the
+// hidden frame) never appears on the screen, not even as a sliver.
+void MapTopLevel(CWnd* wnd, Fl_Window* win)
+{
+    CRect r = wnd->PlaceInParent();
+    bool wanted = wnd->GetShownFlag() && r.Width() > 0 && r.Height() > 0;
+    if (!wanted) {
+        if (win->shown())
+            win->hide();
+        return;
+    }
+    if (wnd->ShowCmd() == SW_SHOWMINIMIZED && win->shown()) {
+        win->iconize();
+        return;
+    }
+    bool was = win->shown() && win->visible();
+    win->show();
+    if (was)
+        return;
+    // The toolkit would focus the first control; the window's own focus wins.
+    if (CWnd* f = App() ? App()->Focus() : nullptr; f && f != wnd && f->GetTopLevelParent() == wnd)
+        if (Peer* fp = PeerOf(f); fp && fp->widget && fp->widget->visible_r())
+            fp->widget->take_focus();
+}
+
+// A widget that takes the toolkit's focus (a click, Tab) gives the window its focus too, so the
+// control the official sees focused is the one the keys act on.
+template <class Base>
+class VxFocusing : public Base {
 public:
-    VxInput(int x, int y, int w, int h) : Fl_Input(x, y, w, h) {}
+    VxFocusing(int x, int y, int w, int h) : Base(x, y, w, h) {}
     int handle(int e) override
     {
         if (e == FL_FOCUS) {
-            auto* w = static_cast<CWnd*>(user_data());
+            auto* w = static_cast<CWnd*>(this->user_data());
             if (w && App() && App()->IsAlive(w) && App()->Focus() != w)
                 App()->SetFocusWindow(w);
         }
-        return Fl_Input::handle(e);
+        return Base::handle(e);
     }
 };
+using VxInput = VxFocusing<Fl_Input>;
 
 // A static draws its text from its own left (or right) edge, as the layouts expect; the
 // toolkit's plain box would keep three pixels clear on either side.
@@ -335,9 +378,9 @@ public:
     }
 };
 
-class VxButton : public Fl_Button {
+class VxButton : public VxFocusing<Fl_Button> {
 public:
-    VxButton(int x, int y, int w, int h) : Fl_Button(x, y, w, h) {}
+    VxButton(int x, int y, int w, int h) : VxFocusing<Fl_Button>(x, y, w, h) {}
     void draw() override
     {
         Fl_Button::draw();
@@ -622,8 +665,9 @@ Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
     }
     case WndKind::CheckBox:
     case WndKind::RadioButton: {
-        Fl_Button* b = w->Kind() == WndKind::CheckBox ? static_cast<Fl_Button*>(new Fl_Check_Button(X, Y, W, H))
-                                                      : static_cast<Fl_Button*>(new Fl_Round_Button(X, Y, W, H));
+        Fl_Button* b = w->Kind() == WndKind::CheckBox
+                           ? static_cast<Fl_Button*>(new VxFocusing<Fl_Check_Button>(X, Y, W, H))
+                           : static_cast<Fl_Button*>(new VxFocusing<Fl_Round_Button>(X, Y, W, H));
         b->type(FL_TOGGLE_BUTTON);
         b->callback([](Fl_Widget* self, void* data) {
             auto* c = static_cast<CButton*>(data);
@@ -911,6 +955,10 @@ CFltkBackend::CFltkBackend()
                 m.message = (mods & 4) ? WM_SYSKEYDOWN : WM_KEYDOWN;
                 m.wParam = vk;
                 consumed = App()->PreTranslateKey(m, mods);
+                // A window that turned the key into no key has swallowed it: the toolkit's own
+                // handling (Esc closing the window) must not see it, nor may a character follow.
+                if (m.wParam == 0)
+                    consumed = true;
             }
             const char* text = Fl::event_text();
             if (!consumed && text && *text && !(mods & 6) && App()->IsAlive(target)) {
@@ -1048,6 +1096,9 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
             w->resize(r.left, r.top - menuH, std::max(1, r.Width()), std::max(1, r.Height() + menuH));
             if (p->menuBar)
                 p->menuBar->resize(0, 0, r.Width(), MenuBarHeight());
+            bool sized = r.Width() > 0 && r.Height() > 0;
+            if (!(what & ChangeVisible) && (static_cast<Fl_Window*>(w)->shown() != 0) != sized)
+                MapTopLevel(wnd, static_cast<Fl_Window*>(w));
         } else {
             CPoint o = OriginInWindow(wnd);
             int h = r.Height();
@@ -1301,15 +1352,7 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
     }
     if (what & ChangeVisible) {
         if (top) {
-            auto* win = static_cast<Fl_Window*>(w);
-            if (wnd->GetShownFlag()) {
-                if (wnd->ShowCmd() == SW_SHOWMINIMIZED && win->shown())
-                    win->iconize();
-                else
-                    win->show();
-            } else {
-                win->hide();
-            }
+            MapTopLevel(wnd, static_cast<Fl_Window*>(w));
         } else if (wnd->GetShownFlag()) {
             w->show();
         } else {
@@ -1323,9 +1366,9 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
     p->syncing = false;
 }
 
-int CFltkBackend::ShowMessageBox(CWnd*, const CString& text, const CString& caption, UINT type)
+int CFltkBackend::ShowMessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type)
 {
-    CPlainMessageBoxDlg box(text, caption, type);
+    CPlainMessageBoxDlg box(text, caption, type, owner && App() && App()->IsAlive(owner) ? owner : nullptr);
     auto r = box.DoModal();
     return r < 0 ? IDCANCEL : static_cast<int>(r);
 }
