@@ -1,0 +1,433 @@
+// The mark-data window driven the way an official meets it: real key presses and mouse clicks
+// through the X server, a window manager moving the window, boxes raised over it, the hidden
+// frame beside it. Each case keeps a screenshot under the build folder.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include "app/CDataEntryDlg.h"
+#include "app/CDataEntryEngine.h"
+#include "app/CLiteMarkDataDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CVextraAppBase.h"
+#include "app/ProgramArt.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/DataFolder.h"
+#include "model/CVextraDoc.h"
+#include "platform/CWinApp.h"
+#include "platform/PlainMessageBox.h"
+#include "platform/fltk/FltkBackend.h"
+#include "tests/support/ConfigHome.h"
+#include "tests/support/FltkTestWindows.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+using vxtest::OnScreen;
+using vxtest::SaveShot;
+using vxtest::WidgetOf;
+using vxtest::WindowOf;
+
+class ShellApp : public CWinApp, public CVextraAppBase {
+};
+
+// Runs the toolkit and the window layer until the condition holds (false when it never did).
+bool Pump(CWinApp& app, const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    return vxtest::WaitUntil(
+        [&] {
+            Fl::wait(0.01);
+            app.PumpPending();
+            return done();
+        },
+        timeoutMs);
+}
+
+// Lets whatever was sent settle: the toolkit and the layer run for a while.
+void Settle(CWinApp& app, int ms = 300)
+{
+    Pump(app, [] { return false; }, ms);
+}
+
+// The server's windows, for a failure message.
+std::string Listed(vxtest::XClient& input)
+{
+    std::string out = "windows:";
+    for (const auto& w : input.Windows())
+        out += " [" + w.name + " " + std::to_string(w.x) + "," + std::to_string(w.y) + " " + std::to_string(w.width) +
+               "x" + std::to_string(w.height) + (w.viewable ? " shown]" : "]");
+    return out;
+}
+
+CPoint Middle(CWnd* control)
+{
+    CRect r = OnScreen(control);
+    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void Shoot(vxtest::XvfbDisplay& x, const char* name)
+{
+    CFltkBackend::Flush();
+    vxtest::XvfbDisplay::Image shot;
+    if (x.Screenshot(shot))
+        SaveShot(shot, name);
+}
+
+// The top-level window of the layer that is of the class, shown (null when none is).
+template <class T>
+T* ShownTop()
+{
+    for (CWnd* top : CWinApp::Current()->TopLevelWindows())
+        if (auto* t = dynamic_cast<T*>(top); t && t->GetShownFlag())
+            return t;
+    return nullptr;
+}
+
+// A script run once from inside a modal loop, as soon as its window is up.
+struct ModalScript {
+    std::function<bool()> ready;
+    std::function<void()> run;
+    bool ran = false;
+    static void Tick(void* data)
+    {
+        auto* s = static_cast<ModalScript*>(data);
+        if (s->ran)
+            return;
+        if (!s->ready()) {
+            Fl::repeat_timeout(0.05, Tick, data);
+            return;
+        }
+        s->ran = true;
+        s->run();
+    }
+    void Arm() { Fl::add_timeout(0.05, Tick, this); }
+    ~ModalScript() { Fl::remove_timeout(Tick, this); }
+};
+
+class FltkMarkDataRealInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vxtest::UseDataFolderIn(m_dir);
+        app.SetProfilePath((m_dir / "profile").string());
+        vxtest::LoadDefaultConfig();
+        RegisterProgramIcons();
+        app.OpenLogFile();
+        CLiteMarkDataDlg::ForgetPlacementRestored();
+        doc.SetDataFolder((m_dir / "data").string());
+    }
+    void TearDown() override
+    {
+        CLiteMarkDataDlg::ForgetPlacementRestored();
+        vxtest::DropConfigAndDataFolder();
+    }
+
+    // A long jump whose athlete has a recorded mark and wind.
+    static void RecordMark(CVextraDoc& doc, double value, double wind)
+    {
+        doc.AddEvent(1, 1, 1);
+        doc.GetRound(0, 0).m_eventType = EventLongJump;
+        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
+        doc.GetFlight(0, 0, 0).AddAthlete();
+        CMark mark;
+        mark.m_value = value;
+        mark.m_wind = wind;
+        doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
+    }
+
+    // Opens the window and waits until the server shows it.
+    void Open(CLiteMarkDataDlg& dlg, vxtest::XClient& input) { Open(dlg, input, doc); }
+    void Open(CLiteMarkDataDlg& dlg, vxtest::XClient& input, CVextraDoc& into)
+    {
+        dlg.m_pDoc = &into;
+        ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
+        dlg.ShowWindow(SW_SHOW);
+        app.OnIdle(0);
+        CFltkBackend::Flush();
+        std::string caption = dlg.GetWindowText().ToUtf8();
+        ASSERT_TRUE(Pump(app, [&] {
+            auto w = input.Find(caption);
+            return w && w->viewable;
+        })) << Listed(input);
+        // Without a window manager the keys go to the window under the pointer.
+        CRect r;
+        dlg.GetWindowRect(&r);
+        input.MoveMouse(r.left + 5, r.bottom - 5);
+        Settle(app, 100);
+    }
+
+    vxtest::TempDir m_dir;
+    ShellApp app;
+    CVextraDoc doc;
+};
+
+#define VX_REAL_SCREEN(x, input)                                                                                      \
+    vxtest::XvfbDisplay x(1280, 1024);                                                                                \
+    if (!x.Running())                                                                                                 \
+        GTEST_SKIP() << x.Error();                                                                                    \
+    vxtest::XClient input;                                                                                            \
+    ASSERT_TRUE(input.Open()) << input.Error();                                                                       \
+    CFltkBackend backend
+
+TEST_F(FltkMarkDataRealInput, EscAndEnterInAFieldOrTheGridNeverCloseTheWindow)
+{
+    VX_REAL_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    Open(dlg, input);
+    struct Case {
+        const char* where;
+        CWnd* control;
+    };
+    for (const Case& c : {Case{"last name", dlg.GetDlgItem(1091)}, Case{"event name", dlg.GetDlgItem(1088)},
+                          Case{"marks grid", &dlg.Grid()}}) {
+        SCOPED_TRACE(c.where);
+        CPoint at = Middle(c.control);
+        input.Click(at.x, at.y);
+        Settle(app);
+        for (const char* key : {"Escape", "Return", "KP_Enter", "Escape"})
+            ASSERT_TRUE(input.Key(key)) << key;
+        Settle(app);
+        EXPECT_TRUE(app.IsAlive(&dlg));
+        EXPECT_TRUE(dlg.GetShownFlag());
+        Fl_Window* win = WindowOf(&dlg);
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(win->shown());
+        // The close steps never ran: no placement was written.
+        std::vector<uint8_t> placement;
+        EXPECT_FALSE(app.GetProfileBinary(u"", u"WindowPlacement", placement));
+    }
+    Shoot(x, "realinput_esc_kept_window.ppm");
+    dlg.DestroyWindow();
+}
+
+TEST_F(FltkMarkDataRealInput, EscInADialogStillCancelsIt)
+{
+    VX_REAL_SCREEN(x, input);
+    RecordMark(doc, 7.45, 1.2);
+    CLiteMarkDataDlg dlg;
+    Open(dlg, input);
+    ModalScript script;
+    script.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+    script.run = [&] {
+        Settle(app);
+        Shoot(x, "realinput_keypad_before_esc.ppm");
+        input.Key("Escape");
+    };
+    script.Arm();
+    CPoint at = Middle(dlg.GetDlgItem(1425));
+    input.Click(at.x, at.y);
+    ASSERT_TRUE(Pump(app, [&] { return script.ran && !ShownTop<CDataEntryDlg>(); }));
+    EXPECT_TRUE(dlg.GetShownFlag());
+    EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
+    dlg.DestroyWindow();
+}
+
+TEST_F(FltkMarkDataRealInput, FocusStartsInTheAthleteIdField)
+{
+    VX_REAL_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    Open(dlg, input);
+    CWnd* id = dlg.GetDlgItem(1090);
+    EXPECT_EQ(app.Focus(), id);
+    EXPECT_EQ(Fl::focus(), WidgetOf(id));
+    Shoot(x, "realinput_focus_at_open.ppm");
+    ASSERT_TRUE(input.Type("1Z"));
+    EXPECT_TRUE(Pump(app, [&] { return dlg.GetDlgItemText(1090) == CString(u"1Z"); }))
+        << dlg.GetDlgItemText(1090).ToUtf8();
+    EXPECT_EQ(dlg.GetDlgItemText(1085), CString(u"1"));
+    dlg.DestroyWindow();
+}
+
+// After a loaded value is backspaced away, Space presses the key the official sees focused; it
+// never confirms the empty entry, which would erase the recorded mark and wind.
+TEST_F(FltkMarkDataRealInput, KeypadSpacePressesTheFocusedKeyNeverAnEmptyEnter)
+{
+    struct Case {
+        const char* name;
+        bool clickBackspace; // the on-screen key, else the keyboard's
+    };
+    VX_REAL_SCREEN(x, input);
+    for (const Case& c : {Case{"on-screen backspace", true}, Case{"keyboard backspace", false}}) {
+        SCOPED_TRACE(c.name);
+        CLiteMarkDataDlg::ForgetPlacementRestored();
+        CVextraDoc doc;
+        doc.SetDataFolder((m_dir / "data").string());
+        RecordMark(doc, 7.45, 1.2);
+        CLiteMarkDataDlg dlg;
+        Open(dlg, input, doc);
+        struct Seen {
+            bool enterFocusedAtOpen = false;
+            bool sameFocusAtOpen = false;
+            CString emptied;
+            bool sameFocusAfter = false;
+            bool openAfterSpace = false;
+        } seen;
+        ModalScript script;
+        script.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+        script.run = [&] {
+            auto* pad = ShownTop<CDataEntryDlg>();
+            Settle(app);
+            CWnd* enter = pad->GetDlgItem(KeyEnter);
+            seen.enterFocusedAtOpen = app.Focus() == enter;
+            seen.sameFocusAtOpen = Fl::focus() == WidgetOf(enter);
+            Shoot(x, c.clickBackspace ? "realinput_keypad_open_a.ppm" : "realinput_keypad_open_b.ppm");
+            CPoint back = Middle(pad->GetDlgItem(KeyBackspace));
+            for (int i = 0; i < 5; ++i) {
+                if (c.clickBackspace)
+                    input.Click(back.x, back.y);
+                else
+                    input.Key("BackSpace");
+                Settle(app, 100);
+            }
+            seen.emptied = pad->Engine().GetEntry();
+            input.Key("space");
+            Settle(app);
+            seen.openAfterSpace = app.IsAlive(pad) && pad->GetShownFlag();
+            if (seen.openAfterSpace) {
+                seen.sameFocusAfter = app.Focus() && Fl::focus() == WidgetOf(app.Focus());
+                Shoot(x, c.clickBackspace ? "realinput_keypad_space_a.ppm" : "realinput_keypad_space_b.ppm");
+                input.Key("Escape");
+            }
+        };
+        script.Arm();
+        CPoint at = Middle(dlg.GetDlgItem(1425));
+        input.Click(at.x, at.y);
+        ASSERT_TRUE(Pump(app, [&] { return script.ran && !ShownTop<CDataEntryDlg>(); }));
+        EXPECT_TRUE(seen.enterFocusedAtOpen);
+        EXPECT_TRUE(seen.sameFocusAtOpen) << "the focus ring is not on the key Space presses";
+        EXPECT_TRUE(seen.emptied.IsEmpty()) << seen.emptied.ToUtf8();
+        EXPECT_TRUE(seen.openAfterSpace) << "Space confirmed the emptied entry";
+        EXPECT_TRUE(seen.sameFocusAfter);
+        EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
+        EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, 1.2);
+        dlg.DestroyWindow();
+        CFltkBackend::Flush();
+    }
+}
+
+TEST_F(FltkMarkDataRealInput, AMoveByTheWindowManagerIsKeptAndComesBack)
+{
+    VX_REAL_SCREEN(x, input);
+    vxtest::WindowManager wm;
+    if (!wm.Running())
+        GTEST_SKIP() << wm.Error();
+    CPoint moved(230, 170);
+    {
+        CLiteMarkDataDlg dlg;
+        Open(dlg, input);
+        auto win = input.Find(dlg.GetWindowText().ToUtf8());
+        ASSERT_TRUE(win);
+        ASSERT_TRUE(input.MoveWindow(win->id, moved.x, moved.y));
+        CRect r;
+        ASSERT_TRUE(Pump(app, [&] {
+            auto now = input.Find(dlg.GetWindowText().ToUtf8());
+            dlg.GetWindowRect(&r);
+            return now && now->x != win->x && r.left == now->x && r.bottom == now->y + now->height;
+        })) << "window rectangle " << r.left << "," << r.top << " did not follow the window";
+        auto now = input.Find(dlg.GetWindowText().ToUtf8());
+        ASSERT_TRUE(now);
+        moved = CPoint(now->x, now->y);
+        CRect client = r;
+        EXPECT_EQ(client.Width(), now->width);
+        CWnd::Placement placement;
+        ASSERT_TRUE(dlg.GetWindowPlacement(&placement));
+        EXPECT_EQ(placement.rcNormal, r);
+        Shoot(x, "realinput_moved_by_wm.ppm");
+        // The close box: the window's closing steps save the placement.
+        Fl_Window* fw = WindowOf(&dlg);
+        ASSERT_NE(fw, nullptr);
+        fw->do_callback();
+        app.PumpPending();
+        dlg.DestroyWindow();
+        CFltkBackend::Flush();
+    }
+    CLiteMarkDataDlg::ForgetPlacementRestored();
+    CLiteMarkDataDlg again;
+    Open(again, input);
+    auto win = input.Find(again.GetWindowText().ToUtf8());
+    ASSERT_TRUE(win);
+    EXPECT_TRUE(Pump(app, [&] {
+        win = input.Find(again.GetWindowText().ToUtf8());
+        return win && win->x == moved.x && win->y == moved.y;
+    })) << "came back at " << win->x << "," << win->y << ", not " << moved.x << "," << moved.y;
+    Shoot(x, "realinput_reopened_where_moved.ppm");
+    again.DestroyWindow();
+}
+
+// Boxes appear over the window that raised them (over the screen when none is up) with their
+// buttons in the middle, also while the hidden frame is the main window.
+TEST_F(FltkMarkDataRealInput, BoxesAreCentredOverTheirWindowAndTheFrameIsNeverMapped)
+{
+    VX_REAL_SCREEN(x, input);
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(&doc, nullptr));
+    frame.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &frame;
+    CFltkBackend::Flush();
+    Settle(app);
+    for (const auto& w : input.Windows())
+        EXPECT_FALSE(w.viewable) << "a window is mapped at " << w.x << "," << w.y << " size " << w.width << "x"
+                                 << w.height;
+    Shoot(x, "realinput_frame_not_mapped.ppm");
+
+    struct Case {
+        const char* name;
+        bool window;
+    };
+    for (const Case& c : {Case{"over the screen", false}, Case{"over the window", true}}) {
+        SCOPED_TRACE(c.name);
+        CLiteMarkDataDlg dlg;
+        CRect over(0, 0, 1280, 1024);
+        if (c.window) {
+            Open(dlg, input);
+            dlg.MoveWindow(60, 90, dlg.PlaceInParent().Width(), dlg.PlaceInParent().Height());
+            CFltkBackend::Flush();
+            dlg.GetWindowRect(&over);
+        }
+        struct Seen {
+            CRect box;
+            CRect ok;
+            bool viewable = false;
+        } seen;
+        ModalScript script;
+        script.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+        script.run = [&] {
+            auto* box = ShownTop<CPlainMessageBoxDlg>();
+            Settle(app);
+            box->GetWindowRect(&seen.box);
+            seen.ok = OnScreen(box->GetDlgItem(IDOK));
+            auto w = input.Find("VextraLite");
+            seen.viewable = w && w->viewable && w->x == seen.box.left && w->y == seen.box.top;
+            Shoot(x, c.window ? "realinput_box_over_window.ppm" : "realinput_box_over_screen.ppm");
+            input.MoveMouse((seen.box.left + seen.box.right) / 2, (seen.box.top + seen.box.bottom) / 2);
+            Settle(app, 100);
+            input.Key("Return");
+        };
+        script.Arm();
+        int answer = app.PlainMessageBox(nullptr, CString(u"Please make a selection."), MB_OK | MB_ICONINFORMATION);
+        EXPECT_TRUE(script.ran);
+        EXPECT_EQ(answer, IDOK);
+        EXPECT_TRUE(seen.viewable);
+        int boxMidX = (seen.box.left + seen.box.right) / 2, boxMidY = (seen.box.top + seen.box.bottom) / 2;
+        EXPECT_LE(std::abs(boxMidX - (over.left + over.right) / 2), 1) << boxMidX;
+        EXPECT_LE(std::abs(boxMidY - (over.top + over.bottom) / 2), 1) << boxMidY;
+        EXPECT_LE(std::abs((seen.ok.left + seen.ok.right) / 2 - boxMidX), 1)
+            << "button at " << seen.ok.left << ".." << seen.ok.right << " in a box " << seen.box.left << ".."
+            << seen.box.right;
+        if (c.window)
+            dlg.DestroyWindow();
+    }
+    app.m_pMainWnd = nullptr;
+    frame.DestroyWindow();
+}
+
+} // namespace
