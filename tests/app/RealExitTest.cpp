@@ -3,7 +3,9 @@
 // exit brings up its box, which waits for the official before the program ends.
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +42,10 @@ pid_t StartProgram(const fs::path& dir)
     }
     pid_t child = fork();
     if (child == 0) {
+        // Its output must not keep the test's pipes open should it outlive the test.
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
         setenv("HOME", (dir / "home").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("VX_DATA_FOLDER", (dir / "data").c_str(), 1);
@@ -66,6 +72,19 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
             ended = true;
         return ended;
     };
+    // A failing check leaves no program behind, waiting on a box.
+    struct Reaper {
+        std::function<bool()> exited;
+        pid_t child;
+        ~Reaper()
+        {
+            if (!exited()) {
+                kill(child, SIGKILL);
+                int s = 0;
+                waitpid(child, &s, 0);
+            }
+        }
+    } reaper{exited, child};
 
     // The splash pause comes first: allow for it.
     ASSERT_TRUE(vxtest::WaitUntil(

@@ -49,10 +49,15 @@ std::string NameOf(Display* d, ::Window w)
     return out;
 }
 
+// Windows come and go while a test looks at them: an error about one that just went is no
+// reason to end the test program (the library's own handler would).
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 } // namespace
 
 XClient::XClient()
 {
+    XSetErrorHandler(IgnoreError);
     const char* name = std::getenv("DISPLAY");
     Display* d = XOpenDisplay(name);
     if (!d) {
