@@ -15,8 +15,9 @@ public:
 
 private:
     int32_t m_port;
-    int32_t m_reserved = 0;
-    int m_handle = -1; // never opened through the list
+    // The item keeps its full shape; only the port number is read.
+    [[maybe_unused]] int32_t m_reserved = 0;
+    [[maybe_unused]] int m_handle = -1; // never opened through the list
 };
 
 extern KList SerialPortList;
