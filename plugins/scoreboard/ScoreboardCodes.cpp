@@ -33,7 +33,6 @@ private:
     int m_u = -1;
     int m_x = -1;
     bool m_halt = false;
-    int32_t m_scratch = 0;
 
     int Length() const { return static_cast<int>(m_out.size()); }
     // Registers outside R0-R9 read 0 and forget what is written to them.
