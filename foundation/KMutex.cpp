@@ -2,6 +2,24 @@
 
 #include <cerrno>
 #include <ctime>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VX_TSAN 1
+#include <sanitizer/tsan_interface.h>
+#endif
+#endif
+
+namespace {
+
+// Not cached: a forked child's thread must not carry its parent's id.
+pid_t ThisThread()
+{
+    return gettid();
+}
+
+} // namespace
 
 KMutex::KMutex()
 {
@@ -36,13 +54,16 @@ bool KMutex::Create()
 
 bool KMutex::Acquired(int rc)
 {
-    if (rc == 0)
-        return true;
     if (rc == EOWNERDEAD) {
+        // The previous owner ended holding it, however often: this thread now holds it once.
         pthread_mutex_consistent(&m_mutex);
-        return true;
+        m_depth = 0;
+    } else if (rc != 0) {
+        return false;
     }
-    return false;
+    if (m_depth++ == 0)
+        m_owner.store(ThisThread(), std::memory_order_relaxed);
+    return true;
 }
 
 bool KMutex::Lock(int timeoutMs)
@@ -61,10 +82,27 @@ bool KMutex::Lock(int timeoutMs)
         until.tv_nsec -= 1000000000L;
         ++until.tv_sec;
     }
+#ifdef VX_TSAN
+    // ThreadSanitizer does not intercept the clock-based wait; it is told about it as a try-lock.
+    __tsan_mutex_pre_lock(&m_mutex, __tsan_mutex_try_lock);
+    const int rc = pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &until);
+    const bool got = rc == 0 || rc == EOWNERDEAD;
+    __tsan_mutex_post_lock(&m_mutex, got ? __tsan_mutex_try_lock : __tsan_mutex_try_lock_failed, 0);
+    return Acquired(rc);
+#else
     return Acquired(pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &until));
+#endif
 }
 
 bool KMutex::Unlock()
 {
-    return m_handle && pthread_mutex_unlock(&m_mutex) == 0;
+    if (!m_handle || m_owner.load(std::memory_order_relaxed) != ThisThread() || m_depth <= 0)
+        return false;
+    if (--m_depth == 0)
+        m_owner.store(0, std::memory_order_relaxed);
+    if (pthread_mutex_unlock(&m_mutex) == 0)
+        return true;
+    if (m_depth++ == 0)
+        m_owner.store(ThisThread(), std::memory_order_relaxed);
+    return false;
 }

@@ -2,7 +2,10 @@
 // host and every scoreboard object carry.
 #pragma once
 
+#include <atomic>
+
 #include <pthread.h>
+#include <sys/types.h>
 
 class KMutex {
 public:
@@ -26,6 +29,10 @@ private:
 
     pthread_mutex_t m_mutex;
     bool m_handle = false; // the mutex exists
+    // Unlock answers a thread that does not hold the mutex itself, without asking the system: the
+    // owner's thread id, and how often it holds the mutex (changed only by the owner).
+    std::atomic<pid_t> m_owner {0};
+    int m_depth = 0;
 };
 
 // Holds a mutex, waiting without limit, for the rest of a scope.

@@ -81,6 +81,20 @@ TEST(KMutex, AbandonedByItsOwnerIsAcquired)
     EXPECT_TRUE(m.Unlock());
 }
 
+TEST(KMutex, AbandonedWhileHeldTwiceNeedsOneUnlockFromItsNewOwner)
+{
+    KMutex m;
+    std::thread([&] {
+        m.Lock(-1);
+        m.Lock(100);
+    }).join();
+    ASSERT_TRUE(m.Lock(0));
+    EXPECT_FALSE(OnOtherThread([&] { return m.Unlock(); }));
+    EXPECT_TRUE(m.Unlock());
+    EXPECT_FALSE(m.Unlock()) << "released by its one Unlock";
+    EXPECT_TRUE(OnOtherThread([&] { bool ok = m.Lock(0); return ok && m.Unlock(); }));
+}
+
 TEST(KMutex, CopyHasItsOwnUnownedMutex)
 {
     KMutex a;

@@ -12,7 +12,7 @@
 
 namespace {
 
-class CountingTask : public KPeriodicTask {
+class CountingTask final : public KPeriodicTask {
 public:
     ~CountingTask() { Stop(); }
 
