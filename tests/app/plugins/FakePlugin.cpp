@@ -1,16 +1,30 @@
 // A stand-in plug-in library: the exports of one kind (chosen at build time, some left out on
 // purpose) and counters the tests read back.
+#include "app/PluginExports.h"
 #include "foundation/CString.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+// Stands for the driver object; the program only hands it back to the delete export. The exports
+// keep the program's exact signatures, as calls through another function type are undefined.
 struct Token {
     int kind;
 };
 int g_created = 0;
 int g_deleted = 0;
 void* g_root = nullptr;
+template <typename T>
+T* AsObject(Token* token)
+{
+    return reinterpret_cast<T*>(token);
+}
+template <typename T>
+void DeleteToken(T* object)
+{
+    ++g_deleted;
+    delete reinterpret_cast<Token*>(object);
+}
 } // namespace
 
 FAKE_EXPORT int FakeCreated() { return g_created; }
@@ -19,18 +33,17 @@ FAKE_EXPORT void* FakeLastRoot() { return g_root; }
 
 #if defined(FAKE_SCOREBOARD)
 #ifndef FAKE_NO_CREATE
-FAKE_EXPORT void* CreateScoreboard(void* root, CString*, void*)
+FAKE_EXPORT CVXScoreboard* CreateScoreboard(KRGroup* root, CString*, CScoreboards*)
 {
     g_root = root;
     ++g_created;
-    return new Token{1};
+    return AsObject<CVXScoreboard>(new Token{1});
 }
 #endif
 #ifndef FAKE_NO_DELETE
-FAKE_EXPORT void DeleteScoreboard(void* object)
+FAKE_EXPORT void DeleteScoreboard(CVXScoreboard* object)
 {
-    ++g_deleted;
-    delete static_cast<Token*>(object);
+    DeleteToken(object);
 }
 #endif
 #ifndef FAKE_NO_VERSION
@@ -41,34 +54,32 @@ FAKE_EXPORT void VersionScoreboard(CString* version)
 #endif
 #elif defined(FAKE_TACHEON)
 #ifndef FAKE_NO_CREATE
-FAKE_EXPORT void* CreateTacheon(void* root)
+FAKE_EXPORT CVXTacheon* CreateTacheon(KRegistry* root)
 {
     g_root = root;
     ++g_created;
-    return new Token{2};
+    return AsObject<CVXTacheon>(new Token{2});
 }
 #endif
 #ifndef FAKE_NO_DELETE
-FAKE_EXPORT void DeleteTacheon(void* object)
+FAKE_EXPORT void DeleteTacheon(CVXTacheon* object)
 {
-    ++g_deleted;
-    delete static_cast<Token*>(object);
+    DeleteToken(object);
 }
 #endif
 #elif defined(FAKE_WIND)
 #ifndef FAKE_NO_CREATE
-FAKE_EXPORT void* CreateWind(void* root)
+FAKE_EXPORT CVXWind* CreateWind(KRGroup* root)
 {
     g_root = root;
     ++g_created;
-    return new Token{3};
+    return AsObject<CVXWind>(new Token{3});
 }
 #endif
 #ifndef FAKE_NO_DELETE
-FAKE_EXPORT void DeleteWind(void* object)
+FAKE_EXPORT void DeleteWind(CVXWind* object)
 {
-    ++g_deleted;
-    delete static_cast<Token*>(object);
+    DeleteToken(object);
 }
 #endif
 #endif
