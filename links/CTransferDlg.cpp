@@ -11,6 +11,8 @@
 #include "foundation/SocketError.h"
 #include "links/TransferDefaults.h"
 #include "model/CVextraDoc.h"
+#include "results/CConnectSocket.h"
+#include "model/CVextraDoc.h"
 
 namespace {
 
@@ -99,7 +101,12 @@ CTransferDlg::CTransferDlg(CWnd* parent) : CDialog(IDD, parent)
     MapMessage(WM_LBUTTONDOWN, &CTransferDlg::OnLButtonDown);
 }
 
-CTransferDlg::~CTransferDlg() = default;
+CTransferDlg::~CTransferDlg()
+{
+    // A dialog ended other than through its steps still closes the connection it opened.
+    if (m_pDoc && m_pDoc->m_socket && m_pDoc->m_socket->m_owner == this)
+        CloseDatabaseSocket();
+}
 
 void CTransferDlg::SetEventNumbers(int eventNumber, int roundNumber, int flightNumber, const CString& name,
                                    int64_t startTime)

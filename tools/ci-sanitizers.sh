@@ -38,8 +38,9 @@ declare -A result seconds
 overall=0
 
 configure() { # folder sanitizers
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE="$2" >"$1.configure.log" 2>&1 ||
-    { cat "$1.configure.log"; return 1; }
+  mkdir -p "$1"
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE="$2" >"$1/configure.log" 2>&1 ||
+    { cat "$1/configure.log"; return 1; }
 }
 
 stage_asan() {

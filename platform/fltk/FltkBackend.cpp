@@ -51,6 +51,15 @@ namespace {
 
 std::string U8(const CString& s) { return s.ToUtf8(); }
 
+// With formatting off (format character 0) FLTK reads past the end of a line whose last column
+// is empty; a space there draws the same and keeps it inside the text.
+std::string BrowserLine(std::string line)
+{
+    if (line.empty() || line.back() == '\t')
+        line += ' ';
+    return line;
+}
+
 // Multi-line edits hold CR LF line ends; the FLTK widget holds LF.
 std::string EditShown(const CWnd* e)
 {
@@ -1244,7 +1253,7 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
             if (what & ChangeContent) {
                 br->clear();
                 for (int i = 0; i < l->GetCount(); ++i)
-                    br->add(U8(l->GetText(i)).c_str());
+                    br->add(BrowserLine(U8(l->GetText(i))).c_str());
             }
             if (l->IsMultiSel()) {
                 for (int i = 0; i < l->GetCount(); ++i)
@@ -1269,13 +1278,13 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
                 }
                 p->columns.push_back(0);
                 br->column_widths(p->columns.data());
-                br->add(head.c_str());
+                br->add(BrowserLine(head).c_str());
                 int n = std::min(l->GetItemCount(), 5000);
                 for (int i = 0; i < n; ++i) {
                     std::string line;
                     for (int c = 0; c < std::max(1, l->GetColumnCount()); ++c)
                         line += (c ? "\t" : "") + U8(l->GetItemText(i, c));
-                    br->add(line.c_str());
+                    br->add(BrowserLine(line).c_str());
                 }
             }
             br->deselect();

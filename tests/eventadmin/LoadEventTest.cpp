@@ -115,7 +115,7 @@ TEST_F(LoadEvent, AllLoadsTheEventFromFlightOne)
         ExpectTransfer();
         ui.Click(&d, IDOK);
     });
-    EXPECT_EQ(requests, (std::vector<Request>{{0x02, 7, 1, 1}}));
+    EXPECT_EQ(requests, (std::vector<Request>{{0x02, 7, 1, 1}}));    EXPECT_EQ(doc.m_socket, nullptr) << "the transfer's connection goes with its dialog";
 }
 
 TEST_F(LoadEvent, ScheduleLinesFillTheNumbersAndLoadOneByOne)
