@@ -4,9 +4,10 @@
 #include <ctime>
 #include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VX_TSAN 1
+// clang 14's ThreadSanitizer runtime does not intercept pthread_mutex_clocklock.
+#if defined(__has_feature) && defined(__clang_major__)
+#if __has_feature(thread_sanitizer) && __clang_major__ < 15
+#define VX_TSAN_CLOCKLOCK 1
 #include <sanitizer/tsan_interface.h>
 #endif
 #endif
@@ -82,8 +83,8 @@ bool KMutex::Lock(int timeoutMs)
         until.tv_nsec -= 1000000000L;
         ++until.tv_sec;
     }
-#ifdef VX_TSAN
-    // ThreadSanitizer does not intercept the clock-based wait; it is told about it as a try-lock.
+#ifdef VX_TSAN_CLOCKLOCK
+    // The clock-based wait is told to ThreadSanitizer as a try-lock.
     __tsan_mutex_pre_lock(&m_mutex, __tsan_mutex_try_lock);
     const int rc = pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &until);
     const bool got = rc == 0 || rc == EOWNERDEAD;
