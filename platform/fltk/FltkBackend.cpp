@@ -173,9 +173,9 @@ int CFltkBackend::ToolkitFont(const CString& face, bool bold)
     if (it != slots.end())
         return it->second;
     auto font = static_cast<Fl_Font>(next++);
-    // The toolkit keeps the pointer.
-    Fl::set_font(font, (new std::string(name))->c_str());
-    slots.emplace(name, font);
+    // The toolkit keeps the pointer: the map's own key, which never moves, owns the text.
+    const std::string& kept = slots.emplace(name, font).first->first;
+    Fl::set_font(font, kept.c_str());
     return font;
 }
 
