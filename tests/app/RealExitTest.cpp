@@ -96,10 +96,12 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
     ASSERT_FALSE(ended);
     vxtest::WaitUntil([] { return false; }, 500);
     // Nothing else is mapped: no frame, not even a sliver of one.
-    for (const auto& w : x.Windows())
-        if (w.viewable)
+    for (const auto& w : x.Windows()) {
+        if (w.viewable) {
             EXPECT_EQ(w.name, MainCaption) << "a window at " << w.x << "," << w.y << " size " << w.width << "x"
                                            << w.height;
+        }
+    }
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_program_window.ppm");
