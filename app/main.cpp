@@ -28,16 +28,18 @@ void OnTerminate(int)
 
 int main(int argc, char** argv)
 {
-    CVextraApp app;
-    std::vector<CString> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(CString::FromUtf8(argv[i]));
-    app.SetCommandLine(args);
+    // The backend outlives the application object, so the windows the application still owns at
+    // exit are torn down through it and free their toolkit widgets.
 #ifdef VX_HAVE_FLTK
     CFltkBackend backend;
 #else
     CHeadlessBackend backend;
 #endif
+    CVextraApp app;
+    std::vector<CString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(CString::FromUtf8(argv[i]));
+    app.SetCommandLine(args);
     app.SetBackend(&backend);
 
     if (!app.InitInstance()) {

@@ -83,6 +83,19 @@ void KillAndReap(pid_t pid)
     ::waitpid(pid, &status, 0);
 }
 
+// Sanitizer builds run the saver and every check several times slower: they get more time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kSlowdown = 4;
+#else
+constexpr int kSlowdown = 1;
+#endif
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 // The longest a kill waits after the fork, from what a few saves take here.
 std::chrono::microseconds KillWindow(const std::function<void()>& save)
 {
@@ -90,7 +103,7 @@ std::chrono::microseconds KillWindow(const std::function<void()>& save)
     for (int i = 0; i < 4; ++i)
         save();
     const auto each = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start) / 4;
-    return std::min(each * 3 + std::chrono::microseconds(1500), std::chrono::microseconds(40000));
+    return std::min(each * 3 + std::chrono::microseconds(1500), std::chrono::microseconds(40000 * kSlowdown));
 }
 
 class CrashSafety : public AppFixture {
@@ -105,7 +118,7 @@ protected:
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         std::uniform_int_distribution<long> delay(0, window.count());
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        const auto deadline = Clock::now() + std::chrono::seconds(20 * kSlowdown);
         int kills = 0;
         std::set<std::string> leftovers;
         while (kills < kKills && Clock::now() < deadline) {
