@@ -15,16 +15,7 @@ stages=("$@")
 
 # clang 14, its sanitizer runtimes, and llvm-symbolizer for readable stacks.
 pkgs=(clang-14 libclang-rt-14-dev llvm-14)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" || exit 1
-fi
+tools/install-packages.sh "${pkgs[@]}" || exit 1
 
 export CC=clang-14 CXX=clang++-14
 symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer

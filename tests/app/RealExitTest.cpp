@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/RealProgram.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -24,38 +25,6 @@ namespace fs = std::filesystem;
 
 const char* const MainCaption = "VextraLite  v1.92";
 
-// The program folder as built, in a folder of its own, started with a fresh home.
-pid_t StartProgram(const fs::path& dir)
-{
-    const fs::path program = dir / "program";
-    const fs::path runtime = dir / "run";
-    fs::create_directories(program);
-    fs::create_directories(runtime);
-    chmod(runtime.c_str(), 0700);
-    fs::copy_file(fs::path(VX_PROGRAM_DIR) / "VextraLite", program / "VextraLite");
-    for (const char* file : {"libVXScoreboard.so", "libVXTacheon.so", "libVXWind.so", "VextraLite.bmp"}) {
-        const fs::path built = fs::path(VX_PROGRAM_DIR) / file;
-        if (fs::exists(built))
-            fs::copy_file(built, program / file);
-        else if (fs::exists(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file))
-            fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file, program / file);
-    }
-    pid_t child = fork();
-    if (child == 0) {
-        // Its output must not keep the test's pipes open should it outlive the test.
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        setenv("HOME", (dir / "home").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("VX_DATA_FOLDER", (dir / "data").c_str(), 1);
-        const std::string exe = (program / "VextraLite").string();
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
 TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsItsBox)
 {
     vxtest::XvfbDisplay display(1024, 768);
@@ -63,7 +32,7 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
     vxtest::XClient x;
     ASSERT_TRUE(x.Open()) << x.Error();
     vxtest::TempDir dir;
-    pid_t child = StartProgram(dir.path());
+    pid_t child = vxtest::StartRealProgram(dir.path(), true);
     ASSERT_GT(child, 0);
     int status = 0;
     bool ended = false;

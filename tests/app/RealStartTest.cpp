@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/RealProgram.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbDisplay.h"
@@ -34,33 +35,10 @@ TEST(RealStart, ShowsItsWindowAndExitsCleanlyWhenClosed)
     vxtest::XvfbDisplay display;
     ASSERT_TRUE(display.Running()) << display.Error();
     vxtest::TempDir dir;
-    const fs::path program = dir / "program";
     const fs::path runtime = dir / "run";
     const fs::path data = dir / "data";
-    fs::create_directories(program);
-    fs::create_directories(runtime);
-    chmod(runtime.c_str(), 0700);
-    fs::copy_file(fs::path(VX_PROGRAM_DIR) / "VextraLite", program / "VextraLite");
-    // The program folder as built, splash bitmap and plug-ins included; a plug-in not built is
-    // stood in for, so that no box waits for an answer at start-up.
-    for (const char* file : {"libVXScoreboard.so", "libVXTacheon.so", "libVXWind.so", "VextraLite.bmp"}) {
-        const fs::path built = fs::path(VX_PROGRAM_DIR) / file;
-        if (fs::exists(built))
-            fs::copy_file(built, program / file);
-        else if (fs::exists(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file))
-            fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file, program / file);
-    }
-
-    pid_t child = fork();
+    const pid_t child = vxtest::StartRealProgram(dir.path(), false);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("HOME", (dir / "home").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("VX_DATA_FOLDER", data.c_str(), 1);
-        const std::string exe = (program / "VextraLite").string();
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     // The splash pause comes first: allow for it.
     const bool shown = vxtest::WaitUntil(
         [&] {
