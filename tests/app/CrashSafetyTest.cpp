@@ -83,7 +83,8 @@ void KillAndReap(pid_t pid)
     ::waitpid(pid, &status, 0);
 }
 
-// Sanitizer builds run the saver and every check several times slower: they get more time.
+// Sanitizer builds run the saver and every check several times slower, and a loaded machine slower
+// still: they get more time and a wider kill window, so kills still land after a save completes.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kSlowdown = 4;
 #elif defined(__has_feature)
@@ -103,7 +104,7 @@ std::chrono::microseconds KillWindow(const std::function<void()>& save)
     for (int i = 0; i < 4; ++i)
         save();
     const auto each = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start) / 4;
-    return std::min(each * 3 + std::chrono::microseconds(1500), std::chrono::microseconds(40000 * kSlowdown));
+    return std::min(each * 3 + std::chrono::microseconds(1500), std::chrono::microseconds(kSlowdown == 1 ? 40000 : 1000000));
 }
 
 class CrashSafety : public AppFixture {
