@@ -3,6 +3,7 @@
 // lines.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -77,63 +78,71 @@ protected:
         vxtest::DropConfigAndDataFolder();
     }
 
+    // Opens the preferences sheet as a real window, runs the body once it is shown, then cancels.
+    void OnOpenSheet(const std::function<void(CPreferencesSheet&, vxtest::XvfbDisplay&)>& body)
+    {
+        vxtest::XvfbDisplay& x = Display();
+        if (!x.Running())
+            GTEST_SKIP() << x.Error();
+        CFltkBackend backend;
+        CVextraDoc doc;
+        doc.SetDataFolder((m_dir / "data").string());
+        CPreferencesSheet sheet(u"Options", &doc);
+        struct Script {
+            CPreferencesSheet* sheet;
+            vxtest::XvfbDisplay* x;
+            const std::function<void(CPreferencesSheet&, vxtest::XvfbDisplay&)>* body;
+            bool ran = false;
+        } script{&sheet, &x, &body};
+        Fl::add_timeout(
+            0.3,
+            [](void* data) {
+                auto* s = static_cast<Script*>(data);
+                s->ran = true;
+                (*s->body)(*s->sheet, *s->x);
+                s->sheet->EndDialog(IDCANCEL);
+            },
+            &script);
+        EXPECT_EQ(IDCANCEL, sheet.DoModal());
+        EXPECT_TRUE(script.ran);
+        CFltkBackend::Flush();
+    }
+
     vxtest::TempDir m_dir;
     ShellApp app;
 };
 
 TEST_F(FltkScoreboardTab, PageBelowTheStripWithItsLabelsAndGroups)
 {
-    vxtest::XvfbDisplay& x = Display();
-    if (!x.Running())
-        GTEST_SKIP() << x.Error();
-    CFltkBackend backend;
-    CVextraDoc doc;
-    doc.SetDataFolder((m_dir / "data").string());
-    CPreferencesSheet sheet(u"Options", &doc);
-    struct Script {
-        CPreferencesSheet* sheet;
-        vxtest::XvfbDisplay* x;
-        bool ran = false;
-    } script{&sheet, &x};
-    Fl::add_timeout(
-        0.3,
-        [](void* data) {
-            auto* s = static_cast<Script*>(data);
-            s->ran = true;
-            CPreferencesSheet& sheet = *s->sheet;
-            CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
-            sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
-            page.m_grid.UserClick(2, 0);
-            CFltkBackend::Flush();
-            vxtest::XvfbDisplay::Image shot;
-            ASSERT_TRUE(s->x->Screenshot(shot)) << s->x->Error();
-            SaveShot(shot, "preferences_scoreboard.ppm");
+    OnOpenSheet([](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
+        sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+        page.m_grid.UserClick(2, 0);
+        CFltkBackend::Flush();
+        vxtest::XvfbDisplay::Image shot;
+        ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+        SaveShot(shot, "preferences_scoreboard.ppm");
 
-            CRect tab = OnScreen(&sheet.Tab());
-            CRect grid = OnScreen(&page.m_grid);
-            EXPECT_GE(grid.top, tab.top + CTabCtrl::StripHeight());
-            // The group names are drawn in the grid.
-            EXPECT_GT(shot.CountDark(grid.left, grid.top, grid.right, grid.bottom), 50);
-            int labels = 0;
-            for (CWnd* c : page.Children()) {
-                if (!c->GetShownFlag() || !c->IsWindowEnabled() || c->GetWindowText().IsEmpty() ||
-                    c->Kind() != WndKind::Static)
-                    continue;
-                CRect r = OnScreen(c);
-                ++labels;
-                EXPECT_GT(shot.CountDark(r.left, r.top, r.left + std::min(24, static_cast<int>(r.Width())), r.bottom), 0)
-                    << "label " << c->GetDlgCtrlID() << " is not drawn";
-            }
-            EXPECT_GT(labels, 3);
-            // A network group shows its address and port, not the serial lists.
-            EXPECT_TRUE(page.GetDlgItem(CPreferencesScoreboardGeneralPage::IdAddress)->IsWindowVisible());
-            EXPECT_FALSE(page.GetDlgItem(CPreferencesScoreboardGeneralPage::IdBaud)->IsWindowVisible());
-            sheet.EndDialog(IDCANCEL);
-        },
-        &script);
-    EXPECT_EQ(IDCANCEL, sheet.DoModal());
-    EXPECT_TRUE(script.ran);
-    CFltkBackend::Flush();
+        CRect tab = OnScreen(&sheet.Tab());
+        CRect grid = OnScreen(&page.m_grid);
+        EXPECT_GE(grid.top, tab.top + CTabCtrl::StripHeight());
+        // The group names are drawn in the grid.
+        EXPECT_GT(shot.CountDark(grid.left, grid.top, grid.right, grid.bottom), 50);
+        int labels = 0;
+        for (CWnd* c : page.Children()) {
+            if (!c->GetShownFlag() || !c->IsWindowEnabled() || c->GetWindowText().IsEmpty() ||
+                c->Kind() != WndKind::Static)
+                continue;
+            CRect r = OnScreen(c);
+            ++labels;
+            EXPECT_GT(shot.CountDark(r.left, r.top, r.left + std::min(24, static_cast<int>(r.Width())), r.bottom), 0)
+                << "label " << c->GetDlgCtrlID() << " is not drawn";
+        }
+        EXPECT_GT(labels, 3);
+        // A network group shows its address and port, not the serial lists.
+        EXPECT_TRUE(page.GetDlgItem(CPreferencesScoreboardGeneralPage::IdAddress)->IsWindowVisible());
+        EXPECT_FALSE(page.GetDlgItem(CPreferencesScoreboardGeneralPage::IdBaud)->IsWindowVisible());
+    });
 }
 
 TEST_F(FltkScoreboardTab, MessageOfSeveralLinesIsShownAsLines)
@@ -177,60 +186,38 @@ TEST_F(FltkScoreboardTab, MessageOfSeveralLinesIsShownAsLines)
 
 TEST_F(FltkScoreboardTab, NewNetworkConnectGroupShowsTheDefaultAddressAndPort)
 {
-    vxtest::XvfbDisplay& x = Display();
-    if (!x.Running())
-        GTEST_SKIP() << x.Error();
-    CFltkBackend backend;
-    CVextraDoc doc;
-    doc.SetDataFolder((m_dir / "data").string());
-    CPreferencesSheet sheet(u"Options", &doc);
-    struct Script {
-        CPreferencesSheet* sheet;
-        vxtest::XvfbDisplay* x;
-        bool ran = false;
-    } script{&sheet, &x};
-    Fl::add_timeout(
-        0.3,
-        [](void* data) {
-            auto* s = static_cast<Script*>(data);
-            s->ran = true;
-            CPreferencesSheet& sheet = *s->sheet;
-            CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
-            using Page = CPreferencesScoreboardGeneralPage;
-            sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
-            CFltkBackend::Flush();
-            ASSERT_TRUE(vxtest::ClickControl(page.GetDlgItem(Page::IdNew)));
-            ASSERT_EQ(3, CountScoreboardConfigs());
-            const int connect = page.m_linkList.FindStringExact(-1, CString(u"network (connect)"));
-            ASSERT_GE(connect, 0);
-            ASSERT_TRUE(page.m_linkList.UserSelect(connect));
-            CFltkBackend::Flush();
-            vxtest::XvfbDisplay::Image shot;
-            ASSERT_TRUE(s->x->Screenshot(shot)) << s->x->Error();
-            SaveShot(shot, "preferences_scoreboard_new_network.ppm");
+    OnOpenSheet([](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
+        using Page = CPreferencesScoreboardGeneralPage;
+        sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+        CFltkBackend::Flush();
+        ASSERT_TRUE(vxtest::ClickControl(page.GetDlgItem(Page::IdNew)));
+        ASSERT_EQ(3, CountScoreboardConfigs());
+        const int connect = page.m_linkList.FindStringExact(-1, CString(u"network (connect)"));
+        ASSERT_GE(connect, 0);
+        ASSERT_TRUE(page.m_linkList.UserSelect(connect));
+        CFltkBackend::Flush();
+        vxtest::XvfbDisplay::Image shot;
+        ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+        SaveShot(shot, "preferences_scoreboard_new_network.ppm");
 
-            struct Field {
-                int id;
-                const char* text;
-            };
-            for (const Field& field : {Field {Page::IdAddress, "192.168.1.30"}, Field {Page::IdPort, "1950"}}) {
-                const int id = field.id;
-                const char* text = field.text;
-                CWnd* edit = page.GetDlgItem(id);
-                auto* input = dynamic_cast<Fl_Input*>(WidgetOf(edit));
-                ASSERT_NE(nullptr, input) << id;
-                EXPECT_TRUE(input->visible_r()) << id;
-                EXPECT_STREQ(text, input->value()) << id;
-                // The text is drawn in the field.
-                CRect r = OnScreen(edit);
-                EXPECT_GT(shot.CountDark(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 10) << id;
-            }
-            sheet.EndDialog(IDCANCEL);
-        },
-        &script);
-    EXPECT_EQ(IDCANCEL, sheet.DoModal());
-    EXPECT_TRUE(script.ran);
-    CFltkBackend::Flush();
+        struct Field {
+            int id;
+            const char* text;
+        };
+        for (const Field& field : {Field {Page::IdAddress, "192.168.1.30"}, Field {Page::IdPort, "1950"}}) {
+            const int id = field.id;
+            const char* text = field.text;
+            CWnd* edit = page.GetDlgItem(id);
+            auto* input = dynamic_cast<Fl_Input*>(WidgetOf(edit));
+            ASSERT_NE(nullptr, input) << id;
+            EXPECT_TRUE(input->visible_r()) << id;
+            EXPECT_STREQ(text, input->value()) << id;
+            // The text is drawn in the field.
+            CRect r = OnScreen(edit);
+            EXPECT_GT(shot.CountDark(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 10) << id;
+        }
+    });
 }
 
 } // namespace
