@@ -12,7 +12,6 @@
 #include "links/TransferDefaults.h"
 #include "model/CVextraDoc.h"
 #include "results/CConnectSocket.h"
-#include "model/CVextraDoc.h"
 
 namespace {
 
