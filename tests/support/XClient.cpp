@@ -1,4 +1,5 @@
 #include "tests/support/XClient.h"
+#include "tests/support/SpawnQuiet.h"
 
 #include <chrono>
 #include <csignal>
@@ -7,7 +8,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +17,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
 
 namespace vxtest {
 
@@ -235,30 +234,10 @@ WindowManager::WindowManager()
         m_error = "openbox is not installed";
         return;
     }
-    std::vector<std::string> args = {exe, "--sm-disable"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    // It starts with no signal blocked or ignored, whatever the test program has set.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, exe, &fa, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) {
-        m_error = "cannot start openbox";
+    std::string why;
+    const pid_t pid = SpawnQuiet({exe, "--sm-disable"}, &why);
+    if (pid < 0) {
+        m_error = "cannot start openbox: " + why;
         return;
     }
     m_pid = pid;

@@ -1,4 +1,5 @@
 #include "tests/support/XvfbDisplay.h"
+#include "tests/support/SpawnQuiet.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,11 +12,9 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace vxtest {
 
@@ -55,20 +54,10 @@ XvfbDisplay::XvfbDisplay(int width, int height)
         if (fs::exists("/tmp/.X11-unix/X" + num) || fs::exists("/tmp/.X" + num + "-lock"))
             continue;
         std::string name = ":" + num;
-        std::vector<std::string> args = {xvfb, name, "-screen", "0", screen, "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        int rc = posix_spawn(&pid, xvfb, &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) {
-            m_error = std::string("cannot start Xvfb: ") + std::strerror(rc);
+        std::string why;
+        pid_t pid = SpawnQuiet({xvfb, name, "-screen", "0", screen, "-nolisten", "tcp"}, &why);
+        if (pid < 0) {
+            m_error = "cannot start Xvfb: " + why;
             return;
         }
         for (int i = 0; i < 200; ++i) {
