@@ -26,6 +26,7 @@
 #include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/FltkTextFit.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -200,6 +201,9 @@ TEST_F(FltkScoreboardTab, NewNetworkConnectGroupShowsTheDefaultAddressAndPort)
         vxtest::XvfbDisplay::Image shot;
         ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
         SaveShot(shot, "preferences_scoreboard_new_network.ppm");
+        // With the network controls shown, every caption and the chosen link still fit.
+        for (const vxtest::TextMisfit& m : vxtest::TextThatDoesNotFit(&sheet))
+            ADD_FAILURE() << m.Describe();
 
         struct Field {
             int id;
