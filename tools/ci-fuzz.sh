@@ -6,7 +6,6 @@
 #   FUZZ_SECONDS  time per target (default 20)
 #   FUZZ_JOBS     targets run at once (default: cores / 2, at least 1)
 #   FUZZ_TARGETS  names to run (default: all)
-#   FUZZ_SKIP     names left out of the timed run while a finding of theirs is open (fuzz/open/)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -30,13 +29,6 @@ else
   for exe in "$build"/fuzz/fuzz_*; do
     [ -x "$exe" ] && targets+=("${exe##*/fuzz_}")
   done
-fi
-if [ -n "${FUZZ_SKIP:-}" ]; then
-  kept=()
-  for t in "${targets[@]}"; do
-    case " $FUZZ_SKIP " in *" $t "*) echo "fuzz $t: left out, open finding in fuzz/open/$t" ;; *) kept+=("$t") ;; esac
-  done
-  targets=("${kept[@]}")
 fi
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets built"; exit 1; }
 

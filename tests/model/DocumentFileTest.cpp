@@ -514,6 +514,33 @@ TEST(DocumentFile, IndexesOutsideTheirValuesBecomeNoneOnLoad)
     }
 }
 
+TEST(DocumentFile, AFinalsAthletesBeyondItsReferencesGoOnLoadAndTheFileSavesTheSameAgain)
+{
+    // The save writes one athlete per reference of a final; a load that kept more would judge the
+    // up-next indexes by athletes the next save drops, and the file would change on every save.
+    CVextraDoc doc;
+    doc.AddEvent(1, 1, 1);
+    CVXRound& round = doc.m_events[0].m_rounds[0];
+    CVXFlight& final = round.m_flights[round.AddFlight(FinalFlightNumber)];
+    for (int i = 0; i < 3; ++i)
+        final.AddAthlete();
+    final.m_references.Add(NoAthleteRef);
+    final.m_current = 2;
+    final.m_onDeck = 0;
+    doc.CheckLoadedIndexes();
+    EXPECT_EQ(final.m_athletes.GetSize(), 1);
+    EXPECT_EQ(final.m_current, UpNextNotSet);
+    EXPECT_EQ(final.m_onDeck, 0);
+
+    const std::vector<uint8_t> saved = Save(doc);
+    vxtest::TempDir tmp;
+    vxtest::WriteBytes(tmp / "VextraLite.dat", saved);
+    CVextraDoc back;
+    back.SetDataFolder(tmp.path().string());
+    ASSERT_TRUE(back.LoadDataFile());
+    EXPECT_TRUE(vxtest::SameBytes(saved, Save(back)));
+}
+
 TEST(DocumentFile, IndexesWithinTheirValuesSurviveALoad)
 {
     // Every value the fields may hold with one athlete comes back unchanged.
