@@ -38,15 +38,7 @@ class ShellApp : public CWinApp, public CVextraAppBase {
 void ExpectLabelsDrawn(CWnd* page, const vxtest::XvfbDisplay::Image& shot)
 {
     int labels = 0;
-    for (CWnd* c : page->Children()) {
-        if (!c->GetShownFlag() || !c->IsWindowEnabled() || c->GetWindowText().IsEmpty() ||
-            c->Kind() != WndKind::Static)
-            continue;
-        CRect r = OnScreen(c);
-        ++labels;
-        EXPECT_GT(shot.CountDark(r.left, r.top, r.left + std::min(24, static_cast<int>(r.Width())), r.bottom), 0)
-            << "label " << c->GetDlgCtrlID() << " \"" << c->GetWindowText().ToUtf8() << "\" is not drawn";
-    }
+    EXPECT_EQ(vxtest::LabelsNotDrawn(page, shot, &labels), std::vector<std::string> {});
     EXPECT_GT(labels, 0);
 }
 

@@ -130,15 +130,7 @@ TEST_F(FltkScoreboardTab, PageBelowTheStripWithItsLabelsAndGroups)
         // The group names are drawn in the grid.
         EXPECT_GT(shot.CountDark(grid.left, grid.top, grid.right, grid.bottom), 50);
         int labels = 0;
-        for (CWnd* c : page.Children()) {
-            if (!c->GetShownFlag() || !c->IsWindowEnabled() || c->GetWindowText().IsEmpty() ||
-                c->Kind() != WndKind::Static)
-                continue;
-            CRect r = OnScreen(c);
-            ++labels;
-            EXPECT_GT(shot.CountDark(r.left, r.top, r.left + std::min(24, static_cast<int>(r.Width())), r.bottom), 0)
-                << "label " << c->GetDlgCtrlID() << " is not drawn";
-        }
+        EXPECT_EQ(vxtest::LabelsNotDrawn(&page, shot, &labels), std::vector<std::string> {});
         EXPECT_GT(labels, 3);
         // A network group shows its address and port, not the serial lists.
         EXPECT_TRUE(page.GetDlgItem(CPreferencesScoreboardGeneralPage::IdAddress)->IsWindowVisible());

@@ -4,10 +4,12 @@
 // programs do.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
@@ -125,6 +127,27 @@ inline int DarkerThan(const XvfbDisplay::Image& shot, const CRect& r, int level)
         return static_cast<int>((p >> 16) & 0xFF) < level && static_cast<int>((p >> 8) & 0xFF) < level &&
                static_cast<int>(p & 0xFF) < level;
     });
+}
+
+// The shown, enabled labels of the window with no text pixels at their left end, described by id
+// and text; shown receives how many labels were looked at.
+inline std::vector<std::string> LabelsNotDrawn(CWnd* page, const XvfbDisplay::Image& shot, int* shown)
+{
+    std::vector<std::string> missing;
+    int labels = 0;
+    for (CWnd* c : page->Children()) {
+        if (!c->GetShownFlag() || !c->IsWindowEnabled() || c->GetWindowText().IsEmpty() ||
+            c->Kind() != WndKind::Static)
+            continue;
+        CRect r = OnScreen(c);
+        ++labels;
+        if (shot.CountDark(r.left, r.top, r.left + std::min(24, static_cast<int>(r.Width())), r.bottom) == 0)
+            missing.push_back("label " + std::to_string(c->GetDlgCtrlID()) + " \"" + c->GetWindowText().ToUtf8() +
+                              "\"");
+    }
+    if (shown)
+        *shown = labels;
+    return missing;
 }
 
 // The screenshot kept for a look by eye: under VX_SCREENSHOT_DIR when that is set, else in the
