@@ -10,6 +10,7 @@
 #include <iostream>
 #include <random>
 #include <set>
+#include <poll.h>
 #include <sched.h>
 #include <string>
 #include <thread>
@@ -65,15 +66,29 @@ std::vector<std::string> OtherEntries(const fs::path& folder, const std::vector<
     return others;
 }
 
-// Starts a child that runs the body until it is killed.
-pid_t StartSaver(const std::function<void()>& body)
+// Starts a child that runs the saves in turn until it is killed, writing one byte to the pipe
+// after each save that finished, so the parent can pace its kills by what the child really takes.
+pid_t StartSaver(const std::vector<std::function<void()>>& saves, int reportFd)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
         for (;;)
-            body();
+            for (const auto& save : saves) {
+                save();
+                const char done = 1;
+                if (::write(reportFd, &done, 1) != 1)
+                    ::_exit(1);
+            }
     }
     return pid;
+}
+
+// Waits for the child's next finished save; false when none comes within the limit.
+bool AwaitReport(int fd, std::chrono::milliseconds limit)
+{
+    pollfd ready {fd, POLLIN, 0};
+    char done = 0;
+    return ::poll(&ready, 1, static_cast<int>(limit.count())) == 1 && ::read(fd, &done, 1) == 1;
 }
 
 void KillAndReap(pid_t pid)
@@ -83,8 +98,7 @@ void KillAndReap(pid_t pid)
     ::waitpid(pid, &status, 0);
 }
 
-// Sanitizer builds run the saver and every check several times slower, and a loaded machine slower
-// still: they get more time and a wider kill window, so kills still land after a save completes.
+// Sanitizer builds run the saver and every check several times slower: they get more time.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kSlowdown = 4;
 #elif defined(__has_feature)
@@ -97,36 +111,48 @@ constexpr int kSlowdown = 1;
 constexpr int kSlowdown = 1;
 #endif
 
-// The longest a kill waits after the fork, from what a few saves take here.
-std::chrono::microseconds KillWindow(const std::function<void()>& save)
-{
-    const auto start = Clock::now();
-    for (int i = 0; i < 4; ++i)
-        save();
-    const auto each = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start) / 4;
-    return std::min(each * 3 + std::chrono::microseconds(1500), std::chrono::microseconds(kSlowdown == 1 ? 40000 : 1000000));
-}
-
 class CrashSafety : public AppFixture {
 protected:
-    // Kills a saver child at random moments, then checks the file each time.
+    // Kills a saver child at random moments, then checks the file each time. The child first
+    // finishes a random number of saves, so either save can be the last one whole on disk; the
+    // kill then lands anywhere from the start of the next save to a little past its end, timed by
+    // how long the child's last save took. A loaded or instrumented machine only slows it down.
     template <class Check>
-    void KillRepeatedly(const std::function<void()>& saveBoth, std::chrono::microseconds window, const Check& check,
+    void KillRepeatedly(const std::vector<std::function<void()>>& saves, const Check& check,
                         const std::string& tempPrefix)
     {
         std::random_device device;
         const unsigned seed = device();
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
-        std::uniform_int_distribution<long> delay(0, window.count());
+        std::uniform_int_distribution<int> finished(1, 2 * static_cast<int>(saves.size()));
+        std::uniform_real_distribution<double> into(0.0, 1.5);
         const auto deadline = Clock::now() + std::chrono::seconds(20 * kSlowdown);
+        const std::chrono::milliseconds limit(5000 * kSlowdown);
         int kills = 0;
         std::set<std::string> leftovers;
         while (kills < kKills && Clock::now() < deadline) {
-            const pid_t pid = StartSaver(saveBoth);
+            int fds[2];
+            ASSERT_EQ(::pipe(fds), 0);
+            const pid_t pid = StartSaver(saves, fds[1]);
+            ::close(fds[1]);
             ASSERT_GT(pid, 0);
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            const int wanted = finished(random);
+            auto last = Clock::now();
+            std::chrono::microseconds each {0};
+            bool reported = true;
+            for (int i = 0; i < wanted && reported; ++i) {
+                reported = AwaitReport(fds[0], limit);
+                const auto now = Clock::now();
+                each = std::chrono::duration_cast<std::chrono::microseconds>(now - last);
+                last = now;
+            }
+            if (reported)
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(static_cast<long>(into(random) * static_cast<double>(each.count()))));
             KillAndReap(pid);
+            ::close(fds[0]);
+            ASSERT_TRUE(reported) << "the saver child finished no save in " << limit.count() << " ms";
             ++kills;
             check();
             if (HasFatalFailure())
@@ -159,13 +185,9 @@ TEST_F(CrashSafety, DocumentKilledMidSaveIsAlwaysTheOldOrTheNewWhole)
     const vxtest::Bytes smallBytes = vxtest::ReadBytes(DataFolder() / "VextraLite.dat");
     ASSERT_NE(smallBytes.size(), largeBytes.size());
 
-    const std::function<void()> saveBoth = [&] {
-        large.SaveDataFile();
-        small.SaveDataFile();
-    };
     int seenSmall = 0, seenLarge = 0;
     KillRepeatedly(
-        saveBoth, KillWindow(saveBoth),
+        {[&] { large.SaveDataFile(); }, [&] { small.SaveDataFile(); }},
         [&] {
             const vxtest::Bytes bytes = vxtest::ReadBytes(DataFolder() / "VextraLite.dat");
             const bool isSmall = bytes == smallBytes, isLarge = bytes == largeBytes;
@@ -208,13 +230,9 @@ TEST_F(CrashSafety, ConfigurationKilledMidSaveIsAlwaysTheOldOrTheNewWhole)
     const vxtest::Bytes defaultBytes = vxtest::ReadBytes(file);
     ASSERT_NE(grownBytes.size(), defaultBytes.size());
 
-    const std::function<void()> saveBoth = [&] {
-        saveWith(&grown);
-        saveWith(defaults);
-    };
     int seenDefaults = 0, seenGrown = 0;
     KillRepeatedly(
-        saveBoth, KillWindow(saveBoth),
+        {[&] { saveWith(&grown); }, [&] { saveWith(defaults); }},
         [&] {
             const vxtest::Bytes bytes = vxtest::ReadBytes(file);
             const bool isDefaults = bytes == defaultBytes, isGrown = bytes == grownBytes;
