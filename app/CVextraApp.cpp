@@ -23,6 +23,7 @@
 #include "model/CVextraDoc.h"
 #include "model/JumpBoards.h"
 #include "model/ModelServices.h"
+#include "results/ResultsServices.h"
 
 const char16_t* const CVextraApp::InstanceName = u"{5B7E2C61-0F3A-4D9E-A1B4-7C26E8F95D03}";
 
@@ -141,6 +142,7 @@ bool CVextraApp::Start()
     CVextraCommandLineInfo info(&m_autorun);
     info.ParseCommandLine(m_args);
     RegisterFrameResources();
+    InstallResultsServices();
     m_doc = std::make_unique<CVextraDoc>();
     m_doc->SetDataFolder(GetDataFolder().ToUtf8());
     m_doc->SetProgramFolder(GetAppFolder().ToUtf8());

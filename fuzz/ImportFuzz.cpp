@@ -4,6 +4,7 @@
 #include "fuzz/ConfigSupport.h"
 #include "fuzz/DocumentCheck.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/ResultsSupport.h"
 #include "fuzz/FuzzText.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
@@ -26,6 +27,7 @@ VX_FUZZ_TARGET(import)
         startList = results::AddTextOffset(startList);
 
     vxfuzz::ConfigScope scope;
+    vxfuzz::ResultsServicesScope services;
     ConfigRoot->GetInt(u"\\Database\\CharMode")->m_value = flags & 1;
     CWinApp app;
     CHeadlessBackend ui;

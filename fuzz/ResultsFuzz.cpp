@@ -5,6 +5,7 @@
 #include "fuzz/ConfigSupport.h"
 #include "fuzz/DocumentCheck.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/ResultsSupport.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
 #include "results/CCommandProcessor.h"
@@ -21,6 +22,7 @@ VX_FUZZ_TARGET(results)
     const int charMode = flags & 1;
 
     vxfuzz::ConfigScope scope;
+    vxfuzz::ResultsServicesScope services;
     ConfigRoot->GetInt(u"\\Database\\CharMode")->m_value = charMode;
     CWinApp app;
     CHeadlessBackend ui;

@@ -103,7 +103,8 @@ CTransferDlg::CTransferDlg(CWnd* parent) : CDialog(IDD, parent)
 CTransferDlg::~CTransferDlg()
 {
     // A dialog ended other than through its steps still closes the connection it opened.
-    if (m_pDoc && m_pDoc->m_socket && m_pDoc->m_socket->m_owner == this)
+    const CConnectSocket* socket = m_pDoc ? DocumentSocket(*m_pDoc) : nullptr;
+    if (socket && socket->m_owner == this)
         CloseDatabaseSocket();
 }
 

@@ -64,7 +64,7 @@ constexpr int ReplyTimeoutSeconds = 30;
 void BindResultsSocket(CTransferDlg& dlg)
 {
     CCommandProcessor* processor = CCommandProcessor::Shared();
-    CConnectSocket* socket = dlg.m_pDoc->m_socket;
+    CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
     socket->SetProcessor(processor);
     processor->m_owner = &dlg;
     processor->SetSocket(socket);
@@ -74,7 +74,7 @@ void BindResultsSocket(CTransferDlg& dlg)
 // hung up or has let the time-out pass.
 bool WaitForReply(CTransferDlg& dlg)
 {
-    CConnectSocket* socket = dlg.m_pDoc->m_socket;
+    CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
     if (!socket || socket->IsLinkLost() || !socket->IsOpen() ||
         CTransferDlg::Clock().Seconds() - dlg.m_replyWaitStart > ReplyTimeoutSeconds) {
         dlg.m_error = ErrorNoReply;
@@ -156,7 +156,7 @@ void CTransferDlg::StepDatabase()
     KillTimer(TimerId);
 
     // What the server sent since the last tick is handled before the step looks at it.
-    if (CConnectSocket* socket = m_pDoc->m_socket; socket && socket->IsOpen())
+    if (CConnectSocket* socket = DocumentSocket(*m_pDoc); socket && socket->IsOpen())
         socket->PumpNotifications(IsWaitingStep(m_step) ? 2 : 0);
 
     CString& reply = m_pDoc->m_replyCommand;
@@ -166,7 +166,7 @@ void CTransferDlg::StepDatabase()
                                          ServerPort()));
         if (ConnectionType() != -1 || !m_pDoc->m_socket)
             break;
-        CConnectSocket* socket = m_pDoc->m_socket;
+        CConnectSocket* socket = DocumentSocket(*m_pDoc);
         if (!socket->Create(0, CAsyncSocket::NotifyAll)) {
             m_error = TransferErrorCreateSocket;
             m_step = TransferStepReport;
@@ -188,7 +188,7 @@ void CTransferDlg::StepDatabase()
         break;
     }
     case StepConnecting: {
-        CConnectSocket* socket = m_pDoc->m_socket;
+        CConnectSocket* socket = DocumentSocket(*m_pDoc);
         if (!socket) {
             m_error = TransferErrorConnect;
             m_step = TransferStepReport;
@@ -469,7 +469,7 @@ void ReportDatabaseError(CTransferDlg& dlg)
 void CTransferDlg::SendRaw(const CString& text)
 {
     if (ConnectionType() == -1 && m_pDoc->m_socket)
-        m_pDoc->m_socket->SendText(text.c_str(), text.GetLength() * 2, 0, false);
+        DocumentSocket(*m_pDoc)->SendText(text.c_str(), text.GetLength() * 2, 0, false);
 }
 
 bool CTransferDlg::CheckServerVersion()
@@ -571,7 +571,7 @@ void CTransferDlg::CloseDatabaseSocket()
     if (closing && !closing->InNotification())
         closing.reset();
     if (ConnectionType() == -1 && m_pDoc && m_pDoc->m_socket) {
-        CConnectSocket* socket = m_pDoc->m_socket;
+        CConnectSocket* socket = DocumentSocket(*m_pDoc);
         if (socket->InNotification()) {
             // Deleted on the next close, once its notification has returned.
             socket->Close();

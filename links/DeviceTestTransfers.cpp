@@ -1,6 +1,8 @@
 // The document's device tests: the total station or the wind gauge tried without choosing an
 // athlete. The measurement runs on a scratch copy of the last event's first flight, so a test
 // never touches a recorded mark, and comes back as text.
+#include "links/DeviceTestTransfers.h"
+
 #include <memory>
 
 #include "foundation/CInvalidArgException.h"
@@ -66,18 +68,19 @@ const CMark* RunTest(CWnd* parent, CVextraDoc& scratch, int mode)
 
 } // namespace
 
-void CVextraDoc::RunTestLaserTransfer(CWnd* parent, int, int, int, CString* out)
+void RunLaserDeviceTest(CVextraDoc& doc, CWnd* parent, CString* out)
 {
-    std::unique_ptr<CVextraDoc> scratch = ScratchCopy(*this);
+    std::unique_ptr<CVextraDoc> scratch = ScratchCopy(doc);
     const CMark* mark = RunTest(parent, *scratch, TransferLaserMark);
     if (!mark || !out)
         return;
-    mark->FormatMark(out, scratch->GetRound(0, 0).m_eventType, m_displayUnits, 0, m_wholeInch != 0, 2, false);
+    mark->FormatMark(out, scratch->GetRound(0, 0).m_eventType, doc.m_displayUnits, 0, doc.m_wholeInch != 0, 2,
+                     false);
 }
 
-void CVextraDoc::RunTestWindTransfer(CWnd* parent, int, int, int, CString* out)
+void RunWindDeviceTest(CVextraDoc& doc, CWnd* parent, CString* out)
 {
-    std::unique_ptr<CVextraDoc> scratch = ScratchCopy(*this);
+    std::unique_ptr<CVextraDoc> scratch = ScratchCopy(doc);
     const CMark* mark = RunTest(parent, *scratch, TransferWindReading);
     if (!mark || !out)
         return;

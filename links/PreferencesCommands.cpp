@@ -40,11 +40,9 @@ bool SavePreferencesConfiguration()
     return saved;
 }
 
-bool CVextraDoc::IsComPortFree(int* port) { return port && ComPortFreeInConfig(*port); }
-
-void CVextraDoc::OnPreferences()
+void RunPreferencesCommand(CVextraDoc& doc)
 {
-    CPreferencesSheet sheet(u"Options", this, nullptr);
+    CPreferencesSheet sheet(u"Options", &doc, nullptr);
     if (sheet.DoModal() == IDOK)
         SavePreferencesConfiguration();
 }

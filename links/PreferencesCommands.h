@@ -4,6 +4,8 @@
 
 #include "foundation/CString.h"
 
+class CVextraDoc;
+
 // Snapshots cleared, the script list and the host rebuilt, the serial ports probed again.
 // The host is made again only when the scoreboard plug-in is loaded and its export bound.
 void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded);
@@ -11,3 +13,6 @@ void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded);
 // Writes the configuration file under the wait cursor; a failed write is reported to the
 // official (the old file stays). False when it failed.
 bool SavePreferencesConfiguration();
+
+// The view's preferences command: the sheet, and the configuration written after OK.
+void RunPreferencesCommand(CVextraDoc& doc);

@@ -15,8 +15,8 @@ bool thePluginLoaded = false;
 void SetScoreboardPluginLoaded(bool loaded) { thePluginLoaded = loaded; }
 bool IsScoreboardPluginLoaded() { return thePluginLoaded; }
 
-void CVextraDoc::SendMarkToScoreboards(uint8_t markFlag, uint8_t showNow, int event, int round, int flight,
-                                       int athlete)
+void PostMarkToScoreboards(CVextraDoc& doc, uint8_t markFlag, uint8_t showNow, int event, int round, int flight,
+                           int athlete)
 {
     if (CountScoreboardConfigs() == 0)
         return;
@@ -30,10 +30,10 @@ void CVextraDoc::SendMarkToScoreboards(uint8_t markFlag, uint8_t showNow, int ev
         return;
     }
     CModelWaitCursor wait;
-    CVXEvent& e = GetEvent(event);
-    CVXRound& r = GetRound(event, round);
-    CVXFlight& f = GetFlight(event, round, flight);
-    GetAthlete(event, round, flight, athlete);
+    CVXEvent& e = doc.GetEvent(event);
+    CVXRound& r = doc.GetRound(event, round);
+    CVXFlight& f = doc.GetFlight(event, round, flight);
+    doc.GetAthlete(event, round, flight, athlete);
     CSortedArray<int> refs;
     refs.Add((flight << 8) | athlete);
     CScoreboards* host = theScoreboards;
@@ -41,6 +41,6 @@ void CVextraDoc::SendMarkToScoreboards(uint8_t markFlag, uint8_t showNow, int ev
         return;
     host->SetNextAthlete(f.m_onDeck == -1 ? -1 : ((flight << 8) | f.m_onDeck));
     host->SetDisplayNumber(-1);
-    host->PostResults(&e, &r, &f, &refs, m_displayUnits, m_wholeInch, ScoreboardModeResults,
+    host->PostResults(&e, &r, &f, &refs, doc.m_displayUnits, doc.m_wholeInch, ScoreboardModeResults,
                       f.m_horizontal.m_finalStarted, markFlag, showNow, 0);
 }

@@ -1,31 +1,32 @@
 // The standings post: a round (or a jump-off, or the final) ranked and shown as standings.
 #include "foundation/CSortedArray.h"
 #include "links/CScoreboards.h"
+#include "links/ScoreboardPosting.h"
 #include "links/ScoreboardConfig.h"
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
 #include "model/Ranking.h"
 
-void CVextraDoc::SendStandingsToScoreboards(int event, int round, int flight, uint8_t jumpOff)
+void PostStandingsToScoreboards(CVextraDoc& doc, int event, int round, int flight, uint8_t jumpOff)
 {
     if (CountScoreboardConfigs() == 0)
         return;
     CModelWaitCursor wait;
-    CVXEvent& e = GetEvent(event);
-    CVXRound& r = GetRound(event, round);
-    CVXFlight& f = GetFlight(event, round, flight);
+    CVXEvent& e = doc.GetEvent(event);
+    CVXRound& r = doc.GetRound(event, round);
+    CVXFlight& f = doc.GetFlight(event, round, flight);
     const EventTypeCode code = r.m_eventType;
 
     CSortedArray<int> refs;
     uint8_t flightFlag = 0;
     int rankType = RankPlaces;
     if (jumpOff) {
-        const int n = CountFlightAthletes(this, event, round, flight, ClassAll);
+        const int n = CountFlightAthletes(&doc, event, round, flight, ClassAll);
         refs.SetSize(n);
-        f.CollectAthleteRefs(refs, code, n, false, ClassAll, this, event, round, flight, false);
+        f.CollectAthleteRefs(refs, code, n, false, ClassAll, &doc, event, round, flight, false);
         rankType = RankSecondPlaces;
     } else if (f.m_number == FinalFlightNumber) {
-        const int n = CountFlightAthletes(this, event, round, flight, ClassAll);
+        const int n = CountFlightAthletes(&doc, event, round, flight, ClassAll);
         for (int i = 0; i < n; ++i)
             refs.Add(MakeAthleteRef(event, round, flight, i));
         flightFlag = 1;
@@ -40,7 +41,7 @@ void CVextraDoc::SendStandingsToScoreboards(int event, int round, int flight, ui
         flightFlag = 1;
     }
     if (refs.GetSize() > 0)
-        RankAthleteRefs(refs, static_cast<unsigned>(refs.GetSize()), rankType, code, true, this, event, round, flight);
+        RankAthleteRefs(refs, static_cast<unsigned>(refs.GetSize()), rankType, code, true, &doc, event, round, flight);
     else
         flightFlag = 0;
 
@@ -49,6 +50,6 @@ void CVextraDoc::SendStandingsToScoreboards(int event, int round, int flight, ui
     if (!host)
         return;
     host->SetNextAthlete(-1);
-    host->PostResults(&e, &r, &f, &refs, m_displayUnits, m_wholeInch, ScoreboardModeStandings, flightFlag, 1, 1, -1);
+    host->PostResults(&e, &r, &f, &refs, doc.m_displayUnits, doc.m_wholeInch, ScoreboardModeStandings, flightFlag, 1, 1, -1);
     host->ForceResend();
 }

@@ -10,14 +10,11 @@
 #include "foundation/CSortedArray.h"
 #include "foundation/CString.h"
 #include "model/CVXEvent.h"
+#include "model/DocumentServices.h"
 #include "model/ModelArray.h"
 #include "model/ModelCodes.h"
 
-class CCommandProcessor;
-class CConnectSocket;
-class CTransferDlg;
 class CFileEx;
-class CWnd;
 
 // One entry of the meeting schedule.
 class CEventInfo {
@@ -33,7 +30,8 @@ public:
 
 class CVextraDoc {
 public:
-    CConnectSocket* m_socket = nullptr;
+    // The results server's connection, kept open between transfers.
+    CDocumentLink* m_socket = nullptr;
     CLinkedArray<CVXEvent, CVextraDoc> m_events;
     CArrayEx<CEventInfo> m_schedule;
     CSortedArray<int> m_order;   // low byte: athlete index in the flight worked on; 255 empty
@@ -117,21 +115,21 @@ public:
 
     void RelinkChildren();
 
-    // Posting to the scoreboard host (defined with the host, in links/).
+    // The members below forward to the installed document services (DocumentServices.h).
+    // Posting to the scoreboard host.
     void SendMarkToScoreboards(uint8_t markFlag, uint8_t showNow, int event, int round, int flight, int athlete);
     void SendStandingsToScoreboards(int event, int round, int flight, uint8_t jumpOff);
 
-    // The preferences command and the port-in-use test of the preference pages (defined with
-    // the preferences, in links/).
+    // The preferences command and the port-in-use test of the preference pages.
     void OnPreferences();
     bool IsComPortFree(int* port);
 
-    // Results-server imports of a reply's payload (defined with the link, in results/).
+    // Results-server imports of a reply's payload.
     bool ParseStartList(const CString& payload, bool scheduleMode, CTransferDlg* dialog, CCommandProcessor* processor);
     bool ParseResults(const CString& payload, CTransferDlg* dialog, CCommandProcessor* processor, int* resultFlight);
 
-    // Device tests on the last event's first athlete, measured into a scratch copy (defined with
-    // the transfer dialog, in links/); out gets the result text, unchanged when cancelled.
+    // Device tests on the last event's first athlete, measured into a scratch copy; out gets the
+    // result text, unchanged when cancelled.
     void RunTestLaserTransfer(CWnd* parent, int event, int round, int flight, CString* out);
     void RunTestWindTransfer(CWnd* parent, int event, int round, int flight, CString* out);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/SocketError.h"
+#include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "results/CCommandProcessor.h"
 
@@ -97,3 +98,5 @@ void CConnectSocket::OnReceive(int)
             app->ReportHandlerException();
     }
 }
+
+CConnectSocket* DocumentSocket(const CVextraDoc& doc) { return dynamic_cast<CConnectSocket*>(doc.m_socket); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/CString.h"
+#include "model/DocumentServices.h"
 #include "platform/CAsyncSocket.h"
 #include "results/ResultsProtocol.h"
 
@@ -13,7 +14,7 @@ class CCommandProcessor;
 class CTransferDlg;
 class CVextraDoc;
 
-class CConnectSocket : public CAsyncSocket {
+class CConnectSocket : public CAsyncSocket, public CDocumentLink {
 public:
     CConnectSocket();
     explicit CConnectSocket(CVextraDoc* document);
@@ -52,3 +53,6 @@ private:
     results::CReplyDecoder m_decoder;
     bool m_linkLost = false;
 };
+
+// The connection the document keeps between transfers, or null.
+CConnectSocket* DocumentSocket(const CVextraDoc& doc);

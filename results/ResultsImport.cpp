@@ -1,5 +1,7 @@
 // The document's two results-server imports: start lists (or one schedule entry) and the results
 // of one flight.
+#include "results/ResultsImport.h"
+
 #include <algorithm>
 
 #include "app/CVextraAppBase.h"
@@ -72,8 +74,8 @@ bool ReadBarHeight(const CString& field, int units, double& height)
 
 } // namespace
 
-bool CVextraDoc::ParseStartList(const CString& payloadIn, bool scheduleMode, CTransferDlg* dialog,
-                                CCommandProcessor* processor)
+bool ImportStartList(CVextraDoc& doc, const CString& payloadIn, bool scheduleMode, CTransferDlg* dialog,
+                     CCommandProcessor* processor)
 {
     const CString payload = CurrentCharMode() == CharModeSingleByte ? RemoveTextOffset(payloadIn) : payloadIn;
     std::vector<int> ends;
@@ -102,31 +104,31 @@ bool CVextraDoc::ParseStartList(const CString& payloadIn, bool scheduleMode, CTr
             entry.m_roundNumber = roundNumber;
             entry.m_flightNumber = flightNumber;
             entry.m_name = FieldAt(fields, 3);
-            m_schedule.Add(entry);
+            doc.m_schedule.Add(entry);
             ShowProgress(dialog, ends[headerLine], total);
             return true;
         }
 
-        int e = FindEventIndex(*this, eventNumber);
+        int e = FindEventIndex(doc, eventNumber);
         int r = -1, f = -1;
         bool existed = false;
         if (e < 0) {
-            e = AddEvent(eventNumber, roundNumber, flightNumber);
+            e = doc.AddEvent(eventNumber, roundNumber, flightNumber);
             if (e >= 0) {
-                r = FindRoundNumber(m_events[e], roundNumber);
+                r = FindRoundNumber(doc.m_events[e], roundNumber);
                 if (r >= 0)
-                    f = FindFlightNumber(m_events[e].m_rounds[r], flightNumber);
+                    f = FindFlightNumber(doc.m_events[e].m_rounds[r], flightNumber);
             }
         } else {
-            r = FindRoundNumber(m_events[e], roundNumber);
+            r = FindRoundNumber(doc.m_events[e], roundNumber);
             if (r < 0) {
-                r = m_events[e].AddRound(roundNumber, flightNumber);
+                r = doc.m_events[e].AddRound(roundNumber, flightNumber);
                 if (r >= 0)
-                    f = FindFlightNumber(m_events[e].m_rounds[r], flightNumber);
+                    f = FindFlightNumber(doc.m_events[e].m_rounds[r], flightNumber);
             } else {
-                f = FindFlightNumber(m_events[e].m_rounds[r], flightNumber);
+                f = FindFlightNumber(doc.m_events[e].m_rounds[r], flightNumber);
                 if (f < 0)
-                    f = m_events[e].m_rounds[r].AddFlight(flightNumber);
+                    f = doc.m_events[e].m_rounds[r].AddFlight(flightNumber);
                 else
                     existed = true;
             }
@@ -140,7 +142,7 @@ bool CVextraDoc::ParseStartList(const CString& payloadIn, bool scheduleMode, CTr
                 u"\n\n" +
                 CVextraAppBase::StringText(u"Alerts\\ExistingMarksOver", u"WARNING: Any existing marks will be overwritten!");
             if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING) == IDYES) {
-                CVXRound& round = m_events[e].m_rounds[r];
+                CVXRound& round = doc.m_events[e].m_rounds[r];
                 round.RemoveFlight(f);
                 SetStatus(processor, ReplyNothing);
                 f = round.AddFlight(flightNumber);
@@ -156,7 +158,7 @@ bool CVextraDoc::ParseStartList(const CString& payloadIn, bool scheduleMode, CTr
             continue; // a model limit was met; the official has been told
         }
 
-        CVXEvent& event = m_events[e];
+        CVXEvent& event = doc.m_events[e];
         CVXRound& round = event.m_rounds[r];
         event.m_name = FieldAt(fields, 3);
         round.m_name = FieldAt(fields, 3);
@@ -198,8 +200,8 @@ bool CVextraDoc::ParseStartList(const CString& payloadIn, bool scheduleMode, CTr
     return false;
 }
 
-bool CVextraDoc::ParseResults(const CString& payload, CTransferDlg* dialog, CCommandProcessor* processor,
-                              int* resultFlight)
+bool ImportResults(CVextraDoc& doc, const CString& payload, CTransferDlg* dialog, CCommandProcessor* processor,
+                   int* resultFlight)
 {
     std::vector<int> ends;
     const std::vector<CString> lines = PayloadLines(payload, &ends);
@@ -221,14 +223,14 @@ bool CVextraDoc::ParseResults(const CString& payload, CTransferDlg* dialog, CCom
 
     // Where the flight goes. Nothing that exists is changed before the import has been checked:
     // a flight whose results were loaded before is replaced only once the new one is complete.
-    int e = FindEventIndex(*this, eventNumber);
+    int e = FindEventIndex(doc, eventNumber);
     const bool newEvent = e < 0;
     int r = -1;
     int replaced = -1;
     EventTypeCode newRoundType = 0;
     bool newRound = false;
     if (!newEvent) {
-        CVXEvent& event = m_events[e];
+        CVXEvent& event = doc.m_events[e];
         r = FindRoundNumber(event, roundNumber);
         if (r < 0) {
             newRound = true;
@@ -253,14 +255,14 @@ bool CVextraDoc::ParseResults(const CString& payload, CTransferDlg* dialog, CCom
     else if (newRound)
         type = newRoundType;
     else
-        type = m_events[e].m_rounds[r].m_eventType;
+        type = doc.m_events[e].m_rounds[r].m_eventType;
 
     // Templates: the round's first flight other than the one being replaced.
     CHorizontalEvent horizontal;
     CVerticalEvent vertical;
     const CVXFlight* templateFlight = nullptr;
     if (!newEvent && !newRound) {
-        CVXRound& round = m_events[e].m_rounds[r];
+        CVXRound& round = doc.m_events[e].m_rounds[r];
         for (int k = 0; k < round.m_flights.GetSize(); ++k)
             if (k != replaced) {
                 templateFlight = &round.m_flights[k];
@@ -407,18 +409,18 @@ bool CVextraDoc::ParseResults(const CString& payload, CTransferDlg* dialog, CCom
 
     // The import is complete: now it takes its place in the model.
     if (newEvent) {
-        e = AddEvent(eventNumber, roundNumber, flightNumber);
+        e = doc.AddEvent(eventNumber, roundNumber, flightNumber);
         if (e < 0)
             return false;
-        r = FindRoundNumber(m_events[e], roundNumber);
-        m_events[e].m_rounds[r].m_eventType = type;
+        r = FindRoundNumber(doc.m_events[e], roundNumber);
+        doc.m_events[e].m_rounds[r].m_eventType = type;
     } else if (newRound) {
-        r = m_events[e].AddRound(roundNumber, flightNumber);
+        r = doc.m_events[e].AddRound(roundNumber, flightNumber);
         if (r < 0)
             return false;
-        m_events[e].m_rounds[r].m_eventType = type;
+        doc.m_events[e].m_rounds[r].m_eventType = type;
     }
-    CVXEvent& event = m_events[e];
+    CVXEvent& event = doc.m_events[e];
     CVXRound& round = event.m_rounds[r];
     event.m_name = FieldAt(header, 4);
     if (templateNumber >= 0) {

@@ -12,6 +12,7 @@
 
 #include "foundation/KRNode.h"
 #include "links/CScoreboards.h"
+#include "links/LinksServices.h"
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"
 #include "model/CVextraDoc.h"
@@ -41,6 +42,7 @@ void PostToBoard(benchmark::State& state)
     root.AddLine(CString("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(peer.Port())));
     LoadScoreboardConfig(CString(dir.string()), &root);
     SetScoreboardPluginLoaded(true);
+    InstallLinksDocumentServices();
 
     CVextraDoc doc;
     doc.AddEvent(1, 1, 1);

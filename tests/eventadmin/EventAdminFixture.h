@@ -16,6 +16,7 @@
 #include "model/ModelServices.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
@@ -35,6 +36,7 @@ protected:
     EventAdminFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        InstallResultsServices();
         UseDataFolderIn(m_dir);
         LoadDefaultConfig();
         SetModelServices(&services);

@@ -20,6 +20,7 @@
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
@@ -38,6 +39,7 @@ protected:
     DataScreenFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        InstallResultsServices();
         UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
         LoadDefaultConfig(&RegisterJumpBoardDefaults);

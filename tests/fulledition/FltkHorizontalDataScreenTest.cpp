@@ -20,6 +20,7 @@
 #include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
@@ -75,6 +76,7 @@ TEST_F(FltkHorizontalScreen, MarksClockBarAndAFoulClicked)
     if (!x.Running())
         GTEST_SKIP() << x.Error();
     CFltkBackend backend;
+    InstallResultsServices();
     CVextraDoc doc;
     doc.SetDataFolder((m_dir / "data").string());
     doc.AddEvent(1, 1, 1);

@@ -15,6 +15,7 @@
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
@@ -31,6 +32,7 @@ protected:
     SmallDialogsFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        InstallResultsServices();
         UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
         LoadDefaultConfig();

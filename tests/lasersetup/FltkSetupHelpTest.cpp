@@ -12,6 +12,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "links/CSetupTacheonHelpDlg.h"
+#include "links/LinksServices.h"
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
@@ -70,6 +71,7 @@ TEST(FltkSetupHelp, ThePageIsDrawnAndTheButtonsWork)
     RegisterProgramIcons();
     {
         CFltkBackend backend;
+        InstallLinksDocumentServices();
         CVextraDoc doc;
         doc.AddEvent(1, 1, 1);
         doc.GetRound(0, 0).m_eventType = EventDiscusThrow;

@@ -17,6 +17,7 @@
 #include "model/JumpBoards.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "links/LinksServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
@@ -33,6 +34,7 @@ protected:
     LaserSetupFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        InstallLinksDocumentServices();
         UseDataFolderIn(m_dir);
         std::filesystem::create_directories(m_dir / "bin");
         app.SetAppFolder(CString::FromUtf8((m_dir / "bin").string()));

@@ -21,6 +21,7 @@
 #include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
@@ -86,6 +87,7 @@ TEST_F(FltkMarkData, TypeAnIdEnterAMarkAndClose)
     if (!x.Running())
         GTEST_SKIP() << x.Error();
     CFltkBackend backend;
+    InstallResultsServices();
     CVextraDoc doc;
     doc.SetDataFolder((m_dir / "data").string());
     CLiteMarkDataDlg dlg;

@@ -16,6 +16,7 @@
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/TestFiles.h"
 
@@ -32,6 +33,7 @@ protected:
     MarkDataFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        InstallResultsServices();
         UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
         LoadDefaultConfig();

@@ -15,6 +15,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "links/CPreferencesSheet.h"
+#include "links/LinksServices.h"
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
 #include "platform/CWinApp.h"
@@ -68,6 +69,7 @@ TEST_F(FltkPreferences, GeneralPageThenWindPageThenOk)
     if (!x.Running())
         GTEST_SKIP() << x.Error();
     CFltkBackend backend;
+    InstallLinksDocumentServices();
     CVextraDoc doc;
     doc.SetDataFolder((m_dir / "data").string());
     // The wind plug-in is there and the gauge is on a serial port: the Wind page is live.

@@ -16,6 +16,7 @@
 #include "foundation/KRNode.h"
 #include "foundation/SerialPortList.h"
 #include "links/CPreferencesSheet.h"
+#include "links/LinksServices.h"
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
 #include "platform/CWinApp.h"
@@ -43,6 +44,7 @@ protected:
     PrefsFixture()
     {
         ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        InstallLinksDocumentServices();
         std::filesystem::create_directories(ProgramFolder());
         std::filesystem::create_directories(DataFolder());
         vx::SetDataFolderOverride(DataFolder());

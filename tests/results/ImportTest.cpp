@@ -4,6 +4,7 @@
 #include "model/CVextraDoc.h"
 #include "results/CCommandProcessor.h"
 #include "results/ResultsProtocol.h"
+#include "results/ResultsServices.h"
 #include "tests/support/HeadlessTest.h"
 
 using namespace results;
@@ -12,6 +13,8 @@ namespace {
 
 class ImportTest : public vxtest::HeadlessTest {
 protected:
+    ImportTest() { InstallResultsServices(); }
+
     // A start-list payload as it arrives in the single-byte code set, frame trailer included.
     bool StartList(const char* lines, bool schedule = false)
     {

@@ -2,6 +2,7 @@
 
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
+#include "links/LinksServices.h"
 #include "links/ScoreboardPosting.h"
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
@@ -30,6 +31,7 @@ class Posting : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallLinksDocumentServices();
         SetModelServices(&m_alerts);
         m_root.AddLine(CString("Scoreboards\\:="));
         m_doc.AddEvent(5, 1, 1);

@@ -18,6 +18,7 @@
 #include "links/CPreferencesSheet.h"
 #include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
+#include "links/LinksServices.h"
 #include "links/ScoreboardConfig.h"
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
@@ -57,6 +58,7 @@ class FltkScoreboardTab : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallLinksDocumentServices();
         vxtest::UseDataFolderIn(m_dir);
         vxtest::LoadDefaultConfig();
         SetModelConfigRoot(ConfigRoot);

@@ -9,6 +9,7 @@
 #include "foundation/KRNode.h"
 #include "foundation/SerialPortList.h"
 #include "links/CPreferencesScoreboardGeneralPage.h"
+#include "links/LinksServices.h"
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"
 #include "tests/markdata/MarkDataFixture.h"
@@ -31,6 +32,7 @@ protected:
             return true;
         }();
         (void)registered;
+        InstallLinksDocumentServices();
         for (const char* name : {"b.ovb", "a.ovb", "c.ovb"})
             vxtest::WriteBytes(m_dir / name, ";;Results\n");
     }

@@ -57,6 +57,7 @@
 #include "results/CCheckInRoundDlg.h"
 #include "results/CGetEventInfoDlg.h"
 #include "results/CViewBarHeightsDlg.h"
+#include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/TestFiles.h"
@@ -101,6 +102,7 @@ class FltkScreens : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallResultsServices();
         vxtest::UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
         vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);

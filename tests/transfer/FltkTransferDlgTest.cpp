@@ -13,6 +13,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "links/CTransferDlg.h"
+#include "links/LinksServices.h"
 #include "model/CAthlete.h"
 #include "model/CVXFlight.h"
 #include "platform/CWinApp.h"
@@ -54,6 +55,7 @@ TEST_F(FltkTransfer, WindReadingWaitsForStart)
     if (!x.Running())
         GTEST_SKIP() << x.Error();
     CFltkBackend backend;
+    InstallLinksDocumentServices();
     CVextraDoc doc;
     doc.AddEvent(1, 1, 1);
     doc.GetFlight(0, 0, 0).AddAthlete();

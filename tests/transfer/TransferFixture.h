@@ -13,6 +13,7 @@
 #include "app/PluginExports.h"
 #include "foundation/KRNode.h"
 #include "links/CTransferDlg.h"
+#include "links/LinksServices.h"
 #include "model/CAthlete.h"
 #include "model/CVXFlight.h"
 #include "model/CVXRound.h"
@@ -45,6 +46,7 @@ class TransferFixture : public MarkDataFixture {
 protected:
     TransferFixture() : m_transferClock(ui), m_wind(ConfigRoot, &m_windClock, &m_readings)
     {
+        InstallLinksDocumentServices();
         CTransferDlg::SetClock(&m_transferClock);
         CacheJumpBoardGroup(ConfigRoot);
         m_tacheon.SetLinkTimeout(100);
