@@ -3,8 +3,8 @@
 #include "app/AppFonts.h"
 #include "app/CVextraAppBase.h"
 #include "app/PluginExports.h"
-#include "plugins/tacheon/CVXTacheon.h"
-#include "plugins/wind/CVXWind.h"
+#include "plugins/api/CVXTacheon.h"
+#include "plugins/api/CVXWind.h"
 
 const char16_t* const VextraRightsLine = u"Copyright (c) the VextraLite developers";
 const char16_t* const VextraMakerLine = u"Orvo";

@@ -3,23 +3,7 @@
 // libraries in the program folder and stay null for a plug-in that is absent.
 #pragma once
 
-class CScoreboards;
-class CString;
-class CVXScoreboard;
-class CVXTacheon;
-class CVXWind;
-class KRGroup;
-class KRegistry;
-
-extern "C" {
-using CreateScoreboardExport = CVXScoreboard* (*)(KRGroup* root, CString* scriptsFolder, CScoreboards* host);
-using DeleteScoreboardExport = void (*)(CVXScoreboard* scoreboard);
-using VersionScoreboardExport = void (*)(CString* version);
-using CreateTacheonExport = CVXTacheon* (*)(KRegistry* root);
-using DeleteTacheonExport = void (*)(CVXTacheon* tacheon);
-using CreateWindExport = CVXWind* (*)(KRGroup* root);
-using DeleteWindExport = void (*)(CVXWind* wind);
-}
+#include "plugins/api/PluginExports.h"
 
 struct PluginExports {
     CreateScoreboardExport CreateScoreboard = nullptr;

@@ -37,6 +37,7 @@ public:
 
 private:
     friend class KList;
+    friend struct PluginContractLayout; // checks the layout plug-ins rely on
     KList* m_owner = nullptr;
     KListItem* m_next = nullptr;
     KListItem* m_prev = nullptr;
@@ -90,6 +91,7 @@ public:
     static constexpr uint32_t ListTag = 0x00010006;
 
 private:
+    friend struct PluginContractLayout; // checks the layout plug-ins rely on
     void LinkFirst(KListItem* item);
     void LinkLast(KListItem* item);
     void LinkBefore(KListItem* item, KListItem* position);

@@ -5,7 +5,7 @@
 #include "app/PluginExports.h"
 #include "foundation/CInvalidArgException.h"
 #include "model/CVextraDoc.h"
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/FuzzTarget.h"
-#include "plugins/wind/CVXWind.h"
+#include "plugins/api/CVXWind.h"
 #include "plugins/wind/WindFrames.h"
 #include "plugins/wind/WindReadings.h"
 

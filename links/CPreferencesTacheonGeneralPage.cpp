@@ -5,7 +5,7 @@
 #include "app/PluginExports.h"
 #include "foundation/KRNode.h"
 #include "links/DialogLabelTexts.h"
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 
 namespace {
 

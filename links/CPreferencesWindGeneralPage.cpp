@@ -5,7 +5,7 @@
 #include "app/PluginExports.h"
 #include "foundation/KRNode.h"
 #include "links/DialogLabelTexts.h"
-#include "plugins/wind/CVXWind.h"
+#include "plugins/api/CVXWind.h"
 
 namespace {
 

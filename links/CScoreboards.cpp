@@ -2,6 +2,7 @@
 
 #include "foundation/KRNode.h"
 #include "links/ScoreboardConfig.h"
+#include "plugins/api/ContractLayout.h"
 #include "model/CVXEvent.h"
 #include "model/CVXFlight.h"
 #include "model/CVXRound.h"
@@ -14,7 +15,7 @@ template <typename F>
 void ForEachObject(const KList& list, F f)
 {
     for (KListItem* item = list.GetHead(); item; item = item->GetNext())
-        f(static_cast<CVXScoreboard*>(item));
+        f(static_cast<CVXScoreboardBase*>(item));
 }
 
 // One snapshot set as a cycle sees it: its copies when all three could be locked at once.
@@ -55,7 +56,7 @@ struct WorkingSet {
         event->m_mutex.Unlock();
         locked = false;
     }
-    void Hand(CVXScoreboard* object) const
+    void Hand(CVXScoreboardBase* object) const
     {
         object->m_event = event;
         object->m_round = round;
@@ -66,14 +67,14 @@ struct WorkingSet {
 
 } // namespace
 
-CScoreboards::CScoreboards(CreateScoreboardProc create, KRGroup* root, bool start)
+CScoreboards::CScoreboards(CreateScoreboardExport create, KRGroup* root, bool start)
 {
     if (!root)
         root = ConfigRoot;
     if (create) {
         CString folder = ScoreboardScriptsFolder();
         for (KRGroup* group = NextScoreboardConfig(nullptr); group; group = NextScoreboardConfig(group)) {
-            CVXScoreboard* object = create(root, &folder, this);
+            CVXScoreboardBase* object = create(root, &folder, this);
             if (!object)
                 continue;
             if (object->Init(group))
@@ -109,7 +110,7 @@ void CScoreboards::DeleteHost()
     delete host;
 }
 
-bool CScoreboards::Admits(const CVXScoreboard* object, int kind)
+bool CScoreboards::Admits(const CVXScoreboardBase* object, int kind)
 {
     if (!object->m_resultsModeNode || !object->m_resultsAllowNode)
         return false;
@@ -127,7 +128,7 @@ bool CScoreboards::Admits(const CVXScoreboard* object, int kind)
 void CScoreboards::FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight)
 {
     // No object may keep a pointer into copies that are about to go.
-    ForEachObject(m_objects, [&](CVXScoreboard* object) {
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
         if ((event && object->m_event == event) || (round && object->m_round == round) ||
             (flight && object->m_flight == flight)) {
             object->m_event = nullptr;
@@ -164,7 +165,7 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
         return;
     KMutexLock lock(m_mutex);
     bool admitted = false;
-    ForEachObject(m_objects, [&](CVXScoreboard* object) {
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
         if (!Admits(object, kind))
             return;
         object->SetEventContext(units, markFlag, showNow, kind, flightFlag, wholeInch, attempt);
@@ -201,25 +202,25 @@ void CScoreboards::ClearSnapshots()
 void CScoreboards::ForceResend()
 {
     KMutexLock lock(m_mutex);
-    ForEachObject(m_objects, [](CVXScoreboard* object) { object->InvalidateDisplay(); });
+    ForEachObject(m_objects, [](CVXScoreboardBase* object) { object->InvalidateDisplay(); });
 }
 
 void CScoreboards::SetNextAthlete(int reference)
 {
     KMutexLock lock(m_mutex);
-    ForEachObject(m_objects, [&](CVXScoreboard* object) { object->SetNextAthlete(reference); });
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) { object->SetNextAthlete(reference); });
 }
 
 void CScoreboards::SetDisplayNumber(int number)
 {
     KMutexLock lock(m_mutex);
-    ForEachObject(m_objects, [&](CVXScoreboard* object) { object->SetAttemptOverride(number); });
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) { object->SetAttemptOverride(number); });
 }
 
 void CScoreboards::SetAthleteTimer(int first, int second)
 {
     KMutexLock lock(m_mutex);
-    ForEachObject(m_objects, [&](CVXScoreboard* object) {
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
         if (object->m_athleteTimerNode && object->m_athleteTimerNode->m_value)
             object->SetAthleteTimer(first, second, ScoreboardModeAthleteTimer);
     });
@@ -251,7 +252,7 @@ void CScoreboards::Run(uint32_t tick)
     WorkingSet standings;
     standings.Take(m_standingsEvent, m_standingsRound, m_standingsFlight, m_standingsRefs);
 
-    ForEachObject(m_objects, [&](CVXScoreboard* object) {
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
         const int mode = object->GetMode();
         if (mode == ScoreboardModeResults && Admits(object, ScoreboardModeResults))
             results.Hand(object);

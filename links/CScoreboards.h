@@ -1,8 +1,7 @@
 // The program's side of the scoreboards: one driver object per numbered scoreboard group, a
 // worker thread that updates them every 100 ms, the results and standings snapshots (deep copies
 // the objects read in place) and the message lines. The UI thread only copies and returns; all
-// output happens on the host thread. The plug-in reads the message lines through MessageAt and
-// NextMessage, which it compiles from this declaration.
+// output happens on the host thread. The plug-in sees only the host's CScoreboardHost part.
 #pragma once
 
 #include <cstdint>
@@ -12,20 +11,22 @@
 #include "foundation/KMutex.h"
 #include "foundation/KPeriodicTask.h"
 #include "links/ScoreboardMessages.h"
-#include "plugins/scoreboard/CVXScoreboard.h"
+#include "plugins/api/PluginExports.h"
+#include "plugins/api/ScoreboardDriver.h"
+#include "plugins/api/ScoreboardHost.h"
 
 class CVXEvent;
 class CVXFlight;
 class CVXRound;
 class KRGroup;
 
-class CScoreboards final : public KPeriodicTask {
+class CScoreboards final : public KPeriodicTask, public CScoreboardHost {
 public:
     static constexpr int kPeriodMs = 100;
 
     // Makes one object per numbered scoreboard group through the plug-in's create export, keeps
     // those whose Init succeeds, and starts the thread (unless start is false: tests step Run).
-    explicit CScoreboards(CreateScoreboardProc create, KRGroup* root = nullptr, bool start = true);
+    explicit CScoreboards(CreateScoreboardExport create, KRGroup* root = nullptr, bool start = true);
     CScoreboards(const CScoreboards&) = delete;
     CScoreboards& operator=(const CScoreboards&) = delete;
     // Stops the thread first (a running cycle ends), then deletes the objects, the message lines
@@ -48,13 +49,6 @@ public:
     // Replaces all lines by those of the text.
     void SetMessages(const CString& text);
 
-    // Driver access inside a cycle (the cycle holds the host mutex).
-    MessageText* MessageAt(int index) const { return static_cast<MessageText*>(m_messages.GetAt(index)); }
-    MessageText* NextMessage(const MessageText* line) const
-    {
-        return static_cast<MessageText*>(line ? line->GetNext() : m_messages.GetHead());
-    }
-
     // One cycle, as the thread runs it; public so tests can step the host with their own tick.
     void RunCycle(uint32_t tick) { Run(tick); }
 
@@ -62,7 +56,6 @@ public:
     static void DeleteHost();
 
     KList m_objects;
-    KList m_messages;
     mutable KMutex m_mutex;
     bool m_initRequest = false;
     bool m_messageRequest = false;
@@ -79,7 +72,7 @@ protected:
     void Run(uint32_t tick) override;
 
 private:
-    static bool Admits(const CVXScoreboard* object, int kind);
+    static bool Admits(const CVXScoreboardBase* object, int kind);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

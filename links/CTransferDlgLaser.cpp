@@ -15,7 +15,7 @@
 #include "model/CVXFlight.h"
 #include "model/CVXRound.h"
 #include "model/JumpBoards.h"
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 
 namespace {
 

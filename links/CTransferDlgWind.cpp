@@ -7,7 +7,7 @@
 #include "links/CTransferDlg.h"
 #include "model/CAthlete.h"
 #include "model/CMark.h"
-#include "plugins/wind/CVXWind.h"
+#include "plugins/api/CVXWind.h"
 
 namespace {
 

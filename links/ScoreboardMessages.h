@@ -5,14 +5,7 @@
 #include <vector>
 
 #include "foundation/CString.h"
-#include "foundation/KList.h"
-
-class MessageText : public KListItem {
-public:
-    MessageText() = default;
-    explicit MessageText(const CString& text) : m_text(text) {}
-    CString m_text;
-};
+#include "plugins/api/ScoreboardHost.h"
 
 // The lines of a message text: CR, LF, CR LF and LF CR each end one line; empty lines are kept;
 // a break at the very end adds no empty line; an empty text has no line.

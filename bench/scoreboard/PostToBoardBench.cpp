@@ -16,11 +16,12 @@
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"
 #include "model/CVextraDoc.h"
+#include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/support/FakeTcpPeer.h"
 
 namespace {
 
-CVXScoreboard* Create(KRGroup* root, CString* folder, CScoreboards* host)
+CVXScoreboardBase* Create(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
 }

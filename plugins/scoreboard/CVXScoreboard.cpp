@@ -7,7 +7,7 @@
 #include "foundation/KRNode.h"
 #include "foundation/KX.h"
 #include "foundation/SerialSettingsString.h"
-#include "links/ScoreboardMessages.h"
+#include "plugins/api/ScoreboardHost.h"
 #include "model/CAthlete.h"
 #include "model/CVXEvent.h"
 #include "model/CVXFlight.h"
@@ -29,7 +29,7 @@ bool IsBareFileName(const CString& name)
 
 } // namespace
 
-CVXScoreboard::CVXScoreboard(KRGroup* root, const CString& scriptsFolder, CScoreboards* host)
+CVXScoreboard::CVXScoreboard(KRGroup* root, const CString& scriptsFolder, CScoreboardHost* host)
     : m_host(host), m_scriptsFolder(scriptsFolder), m_officialText("Official"), m_unofficialText("Unofficial"),
       m_root(root)
 {

@@ -1,6 +1,5 @@
-// The scoreboard driver. The program's scoreboard host and the plug-in are both built from this
-// declaration: the host keeps the objects in a KList, calls the virtual operations below in their
-// slot order, and writes the members of the "host side" block directly inside its cycle.
+// The scoreboard driver of the plug-in. The host sees only its base (plugins/api/ScoreboardDriver.h):
+// the virtual slots and the host-side block; everything declared here is the plug-in's own.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +11,12 @@
 #include "foundation/CWinTcpSocket.h"
 #include "foundation/KList.h"
 #include "foundation/KMutex.h"
+#include "plugins/api/PluginExports.h"
+#include "plugins/api/ScoreboardDriver.h"
 #include "plugins/scoreboard/OVBScript.h"
 
 class CAthlete;
-class CScoreboards;
+class CScoreboardHost;
 class CVXEvent;
 class CVXFlight;
 class CVXRound;
@@ -24,22 +25,6 @@ class KRGroup;
 class KRInt;
 class KRString;
 class MessageText;
-
-// The exports, as the program binds them.
-class CVXScoreboard;
-extern "C" {
-using CreateScoreboardProc = CVXScoreboard* (*)(KRGroup* root, CString* scriptsFolder, CScoreboards* host);
-using DeleteScoreboardProc = void (*)(CVXScoreboard* scoreboard);
-using VersionScoreboardProc = void (*)(CString* version);
-}
-
-// Mode of a scoreboard object and kind of a snapshot.
-enum ScoreboardMode : int {
-    ScoreboardModeNone = 0,
-    ScoreboardModeStandings = 1,
-    ScoreboardModeResults = 2,
-    ScoreboardModeAthleteTimer = 3,
-};
 
 // Record kinds of script lines.
 enum OVBRecordKind : int {
@@ -69,44 +54,30 @@ struct OVBRenderContext {
     int attempt = -1;
 };
 
-class CVXScoreboard : public KListItem {
+class CVXScoreboard : public CVXScoreboardBase {
 public:
-    CVXScoreboard(KRGroup* root, const CString& scriptsFolder, CScoreboards* host);
+    CVXScoreboard(KRGroup* root, const CString& scriptsFolder, CScoreboardHost* host);
     CVXScoreboard(const CVXScoreboard&) = delete;
     CVXScoreboard& operator=(const CVXScoreboard&) = delete;
     ~CVXScoreboard() override;
 
-    // Slots after those of KListItem, in this order.
-    virtual bool Init(KRGroup* settings);
-    virtual void Update();
-    virtual void SetEventContext(int units, uint8_t markFlag, uint8_t showNow, int mode, uint8_t flightFlag,
-                                 uint8_t wholeInch, int attempt);
-    virtual void InvalidateDisplay();
-    virtual int GetMode();
-    virtual void SetAthleteTimer(int low, int high, int mode);
-    virtual void SendMessageLines(int first, int count, int section);
-    virtual void SetMessagePending(const uint8_t* pending);
-    virtual void SetNextAthlete(int reference);
-    virtual void SetAttemptOverride(int number);
-    virtual KSparseArray* GetSection(int number);
-    virtual void Close();
-    virtual void SendInitialization();
-    virtual void SendSection(int number);
-    virtual OVBPage* GetPageItem();
-    virtual void SetPageItem(OVBPage* page);
-
-    // ---- Host side: written by the host inside its cycle, under the host mutex. ----
-    uint32_t m_hostTick = 0;
-    uint8_t m_initRequested = 0;
-    uint8_t m_messagePending = 0;
-    CVXEvent* m_event = nullptr;
-    CVXRound* m_round = nullptr;
-    CVXFlight* m_flight = nullptr;
-    CSortedArray<int> m_athleteRefs;
-    KRInt* m_resultsModeNode = nullptr;
-    KRInt* m_resultsAllowNode = nullptr;
-    KRBool* m_athleteTimerNode = nullptr;
-    // ---- End of the host side. ----
+    bool Init(KRGroup* settings) override;
+    void Update() override;
+    void SetEventContext(int units, uint8_t markFlag, uint8_t showNow, int mode, uint8_t flightFlag, uint8_t wholeInch,
+                         int attempt) override;
+    void InvalidateDisplay() override;
+    int GetMode() override;
+    void SetAthleteTimer(int low, int high, int mode) override;
+    void SendMessageLines(int first, int count, int section) override;
+    void SetMessagePending(const uint8_t* pending) override;
+    void SetNextAthlete(int reference) override;
+    void SetAttemptOverride(int number) override;
+    KSparseArray* GetSection(int number) override;
+    void Close() override;
+    void SendInitialization() override;
+    void SendSection(int number) override;
+    OVBPage* GetPageItem() override;
+    void SetPageItem(OVBPage* page) override;
 
     // Script handling.
     bool LoadScript(bool force);
@@ -139,7 +110,7 @@ public:
     // True when a link is open (or a byte sink replaces it).
     bool IsLinkOpen() const;
 
-    CScoreboards* m_host = nullptr;
+    CScoreboardHost* m_host = nullptr;
     CString m_scriptsFolder;
     KRGroup* m_settings = nullptr;
     KMutex m_mutex;

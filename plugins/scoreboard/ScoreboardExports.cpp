@@ -1,5 +1,9 @@
 // The plug-in's three entry points; nothing else leaves the library.
 
+#include <type_traits>
+
+#include "plugins/api/ContractLayout.h"
+#include "plugins/api/PluginExports.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
 
 #define VX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -12,13 +16,13 @@ const char* const kVersion = "1.53";
 
 } // namespace
 
-VX_EXPORT CVXScoreboard* CreateScoreboard(KRGroup* root, CString* scriptsFolder, CScoreboards* host)
+VX_EXPORT CVXScoreboardBase* CreateScoreboard(KRGroup* root, CString* scriptsFolder, CScoreboardHost* host)
 {
     theScoreboardRoot = root;
     return new CVXScoreboard(root, scriptsFolder ? *scriptsFolder : CString(), host);
 }
 
-VX_EXPORT void DeleteScoreboard(CVXScoreboard* scoreboard)
+VX_EXPORT void DeleteScoreboard(CVXScoreboardBase* scoreboard)
 {
     delete scoreboard;
 }
@@ -28,3 +32,7 @@ VX_EXPORT void VersionScoreboard(CString* version)
     if (version)
         *version = kVersion;
 }
+
+static_assert(std::is_same_v<decltype(&CreateScoreboard), CreateScoreboardExport>);
+static_assert(std::is_same_v<decltype(&DeleteScoreboard), DeleteScoreboardExport>);
+static_assert(std::is_same_v<decltype(&VersionScoreboard), VersionScoreboardExport>);

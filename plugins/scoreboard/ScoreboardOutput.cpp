@@ -2,7 +2,7 @@
 #include "plugins/scoreboard/CVXScoreboard.h"
 
 #include "foundation/KRNode.h"
-#include "links/CScoreboards.h"
+#include "plugins/api/ScoreboardHost.h"
 #include "model/CAthlete.h"
 #include "model/CVXEvent.h"
 #include "model/CVXFlight.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/CString.h"
-#include "plugins/DeviceClock.h"
+#include "plugins/api/DeviceClock.h"
 
 class CTacheonTcpSocket {
 public:

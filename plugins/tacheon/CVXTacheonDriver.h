@@ -8,10 +8,10 @@
 
 #include "foundation/CSerialPort.h"
 #include "model/CTacheonComponent.h"
-#include "plugins/DeviceClock.h"
-#include "plugins/DeviceLinkSettings.h"
+#include "plugins/api/DeviceClock.h"
+#include "plugins/api/DeviceLinkSettings.h"
 #include "plugins/tacheon/CTacheonTcpSocket.h"
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 
 namespace tacheon {
 struct TacheonModel;

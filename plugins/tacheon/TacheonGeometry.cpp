@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 
 namespace tacheon {
 

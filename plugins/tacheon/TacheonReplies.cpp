@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 
 namespace tacheon {
 

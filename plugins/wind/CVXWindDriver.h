@@ -9,9 +9,9 @@
 
 #include "foundation/CSerialPort.h"
 #include "foundation/CWinTcpSocket.h"
-#include "plugins/DeviceClock.h"
-#include "plugins/DeviceLinkSettings.h"
-#include "plugins/wind/CVXWind.h"
+#include "plugins/api/DeviceClock.h"
+#include "plugins/api/DeviceLinkSettings.h"
+#include "plugins/api/CVXWind.h"
 #include "plugins/wind/WindFrames.h"
 #include "plugins/wind/WindReadings.h"
 

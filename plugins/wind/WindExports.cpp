@@ -1,6 +1,8 @@
 // The plug-in's two exports; everything else in the library stays hidden.
 #include <new>
+#include <type_traits>
 
+#include "plugins/api/ContractLayout.h"
 #include "plugins/wind/CVXWindDriver.h"
 
 namespace {
@@ -20,3 +22,6 @@ extern "C" __attribute__((visibility("default"))) void DeleteWind(CVXWind* wind)
 {
     delete wind;
 }
+
+static_assert(std::is_same_v<decltype(&CreateWind), CreateWindExport>);
+static_assert(std::is_same_v<decltype(&DeleteWind), DeleteWindExport>);

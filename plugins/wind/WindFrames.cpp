@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "plugins/wind/CVXWind.h"
+#include "plugins/api/CVXWind.h"
 
 namespace wind {
 

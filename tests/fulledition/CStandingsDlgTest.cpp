@@ -423,7 +423,7 @@ TEST_F(Standings, ResizingMovesTheControls)
 }
 
 // The scoreboard side, with one board whose snapshot the test reads.
-CVXScoreboard* CreateBoard(KRGroup* root, CString* folder, CScoreboards* host)
+CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-CVXScoreboard* CreateBoard(KRGroup* root, CString* folder, CScoreboards* host)
+CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/CTacheonComponent.h"
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 
 namespace vxtest {
 

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CVXScoreboard* CreateBoard(KRGroup* root, CString* folder, CScoreboards* host)
+CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
 }

@@ -15,7 +15,7 @@ using sbtest::Competition;
 
 namespace {
 
-CVXScoreboard* CreateForTest(KRGroup* root, CString* folder, CScoreboards* host)
+CVXScoreboardBase* CreateForTest(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
 }

@@ -44,7 +44,7 @@ TEST_F(Plugin, ExportsOnlyItsThreeFunctions)
 TEST_F(Plugin, GroupWithoutMetricScriptFailsInit)
 {
     CString folder(m_dir.path().string());
-    CVXScoreboard* board = m_create(&m_root, &folder, nullptr);
+    auto* board = static_cast<CVXScoreboard*>(m_create(&m_root, &folder, nullptr));
     ASSERT_NE(nullptr, board);
     EXPECT_FALSE(board->Init(m_group));
     m_delete(board);
@@ -61,7 +61,7 @@ TEST_F(Plugin, RendersAcrossTheModuleBoundaryAndGivesSettersBack)
     ASSERT_TRUE(script && port);
 
     CString folder(m_dir.path().string());
-    CVXScoreboard* board = m_create(&m_root, &folder, nullptr);
+    auto* board = static_cast<CVXScoreboard*>(m_create(&m_root, &folder, nullptr));
     ASSERT_TRUE(board->Init(m_group));
     EXPECT_NE(&KRString::DefaultSetter, script->m_setter);
     board->m_initRequested = 1;

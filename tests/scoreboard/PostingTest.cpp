@@ -22,7 +22,7 @@ public:
     std::vector<unsigned> m_styles;
 };
 
-CVXScoreboard* CreateForTest(KRGroup* root, CString* folder, CScoreboards* host)
+CVXScoreboardBase* CreateForTest(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
 }

@@ -49,7 +49,7 @@ vxtest::XvfbDisplay& Display()
     return x;
 }
 
-CVXScoreboard* CreateBoard(KRGroup* root, CString* folder, CScoreboards* host)
+CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
 }

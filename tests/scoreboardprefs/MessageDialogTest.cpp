@@ -11,7 +11,7 @@ namespace {
 
 using Msg = CScoreboardMessageDlg;
 
-CVXScoreboard* CreateBoard(KRGroup* root, CString* folder, CScoreboards* host)
+CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
 }

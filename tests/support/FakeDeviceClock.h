@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugins/DeviceClock.h"
+#include "plugins/api/DeviceClock.h"
 
 namespace vxtest {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 #include "plugins/tacheon/TacheonGeometry.h"
 
 using namespace tacheon;

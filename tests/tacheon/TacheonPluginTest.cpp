@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/CTacheonComponent.h"
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 #include "tests/support/FakeTcpPeer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/tacheon/CVXTacheon.h"
+#include "plugins/api/CVXTacheon.h"
 #include "plugins/tacheon/TacheonReplies.h"
 
 using namespace tacheon;

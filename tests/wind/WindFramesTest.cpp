@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/wind/CVXWind.h"
+#include "plugins/api/CVXWind.h"
 #include "plugins/wind/WindFrames.h"
 
 using namespace wind;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/KRNode.h"
-#include "plugins/wind/CVXWind.h"
+#include "plugins/api/CVXWind.h"
 
 TEST(WindPlugin, DriverThroughTheExports)
 {

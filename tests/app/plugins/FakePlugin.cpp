@@ -33,15 +33,15 @@ FAKE_EXPORT void* FakeLastRoot() { return g_root; }
 
 #if defined(FAKE_SCOREBOARD)
 #ifndef FAKE_NO_CREATE
-FAKE_EXPORT CVXScoreboard* CreateScoreboard(KRGroup* root, CString*, CScoreboards*)
+FAKE_EXPORT CVXScoreboardBase* CreateScoreboard(KRGroup* root, CString*, CScoreboardHost*)
 {
     g_root = root;
     ++g_created;
-    return AsObject<CVXScoreboard>(new Token{1});
+    return AsObject<CVXScoreboardBase>(new Token{1});
 }
 #endif
 #ifndef FAKE_NO_DELETE
-FAKE_EXPORT void DeleteScoreboard(CVXScoreboard* object)
+FAKE_EXPORT void DeleteScoreboard(CVXScoreboardBase* object)
 {
     DeleteToken(object);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/CString.h"
+#include "plugins/api/PluginExports.h"
 
 class KRGroup;
 
@@ -46,9 +47,3 @@ public:
     virtual void SendGw(const CString& text) = 0;
     virtual void GetLastReply(CString* out) = 0;
 };
-
-// The plug-in's exports, bound by name.
-extern "C" {
-typedef CVXWind* (*CreateWindFunc)(KRGroup* root);
-typedef void (*DeleteWindFunc)(CVXWind* wind);
-}

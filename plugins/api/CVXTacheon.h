@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/CString.h"
+#include "plugins/api/PluginExports.h"
 
 class CTacheonComponent;
 class KRegistry;
@@ -65,9 +66,3 @@ public:
     virtual void GetLastReply(CString* out) = 0;
     virtual void GetComponent(CTacheonComponent* out) = 0;
 };
-
-// The plug-in's exports, bound by name.
-extern "C" {
-typedef CVXTacheon* (*CreateTacheonFunc)(KRegistry* root);
-typedef void (*DeleteTacheonFunc)(CVXTacheon* tacheon);
-}

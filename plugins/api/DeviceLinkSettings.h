@@ -7,7 +7,7 @@
 
 #include "foundation/CSerialPort.h"
 #include "foundation/CString.h"
-#include "plugins/DeviceClock.h"
+#include "plugins/api/DeviceClock.h"
 
 struct DeviceLinkSettings {
     int connectionType = 0;

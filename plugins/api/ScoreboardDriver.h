@@ -1,0 +1,66 @@
+// The scoreboard driver as the host sees it. The host keeps the objects in a KList, calls the
+// virtual operations below in their slot order, and writes the members of the host-side block
+// directly inside its cycle, under its lock. The plug-in's driver derives from this class and adds
+// everything else after it.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/CSortedArray.h"
+#include "foundation/KList.h"
+
+class CVXEvent;
+class CVXFlight;
+class CVXRound;
+class KRBool;
+class KRGroup;
+class KRInt;
+class KSparseArray;
+class OVBPage;
+
+// Mode of a scoreboard object and kind of a snapshot.
+enum ScoreboardMode : int {
+    ScoreboardModeNone = 0,
+    ScoreboardModeStandings = 1,
+    ScoreboardModeResults = 2,
+    ScoreboardModeAthleteTimer = 3,
+};
+
+class CVXScoreboardBase : public KListItem {
+public:
+    CVXScoreboardBase() = default;
+    CVXScoreboardBase(const CVXScoreboardBase&) = delete;
+    CVXScoreboardBase& operator=(const CVXScoreboardBase&) = delete;
+
+    // Slots after those of KListItem, in this order.
+    virtual bool Init(KRGroup* settings) = 0;
+    virtual void Update() = 0;
+    virtual void SetEventContext(int units, uint8_t markFlag, uint8_t showNow, int mode, uint8_t flightFlag,
+                                 uint8_t wholeInch, int attempt) = 0;
+    virtual void InvalidateDisplay() = 0;
+    virtual int GetMode() = 0;
+    virtual void SetAthleteTimer(int low, int high, int mode) = 0;
+    virtual void SendMessageLines(int first, int count, int section) = 0;
+    virtual void SetMessagePending(const uint8_t* pending) = 0;
+    virtual void SetNextAthlete(int reference) = 0;
+    virtual void SetAttemptOverride(int number) = 0;
+    virtual KSparseArray* GetSection(int number) = 0;
+    virtual void Close() = 0;
+    virtual void SendInitialization() = 0;
+    virtual void SendSection(int number) = 0;
+    virtual OVBPage* GetPageItem() = 0;
+    virtual void SetPageItem(OVBPage* page) = 0;
+
+    // ---- Host side: written by the host inside its cycle, under the host mutex. ----
+    uint32_t m_hostTick = 0;
+    uint8_t m_initRequested = 0;
+    uint8_t m_messagePending = 0;
+    CVXEvent* m_event = nullptr;
+    CVXRound* m_round = nullptr;
+    CVXFlight* m_flight = nullptr;
+    CSortedArray<int> m_athleteRefs;
+    KRInt* m_resultsModeNode = nullptr;
+    KRInt* m_resultsAllowNode = nullptr;
+    KRBool* m_athleteTimerNode = nullptr;
+    // ---- End of the host side. ----
+};
