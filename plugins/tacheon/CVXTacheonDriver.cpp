@@ -201,8 +201,9 @@ std::string_view CVXTacheonDriver::Received() const
 
 int CVXTacheonDriver::PowerOn()
 {
+    // Only the models with a wake-up command are woken.
     const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType);
-    if (!model || (m_laserType != 0 && m_laserType != 3))
+    if (!model || model->powerOn.empty())
         return 0;
     auto askAndRead = [&](std::string_view command) {
         SendCommand(command);
@@ -342,8 +343,9 @@ int CVXTacheonDriver::ReadAngle(int* count, char* complete, char* ok, int* angle
 
 int CVXTacheonDriver::QueryUnits()
 {
-    if (m_laserType == 3)
-        SendCommand(tacheon::ModelOf(3)->unitsQuery);
+    const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType);
+    if (model && !model->unitsQuery.empty())
+        SendCommand(model->unitsQuery);
     ClearReceiveBuffer();
     return 0;
 }
@@ -352,7 +354,9 @@ int CVXTacheonDriver::ReadUnits(int units, int* count, char* complete, char* ok)
 {
     if (count)
         *count = m_count;
-    if (m_laserType != 3) {
+    // A model that is not asked for its units has nothing to read.
+    const tacheon::TacheonModel* model = tacheon::ModelOf(m_laserType);
+    if (!model || model->unitsQuery.empty()) {
         SetFlag(complete, true);
         SetFlag(ok, true);
         return 0;

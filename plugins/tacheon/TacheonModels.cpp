@@ -13,18 +13,25 @@ using namespace std::string_view_literals;
 #define DC2 "\x12"
 
 constexpr TacheonModel kModels[kModelCount] = {
-    {"Leica TCRA703"sv, 15, "g\r"sv, ""sv, ""sv, ""sv, ""sv, "a\r"sv, "o\r"sv, "b\r"sv, true},
-    {"Pentax DA-020F"sv, 0, "b"sv, "e"sv, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv, true},
-    {"Pentax PCS215/225/R-315"sv, 0, "b"sv, "e"sv, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv, true},
+    // Type 0 reads its angle over the encoder link: its angle reply is never complete here.
+    {"Leica TCRA703"sv, 15, "g\r"sv, ""sv, ""sv, ""sv, ""sv, "a\r"sv, "o\r"sv, "b\r"sv, true, ParseLeicaWord31,
+     NoAngleReply, NoUnitsCheck},
+    {"Pentax DA-020F"sv, 0, "b"sv, "e"sv, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv, true, ParsePentaxDistance,
+     ParsePentaxAngle, NoUnitsCheck},
+    {"Pentax PCS215/225/R-315"sv, 0, "b"sv, "e"sv, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv, true, ParsePentaxDistance,
+     ParsePentaxAngle, NoUnitsCheck},
     {"Leica TPS300/700"sv, 0, "GET/M/WI32\r\n"sv, "GET/M/WI21\r\n"sv, ""sv, ""sv, "CONF/41\r\n"sv, "a\r\n"sv,
-     "SET/36/1\r\n"sv, "b\r\n"sv, true},
-    {"Sokkia SCTx"sv, 0, "Eb\r\n"sv, "Ee\r\n"sv, DC2 "\r\n"sv, ""sv, ""sv, ""sv, ""sv, ""sv, true},
+     "SET/36/1\r\n"sv, "b\r\n"sv, true, ParseGsiDistance, ParseGsiAngle, ParseGsiUnits},
+    {"Sokkia SCTx"sv, 0, "Eb\r\n"sv, "Ee\r\n"sv, DC2 "\r\n"sv, ""sv, ""sv, ""sv, ""sv, ""sv, true,
+     ParseSokkiaDistance, ParseSokkiaAngle, NoUnitsCheck},
     {"GoWin TKS-202"sv, 0, "C067" ETX "\r\n"sv, "C067" ETX "\r\n"sv, ACK "006" ETX "\r\n"sv,
-     ACK "006" ETX "\r\n"sv, ""sv, ""sv, ""sv, ""sv, false},
-    {"Sokkia SET5x"sv, 0, "Eb\r\n"sv, "Ee\r\n"sv, DC2 "\r\n"sv, ""sv, ""sv, ""sv, ""sv, ""sv, true},
+     ACK "006" ETX "\r\n"sv, ""sv, ""sv, ""sv, ""sv, false, ParseStationDistance, ParseStationAngle, NoUnitsCheck},
+    {"Sokkia SET5x"sv, 0, "Eb\r\n"sv, "Ee\r\n"sv, DC2 "\r\n"sv, ""sv, ""sv, ""sv, ""sv, ""sv, true,
+     ParseSokkiaDistance, ParseSokkiaAngle, NoUnitsCheck},
     {"South Station NTS-352R"sv, 0, "C067" ETX "\r\n"sv, "C067" ETX "\r\n"sv, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv,
-     false},
-    {"Mato MTS-602R"sv, 0, DC1 "\r\n"sv, DC1 "\r\n"sv, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv, false},
+     false, ParseStationDistance, ParseStationAngle, NoUnitsCheck},
+    {"Mato MTS-602R"sv, 0, DC1 "\r\n"sv, DC1 "\r\n"sv, ""sv, ""sv, ""sv, ""sv, ""sv, ""sv, false, ParseMatoDistance,
+     ParseMatoAngle, NoUnitsCheck},
 };
 
 #undef ETX

@@ -1,7 +1,10 @@
-// The nine total-station models: names, type flags and the command bytes the driver sends to each.
+// The nine total-station models: names, type flags, the command bytes the driver sends to each and
+// the rules its replies are read with.
 #pragma once
 
 #include <string_view>
+
+#include "plugins/tacheon/TacheonReplies.h"
 
 namespace tacheon {
 
@@ -21,6 +24,10 @@ struct TacheonModel {
     std::string_view powerOnNext;  // sent after a wake-up that was answered
     std::string_view clear;        // clear the instrument (sent five times in one write)
     bool sendsText;                // whether free texts go to the instrument
+    // Reply rules.
+    ReplyResult (*parseDistance)(std::string_view text, int units);
+    ReplyResult (*parseAngle)(std::string_view text);
+    ReplyResult (*parseUnits)(std::string_view text, int units);
 };
 
 // Null for a type outside 0..8.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugins/api/CVXTacheon.h"
+#include "plugins/tacheon/TacheonModels.h"
 
 namespace tacheon {
 
@@ -125,6 +126,8 @@ bool LeadsWith31(std::string_view word)
     return width > 0 && v == 31;
 }
 
+} // namespace
+
 // The slope-distance word "31..u+dddddddd": units digit at the sixth character, data from the eighth.
 // The result is the distance the word holds, in metres or inches.
 ReplyResult ParseLeicaWord31(std::string_view text, int units)
@@ -168,6 +171,8 @@ ReplyResult ParseLeicaWord31(std::string_view text, int units)
     return r;
 }
 
+namespace {
+
 // ---- types 1 and 2 ------------------------------------------------------------------------------
 
 // "+fffff.dddd" at pos: metres as written, or feet turned into inches.
@@ -204,6 +209,8 @@ bool ReadPentaxNumber(std::string_view text, size_t pos, bool imperial, double* 
     *out = negative ? -value : value;
     return true;
 }
+
+} // namespace
 
 ReplyResult ParsePentaxDistance(std::string_view text, int units)
 {
@@ -251,6 +258,8 @@ ReplyResult ParsePentaxDistance(std::string_view text, int units)
     return r;
 }
 
+namespace {
+
 // Sign position, 4 degree digits, separator, 2 minute digits, separator, 2 second digits.
 bool ReadPentaxAngle(std::string_view text, size_t pos, int* out)
 {
@@ -262,6 +271,8 @@ bool ReadPentaxAngle(std::string_view text, size_t pos, int* out)
     *out = static_cast<int>(text[pos] == '-' ? -angle : angle);
     return true;
 }
+
+} // namespace
 
 ReplyResult ParsePentaxAngle(std::string_view text)
 {
@@ -283,6 +294,8 @@ ReplyResult ParsePentaxAngle(std::string_view text)
     return r;
 }
 
+namespace {
+
 // ---- type 3 -------------------------------------------------------------------------------------
 
 // An error reply "@?158..." (tilt) or any other "@" reply.
@@ -301,6 +314,8 @@ const std::string_view* FindWord(const std::vector<std::string_view>& words, std
             return &w;
     return nullptr;
 }
+
+} // namespace
 
 ReplyResult ParseGsiDistance(std::string_view text, int units)
 {
@@ -324,6 +339,7 @@ ReplyResult ParseGsiDistance(std::string_view text, int units)
     return r;
 }
 
+
 ReplyResult ParseGsiAngle(std::string_view text)
 {
     ReplyResult r;
@@ -339,6 +355,7 @@ ReplyResult ParseGsiAngle(std::string_view text)
     r.ok = true;
     return r;
 }
+
 
 ReplyResult ParseGsiUnits(std::string_view text, int units)
 {
@@ -358,6 +375,8 @@ ReplyResult ParseGsiUnits(std::string_view text, int units)
     return r;
 }
 
+namespace {
+
 // ---- types 4 and 6 ------------------------------------------------------------------------------
 
 // The field after the fourth comma from `pos`, up to the next comma or line end.
@@ -376,6 +395,8 @@ bool FifthField(std::string_view text, size_t pos, size_t* start, size_t* end)
     *end = stop == std::string_view::npos ? text.size() : stop;
     return true;
 }
+
+} // namespace
 
 ReplyResult ParseSokkiaDistance(std::string_view text, int units)
 {
@@ -431,6 +452,8 @@ ReplyResult ParseSokkiaDistance(std::string_view text, int units)
     return r;
 }
 
+namespace {
+
 // "ddd.mmss" -> arc-seconds.
 bool ReadSokkiaAngle(std::string_view field, int* out)
 {
@@ -443,6 +466,8 @@ bool ReadSokkiaAngle(std::string_view field, int* out)
     *out = static_cast<int>(d * 3600 + m * 60 + s);
     return true;
 }
+
+} // namespace
 
 ReplyResult ParseSokkiaAngle(std::string_view text)
 {
@@ -475,6 +500,8 @@ ReplyResult ParseSokkiaAngle(std::string_view text)
     return r;
 }
 
+namespace {
+
 // ---- types 5 and 7 ------------------------------------------------------------------------------
 
 // Position right after the instrument's acknowledgement, or npos.
@@ -492,6 +519,8 @@ size_t FindStationTag(std::string_view text, size_t from)
         p = text.find('?', from);
     return p;
 }
+
+} // namespace
 
 ReplyResult ParseStationDistance(std::string_view text, int units)
 {
@@ -543,6 +572,7 @@ ReplyResult ParseStationDistance(std::string_view text, int units)
     return r;
 }
 
+
 ReplyResult ParseStationAngle(std::string_view text)
 {
     ReplyResult r;
@@ -562,6 +592,8 @@ ReplyResult ParseStationAngle(std::string_view text)
     return r;
 }
 
+namespace {
+
 // ---- type 8 -------------------------------------------------------------------------------------
 
 // "dddmmss" -> arc-seconds.
@@ -574,6 +606,8 @@ bool ReadMatoAngle(std::string_view token, int64_t* out)
     *out = d * 3600 + m * 60 + s;
     return true;
 }
+
+} // namespace
 
 ReplyResult ParseMatoDistance(std::string_view text, int units)
 {
@@ -595,6 +629,7 @@ ReplyResult ParseMatoDistance(std::string_view text, int units)
     return r;
 }
 
+
 ReplyResult ParseMatoAngle(std::string_view text)
 {
     ReplyResult r;
@@ -610,8 +645,6 @@ ReplyResult ParseMatoAngle(std::string_view text)
     return r;
 }
 
-} // namespace
-
 double QuarterRound(double fraction)
 {
     if (fraction < 0.25)
@@ -623,59 +656,36 @@ double QuarterRound(double fraction)
     return 0.75;
 }
 
-ReplyResult ParseDistanceReply(int type, std::string_view text, int units)
+ReplyResult NoAngleReply(std::string_view)
 {
-    switch (type) {
-    case 0:
-        return ParseLeicaWord31(text, units);
-    case 1:
-    case 2:
-        return ParsePentaxDistance(text, units);
-    case 3:
-        return ParseGsiDistance(text, units);
-    case 4:
-    case 6:
-        return ParseSokkiaDistance(text, units);
-    case 5:
-    case 7:
-        return ParseStationDistance(text, units);
-    case 8:
-        return ParseMatoDistance(text, units);
-    default:
-        return {};
-    }
+    return {};
 }
 
-ReplyResult ParseAngleReply(int type, std::string_view text)
+ReplyResult NoUnitsCheck(std::string_view, int)
 {
-    switch (type) {
-    case 1:
-    case 2:
-        return ParsePentaxAngle(text);
-    case 3:
-        return ParseGsiAngle(text);
-    case 4:
-    case 6:
-        return ParseSokkiaAngle(text);
-    case 5:
-    case 7:
-        return ParseStationAngle(text);
-    case 8:
-        return ParseMatoAngle(text);
-    default:
-        // Type 0 reads its angle elsewhere; its reply is never complete here.
-        return {};
-    }
-}
-
-ReplyResult ParseUnitsReply(int type, std::string_view text, int units)
-{
-    if (type == 3)
-        return ParseGsiUnits(text, units);
     ReplyResult r;
     r.complete = true;
     r.ok = true;
     return r;
+}
+
+ReplyResult ParseDistanceReply(int type, std::string_view text, int units)
+{
+    const TacheonModel* model = ModelOf(type);
+    return model ? model->parseDistance(text, units) : ReplyResult{};
+}
+
+ReplyResult ParseAngleReply(int type, std::string_view text)
+{
+    const TacheonModel* model = ModelOf(type);
+    return model ? model->parseAngle(text) : ReplyResult{};
+}
+
+ReplyResult ParseUnitsReply(int type, std::string_view text, int units)
+{
+    // A type outside the table has nothing to check either.
+    const TacheonModel* model = ModelOf(type);
+    return model ? model->parseUnits(text, units) : NoUnitsCheck(text, units);
 }
 
 } // namespace tacheon

@@ -28,7 +28,25 @@ struct ReplyResult {
 // Cuts a fraction of an inch down to the quarter: 0, 0.25, 0.5 or 0.75.
 double QuarterRound(double fraction);
 
-// units: 0 metric, anything else imperial.
+// The reply forms the models' table names. units: 0 metric, anything else imperial.
+ReplyResult ParseLeicaWord31(std::string_view text, int units);
+ReplyResult ParsePentaxDistance(std::string_view text, int units);
+ReplyResult ParsePentaxAngle(std::string_view text);
+ReplyResult ParseGsiDistance(std::string_view text, int units);
+ReplyResult ParseGsiAngle(std::string_view text);
+ReplyResult ParseGsiUnits(std::string_view text, int units);
+ReplyResult ParseSokkiaDistance(std::string_view text, int units);
+ReplyResult ParseSokkiaAngle(std::string_view text);
+ReplyResult ParseStationDistance(std::string_view text, int units);
+ReplyResult ParseStationAngle(std::string_view text);
+ReplyResult ParseMatoDistance(std::string_view text, int units);
+ReplyResult ParseMatoAngle(std::string_view text);
+// A model whose angle is not read from this link: never complete.
+ReplyResult NoAngleReply(std::string_view text);
+// A model without a units check: complete and accepted at once.
+ReplyResult NoUnitsCheck(std::string_view text, int units);
+
+// The reply rules of the model of that type; units: 0 metric, anything else imperial.
 ReplyResult ParseDistanceReply(int type, std::string_view text, int units);
 ReplyResult ParseAngleReply(int type, std::string_view text);
 ReplyResult ParseUnitsReply(int type, std::string_view text, int units);
