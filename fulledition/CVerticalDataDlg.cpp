@@ -409,133 +409,181 @@ void CVerticalDataDlg::EndAliveGroupsIfFew()
 
 void CVerticalDataDlg::RecordAttempt(Kind kind)
 {
+    AttemptCell cell;
+    if (!PickAttemptCell(kind, cell))
+        return;
+    AttemptUndo undo;
+    if (!PrepareAttemptRow(kind, cell, undo))
+        return;
+    CMark& mark = cell.athlete->m_marks[cell.height];
+    if (kind == Kind::Pass)
+        WritePass(cell, mark, undo);
+    else
+        WriteClearanceOrMiss(kind, cell, mark, undo);
+
+    m_pDoc->m_aliveAdvance = 1;
+    m_pDoc->m_upNextDirty = 1;
+    m_attemptRecorded = true;
+    ConfirmAliveGroupChange(cell, undo);
+    ShowRecordedAttempt(kind, cell);
+}
+
+bool CVerticalDataDlg::PickAttemptCell(Kind kind, AttemptCell& cell)
+{
     const CCellRange range = m_grid.GetSelectedCellRange();
     if (!range.IsValid() || !m_grid.IsValid(range.GetMinRow(), range.GetMinCol())) {
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
-        return;
+        return false;
     }
     if (AliveGroupsOn() && m_attemptRecorded) {
         ProgramAlert(u"AliveOneMark",
                      u"When configured to use 'Alive' groups, one mark at a time must be entered per athlete.",
                      MB_OK | MB_ICONWARNING);
-        return;
+        return false;
     }
     const int r = range.GetMinRow();
     const int c = range.GetMinCol();
     if (c == 0)
-        return;
+        return false;
+    // An attempt cell only after the one before it at this height was taken.
     if ((c == 2 && Index(r, 1) == NoAttemptParam) || (c == 3 && Index(r, 2) == NoAttemptParam))
-        return;
+        return false;
     const int h = static_cast<int>(Index(r, 0));
     CAthlete& athlete = Athlete();
     const bool jumpOff = IsJumpOff();
     if (kind == Kind::Clearance && athlete.HasAttemptCode(h, AttemptClear, 3))
-        return;
+        return false;
     if (athlete.IsEliminated() && !jumpOff)
-        return;
+        return false;
     if (h < athlete.m_marks.GetSize())
         for (int slot = 0; slot < c - 1; ++slot)
             if (athlete.m_marks[h].m_attempts[slot] == AttemptClear)
-                return;
-    bool appended = false;
-    if (Index(r, c) == NoAttemptParam && c == 1) {
+                return false;
+    cell = AttemptCell{&athlete, r, c, h, jumpOff};
+    return true;
+}
+
+bool CVerticalDataDlg::PrepareAttemptRow(Kind kind, const AttemptCell& cell, AttemptUndo& undo)
+{
+    CAthlete& athlete = *cell.athlete;
+    if (Index(cell.row, cell.col) == NoAttemptParam && cell.col == 1) {
         athlete.m_marks.Add(CMark());
-        appended = true;
-        SetParam(r, c, static_cast<uint32_t>(h));
+        undo.appended = true;
+        SetParam(cell.row, cell.col, static_cast<uint32_t>(cell.height));
     }
     // The row names a height the athlete has no entry for.
-    if (h >= athlete.m_marks.GetSize())
-        return;
-    int insertedRow = -1;
-    if (kind == Kind::Clearance && !jumpOff) {
-        insertedRow = m_grid.InsertRow(CString());
-        m_grid.SetItemData(insertedRow, 0, h + 1);
+    if (cell.height >= athlete.m_marks.GetSize())
+        return false;
+    // A clearance opens the row of the next height.
+    if (kind == Kind::Clearance && !cell.jumpOff) {
+        undo.insertedRow = m_grid.InsertRow(CString());
+        m_grid.SetItemData(undo.insertedRow, 0, cell.height + 1);
         for (int col = 1; col < 4; ++col)
-            m_grid.SetItemData(insertedRow, col, NoAttemptParam);
+            m_grid.SetItemData(undo.insertedRow, col, NoAttemptParam);
     }
     if (athlete.m_status == StatusSuspended)
         athlete.m_status = StatusCompeting;
+    return true;
+}
 
-    CMark& mark = athlete.m_marks[h];
-    std::vector<int> slotsSet;
+void CVerticalDataDlg::WriteClearanceOrMiss(Kind kind, const AttemptCell& cell, CMark& mark, AttemptUndo& undo)
+{
+    CAthlete& athlete = *cell.athlete;
+    const bool jumpOff = cell.jumpOff;
+    const int c = cell.col;
+    undo.slotsSet.push_back(c - 1);
     if (kind == Kind::Clearance) {
         mark.m_attempts[c - 1] = AttemptClear;
-        slotsSet.push_back(c - 1);
-        LogAttempt(h, c, u"O");
+        LogAttempt(cell.height, c, u"O");
         if (Flight().m_useQualifyingMark)
             m_pDoc->UpdateQualifiedStatus(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
         if (jumpOff)
             athlete.m_status = StatusCompeting;
-    } else if (kind == Kind::Miss) {
+    } else {
         mark.m_attempts[c - 1] = AttemptMiss;
-        slotsSet.push_back(c - 1);
-        LogAttempt(h, c, u"X");
+        LogAttempt(cell.height, c, u"X");
         if (!jumpOff && athlete.IsEliminated())
             athlete.m_status = StatusFinished;
-    } else {
-        bool wholeHeight;
-        const int rulebook = ConfigInt(u"\\General\\Rulebook", 0);
-        if (rulebook == 2 || rulebook == 1) {
-            wholeHeight = c != 3;
-            if (wholeHeight)
-                AfxMessageBox(ConfigText(u"\\Strings\\Prompts\\RulePassHeight",
-                                         u"Due to the current rulebook settings, if the athlete passes this attempt, "
-                                         u"they will not be allowed to jump again at the current bar height.  Do you "
-                                         u"wish to Pass the entire height?"),
-                              MB_OK);
-        } else if (c == 3) {
-            wholeHeight = true;
-        } else {
-            CVerticalPassPromptDlg prompt(this);
-            prompt.DoModal();
-            wholeHeight = prompt.m_pressed != CVerticalPassPromptDlg::IdAttempt;
-        }
-        if (athlete.m_status == StatusSuspended)
-            athlete.m_status = StatusCompeting;
-        if (wholeHeight) {
-            for (int slot = 0; slot < 3; ++slot) {
-                if (mark.m_attempts[slot] != 0)
-                    continue;
-                mark.m_attempts[slot] = AttemptPass;
-                slotsSet.push_back(slot);
-                LogAttempt(h, slot + 1, u"P");
-                SetParam(r, slot + 1, static_cast<uint32_t>(h));
-            }
-        } else {
-            mark.m_attempts[c - 1] = AttemptPass;
-            slotsSet.push_back(c - 1);
-            LogAttempt(h, c, u"P");
-        }
     }
+}
 
-    m_pDoc->m_aliveAdvance = 1;
-    m_pDoc->m_upNextDirty = 1;
-    m_attemptRecorded = true;
-    if (AliveGroupsOn() &&
-        (athlete.HasAttemptCode(h, AttemptClear, 3) || athlete.AttemptsAtHeight(h) == 3 || athlete.IsEliminated())) {
-        const int answer = ProgramAlert(u"AliveGroupChange", u"The mark entered will cause the 'alive' group to change.",
-                                        MB_OKCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL) {
-            m_pDoc->m_aliveAdvance = 0;
-            m_pDoc->m_upNextDirty = 0;
-            m_attemptRecorded = false;
-            if (athlete.IsEliminated())
-                athlete.m_status = StatusInAliveGroup;
-            bool firstSet = false;
-            for (int slot : slotsSet) {
-                athlete.m_marks[h].m_attempts[slot] = AttemptNotTaken;
-                SetParam(r, slot + 1, NoAttemptParam);
-                firstSet = firstSet || slot == 0;
-            }
-            if (appended && firstSet)
-                athlete.m_marks.RemoveAt(athlete.m_marks.GetSize() - 1);
-            if (insertedRow >= 0)
-                m_grid.DeleteRow(insertedRow);
-        } else {
-            EndAliveGroupsIfFew();
-        }
+bool CVerticalDataDlg::PassesWholeHeight(int col)
+{
+    const int rulebook = ConfigInt(u"\\General\\Rulebook", 0);
+    if (rulebook == 2 || rulebook == 1) {
+        const bool wholeHeight = col != 3;
+        if (wholeHeight)
+            AfxMessageBox(ConfigText(u"\\Strings\\Prompts\\RulePassHeight",
+                                     u"Due to the current rulebook settings, if the athlete passes this attempt, "
+                                     u"they will not be allowed to jump again at the current bar height.  Do you "
+                                     u"wish to Pass the entire height?"),
+                          MB_OK);
+        return wholeHeight;
     }
+    if (col == 3)
+        return true;
+    CVerticalPassPromptDlg prompt(this);
+    prompt.DoModal();
+    return prompt.m_pressed != CVerticalPassPromptDlg::IdAttempt;
+}
 
+void CVerticalDataDlg::WritePass(const AttemptCell& cell, CMark& mark, AttemptUndo& undo)
+{
+    const bool wholeHeight = PassesWholeHeight(cell.col);
+    CAthlete& athlete = *cell.athlete;
+    if (athlete.m_status == StatusSuspended)
+        athlete.m_status = StatusCompeting;
+    if (!wholeHeight) {
+        mark.m_attempts[cell.col - 1] = AttemptPass;
+        undo.slotsSet.push_back(cell.col - 1);
+        LogAttempt(cell.height, cell.col, u"P");
+        return;
+    }
+    for (int slot = 0; slot < 3; ++slot) {
+        if (mark.m_attempts[slot] != 0)
+            continue;
+        mark.m_attempts[slot] = AttemptPass;
+        undo.slotsSet.push_back(slot);
+        LogAttempt(cell.height, slot + 1, u"P");
+        SetParam(cell.row, slot + 1, static_cast<uint32_t>(cell.height));
+    }
+}
+
+void CVerticalDataDlg::ConfirmAliveGroupChange(const AttemptCell& cell, const AttemptUndo& undo)
+{
+    CAthlete& athlete = *cell.athlete;
+    const int h = cell.height;
+    if (!AliveGroupsOn() ||
+        !(athlete.HasAttemptCode(h, AttemptClear, 3) || athlete.AttemptsAtHeight(h) == 3 || athlete.IsEliminated()))
+        return;
+    const int answer = ProgramAlert(u"AliveGroupChange", u"The mark entered will cause the 'alive' group to change.",
+                                    MB_OKCANCEL | MB_ICONQUESTION);
+    if (answer != IDCANCEL) {
+        EndAliveGroupsIfFew();
+        return;
+    }
+    // Cancelled: the attempt is taken back whole.
+    m_pDoc->m_aliveAdvance = 0;
+    m_pDoc->m_upNextDirty = 0;
+    m_attemptRecorded = false;
+    if (athlete.IsEliminated())
+        athlete.m_status = StatusInAliveGroup;
+    bool firstSet = false;
+    for (int slot : undo.slotsSet) {
+        athlete.m_marks[h].m_attempts[slot] = AttemptNotTaken;
+        SetParam(cell.row, slot + 1, NoAttemptParam);
+        firstSet = firstSet || slot == 0;
+    }
+    if (undo.appended && firstSet)
+        athlete.m_marks.RemoveAt(athlete.m_marks.GetSize() - 1);
+    if (undo.insertedRow >= 0)
+        m_grid.DeleteRow(undo.insertedRow);
+}
+
+void CVerticalDataDlg::ShowRecordedAttempt(Kind kind, const AttemptCell& cell)
+{
+    const bool jumpOff = cell.jumpOff;
+    CAthlete& athlete = *cell.athlete;
     m_pDoc->m_newMark = 1;
     Refresh(kind == Kind::Clearance, true);
     const int m = athlete.m_marks.GetSize();
@@ -548,7 +596,7 @@ void CVerticalDataDlg::RecordAttempt(Kind kind)
         else if (!jumpOff && m >= m_grid.GetRowCount())
             m_grid.EnsureVisible(m_grid.GetRowCount() - 1, 0);
     }
-    SelectCell(m > 0 ? m + HeaderRows - 1 : HeaderRows, c);
+    SelectCell(m > 0 ? m + HeaderRows - 1 : HeaderRows, cell.col);
 }
 
 void CVerticalDataDlg::OnClearance() { RecordAttempt(Kind::Clearance); }

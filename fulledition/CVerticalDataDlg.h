@@ -91,7 +91,32 @@ public:
 
 private:
     enum class Kind { Clearance, Miss, Pass };
+    // The attempt cell chosen: its grid row and column (1..3), the height index and the athlete.
+    struct AttemptCell {
+        CAthlete* athlete = nullptr;
+        int row = 0;
+        int col = 0;
+        int height = 0;
+        bool jumpOff = false;
+    };
+    // What a cancelled alive-group change takes back.
+    struct AttemptUndo {
+        bool appended = false; // a mark was added for the height
+        int insertedRow = -1;  // the next height's row opened by a clearance
+        std::vector<int> slotsSet;
+    };
     void RecordAttempt(Kind kind);
+    // False when the selection takes no attempt of this kind (the official is told where needed).
+    bool PickAttemptCell(Kind kind, AttemptCell& cell);
+    // The mark and grid row the attempt goes into; false when the row names no height of the athlete.
+    bool PrepareAttemptRow(Kind kind, const AttemptCell& cell, AttemptUndo& undo);
+    void WriteClearanceOrMiss(Kind kind, const AttemptCell& cell, CMark& mark, AttemptUndo& undo);
+    // Whether a pass covers the whole height: the rulebook decides, or the official is asked.
+    bool PassesWholeHeight(int col);
+    void WritePass(const AttemptCell& cell, CMark& mark, AttemptUndo& undo);
+    // With alive groups, a mark that changes the group is confirmed or taken back.
+    void ConfirmAliveGroupChange(const AttemptCell& cell, const AttemptUndo& undo);
+    void ShowRecordedAttempt(Kind kind, const AttemptCell& cell);
     void LogAttempt(int height, int attempt, const char16_t* text);
     bool IsJumpOff() { return Flight().IsJumpOff(); }
     bool AliveGroupsOn() { return Flight().m_vertical.m_aliveGroupSize != NoAliveGroup; }
