@@ -18,6 +18,7 @@
 #include "model/JumpBoards.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
@@ -73,6 +74,7 @@ TEST_F(FltkDataScreenKeys, EnterAndEscNeverCloseEitherScreen)
     vxtest::XClient input;
     ASSERT_TRUE(input.Open()) << input.Error();
     CFltkBackend backend;
+    InstallResultsServices();
 
     struct Case {
         const char* name;

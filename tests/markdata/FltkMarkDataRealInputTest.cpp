@@ -23,6 +23,7 @@
 #include "platform/CWinApp.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkBackend.h"
+#include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
@@ -117,6 +118,7 @@ class FltkMarkDataRealInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        InstallResultsServices();
         vxtest::UseDataFolderIn(m_dir);
         app.SetProfilePath((m_dir / "profile").string());
         vxtest::LoadDefaultConfig();
