@@ -53,7 +53,6 @@ public:
     CString m_chosen;
     CString m_title;
     UINT m_flags;
-    CString m_displayName;
 };
 
 // The browser window itself (a tree of folders, an optional edit box and status line, OK and

@@ -42,9 +42,6 @@ public:
     virtual CSize ScreenSize() = 0;
     virtual int ScreenDpi() { return 96; }
 
-    // Folder chooser: true with the chosen folder, false when cancelled.
-    virtual bool BrowseForFolder(CWnd* owner, const CString& caption, const CString& title, const CString& initial,
-                                 CString& chosen) = 0;
     virtual void SetWaitCursor(bool /*on*/) {}
     // Size of a line of text in a font (the headless backend estimates it from the font height).
     virtual CSize TextExtent(const CString& text, int pixelHeight, bool bold)

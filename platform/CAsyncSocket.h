@@ -34,7 +34,6 @@ public:
     int Receive(void* bytes, int length, int flags = 0);
     virtual void Close();
     bool IsOpen() const { return m_socket >= 0; }
-    bool IsConnecting() const { return m_connecting; }
     // True while PumpNotifications is delivering: the socket must not be deleted now.
     bool InNotification() const { return m_pumping; }
 

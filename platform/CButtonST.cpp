@@ -29,33 +29,6 @@ COLORREF CButtonST::GetColor(int index) const
     return index >= 0 && index < BTNST_MAX_COLORS ? m_colors[index] : CLR_DEFAULT;
 }
 
-void CButtonST::SetDefaultColors(bool)
-{
-    for (auto& c : m_colors)
-        c = CLR_DEFAULT;
-    Changed(ChangeColour);
-}
-
-void CButtonST::SetFlat(bool flat, bool)
-{
-    m_flat = flat;
-    Changed(ChangeState);
-}
-
-void CButtonST::SetAlign(int align, bool)
-{
-    m_align = align;
-    Changed(ChangeState);
-}
-
-void CButtonST::SetTooltipText(const CString& text) { m_tooltip = text; }
-
-void CButtonST::DrawBorder(bool on, bool)
-{
-    m_border = on;
-    Changed(ChangeState);
-}
-
 COLORREF CButtonST::CurrentBackground(bool mouseInside) const
 {
     if (GetFocus() == this && m_colors[BTNST_COLOR_BK_FOCUS] != CLR_DEFAULT)

@@ -15,7 +15,6 @@ public:
         BTNST_COLOR_FG_FOCUS = 5,
         BTNST_MAX_COLORS = 6,
     };
-    enum Align { ST_ALIGN_HORIZ = 0, ST_ALIGN_VERT = 1, ST_ALIGN_HORIZ_RIGHT = 2, ST_ALIGN_OVERLAP = 3 };
 
     CButtonST();
     WndKind Kind() const override { return WndKind::IconButton; }
@@ -25,22 +24,10 @@ public:
     int GetIcon() const { return m_iconIn; }
     void SetColor(int index, COLORREF colour, bool repaint = true);
     COLORREF GetColor(int index) const;
-    void SetDefaultColors(bool repaint = true);
-    void SetFlat(bool flat = true, bool repaint = true);
-    bool IsFlat() const { return m_flat; }
-    void SetAlign(int align, bool repaint = true);
-    int GetAlign() const { return m_align; }
-    void SetTooltipText(const CString& text);
-    CString GetTooltipText() const { return m_tooltip; }
-    void DrawBorder(bool on = true, bool repaint = true);
     // Background colour for what the button shows now (focused or not; hot when mouseInside).
     COLORREF CurrentBackground(bool mouseInside) const;
 
 private:
     int m_iconIn = 0, m_iconOut = 0;
     COLORREF m_colors[BTNST_MAX_COLORS];
-    bool m_flat = true;
-    bool m_border = true;
-    int m_align = ST_ALIGN_VERT;
-    CString m_tooltip;
 };

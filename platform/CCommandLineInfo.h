@@ -23,7 +23,6 @@ public:
 
     ShellCommand m_nShellCommand = FileNew;
     CString m_strFileName;
-    bool m_bShowSplash = true;
 
 protected:
     void ParseLast(bool isLast);

@@ -376,15 +376,6 @@ void CDialog::OnSysCommand(UINT id, LPARAM lParam)
 
 int CDialog::GetDefID() const { return m_defId; }
 
-void CDialog::SetDefID(int id)
-{
-    for (CWnd* c : m_children) {
-        if (c->Kind() == WndKind::PushButton || c->Kind() == WndKind::IconButton)
-            static_cast<CButton*>(c)->SetDefault(c->GetDlgCtrlID() == id);
-    }
-    m_defId = id;
-}
-
 void CDialog::GotoDlgCtrl(CWnd* ctl)
 {
     if (!ctl)
@@ -456,13 +447,6 @@ int CDialog::IsDlgButtonChecked(int id) const
     if (w && (w->Kind() == WndKind::CheckBox || w->Kind() == WndKind::RadioButton))
         return static_cast<CButton*>(w)->GetCheck();
     return 0;
-}
-
-void CDialog::CheckRadioButton(int first, int last, int check)
-{
-    for (int id = first; id <= last; ++id)
-        if (GetDlgItem(id))
-            CheckDlgButton(id, id == check ? BST_CHECKED : BST_UNCHECKED);
 }
 
 int CDialog::GetCheckedRadioButton(int first, int last) const
@@ -610,53 +594,4 @@ void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
         index = c->GetCurSel();
     else
         c->SetCurSel(index);
-}
-
-void DDX_CBString(CDataExchange* pDX, int id, CString& value)
-{
-    CWnd* w = pDX->PrepareCtrl(id);
-    if (!w || w->Kind() != WndKind::ComboBox)
-        return;
-    auto* c = static_cast<CComboBox*>(w);
-    if (pDX->m_bSaveAndValidate) {
-        value = c->GetWindowText();
-    } else {
-        int i = c->FindStringExact(-1, value);
-        if (i >= 0)
-            c->SetCurSel(i);
-        else
-            c->CWnd::SetWindowText(value);
-    }
-}
-
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index)
-{
-    CWnd* w = pDX->PrepareCtrl(id);
-    if (!w || w->Kind() != WndKind::ListBox)
-        return;
-    auto* l = static_cast<CListBox*>(w);
-    if (pDX->m_bSaveAndValidate)
-        index = l->GetCurSel();
-    else
-        l->SetCurSel(index);
-}
-
-void DDV_MaxChars(CDataExchange* pDX, const CString& value, int max)
-{
-    if (pDX->m_bSaveAndValidate && value.GetLength() > max) {
-        AfxMessageBox(CString::Formatted("Enter no more than %d characters.", max), MB_ICONEXCLAMATION);
-        pDX->Fail();
-    } else if (!pDX->m_bSaveAndValidate) {
-        if (CWnd* w = pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl); w && w->Kind() == WndKind::Edit)
-            static_cast<CEdit*>(w)->LimitText(max);
-    }
-}
-
-void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
-{
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
-        AfxMessageBox(CString::Formatted("Please enter an integer between %d and %d.", minVal, maxVal),
-                      MB_ICONEXCLAMATION);
-        pDX->Fail();
-    }
 }

@@ -89,14 +89,12 @@ public:
     void OnSysCommand(UINT id, LPARAM lParam) override;
 
     int GetDefID() const;
-    void SetDefID(int id);
     void GotoDlgCtrl(CWnd* ctl);
     void NextDlgCtrl();
     void PrevDlgCtrl();
 
     void CheckDlgButton(int id, int check);
     int IsDlgButtonChecked(int id) const;
-    void CheckRadioButton(int first, int last, int check);
     int GetCheckedRadioButton(int first, int last) const;
 
     // The menu loaded from the template's menu id, if any.
@@ -133,7 +131,3 @@ void DDX_Check(CDataExchange* pDX, int id, int& value);
 // value: index of the checked radio button in the group that starts with id, -1 for none.
 void DDX_Radio(CDataExchange* pDX, int id, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
-void DDX_CBString(CDataExchange* pDX, int id, CString& value);
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index);
-void DDV_MaxChars(CDataExchange* pDX, const CString& value, int max);
-void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);

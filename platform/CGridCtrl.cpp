@@ -212,15 +212,6 @@ bool CGridCtrl::SetColumnWidth(int col, int width)
 
 int CGridCtrl::GetColumnWidth(int col) const { return col >= 0 && col < m_cols ? m_colWidths[col] : 0; }
 
-bool CGridCtrl::SetRowHeight(int row, int height)
-{
-    if (row < 0 || row >= GetRowCount())
-        return false;
-    m_rowHeights[row] = std::max(0, height);
-    Changed(ChangeContent);
-    return true;
-}
-
 int CGridCtrl::GetRowHeight(int row) const { return row >= 0 && row < GetRowCount() ? m_rowHeights[row] : 0; }
 
 int CGridCtrl::GetVirtualWidth() const
@@ -229,14 +220,6 @@ int CGridCtrl::GetVirtualWidth() const
     for (int c : m_colWidths)
         w += c;
     return w;
-}
-
-int CGridCtrl::GetVirtualHeight() const
-{
-    int h = 0;
-    for (int r : m_rowHeights)
-        h += r;
-    return h;
 }
 
 void CGridCtrl::AutoSizeRow(int row)

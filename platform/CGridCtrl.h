@@ -32,7 +32,6 @@ public:
     int GetMinCol() const { return m_nMinCol; }
     int GetMaxRow() const { return m_nMaxRow; }
     int GetMaxCol() const { return m_nMaxCol; }
-    CCellID GetTopLeft() const { return {m_nMinRow, m_nMinCol}; }
     friend bool operator==(const CCellRange&, const CCellRange&) = default;
 
     int m_nMinRow = -1, m_nMinCol = -1, m_nMaxRow = -1, m_nMaxCol = -1;
@@ -106,16 +105,13 @@ public:
 
     bool SetColumnWidth(int col, int width);
     int GetColumnWidth(int col) const;
-    bool SetRowHeight(int row, int height);
     int GetRowHeight(int row) const;
     int GetVirtualWidth() const;
-    int GetVirtualHeight() const;
     // Each row as high as its tallest text in the grid's font.
     void AutoSizeRows();
     void AutoSizeRow(int row);
     // Spreads the spare client width over the columns so they fill the grid.
     void ExpandColumnsToFit(bool expandFixed = true);
-    void SetDefCellHeight(int h) { m_defRowHeight = h; }
 
     CCellRange GetSelectedCellRange() const { return m_selection; }
     void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint = false);
@@ -128,24 +124,15 @@ public:
     bool IsSelectable() const { return m_selectionEnabled; }
     // List mode: a click selects the whole row.
     void SetListMode(bool on = true) { m_listMode = on; }
-    bool GetListMode() const { return m_listMode; }
     void SetSingleRowSelection(bool on = true) { m_singleRow = on; }
     void SetEditable(bool on = true) { m_editable = on; }
     bool IsEditable() const { return m_editable; }
     void SetFixedRowSelection(bool) {}
     void SetFixedColumnSelection(bool) {}
     void SetGridLines(int) {}
-    void SetBkColor(COLORREF c) { m_bk = c; Changed(ChangeColour); }
-    COLORREF GetBkColor() const { return m_bk; }
-    void SetTextBkColor(COLORREF c) { m_textBk = c; Changed(ChangeColour); }
-    COLORREF GetTextBkColor() const { return m_textBk; }
-    void SetFixedBkColor(COLORREF c) { m_fixedBk = c; Changed(ChangeColour); }
-    COLORREF GetFixedBkColor() const { return m_fixedBk; }
 
     bool EnsureVisible(int row, int col);
-    int GetTopRow() const { return m_topRow; }
     void Refresh() { Changed(ChangeContent); }
-    bool RedrawCell(int, int) { Changed(ChangeContent); return true; }
     bool RedrawRow(int) { Changed(ChangeContent); return true; }
 
     // Cell under a point of the client area, or an invalid cell.
@@ -173,5 +160,4 @@ private:
     bool m_singleRow = false;
     bool m_editable = false;
     int m_topRow = 0;
-    COLORREF m_bk = CLR_DEFAULT, m_textBk = CLR_DEFAULT, m_fixedBk = CLR_DEFAULT;
 };

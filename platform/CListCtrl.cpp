@@ -16,18 +16,6 @@ int CListCtrl::InsertColumn(int col, const CString& heading, int format, int wid
     return col;
 }
 
-bool CListCtrl::DeleteColumn(int col)
-{
-    if (col < 0 || col >= GetColumnCount())
-        return false;
-    m_columns.erase(m_columns.begin() + col);
-    for (auto& r : m_rows)
-        if (static_cast<int>(r.texts.size()) > col)
-            r.texts.erase(r.texts.begin() + col);
-    Changed(ChangeContent);
-    return true;
-}
-
 CString CListCtrl::GetColumnText(int col) const
 {
     return col >= 0 && col < GetColumnCount() ? m_columns[col].text : CString();
@@ -53,8 +41,6 @@ int CListCtrl::InsertItem(int index, const CString& text)
     Row r;
     r.texts.push_back(text);
     m_rows.insert(m_rows.begin() + index, std::move(r));
-    if (m_mark >= index)
-        ++m_mark;
     Changed(ChangeContent);
     return index;
 }
@@ -87,25 +73,11 @@ CString CListCtrl::GetItemText(int item, int sub) const
     return sub < static_cast<int>(t.size()) ? t[sub] : CString();
 }
 
-bool CListCtrl::DeleteItem(int item)
-{
-    if (IsVirtual() || item < 0 || item >= static_cast<int>(m_rows.size()))
-        return false;
-    m_rows.erase(m_rows.begin() + item);
-    if (m_mark == item)
-        m_mark = -1;
-    else if (m_mark > item)
-        --m_mark;
-    Changed(ChangeContent);
-    return true;
-}
-
 bool CListCtrl::DeleteAllItems()
 {
     m_rows.clear();
     m_virtualCount = 0;
     m_virtualState.clear();
-    m_mark = -1;
     m_top = 0;
     Changed(ChangeContent);
     return true;
@@ -119,8 +91,6 @@ void CListCtrl::SetItemCount(int count)
         return;
     m_virtualCount = std::max(0, count);
     m_virtualState.resize(m_virtualCount, 0);
-    if (m_mark >= m_virtualCount)
-        m_mark = -1;
     Changed(ChangeContent);
 }
 
@@ -190,22 +160,6 @@ int CListCtrl::GetNextItem(int start, UINT flags) const
     return -1;
 }
 
-UINT CListCtrl::GetSelectedCount() const
-{
-    UINT n = 0;
-    for (int i = 0; i < GetItemCount(); ++i)
-        if (StateOf(i) & LVIS_SELECTED)
-            ++n;
-    return n;
-}
-
-int CListCtrl::SetSelectionMark(int item)
-{
-    int old = m_mark;
-    m_mark = item;
-    return old;
-}
-
 bool CListCtrl::EnsureVisible(int item, bool)
 {
     if (item < 0 || item >= GetItemCount())
@@ -237,7 +191,6 @@ bool CListCtrl::UserClick(int item, int sub, bool toggle)
                     SetState(i, 0, LVIS_SELECTED | LVIS_FOCUSED, true);
             SetState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, true);
         }
-        m_mark = item;
     }
     Changed(ChangeState);
     NMITEMACTIVATE nm;

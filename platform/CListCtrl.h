@@ -56,7 +56,6 @@ public:
     bool IsVirtual() const { return (m_style & LVS_OWNERDATA) != 0; }
 
     int InsertColumn(int col, const CString& heading, int format = LVCFMT_LEFT, int width = -1);
-    bool DeleteColumn(int col);
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     CString GetColumnText(int col) const;
     int GetColumnWidth(int col) const;
@@ -66,24 +65,16 @@ public:
     bool SetItemText(int item, int sub, const CString& text);
     // In virtual mode the text comes from the parent (LVN_GETDISPINFO).
     CString GetItemText(int item, int sub) const;
-    bool DeleteItem(int item);
     bool DeleteAllItems();
     int GetItemCount() const;
     // Virtual mode: the number of items the parent provides.
     void SetItemCount(int count);
-    void SetItemCountEx(int count, DWORD flags = 0) { (void)flags; SetItemCount(count); }
     bool SetItemData(int item, DWORD_PTR data);
     DWORD_PTR GetItemData(int item) const;
     bool SetItemState(int item, UINT state, UINT mask);
     UINT GetItemState(int item, UINT mask) const;
     int GetNextItem(int start, UINT flags) const;
-    UINT GetSelectedCount() const;
-    int GetSelectionMark() const { return m_mark; }
-    int SetSelectionMark(int item);
     bool EnsureVisible(int item, bool partialOk = false);
-    int GetTopIndex() const { return m_top; }
-    DWORD SetExtendedStyle(DWORD style) { DWORD old = m_exStyle; m_exStyle = style; return old; }
-    DWORD GetExtendedStyle() const { return m_exStyle; }
 
     // The user clicks a row: the selection becomes that row (toggle with Ctrl in multi-selection
     // lists), LVN_ITEMCHANGED for each changed row, then NM_CLICK.
@@ -108,7 +99,5 @@ private:
     std::vector<Row> m_rows;
     std::vector<UINT> m_virtualState;
     int m_virtualCount = 0;
-    int m_mark = -1;
     int m_top = 0;
-    DWORD m_exStyle = 0;
 };

@@ -56,16 +56,6 @@ bool CMenu::AppendPopup(const CString& text, std::unique_ptr<CMenu> popup)
     return true;
 }
 
-int CMenu::GetMenuItemID(int pos) const
-{
-    if (pos < 0 || pos >= GetMenuItemCount())
-        return -1;
-    const Item& it = m_items[pos];
-    if (it.popup)
-        return -1;
-    return static_cast<int>(it.id);
-}
-
 CMenu* CMenu::GetSubMenu(int pos) const
 {
     if (pos < 0 || pos >= GetMenuItemCount())
@@ -143,16 +133,6 @@ bool CMenu::ModifyMenu(UINT idOrPos, UINT flags, UINT newId, const CString& text
         it->id = newId;
     it->text = text;
     it->flags = (it->flags & MF_POPUP) | (flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR));
-    Touch();
-    return true;
-}
-
-bool CMenu::SetMenuItemText(UINT id, const CString& text)
-{
-    Item* it = FindItem(id);
-    if (!it)
-        return false;
-    it->text = text;
     Touch();
     return true;
 }

@@ -33,15 +33,10 @@ public:
 
     CMenu() = default;
     bool LoadMenu(int resourceId);
-    bool CreateMenu() { m_items.clear(); return true; }
-    bool CreatePopupMenu() { m_items.clear(); return true; }
     bool AppendMenu(UINT flags, UINT id = 0, const CString& text = CString());
     bool AppendPopup(const CString& text, std::unique_ptr<CMenu> popup);
-    bool DestroyMenu() { m_items.clear(); return true; }
 
     int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
-    // Command id of the item at a position; 0 for a separator, -1 for a popup.
-    int GetMenuItemID(int pos) const;
     CMenu* GetSubMenu(int pos) const;
     CString GetMenuString(UINT idOrPos, UINT flags) const;
     UINT GetMenuState(UINT idOrPos, UINT flags) const;
@@ -49,7 +44,6 @@ public:
     UINT EnableMenuItem(UINT idOrPos, UINT flags);
     UINT CheckMenuItem(UINT idOrPos, UINT flags);
     bool ModifyMenu(UINT idOrPos, UINT flags, UINT newId, const CString& text);
-    bool SetMenuItemText(UINT id, const CString& text);
 
     // Finds an item by command anywhere below this menu.
     Item* FindItem(UINT id, CMenu** owner = nullptr, int* pos = nullptr);

@@ -40,25 +40,6 @@ bool CToolBar::LoadToolBar(int resourceId)
     return true;
 }
 
-bool CToolBar::SetButtons(const std::vector<UINT>& ids)
-{
-    m_buttons.clear();
-    for (UINT id : ids) {
-        Button b;
-        b.id = id;
-        m_buttons.push_back(b);
-    }
-    Changed(ChangeContent);
-    return true;
-}
-
-void CToolBar::SetSizes(CSize button, CSize image)
-{
-    m_buttonSize = button;
-    m_imageSize = image;
-    Changed(ChangeContent);
-}
-
 UINT CToolBar::GetItemID(int index) const
 {
     return index >= 0 && index < GetCount() ? m_buttons[index].id : 0;

@@ -42,19 +42,15 @@ public:
 
     bool CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, UINT id = AFX_IDW_TOOLBAR);
     bool LoadToolBar(int resourceId);
-    bool SetButtons(const std::vector<UINT>& ids);
-    void SetSizes(CSize button, CSize image);
     int GetCount() const { return static_cast<int>(m_buttons.size()); }
     UINT GetItemID(int index) const;
     int CommandToIndex(UINT id) const;
     const std::vector<Button>& Buttons() const { return m_buttons; }
     const Button* FindButton(UINT id) const;
-    CSize ButtonSize() const { return m_buttonSize; }
     CSize ImageSize() const { return m_imageSize; }
 
     DWORD GetBarStyle() const { return m_barStyle; }
     void SetBarStyle(DWORD style);
-    bool IsDocked() const { return (m_barStyle & CBRS_ALIGN_ANY) != 0; }
     // The side a docked bar sits on (one CBRS_ALIGN_ bit, 0 when not docked): a bar allowed on
     // several sides takes the first of top, bottom, left, right.
     DWORD DockedSide() const;

@@ -65,25 +65,6 @@ HTREEITEM CTreeCtrl::InsertItem(const CString& text, int image, int selectedImag
     return h;
 }
 
-bool CTreeCtrl::DeleteItem(HTREEITEM item)
-{
-    if (item == TVI_ROOT)
-        return DeleteAllItems();
-    if (!Contains(item))
-        return false;
-    bool lostSelection = false;
-    for (const TreeNode* n = m_selected; n; n = n->parent)
-        if (n == item)
-            lostSelection = true;
-    if (lostSelection)
-        m_selected = nullptr;
-    auto& kids = item->parent->children;
-    kids.erase(std::remove_if(kids.begin(), kids.end(), [item](const auto& p) { return p.get() == item; }),
-               kids.end());
-    Changed(ChangeContent);
-    return true;
-}
-
 bool CTreeCtrl::DeleteAllItems()
 {
     m_root.children.clear();
@@ -197,8 +178,6 @@ bool CTreeCtrl::Expand(HTREEITEM item, UINT code)
     return true;
 }
 
-bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return Contains(item) && !item->children.empty(); }
-
 UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const
 {
     if (!Contains(item))
@@ -247,20 +226,6 @@ bool CTreeCtrl::EnsureVisible(HTREEITEM item)
         n->expanded = true;
     Changed(ChangeContent);
     return true;
-}
-
-std::vector<HTREEITEM> CTreeCtrl::VisibleItems() const
-{
-    std::vector<HTREEITEM> out;
-    std::function<void(const TreeNode&)> walk = [&](const TreeNode& n) {
-        for (const auto& k : n.children) {
-            out.push_back(k.get());
-            if (k->expanded)
-                walk(*k);
-        }
-    };
-    walk(m_root);
-    return out;
 }
 
 HTREEITEM CTreeCtrl::FindItem(const CString& text) const

@@ -61,7 +61,6 @@ public:
     HTREEITEM InsertItem(const CString& text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
     HTREEITEM InsertItem(const CString& text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
                          HTREEITEM after = TVI_LAST);
-    bool DeleteItem(HTREEITEM item);
     bool DeleteAllItems();
     HTREEITEM GetRootItem() const;
     HTREEITEM GetChildItem(HTREEITEM item) const;
@@ -73,7 +72,6 @@ public:
     // Selects the item and tells the parent (TVN_SELCHANGING, TVN_SELCHANGED).
     bool SelectItem(HTREEITEM item);
     bool Expand(HTREEITEM item, UINT code);
-    bool ItemHasChildren(HTREEITEM item) const;
     UINT GetItemState(HTREEITEM item, UINT mask) const;
     CString GetItemText(HTREEITEM item) const;
     bool SetItemText(HTREEITEM item, const CString& text);
@@ -81,8 +79,6 @@ public:
     DWORD_PTR GetItemData(HTREEITEM item) const;
     unsigned GetCount() const;
     bool EnsureVisible(HTREEITEM item);
-    // Items whose parents are all expanded, in display order.
-    std::vector<HTREEITEM> VisibleItems() const;
     // Finds the first item with this text (depth first), or null.
     HTREEITEM FindItem(const CString& text) const;
     bool Contains(HTREEITEM item) const;

@@ -69,9 +69,8 @@ public:
     // parents, then to the window. mods: bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
     void DispatchKey(MSG msg, unsigned mods);
     // Only the PreTranslateMessage walk of a key message; true when a window took it. The
-    // modifiers stay set for GetKeyState until SetKeyMods changes them.
+    // modifiers stay set for GetKeyState until the next key changes them.
     bool PreTranslateKey(MSG& msg, unsigned mods);
-    void SetKeyMods(unsigned mods) { m_keyMods = mods; }
     // Shows the internal-error box (used when a handler throws).
     void ReportHandlerException();
 
@@ -104,7 +103,6 @@ public:
     CString GetProfileString(const CString& section, const CString& entry, const CString& def = CString());
     // Path of the store file (settable for tests).
     void SetProfilePath(const std::string& path) { m_profilePath = path; }
-    const std::string& ProfilePath() const { return m_profilePath; }
 
     void BeginWaitCursor();
     void EndWaitCursor();

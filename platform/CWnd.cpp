@@ -195,45 +195,6 @@ CString CWnd::GetDlgItemText(int id) const
     return w ? w->GetWindowText() : CString();
 }
 
-void CWnd::SetDlgItemInt(int id, int value, bool isSigned)
-{
-    if (isSigned)
-        SetDlgItemText(id, CString::Formatted("%d", value));
-    else
-        SetDlgItemText(id, CString::Formatted("%u", static_cast<unsigned>(value)));
-}
-
-int CWnd::GetDlgItemInt(int id, bool* ok, bool isSigned) const
-{
-    CString t = GetDlgItemText(id);
-    t.Trim();
-    std::string s = t.ToUtf8();
-    bool good = !s.empty();
-    long long v = 0;
-    size_t i = 0;
-    bool neg = false;
-    if (good && isSigned && (s[0] == '-' || s[0] == '+')) {
-        neg = s[0] == '-';
-        i = 1;
-    }
-    if (i >= s.size())
-        good = false;
-    for (; good && i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') {
-            good = false;
-            break;
-        }
-        v = v * 10 + (s[i] - '0');
-        if (v > 0xFFFFFFFFLL)
-            good = false;
-    }
-    if (ok)
-        *ok = good;
-    if (!good)
-        return 0;
-    return static_cast<int>(neg ? -v : v);
-}
-
 bool CWnd::ShowWindow(int cmd)
 {
     bool was = m_visible;
@@ -272,12 +233,6 @@ bool CWnd::EnableWindow(bool enable)
         Changed(ChangeEnabled);
     }
     return wasDisabled;
-}
-
-void CWnd::ModifyStyle(DWORD remove, DWORD add)
-{
-    m_style = (m_style & ~remove) | add;
-    Changed(ChangeState);
 }
 
 void CWnd::SetFont(const CFont* font, bool)

@@ -107,7 +107,6 @@ public:
     const std::vector<CWnd*>& Children() const { return m_children; }
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const { return m_id; }
-    void SetDlgCtrlID(int id) { m_id = id; }
     bool IsChild(const CWnd* wnd) const;
     // Gives a child window to another parent (it keeps its place in the new parent's client area).
     CWnd* SetParent(CWnd* parent);
@@ -118,11 +117,8 @@ public:
     virtual void SetWindowText(const CString& text);
     CString GetWindowText() const { return m_text; }
     void GetWindowText(CString& text) const { text = m_text; }
-    int GetWindowTextLength() const { return m_text.GetLength(); }
     void SetDlgItemText(int id, const CString& text);
     CString GetDlgItemText(int id) const;
-    void SetDlgItemInt(int id, int value, bool isSigned = true);
-    int GetDlgItemInt(int id, bool* ok = nullptr, bool isSigned = true) const;
 
     // State.
     bool ShowWindow(int cmd);
@@ -131,7 +127,6 @@ public:
     bool EnableWindow(bool enable = true);
     bool IsWindowEnabled() const { return m_enabled; }
     DWORD GetStyle() const { return m_style; }
-    void ModifyStyle(DWORD remove, DWORD add);
     void SetFont(const CFont* font, bool redraw = true);
     const CFont* GetFont() const;
     void SetIcon(int iconId, bool big);
@@ -236,7 +231,6 @@ protected:
     void MapUpdateRange(UINT first, UINT last, void (T::*fn)(CCmdUI*));
     template <class T>
     void MapMessage(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM));
-    void AddMapEntry(MsgMapEntry entry) { m_map.push_back(std::move(entry)); }
 
     // Copies the window state of a control being taken over (SubclassDlgItem).
     virtual void TakeOverFrom(CWnd& old);
@@ -357,7 +351,6 @@ public:
     virtual ~CCmdUI() = default;
     virtual void Enable(bool on = true) { m_enabled = on; m_enableChanged = true; }
     virtual void SetCheck(int check = 1) { m_check = check; m_checkChanged = true; }
-    virtual void SetRadio(bool on = true) { SetCheck(on ? 1 : 0); }
     virtual void SetText(const CString& text) { m_text = text; m_textChanged = true; }
 
     bool m_enabled = true;

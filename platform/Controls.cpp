@@ -189,15 +189,6 @@ void CEdit::ReplaceSel(const CString& text, bool)
     NotifyParentCommand(this, EN_CHANGE);
 }
 
-void CEdit::SetReadOnly(bool on)
-{
-    if (on)
-        m_style |= ES_READONLY;
-    else
-        m_style &= ~ES_READONLY;
-    Changed(ChangeState);
-}
-
 bool CEdit::Accepts(char16_t ch) const
 {
     if ((m_style & ES_NUMBER) && (ch < '0' || ch > '9'))
@@ -276,21 +267,6 @@ int CComboBox::InsertString(int index, const CString& text)
     return index;
 }
 
-int CComboBox::DeleteString(int index)
-{
-    if (index < 0 || index >= GetCount())
-        return CB_ERR;
-    m_items.erase(m_items.begin() + index);
-    if (m_sel == index) {
-        m_sel = -1;
-        m_text.Empty();
-    } else if (m_sel > index) {
-        --m_sel;
-    }
-    Changed(ChangeContent);
-    return GetCount();
-}
-
 void CComboBox::ResetContent()
 {
     m_items.clear();
@@ -318,11 +294,6 @@ void CComboBox::GetLBText(int index, CString& text) const { text = GetLBText(ind
 CString CComboBox::GetLBText(int index) const
 {
     return index >= 0 && index < GetCount() ? m_items[index].text : CString();
-}
-
-int CComboBox::GetLBTextLen(int index) const
-{
-    return index >= 0 && index < GetCount() ? m_items[index].text.GetLength() : CB_ERR;
 }
 
 int CComboBox::FindString(int startAfter, const CString& prefix) const
@@ -386,24 +357,10 @@ int CListBox::InsertString(int index, const CString& text)
     return index;
 }
 
-int CListBox::DeleteString(int index)
-{
-    if (index < 0 || index >= GetCount())
-        return LB_ERR;
-    m_items.erase(m_items.begin() + index);
-    if (m_sel == index)
-        m_sel = -1;
-    else if (m_sel > index)
-        --m_sel;
-    Changed(ChangeContent);
-    return GetCount();
-}
-
 void CListBox::ResetContent()
 {
     m_items.clear();
     m_sel = -1;
-    m_top = 0;
     m_caret = 0;
     Changed(ChangeContent);
 }
@@ -466,17 +423,6 @@ std::vector<int> CListBox::SelectedIndexes() const
     return out;
 }
 
-int CListBox::GetSelItems(int max, int* out) const
-{
-    if (!IsMultiSel())
-        return LB_ERR;
-    int n = 0;
-    for (int i = 0; i < GetCount() && n < max; ++i)
-        if (m_items[i].selected)
-            out[n++] = i;
-    return n;
-}
-
 int CListBox::GetText(int index, CString& text) const
 {
     if (index < 0 || index >= GetCount())
@@ -486,11 +432,6 @@ int CListBox::GetText(int index, CString& text) const
 }
 
 CString CListBox::GetText(int index) const { return index >= 0 && index < GetCount() ? m_items[index].text : CString(); }
-
-int CListBox::GetTextLen(int index) const
-{
-    return index >= 0 && index < GetCount() ? m_items[index].text.GetLength() : LB_ERR;
-}
 
 int CListBox::FindString(int startAfter, const CString& prefix) const
 {
@@ -521,15 +462,6 @@ int CListBox::SetItemData(int index, DWORD_PTR data)
 DWORD_PTR CListBox::GetItemData(int index) const
 {
     return index >= 0 && index < GetCount() ? m_items[index].data : static_cast<DWORD_PTR>(LB_ERR);
-}
-
-int CListBox::SetTopIndex(int index)
-{
-    if (index < 0 || index >= std::max(1, GetCount()))
-        return LB_ERR;
-    m_top = index;
-    Changed(ChangeState);
-    return 0;
 }
 
 bool CListBox::UserSelect(int index, bool toggle)
@@ -587,36 +519,6 @@ int CScrollBar::SetScrollPos(int pos, bool)
     return old;
 }
 
-bool CScrollBar::SetScrollInfo(const SCROLLINFO* info, bool)
-{
-    if (!info)
-        return false;
-    if (info->fMask & SIF_RANGE) {
-        m_min = info->nMin;
-        m_max = info->nMax;
-    }
-    if (info->fMask & SIF_PAGE)
-        m_page = info->nPage;
-    if (info->fMask & SIF_POS)
-        m_pos = info->nPos;
-    m_pos = std::clamp(m_pos, std::min(m_min, m_max), std::max(m_min, m_max));
-    Changed(ChangeState);
-    return true;
-}
-
-bool CScrollBar::GetScrollInfo(SCROLLINFO* info, UINT mask) const
-{
-    if (!info)
-        return false;
-    info->fMask = mask;
-    info->nMin = m_min;
-    info->nMax = m_max;
-    info->nPage = m_page;
-    info->nPos = m_pos;
-    info->nTrackPos = m_pos;
-    return true;
-}
-
 bool CScrollBar::UserScroll(UINT code, int thumbPos)
 {
     if (!UsableByUser(this) || !GetParent())
@@ -650,42 +552,19 @@ int CProgressCtrl::SetStep(int step)
     return old;
 }
 
-int CProgressCtrl::StepIt()
-{
-    int old = m_pos;
-    int next = m_pos + m_step;
-    // Stepping past the end starts over, as the platform's bar does.
-    if (next > m_hi)
-        next = m_lo + (next - m_hi);
-    m_pos = next;
-    Changed(ChangeState);
-    return old;
-}
-
 // ---- CTabCtrl
 
-int CTabCtrl::InsertItem(int index, const CString& text, LPARAM param)
+int CTabCtrl::InsertItem(int index, const CString& text)
 {
     if (index < 0 || index > GetItemCount())
         index = GetItemCount();
-    m_items.insert(m_items.begin() + index, Tab{text, param});
+    m_items.insert(m_items.begin() + index, Tab{text});
     if (m_sel < 0)
         m_sel = 0;
     else if (m_sel >= index && GetItemCount() > 1)
         ++m_sel;
     Changed(ChangeContent);
     return index;
-}
-
-bool CTabCtrl::DeleteItem(int index)
-{
-    if (index < 0 || index >= GetItemCount())
-        return false;
-    m_items.erase(m_items.begin() + index);
-    if (m_sel >= GetItemCount())
-        m_sel = GetItemCount() - 1;
-    Changed(ChangeContent);
-    return true;
 }
 
 bool CTabCtrl::DeleteAllItems()
@@ -718,19 +597,6 @@ bool CTabCtrl::SetItemText(int index, const CString& text)
     m_items[index].text = text;
     Changed(ChangeContent);
     return true;
-}
-
-LPARAM CTabCtrl::GetItemParam(int index) const
-{
-    return index >= 0 && index < GetItemCount() ? m_items[index].param : 0;
-}
-
-void CTabCtrl::AdjustRect(bool larger, CRect* rect) const
-{
-    if (larger)
-        rect->top -= StripHeight();
-    else
-        rect->top += StripHeight();
 }
 
 bool CTabCtrl::UserSelect(int index)

@@ -73,11 +73,8 @@ public:
     void SetSel(int start, int end, bool noScroll = false);
     void GetSel(int& start, int& end) const;
     void ReplaceSel(const CString& text, bool canUndo = false);
-    void SetReadOnly(bool on = true);
     bool IsReadOnly() const { return (m_style & ES_READONLY) != 0; }
-    void SetLimitText(int max) { m_limit = max; }
     void LimitText(int max = 0) { m_limit = max; }
-    int GetLimitText() const { return m_limit; }
     // The user replaces the whole text (as a paste over everything would).
     bool UserSetText(const CString& text);
 
@@ -104,14 +101,12 @@ public:
     WndKind Kind() const override { return WndKind::ComboBox; }
     int AddString(const CString& text);
     int InsertString(int index, const CString& text);
-    int DeleteString(int index);
     void ResetContent();
     int GetCount() const { return static_cast<int>(m_items.size()); }
     int GetCurSel() const { return m_sel; }
     int SetCurSel(int index);
     void GetLBText(int index, CString& text) const;
     CString GetLBText(int index) const;
-    int GetLBTextLen(int index) const;
     int FindString(int startAfter, const CString& prefix) const;
     int FindStringExact(int startAfter, const CString& text) const;
     int SelectString(int startAfter, const CString& prefix);
@@ -133,7 +128,6 @@ public:
     bool IsMultiSel() const { return (m_style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0; }
     int AddString(const CString& text);
     int InsertString(int index, const CString& text);
-    int DeleteString(int index);
     void ResetContent();
     int GetCount() const { return static_cast<int>(m_items.size()); }
     int GetCurSel() const;
@@ -141,18 +135,14 @@ public:
     int GetSel(int index) const;
     int SetSel(int index, bool select = true); // index -1: all
     int GetSelCount() const;
-    int GetSelItems(int max, int* out) const;
     std::vector<int> SelectedIndexes() const;
     int GetText(int index, CString& text) const;
     CString GetText(int index) const;
-    int GetTextLen(int index) const;
     int FindString(int startAfter, const CString& prefix) const;
     int FindStringExact(int startAfter, const CString& text) const;
     int SelectString(int startAfter, const CString& prefix);
     int SetItemData(int index, DWORD_PTR data);
     DWORD_PTR GetItemData(int index) const;
-    int GetTopIndex() const { return m_top; }
-    int SetTopIndex(int index);
     int GetCaretIndex() const { return m_caret; }
     const std::vector<ListItem>& Items() const { return m_items; }
     // The user clicks an entry (with Ctrl in extended lists: toggles it), then LBN_SELCHANGE.
@@ -162,19 +152,8 @@ public:
 protected:
     std::vector<ListItem> m_items;
     int m_sel = -1; // single selection
-    int m_top = 0;
     int m_caret = 0;
 };
-
-struct SCROLLINFO {
-    UINT fMask = 0;
-    int nMin = 0;
-    int nMax = 0;
-    UINT nPage = 0;
-    int nPos = 0;
-    int nTrackPos = 0;
-};
-constexpr UINT SIF_RANGE = 1, SIF_PAGE = 2, SIF_POS = 4, SIF_ALL = 7;
 
 class CScrollBar : public CWnd {
 public:
@@ -184,15 +163,12 @@ public:
     void GetScrollRange(int* minPos, int* maxPos) const;
     int SetScrollPos(int pos, bool redraw = true);
     int GetScrollPos() const { return m_pos; }
-    bool SetScrollInfo(const SCROLLINFO* info, bool redraw = true);
-    bool GetScrollInfo(SCROLLINFO* info, UINT mask = SIF_ALL) const;
     // The user scrolls: the parent gets WM_VSCROLL or WM_HSCROLL with the code; the parent moves
     // the thumb itself, as with the platform's scroll bars.
     bool UserScroll(UINT code, int thumbPos = 0);
 
 private:
     int m_min = 0, m_max = 100, m_pos = 0;
-    UINT m_page = 0;
 };
 
 class CProgressCtrl : public CWnd {
@@ -203,9 +179,7 @@ public:
     void GetRange(int& lower, int& upper) const { lower = m_lo; upper = m_hi; }
     int SetPos(int pos);
     int GetPos() const { return m_pos; }
-    int OffsetPos(int delta) { return SetPos(m_pos + delta); }
     int SetStep(int step);
-    int StepIt();
 
 private:
     int m_lo = 0, m_hi = 100, m_pos = 0, m_step = 10;
@@ -214,19 +188,15 @@ private:
 class CTabCtrl : public CWnd {
 public:
     WndKind Kind() const override { return WndKind::Tab; }
-    int InsertItem(int index, const CString& text, LPARAM param = 0);
-    bool DeleteItem(int index);
+    int InsertItem(int index, const CString& text);
     bool DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     int GetCurSel() const { return m_sel; }
     int SetCurSel(int index);
     CString GetItemText(int index) const;
     bool SetItemText(int index, const CString& text);
-    LPARAM GetItemParam(int index) const;
     // Height of the strip of tabs, in pixels.
     static int StripHeight() { return 24; }
-    // larger: the control's rectangle from a display rectangle; else the display area of one.
-    void AdjustRect(bool larger, CRect* rect) const;
     // The user picks a tab: TCN_SELCHANGING (a non-zero answer keeps the old tab), then
     // TCN_SELCHANGE.
     bool UserSelect(int index);
@@ -234,7 +204,6 @@ public:
 private:
     struct Tab {
         CString text;
-        LPARAM param;
     };
     std::vector<Tab> m_items;
     int m_sel = -1;

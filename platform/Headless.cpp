@@ -61,15 +61,6 @@ void CHeadlessBackend::ExpectDialog(UINT templateId, std::function<void(CDialog&
     m_expect.push_back(std::move(e));
 }
 
-void CHeadlessBackend::ExpectFolder(bool ok, const CString& folder)
-{
-    Expectation e;
-    e.kind = Expectation::Kind::Folder;
-    e.ok = ok;
-    e.text = folder;
-    m_expect.push_back(std::move(e));
-}
-
 void CHeadlessBackend::ClearRecords()
 {
     m_boxes.clear();
@@ -83,10 +74,8 @@ void CHeadlessBackend::VerifyAllUsed()
         if (e.kind == Expectation::Kind::Box)
             Fail("an expected box was never shown (answer " + std::to_string(e.answer) + ", text \"" +
                  e.text.ToUtf8() + "\")");
-        else if (e.kind == Expectation::Kind::Dialog)
-            Fail("an expected dialog " + std::to_string(e.templateId) + " was never run");
         else
-            Fail("an expected folder chooser was never shown");
+            Fail("an expected dialog " + std::to_string(e.templateId) + " was never run");
         m_expect.pop_front();
     }
 }
@@ -238,25 +227,6 @@ void CHeadlessBackend::WaitForEvents(CWinApp& app, CWnd* modal)
         app.EndModalLoop(modal, IDCANCEL);
 }
 
-bool CHeadlessBackend::BrowseForFolder(CWnd*, const CString& caption, const CString& title, const CString& initial,
-                                       CString& chosen)
-{
-    BoxRecord rec;
-    rec.text = title;
-    rec.caption = caption;
-    m_dialogs.push_back({0, caption});
-    (void)initial;
-    if (!m_expect.empty() && m_expect.front().kind == Expectation::Kind::Folder) {
-        Expectation e = std::move(m_expect.front());
-        m_expect.pop_front();
-        if (e.ok)
-            chosen = e.text;
-        return e.ok;
-    }
-    Fail("a folder chooser nobody expected: \"" + caption.ToUtf8() + "\"");
-    return false;
-}
-
 CWnd* CHeadlessBackend::Item(CWnd* parent, int id)
 {
     if (!parent)
@@ -336,18 +306,6 @@ bool CHeadlessBackend::Click(CWnd* w)
         default:
             return false;
         }
-    });
-}
-
-bool CHeadlessBackend::DoubleClick(CWnd* parent, int id, int index)
-{
-    CWnd* w = Item(parent, id);
-    return Input(w, "double click", [w, index] {
-        if (w->Kind() == WndKind::ListBox)
-            return static_cast<CListBox*>(w)->UserDoubleClick(index);
-        if (w->Kind() == WndKind::ListCtrl)
-            return static_cast<CListCtrl*>(w)->UserDoubleClick(index);
-        return false;
     });
 }
 

@@ -65,8 +65,6 @@ public:
     // ---- expectations, used in order
     void ExpectBox(int answer, const CString& textContains = CString(), uint64_t afterMs = 0);
     void ExpectDialog(UINT templateId, std::function<void(CDialog&)> script);
-    void ExpectFolder(bool ok, const CString& folder = CString());
-    size_t PendingExpectations() const { return m_expect.size(); }
     const std::vector<BoxRecord>& Boxes() const { return m_boxes; }
     const std::vector<DialogRecord>& Dialogs() const { return m_dialogs; }
     void ClearRecords();
@@ -78,7 +76,6 @@ public:
     // ---- clock and screen
     void Advance(uint64_t ms);
     void SetScreenSize(CSize size) { m_screen = size; }
-    void SetScreenDpi(int dpi) { m_dpi = dpi; }
     void SetFontFamilies(std::vector<CString> families) { m_fontFamilies = std::move(families); }
     int WaitCursorShown() const { return m_waitCursor; }
     int Beeps() const { return m_beeps; }
@@ -86,7 +83,6 @@ public:
     // ---- input (each returns false and reports a failure when the control cannot take it)
     bool Click(CWnd* parent, int id);
     bool Click(CWnd* control);
-    bool DoubleClick(CWnd* parent, int id, int index);
     bool Type(CWnd* parent, int id, const CString& text);       // replaces an edit's text
     bool TypeChars(CWnd* target, const CString& text);          // WM_CHAR per character
     bool PressKey(CWnd* target, UINT vk, unsigned mods = 0);    // mods: 1 Shift, 2 Ctrl, 4 Alt
@@ -116,10 +112,7 @@ public:
     void WaitForEvents(CWinApp& app, CWnd* modal) override;
     uint64_t NowMs() override { return m_now; }
     CSize ScreenSize() override { return m_screen; }
-    int ScreenDpi() override { return m_dpi; }
     std::vector<CString> FontFamilies() override { return m_fontFamilies; }
-    bool BrowseForFolder(CWnd* owner, const CString& caption, const CString& title, const CString& initial,
-                         CString& chosen) override;
     void SetWaitCursor(bool on) override;
     void Beep(UINT) override { ++m_beeps; }
     void BringToFront(CWnd* wnd) override { m_raised.push_back(wnd); }
@@ -129,14 +122,13 @@ public:
 
 private:
     struct Expectation {
-        enum class Kind { Box, Dialog, Folder };
+        enum class Kind { Box, Dialog };
         Kind kind = Kind::Box;
         int answer = 0;
         CString text;
         uint64_t afterMs = 0;
         UINT templateId = 0;
         std::function<void(CDialog&)> script;
-        bool ok = false;
     };
     struct Attached {
         bool isBox = false;
@@ -158,7 +150,6 @@ private:
     std::vector<CWnd*> m_raised;
     uint64_t m_now = 0;
     CSize m_screen{1920, 1080};
-    int m_dpi = 96;
     std::vector<CString> m_fontFamilies;
     int m_waitCursor = 0;
     int m_beeps = 0;

@@ -30,7 +30,6 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
@@ -43,6 +42,7 @@
 #include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Table.H>
 #include <FL/Fl_Tree.H>
+#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
@@ -232,7 +232,6 @@ struct Peer {
     std::vector<std::string> strings; // labels the widgets point at
     std::vector<Fl_Menu_Item> menu;
     std::vector<int> columns;
-    std::vector<CWnd*> tree; // unused placeholder for symmetry
     bool syncing = false;
 };
 
@@ -1209,8 +1208,6 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
                                                          : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE);
                 COLORREF bk = st->CurrentBackground(false);
                 w->color(bk == CLR_DEFAULT ? FL_BACKGROUND_COLOR : Colour(bk));
-                if (!st->GetTooltipText().IsEmpty())
-                    w->copy_tooltip(U8(st->GetTooltipText()).c_str());
             }
             break;
         }
@@ -1402,25 +1399,6 @@ uint64_t CFltkBackend::NowMs()
 }
 
 CSize CFltkBackend::ScreenSize() { return CSize(Fl::w(), Fl::h()); }
-
-bool CFltkBackend::BrowseForFolder(CWnd*, const CString& caption, const CString& title, const CString& initial,
-                                   CString& chosen)
-{
-    std::string start = initial.IsEmpty() ? std::string(".") : U8(initial);
-    std::string cap = U8(caption.IsEmpty() ? title : caption);
-    Fl_File_Chooser fc(start.c_str(), nullptr, Fl_File_Chooser::DIRECTORY, cap.c_str());
-    fc.preview(0);
-    fc.show();
-    CWinApp* app = App();
-    while (fc.shown()) {
-        if (!app || !app->PumpMessage())
-            Fl::wait(0.05);
-    }
-    if (fc.count() < 1 || !fc.value())
-        return false;
-    chosen = CString::FromUtf8(fc.value());
-    return true;
-}
 
 void CFltkBackend::SetWaitCursor(bool on)
 {

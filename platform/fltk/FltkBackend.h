@@ -29,8 +29,6 @@ public:
     void Wake() override;
     uint64_t NowMs() override;
     CSize ScreenSize() override;
-    bool BrowseForFolder(CWnd* owner, const CString& caption, const CString& title, const CString& initial,
-                         CString& chosen) override;
     void SetWaitCursor(bool on) override;
     CSize TextExtent(const CString& text, int pixelHeight, bool bold) override;
     CSize TextExtent(const CString& text, const LOGFONT& lf) override;
