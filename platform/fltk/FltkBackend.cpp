@@ -630,184 +630,240 @@ void RebuildMenu(CWnd* wnd, Peer* p)
     p->menuBar->menu(p->menu.data());
 }
 
+// ---- widgets made for each kind of window (X, Y, W, H: the place in the top-level window)
+
+Fl_Widget* MakeChildDialog(CWnd*, int X, int Y, int W, int H, Peer* p)
+{
+    auto* g = new Fl_Group(X, Y, W, H);
+    g->end();
+    g->box(FL_NO_BOX);
+    // A child dialog's caption is never drawn: it is only the text its owner reads.
+    g->labeltype(FL_NO_LABEL);
+    p->group = g;
+    return g;
+}
+
+Fl_Widget* MakeEdit(CWnd* w, int X, int Y, int W, int H)
+{
+    auto* in = new VxInput(X, Y, W, H);
+    if (w->GetStyle() & ES_MULTILINE)
+        in->type(FL_MULTILINE_INPUT);
+    in->when(FL_WHEN_CHANGED);
+    in->callback([](Fl_Widget* self, void* data) {
+        auto* e = static_cast<CEdit*>(data);
+        CString text = EditTyped(e, static_cast<Fl_Input*>(self)->value());
+        Input(e, [e, text] { e->UserSetText(text); });
+        // A refused text goes back to what the edit holds.
+        if (App() && App()->IsAlive(e) && EditShown(e) != static_cast<Fl_Input*>(self)->value())
+            static_cast<Fl_Input*>(self)->value(EditShown(e).c_str());
+    });
+    return in;
+}
+
+Fl_Widget* MakePushButton(int X, int Y, int W, int H)
+{
+    auto* b = new VxButton(X, Y, W, H);
+    b->callback([](Fl_Widget*, void* data) {
+        auto* c = static_cast<CButton*>(data);
+        Input(c, [c] { c->UserClick(); });
+    });
+    return b;
+}
+
+Fl_Widget* MakeCheckButton(CWnd* w, int X, int Y, int W, int H)
+{
+    Fl_Button* b = w->Kind() == WndKind::CheckBox
+                       ? static_cast<Fl_Button*>(new VxFocusing<Fl_Check_Button>(X, Y, W, H))
+                       : static_cast<Fl_Button*>(new VxFocusing<Fl_Round_Button>(X, Y, W, H));
+    b->type(FL_TOGGLE_BUTTON);
+    b->callback([](Fl_Widget* self, void* data) {
+        auto* c = static_cast<CButton*>(data);
+        Input(c, [c] { c->UserClick(); });
+        if (App() && App()->IsAlive(c))
+            static_cast<Fl_Button*>(self)->value(c->GetCheck() == BST_CHECKED);
+    });
+    return b;
+}
+
+Fl_Widget* MakeComboBox(int X, int Y, int W, int H)
+{
+    // The template's height includes the dropped list; the closed box is one line.
+    auto* c = new Fl_Choice(X, Y, W, std::min(H, 24));
+    c->callback([](Fl_Widget* self, void* data) {
+        auto* cb = static_cast<CComboBox*>(data);
+        int v = static_cast<Fl_Choice*>(self)->value();
+        Input(cb, [cb, v] { cb->UserSelect(v); });
+    });
+    return c;
+}
+
+// A browser line picked by the user: line 1 is the first entry.
+void ListBoxPicked(CListBox* lb, Fl_Browser* br, int line, bool dbl)
+{
+    if (line <= 0)
+        return;
+    Input(lb, [lb, line, dbl, br] {
+        if (lb->IsMultiSel())
+            lb->UserSelect(line - 1, br->selected(line) != (lb->GetSel(line - 1) > 0));
+        else if (dbl)
+            lb->UserDoubleClick(line - 1);
+        else
+            lb->UserSelect(line - 1);
+    });
+}
+
+// Line 1 of a list control's browser is the column headings.
+void ListCtrlPicked(CListCtrl* lc, int line, bool dbl)
+{
+    if (line <= 1)
+        return;
+    Input(lc, [lc, line, dbl] {
+        if (dbl)
+            lc->UserDoubleClick(line - 2);
+        else
+            lc->UserClick(line - 2);
+    });
+}
+
+Fl_Widget* MakeList(CWnd* w, int X, int Y, int W, int H)
+{
+    bool multi = w->Kind() == WndKind::ListBox ? static_cast<CListBox*>(w)->IsMultiSel()
+                                               : !(w->GetStyle() & LVS_SINGLESEL) && false;
+    Fl_Browser* b = multi ? static_cast<Fl_Browser*>(new Fl_Multi_Browser(X, Y, W, H))
+                    : w->Kind() == WndKind::ListCtrl ? static_cast<Fl_Browser*>(new VxListBrowser(X, Y, W, H))
+                                                     : static_cast<Fl_Browser*>(new Fl_Hold_Browser(X, Y, W, H));
+    b->format_char(0);
+    b->column_char('\t');
+    b->callback([](Fl_Widget* self, void* data) {
+        auto* wnd = static_cast<CWnd*>(data);
+        auto* br = static_cast<Fl_Browser*>(self);
+        int line = br->value();
+        bool dbl = Fl::event_clicks() > 0;
+        if (wnd->Kind() == WndKind::ListBox)
+            ListBoxPicked(static_cast<CListBox*>(wnd), br, line, dbl);
+        else
+            ListCtrlPicked(static_cast<CListCtrl*>(wnd), line, dbl);
+    });
+    return b;
+}
+
+Fl_Widget* MakeScrollBar(CWnd* w, int X, int Y, int W, int H)
+{
+    auto* s = new Fl_Scrollbar(X, Y, W, H);
+    s->type(w->GetStyle() & SBS_VERT ? FL_VERTICAL : FL_HORIZONTAL);
+    s->linesize(1);
+    s->callback([](Fl_Widget* self, void* data) {
+        auto* sb = static_cast<CScrollBar*>(data);
+        int v = static_cast<Fl_Scrollbar*>(self)->value();
+        int old = sb->GetScrollPos();
+        UINT code = v == old - 1 ? SB_LINEUP : v == old + 1 ? SB_LINEDOWN : SB_THUMBPOSITION;
+        Input(sb, [sb, code, v] { sb->UserScroll(code, v); });
+        if (App() && App()->IsAlive(sb))
+            static_cast<Fl_Scrollbar*>(self)->value(sb->GetScrollPos());
+    });
+    return s;
+}
+
+Fl_Widget* MakeProgress(int X, int Y, int W, int H)
+{
+    auto* pr = new Fl_Progress(X, Y, W, H);
+    pr->selection_color(FL_DARK_BLUE);
+    return pr;
+}
+
+void TreeEvent(Fl_Widget* self, void* data)
+{
+    auto* tc = static_cast<CTreeCtrl*>(data);
+    auto* tree = static_cast<Fl_Tree*>(self);
+    Fl_Tree_Item* item = tree->callback_item();
+    if (!item || !item->user_data())
+        return;
+    auto h = static_cast<HTREEITEM>(item->user_data());
+    switch (tree->callback_reason()) {
+    case FL_TREE_REASON_SELECTED:
+        Input(tc, [tc, h] {
+            if (Fl::event_clicks() > 0)
+                tc->UserDoubleClick(h);
+            else
+                tc->UserSelect(h);
+        });
+        break;
+    case FL_TREE_REASON_OPENED:
+        Input(tc, [tc, h] { tc->UserExpand(h, TVE_EXPAND); });
+        break;
+    case FL_TREE_REASON_CLOSED:
+        Input(tc, [tc, h] { tc->UserExpand(h, TVE_COLLAPSE); });
+        break;
+    default:
+        break;
+    }
+}
+
+Fl_Widget* MakeTree(int X, int Y, int W, int H)
+{
+    auto* t = new Fl_Tree(X, Y, W, H);
+    t->end();
+    t->showroot(0);
+    t->selectmode(FL_TREE_SELECT_SINGLE);
+    t->callback(TreeEvent);
+    return t;
+}
+
+Fl_Widget* MakeGrid(int X, int Y, int W, int H)
+{
+    auto* g = new VxGrid(X, Y, W, H);
+    g->box(FL_THIN_DOWN_FRAME);
+    return g;
+}
+
+Fl_Widget* MakeToolBar(int X, int Y, int W, int H, Peer* p)
+{
+    auto* g = new Fl_Group(X, Y, W, H);
+    g->end();
+    g->box(FL_THIN_UP_BOX);
+    // Buttons paint inside the bar only, never over the controls below it.
+    g->clip_children(1);
+    p->group = nullptr;
+    return g;
+}
+
 Fl_Widget* MakeWidget(CWnd* w, int X, int Y, int W, int H, Peer* p)
 {
     switch (w->Kind()) {
-    case WndKind::Dialog: {
-        auto* g = new Fl_Group(X, Y, W, H);
-        g->end();
-        g->box(FL_NO_BOX);
-        // A child dialog's caption is never drawn: it is only the text its owner reads.
-        g->labeltype(FL_NO_LABEL);
-        p->group = g;
-        return g;
-    }
+    case WndKind::Dialog:
+        return MakeChildDialog(w, X, Y, W, H, p);
     case WndKind::Static:
     case WndKind::Icon:
         return new VxStatic(X, Y, W, H);
     case WndKind::GroupBox:
         return new VxGroupBox(X, Y, W, H);
-    case WndKind::Edit: {
-        auto* in = new VxInput(X, Y, W, H);
-        if (w->GetStyle() & ES_MULTILINE)
-            in->type(FL_MULTILINE_INPUT);
-        in->when(FL_WHEN_CHANGED);
-        in->callback([](Fl_Widget* self, void* data) {
-            auto* e = static_cast<CEdit*>(data);
-            CString text = EditTyped(e, static_cast<Fl_Input*>(self)->value());
-            Input(e, [e, text] { e->UserSetText(text); });
-            // A refused text goes back to what the edit holds.
-            if (App() && App()->IsAlive(e) && EditShown(e) != static_cast<Fl_Input*>(self)->value())
-                static_cast<Fl_Input*>(self)->value(EditShown(e).c_str());
-        });
-        return in;
-    }
+    case WndKind::Edit:
+        return MakeEdit(w, X, Y, W, H);
     case WndKind::PushButton:
-    case WndKind::IconButton: {
-        auto* b = new VxButton(X, Y, W, H);
-        b->callback([](Fl_Widget*, void* data) {
-            auto* c = static_cast<CButton*>(data);
-            Input(c, [c] { c->UserClick(); });
-        });
-        return b;
-    }
+    case WndKind::IconButton:
+        return MakePushButton(X, Y, W, H);
     case WndKind::CheckBox:
-    case WndKind::RadioButton: {
-        Fl_Button* b = w->Kind() == WndKind::CheckBox
-                           ? static_cast<Fl_Button*>(new VxFocusing<Fl_Check_Button>(X, Y, W, H))
-                           : static_cast<Fl_Button*>(new VxFocusing<Fl_Round_Button>(X, Y, W, H));
-        b->type(FL_TOGGLE_BUTTON);
-        b->callback([](Fl_Widget* self, void* data) {
-            auto* c = static_cast<CButton*>(data);
-            Input(c, [c] { c->UserClick(); });
-            if (App() && App()->IsAlive(c))
-                static_cast<Fl_Button*>(self)->value(c->GetCheck() == BST_CHECKED);
-        });
-        return b;
-    }
-    case WndKind::ComboBox: {
-        // The template's height includes the dropped list; the closed box is one line.
-        auto* c = new Fl_Choice(X, Y, W, std::min(H, 24));
-        c->callback([](Fl_Widget* self, void* data) {
-            auto* cb = static_cast<CComboBox*>(data);
-            int v = static_cast<Fl_Choice*>(self)->value();
-            Input(cb, [cb, v] { cb->UserSelect(v); });
-        });
-        return c;
-    }
+    case WndKind::RadioButton:
+        return MakeCheckButton(w, X, Y, W, H);
+    case WndKind::ComboBox:
+        return MakeComboBox(X, Y, W, H);
     case WndKind::ListBox:
-    case WndKind::ListCtrl: {
-        bool multi = w->Kind() == WndKind::ListBox ? static_cast<CListBox*>(w)->IsMultiSel()
-                                                   : !(w->GetStyle() & LVS_SINGLESEL) && false;
-        Fl_Browser* b = multi ? static_cast<Fl_Browser*>(new Fl_Multi_Browser(X, Y, W, H))
-                        : w->Kind() == WndKind::ListCtrl ? static_cast<Fl_Browser*>(new VxListBrowser(X, Y, W, H))
-                                                         : static_cast<Fl_Browser*>(new Fl_Hold_Browser(X, Y, W, H));
-        b->format_char(0);
-        b->column_char('\t');
-        b->callback([](Fl_Widget* self, void* data) {
-            auto* wnd = static_cast<CWnd*>(data);
-            auto* br = static_cast<Fl_Browser*>(self);
-            int line = br->value();
-            bool dbl = Fl::event_clicks() > 0;
-            if (wnd->Kind() == WndKind::ListBox) {
-                auto* lb = static_cast<CListBox*>(wnd);
-                if (line <= 0)
-                    return;
-                Input(lb, [lb, line, dbl, br] {
-                    if (lb->IsMultiSel())
-                        lb->UserSelect(line - 1, br->selected(line) != (lb->GetSel(line - 1) > 0));
-                    else if (dbl)
-                        lb->UserDoubleClick(line - 1);
-                    else
-                        lb->UserSelect(line - 1);
-                });
-            } else {
-                auto* lc = static_cast<CListCtrl*>(wnd);
-                if (line <= 1)
-                    return;
-                Input(lc, [lc, line, dbl] {
-                    if (dbl)
-                        lc->UserDoubleClick(line - 2);
-                    else
-                        lc->UserClick(line - 2);
-                });
-            }
-        });
-        return b;
-    }
-    case WndKind::ScrollBar: {
-        auto* s = new Fl_Scrollbar(X, Y, W, H);
-        s->type(w->GetStyle() & SBS_VERT ? FL_VERTICAL : FL_HORIZONTAL);
-        s->linesize(1);
-        s->callback([](Fl_Widget* self, void* data) {
-            auto* sb = static_cast<CScrollBar*>(data);
-            int v = static_cast<Fl_Scrollbar*>(self)->value();
-            int old = sb->GetScrollPos();
-            UINT code = v == old - 1 ? SB_LINEUP : v == old + 1 ? SB_LINEDOWN : SB_THUMBPOSITION;
-            Input(sb, [sb, code, v] { sb->UserScroll(code, v); });
-            if (App() && App()->IsAlive(sb))
-                static_cast<Fl_Scrollbar*>(self)->value(sb->GetScrollPos());
-        });
-        return s;
-    }
-    case WndKind::Progress: {
-        auto* pr = new Fl_Progress(X, Y, W, H);
-        pr->selection_color(FL_DARK_BLUE);
-        return pr;
-    }
+    case WndKind::ListCtrl:
+        return MakeList(w, X, Y, W, H);
+    case WndKind::ScrollBar:
+        return MakeScrollBar(w, X, Y, W, H);
+    case WndKind::Progress:
+        return MakeProgress(X, Y, W, H);
     case WndKind::Tab:
         return new VxTabStrip(X, Y, W, H);
-    case WndKind::Tree: {
-        auto* t = new Fl_Tree(X, Y, W, H);
-        t->end();
-        t->showroot(0);
-        t->selectmode(FL_TREE_SELECT_SINGLE);
-        t->callback([](Fl_Widget* self, void* data) {
-            auto* tc = static_cast<CTreeCtrl*>(data);
-            auto* tree = static_cast<Fl_Tree*>(self);
-            Fl_Tree_Item* item = tree->callback_item();
-            if (!item || !item->user_data())
-                return;
-            auto h = static_cast<HTREEITEM>(item->user_data());
-            switch (tree->callback_reason()) {
-            case FL_TREE_REASON_SELECTED:
-                Input(tc, [tc, h] {
-                    if (Fl::event_clicks() > 0)
-                        tc->UserDoubleClick(h);
-                    else
-                        tc->UserSelect(h);
-                });
-                break;
-            case FL_TREE_REASON_OPENED:
-                Input(tc, [tc, h] { tc->UserExpand(h, TVE_EXPAND); });
-                break;
-            case FL_TREE_REASON_CLOSED:
-                Input(tc, [tc, h] { tc->UserExpand(h, TVE_COLLAPSE); });
-                break;
-            default:
-                break;
-            }
-        });
-        return t;
-    }
-    case WndKind::Picture: {
-        auto* b = new Fl_Box(FL_THIN_DOWN_FRAME, X, Y, W, H, nullptr);
-        return b;
-    }
-    case WndKind::Grid: {
-        auto* g = new VxGrid(X, Y, W, H);
-        g->box(FL_THIN_DOWN_FRAME);
-        return g;
-    }
-    case WndKind::ToolBar: {
-        auto* g = new Fl_Group(X, Y, W, H);
-        g->end();
-        g->box(FL_THIN_UP_BOX);
-        // Buttons paint inside the bar only, never over the controls below it.
-        g->clip_children(1);
-        p->group = nullptr;
-        return g;
-    }
+    case WndKind::Tree:
+        return MakeTree(X, Y, W, H);
+    case WndKind::Picture:
+        return new Fl_Box(FL_THIN_DOWN_FRAME, X, Y, W, H, nullptr);
+    case WndKind::Grid:
+        return MakeGrid(X, Y, W, H);
+    case WndKind::ToolBar:
+        return MakeToolBar(X, Y, W, H, p);
     default:
         return new Fl_Box(X, Y, W, H);
     }
@@ -901,6 +957,356 @@ void SyncTree(CTreeCtrl* t, Fl_Tree* ft)
     };
     add(TVI_ROOT, nullptr);
     ft->redraw();
+}
+
+// ---- steps of CFltkBackend::Sync, one per kind of change
+
+// A top-level window gets its bar the first time it has a menu; true when the bar is new (the
+// client area moves down then).
+bool SyncMenu(CWnd* wnd, Peer* p)
+{
+    bool added = false;
+    if (wnd->GetMenu() && !p->menuBar) {
+        auto* win = static_cast<Fl_Window*>(p->widget);
+        Fl_Group::current(nullptr);
+        p->menuBar = new VxMenuBar(wnd, 0, 0, win->w(), CFltkBackend::MenuBarHeight());
+        win->add(p->menuBar);
+        added = true;
+    }
+    RebuildMenu(wnd, p);
+    return added;
+}
+
+void SyncTopPlace(CWnd* wnd, Peer* p, unsigned what)
+{
+    Fl_Widget* w = p->widget;
+    CRect r = wnd->PlaceInParent();
+    int menuH = MenuHeight(wnd);
+    w->resize(r.left, r.top - menuH, std::max(1, r.Width()), std::max(1, r.Height() + menuH));
+    if (p->menuBar)
+        p->menuBar->resize(0, 0, r.Width(), CFltkBackend::MenuBarHeight());
+    bool sized = r.Width() > 0 && r.Height() > 0;
+    if (!(what & ChangeVisible) && (static_cast<Fl_Window*>(w)->shown() != 0) != sized)
+        MapTopLevel(wnd, static_cast<Fl_Window*>(w));
+}
+
+void SyncChildPlace(CWnd* wnd, Peer* p, const std::function<void(CWnd*)>& placeChild)
+{
+    CRect r = wnd->PlaceInParent();
+    CPoint o = OriginInWindow(wnd);
+    int h = r.Height();
+    if (wnd->Kind() == WndKind::ComboBox)
+        h = std::min(h, 24);
+    p->widget->resize(o.x, o.y, std::max(1, r.Width()), std::max(1, h));
+    // Children of a moved container follow; a tool bar lays its buttons out again.
+    for (CWnd* c : wnd->Children())
+        placeChild(c);
+    if (wnd->Kind() == WndKind::ToolBar)
+        SyncToolBar(static_cast<CToolBar*>(wnd), p);
+}
+
+void SyncPlace(CWnd* wnd, Peer* p, unsigned what, const std::function<void(CWnd*)>& placeChild)
+{
+    if (!wnd->GetParent())
+        SyncTopPlace(wnd, p, what);
+    else
+        SyncChildPlace(wnd, p, placeChild);
+    if (p->widget->window())
+        p->widget->window()->redraw();
+}
+
+void SyncText(CWnd* wnd, Peer* p)
+{
+    Fl_Widget* w = p->widget;
+    switch (wnd->Kind()) {
+    case WndKind::Edit: {
+        auto* in = static_cast<Fl_Input*>(w);
+        std::string v = EditShown(wnd);
+        if (v != in->value())
+            in->value(v.c_str());
+        break;
+    }
+    case WndKind::ComboBox:
+    case WndKind::ListBox:
+    case WndKind::ListCtrl:
+    case WndKind::Grid:
+    case WndKind::Tree:
+    case WndKind::Progress:
+    case WndKind::ScrollBar:
+    case WndKind::Tab:
+    case WndKind::ToolBar:
+    case WndKind::Picture:
+        break;
+    default:
+        if (!wnd->GetParent())
+            static_cast<Fl_Window*>(w)->copy_label(U8(wnd->GetWindowText()).c_str());
+        else
+            w->copy_label(LabelText(wnd->GetWindowText()).c_str());
+    }
+    w->redraw();
+}
+
+void SyncEnabled(CWnd* wnd, Fl_Widget* w)
+{
+    if (wnd->IsWindowEnabled())
+        w->activate();
+    else
+        w->deactivate();
+}
+
+void SyncStatic(CWnd* wnd, Peer* p)
+{
+    Fl_Widget* w = p->widget;
+    auto* s = static_cast<CStatic*>(wnd);
+    const DWORD style = wnd->GetStyle();
+    Fl_Align side = style & SS_CENTER ? FL_ALIGN_CENTER : style & SS_RIGHT ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT;
+    w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | (style & SS_CENTER ? 0 : FL_ALIGN_TOP));
+    if (wnd->GetStyle() & SS_SUNKEN)
+        w->box(FL_THIN_DOWN_BOX);
+    if (s->GetIcon()) {
+        p->images.clear();
+        if (Fl_Image* img = MakeIcon(s->GetIcon(), std::min(w->w(), w->h()))) {
+            p->images.emplace_back(img);
+            w->image(img);
+            w->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
+        }
+    }
+}
+
+void SyncIcon(CButtonST* st, Peer* p)
+{
+    Fl_Widget* w = p->widget;
+    w->image(nullptr);
+    w->deimage(nullptr);
+    p->images.clear();
+    int size = std::min(w->w(), w->h()) - 8;
+    if (!st->GetWindowText().IsEmpty()) {
+        fl_font(w->labelfont(), w->labelsize());
+        size = std::min(w->w() - 8, w->h() - 8 - fl_height());
+    }
+    if (Fl_Image* img = MakeIcon(st->GetIcon(), size)) {
+        p->images.emplace_back(img);
+        w->image(img);
+        p->images.emplace_back(InactiveCopy(img));
+        w->deimage(p->images.back().get());
+    }
+    w->align(st->GetWindowText().IsEmpty() ? FL_ALIGN_CENTER : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE);
+    COLORREF bk = st->CurrentBackground(false);
+    w->color(bk == CLR_DEFAULT ? FL_BACKGROUND_COLOR : Colour(bk));
+}
+
+void SyncPushButton(CWnd* wnd, Peer* p)
+{
+    auto* b = static_cast<CButton*>(wnd);
+    // The button Enter presses wears a dark outline, its text in the button's own font.
+    if (auto* vb = dynamic_cast<VxButton*>(p->widget))
+        vb->m_default = b->IsDefault();
+    if (wnd->Kind() == WndKind::IconButton)
+        SyncIcon(static_cast<CButtonST*>(wnd), p);
+}
+
+void SyncEditState(CWnd* wnd, Fl_Widget* w)
+{
+    auto* e = static_cast<CEdit*>(wnd);
+    auto* in = static_cast<Fl_Input*>(w);
+    in->readonly(e->IsReadOnly());
+    if (e->GetStyle() & ES_CENTER)
+        in->align(FL_ALIGN_CENTER);
+}
+
+void SyncComboBox(CWnd* wnd, Fl_Widget* w, unsigned what)
+{
+    auto* c = static_cast<CComboBox*>(wnd);
+    auto* ch = static_cast<Fl_Choice*>(w);
+    if (what & ChangeContent) {
+        ch->clear();
+        for (int i = 0; i < c->GetCount(); ++i) {
+            ch->add("x");
+            // Menu labels underline after '&': the entry's own '&' is doubled.
+            std::string label;
+            for (char k : U8(c->GetLBText(i))) {
+                label += k;
+                if (k == '&')
+                    label += '&';
+            }
+            ch->replace(i, label.c_str());
+        }
+    }
+    ch->value(c->GetCurSel());
+    ch->redraw();
+}
+
+void SyncListBox(CWnd* wnd, Fl_Widget* w, unsigned what)
+{
+    auto* l = static_cast<CListBox*>(wnd);
+    auto* br = static_cast<Fl_Browser*>(w);
+    if (what & ChangeContent) {
+        br->clear();
+        for (int i = 0; i < l->GetCount(); ++i)
+            br->add(BrowserLine(U8(l->GetText(i))).c_str());
+    }
+    if (l->IsMultiSel()) {
+        for (int i = 0; i < l->GetCount(); ++i)
+            br->select(i + 1, l->GetSel(i) > 0);
+    } else {
+        br->deselect();
+        if (l->GetCurSel() >= 0)
+            br->select(l->GetCurSel() + 1);
+    }
+}
+
+void SyncListCtrl(CWnd* wnd, Peer* p, unsigned what)
+{
+    auto* l = static_cast<CListCtrl*>(wnd);
+    auto* br = static_cast<Fl_Browser*>(p->widget);
+    if (what & ChangeContent) {
+        br->clear();
+        p->columns.clear();
+        std::string head;
+        for (int c = 0; c < l->GetColumnCount(); ++c) {
+            p->columns.push_back(l->GetColumnWidth(c));
+            head += (c ? "\t" : "") + U8(l->GetColumnText(c));
+        }
+        p->columns.push_back(0);
+        br->column_widths(p->columns.data());
+        br->add(BrowserLine(head).c_str());
+        int n = std::min(l->GetItemCount(), 5000);
+        for (int i = 0; i < n; ++i) {
+            std::string line;
+            for (int c = 0; c < std::max(1, l->GetColumnCount()); ++c)
+                line += (c ? "\t" : "") + U8(l->GetItemText(i, c));
+            br->add(BrowserLine(line).c_str());
+        }
+    }
+    br->deselect();
+    for (int i = 0; i < l->GetItemCount() && i < 5000; ++i)
+        if (l->GetItemState(i, LVIS_SELECTED))
+            br->select(i + 2);
+}
+
+void SyncScrollBar(CWnd* wnd, Fl_Widget* w)
+{
+    auto* s = static_cast<CScrollBar*>(wnd);
+    int lo = 0, hi = 0;
+    s->GetScrollRange(&lo, &hi);
+    static_cast<Fl_Scrollbar*>(w)->value(s->GetScrollPos(), 1, std::min(lo, hi), std::abs(hi - lo) + 1);
+}
+
+void SyncProgress(CWnd* wnd, Fl_Widget* w)
+{
+    auto* pc = static_cast<CProgressCtrl*>(wnd);
+    auto* pr = static_cast<Fl_Progress*>(w);
+    int lo = 0, hi = 100;
+    pc->GetRange(lo, hi);
+    pr->minimum(static_cast<float>(lo));
+    pr->maximum(static_cast<float>(hi));
+    pr->value(static_cast<float>(pc->GetPos()));
+}
+
+void SyncPicture(CWnd* wnd, Peer* p)
+{
+    auto* pc = static_cast<CPictureCtrl*>(wnd);
+    Fl_Widget* w = p->widget;
+    p->images.clear();
+    w->image(nullptr);
+    if (!pc->HasPicture() || pc->Path().IsEmpty())
+        return;
+    std::unique_ptr<Fl_Image> src;
+    if (pc->PictureFormat() == CPictureCtrl::Format::Jpeg)
+        src = std::make_unique<Fl_JPEG_Image>(U8(pc->Path()).c_str());
+    else
+        src = std::make_unique<Fl_BMP_Image>(U8(pc->Path()).c_str());
+    if (src && src->w() > 0 && src->h() > 0) {
+        p->images.emplace_back(src->copy(w->w(), w->h()));
+        w->image(p->images.back().get());
+    }
+}
+
+void SyncGrid(CWnd* wnd, Fl_Widget* w)
+{
+    auto* g = static_cast<CGridCtrl*>(wnd);
+    auto* t = static_cast<VxGrid*>(w);
+    t->rows(g->GetRowCount());
+    t->cols(g->GetColumnCount());
+    // Columns made to fill the grid's width fill what its frame leaves, with no scroll bar.
+    int total = 0;
+    for (int c = 0; c < g->GetColumnCount(); ++c)
+        total += g->GetColumnWidth(c);
+    int over = total - (t->w() - Fl::box_dw(t->box()));
+    if (over <= 0 || total > t->w())
+        over = 0;
+    for (int c = 0; c < g->GetColumnCount(); ++c) {
+        int width = g->GetColumnWidth(c) - (c == g->GetColumnCount() - 1 ? over : 0);
+        t->col_width(c, std::max(1, width));
+    }
+    for (int r = 0; r < g->GetRowCount(); ++r)
+        t->row_height(r, std::max(1, g->GetRowHeight(r)));
+    t->redraw();
+}
+
+// What the control shows besides its text: entries, selection, state, icons and colours.
+void SyncContent(CWnd* wnd, Peer* p, unsigned what)
+{
+    Fl_Widget* w = p->widget;
+    switch (wnd->Kind()) {
+    case WndKind::Static:
+    case WndKind::Icon:
+        SyncStatic(wnd, p);
+        break;
+    case WndKind::PushButton:
+    case WndKind::IconButton:
+        SyncPushButton(wnd, p);
+        break;
+    case WndKind::CheckBox:
+    case WndKind::RadioButton:
+        static_cast<Fl_Button*>(w)->value(static_cast<CButton*>(wnd)->GetCheck() == BST_CHECKED);
+        break;
+    case WndKind::Edit:
+        SyncEditState(wnd, w);
+        break;
+    case WndKind::ComboBox:
+        SyncComboBox(wnd, w, what);
+        break;
+    case WndKind::ListBox:
+        SyncListBox(wnd, w, what);
+        break;
+    case WndKind::ListCtrl:
+        SyncListCtrl(wnd, p, what);
+        break;
+    case WndKind::ScrollBar:
+        SyncScrollBar(wnd, w);
+        break;
+    case WndKind::Progress:
+        SyncProgress(wnd, w);
+        break;
+    case WndKind::Tree:
+        SyncTree(static_cast<CTreeCtrl*>(wnd), static_cast<Fl_Tree*>(w));
+        break;
+    case WndKind::Picture:
+        SyncPicture(wnd, p);
+        break;
+    case WndKind::Grid:
+        SyncGrid(wnd, w);
+        break;
+    case WndKind::ToolBar:
+        SyncToolBar(static_cast<CToolBar*>(wnd), p);
+        break;
+    default:
+        break;
+    }
+    w->redraw();
+}
+
+void SyncVisible(CWnd* wnd, Fl_Widget* w)
+{
+    if (!wnd->GetParent())
+        MapTopLevel(wnd, static_cast<Fl_Window*>(w));
+    else if (wnd->GetShownFlag())
+        w->show();
+    else
+        w->hide();
+    if (w->window())
+        w->window()->redraw();
 }
 
 } // namespace
@@ -1087,286 +1493,23 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
     p->syncing = true;
     Fl_Widget* w = p->widget;
     bool top = !wnd->GetParent();
-    if (what & ChangeMenu && top) {
-        if (wnd->GetMenu() && !p->menuBar) {
-            auto* win = static_cast<Fl_Window*>(w);
-            Fl_Group::current(nullptr);
-            p->menuBar = new VxMenuBar(wnd, 0, 0, win->w(), MenuBarHeight());
-            win->add(p->menuBar);
-            what |= ChangePlace;
-        }
-        RebuildMenu(wnd, p);
-    }
-    if (what & ChangePlace) {
-        CRect r = wnd->PlaceInParent();
-        if (top) {
-            int menuH = MenuHeight(wnd);
-            w->resize(r.left, r.top - menuH, std::max(1, r.Width()), std::max(1, r.Height() + menuH));
-            if (p->menuBar)
-                p->menuBar->resize(0, 0, r.Width(), MenuBarHeight());
-            bool sized = r.Width() > 0 && r.Height() > 0;
-            if (!(what & ChangeVisible) && (static_cast<Fl_Window*>(w)->shown() != 0) != sized)
-                MapTopLevel(wnd, static_cast<Fl_Window*>(w));
-        } else {
-            CPoint o = OriginInWindow(wnd);
-            int h = r.Height();
-            if (wnd->Kind() == WndKind::ComboBox)
-                h = std::min(h, 24);
-            w->resize(o.x, o.y, std::max(1, r.Width()), std::max(1, h));
-            // Children of a moved container follow; a tool bar lays its buttons out again.
-            for (CWnd* c : wnd->Children())
-                Sync(c, ChangePlace);
-            if (wnd->Kind() == WndKind::ToolBar)
-                SyncToolBar(static_cast<CToolBar*>(wnd), p);
-        }
-        if (w->window())
-            w->window()->redraw();
-    }
-    if (what & ChangeText) {
-        std::string t = LabelText(wnd->GetWindowText());
-        switch (wnd->Kind()) {
-        case WndKind::Edit: {
-            auto* in = static_cast<Fl_Input*>(w);
-            std::string v = EditShown(wnd);
-            if (v != in->value())
-                in->value(v.c_str());
-            break;
-        }
-        case WndKind::ComboBox:
-        case WndKind::ListBox:
-        case WndKind::ListCtrl:
-        case WndKind::Grid:
-        case WndKind::Tree:
-        case WndKind::Progress:
-        case WndKind::ScrollBar:
-        case WndKind::Tab:
-        case WndKind::ToolBar:
-        case WndKind::Picture:
-            break;
-        default:
-            if (top)
-                static_cast<Fl_Window*>(w)->copy_label(U8(wnd->GetWindowText()).c_str());
-            else
-                w->copy_label(t.c_str());
-        }
-        w->redraw();
-    }
+    if (what & ChangeMenu && top && SyncMenu(wnd, p))
+        what |= ChangePlace;
+    if (what & ChangePlace)
+        SyncPlace(wnd, p, what, [this](CWnd* c) { Sync(c, ChangePlace); });
+    if (what & ChangeText)
+        SyncText(wnd, p);
     if (what & ChangeFont && !top)
         SyncFont(wnd, w);
     // An icon with text under it is sized to leave the text its room.
     if (what & (ChangeFont | ChangeText) && wnd->Kind() == WndKind::IconButton)
         what |= ChangeIcon;
-    if (what & ChangeEnabled && !top) {
-        if (wnd->IsWindowEnabled())
-            w->activate();
-        else
-            w->deactivate();
-    }
-    if (what & (ChangeContent | ChangeState | ChangeIcon | ChangeColour)) {
-        switch (wnd->Kind()) {
-        case WndKind::Static:
-        case WndKind::Icon: {
-            auto* s = static_cast<CStatic*>(wnd);
-            const DWORD style = wnd->GetStyle();
-            Fl_Align side = style & SS_CENTER ? FL_ALIGN_CENTER : style & SS_RIGHT ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT;
-            w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | (style & SS_CENTER ? 0 : FL_ALIGN_TOP));
-            if (wnd->GetStyle() & SS_SUNKEN)
-                w->box(FL_THIN_DOWN_BOX);
-            if (s->GetIcon()) {
-                p->images.clear();
-                if (Fl_Image* img = MakeIcon(s->GetIcon(), std::min(w->w(), w->h()))) {
-                    p->images.emplace_back(img);
-                    w->image(img);
-                    w->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
-                }
-            }
-            break;
-        }
-        case WndKind::PushButton:
-        case WndKind::IconButton: {
-            auto* b = static_cast<CButton*>(wnd);
-            // The button Enter presses wears a dark outline, its text in the button's own font.
-            if (auto* vb = dynamic_cast<VxButton*>(w))
-                vb->m_default = b->IsDefault();
-            if (wnd->Kind() == WndKind::IconButton) {
-                auto* st = static_cast<CButtonST*>(wnd);
-                w->image(nullptr);
-                w->deimage(nullptr);
-                p->images.clear();
-                int size = std::min(w->w(), w->h()) - 8;
-                if (!wnd->GetWindowText().IsEmpty()) {
-                    fl_font(w->labelfont(), w->labelsize());
-                    size = std::min(w->w() - 8, w->h() - 8 - fl_height());
-                }
-                if (Fl_Image* img = MakeIcon(st->GetIcon(), size)) {
-                    p->images.emplace_back(img);
-                    w->image(img);
-                    p->images.emplace_back(InactiveCopy(img));
-                    w->deimage(p->images.back().get());
-                }
-                w->align(wnd->GetWindowText().IsEmpty() ? FL_ALIGN_CENTER
-                                                         : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE);
-                COLORREF bk = st->CurrentBackground(false);
-                w->color(bk == CLR_DEFAULT ? FL_BACKGROUND_COLOR : Colour(bk));
-            }
-            break;
-        }
-        case WndKind::CheckBox:
-        case WndKind::RadioButton:
-            static_cast<Fl_Button*>(w)->value(static_cast<CButton*>(wnd)->GetCheck() == BST_CHECKED);
-            break;
-        case WndKind::Edit: {
-            auto* e = static_cast<CEdit*>(wnd);
-            auto* in = static_cast<Fl_Input*>(w);
-            in->readonly(e->IsReadOnly());
-            if (e->GetStyle() & ES_CENTER)
-                in->align(FL_ALIGN_CENTER);
-            break;
-        }
-        case WndKind::ComboBox: {
-            auto* c = static_cast<CComboBox*>(wnd);
-            auto* ch = static_cast<Fl_Choice*>(w);
-            if (what & ChangeContent) {
-                ch->clear();
-                for (int i = 0; i < c->GetCount(); ++i) {
-                    ch->add("x");
-                    // Menu labels underline after '&': the entry's own '&' is doubled.
-                    std::string label;
-                    for (char k : U8(c->GetLBText(i))) {
-                        label += k;
-                        if (k == '&')
-                            label += '&';
-                    }
-                    ch->replace(i, label.c_str());
-                }
-            }
-            ch->value(c->GetCurSel());
-            ch->redraw();
-            break;
-        }
-        case WndKind::ListBox: {
-            auto* l = static_cast<CListBox*>(wnd);
-            auto* br = static_cast<Fl_Browser*>(w);
-            if (what & ChangeContent) {
-                br->clear();
-                for (int i = 0; i < l->GetCount(); ++i)
-                    br->add(BrowserLine(U8(l->GetText(i))).c_str());
-            }
-            if (l->IsMultiSel()) {
-                for (int i = 0; i < l->GetCount(); ++i)
-                    br->select(i + 1, l->GetSel(i) > 0);
-            } else {
-                br->deselect();
-                if (l->GetCurSel() >= 0)
-                    br->select(l->GetCurSel() + 1);
-            }
-            break;
-        }
-        case WndKind::ListCtrl: {
-            auto* l = static_cast<CListCtrl*>(wnd);
-            auto* br = static_cast<Fl_Browser*>(w);
-            if (what & ChangeContent) {
-                br->clear();
-                p->columns.clear();
-                std::string head;
-                for (int c = 0; c < l->GetColumnCount(); ++c) {
-                    p->columns.push_back(l->GetColumnWidth(c));
-                    head += (c ? "\t" : "") + U8(l->GetColumnText(c));
-                }
-                p->columns.push_back(0);
-                br->column_widths(p->columns.data());
-                br->add(BrowserLine(head).c_str());
-                int n = std::min(l->GetItemCount(), 5000);
-                for (int i = 0; i < n; ++i) {
-                    std::string line;
-                    for (int c = 0; c < std::max(1, l->GetColumnCount()); ++c)
-                        line += (c ? "\t" : "") + U8(l->GetItemText(i, c));
-                    br->add(BrowserLine(line).c_str());
-                }
-            }
-            br->deselect();
-            for (int i = 0; i < l->GetItemCount() && i < 5000; ++i)
-                if (l->GetItemState(i, LVIS_SELECTED))
-                    br->select(i + 2);
-            break;
-        }
-        case WndKind::ScrollBar: {
-            auto* s = static_cast<CScrollBar*>(wnd);
-            int lo = 0, hi = 0;
-            s->GetScrollRange(&lo, &hi);
-            static_cast<Fl_Scrollbar*>(w)->value(s->GetScrollPos(), 1, std::min(lo, hi), std::abs(hi - lo) + 1);
-            break;
-        }
-        case WndKind::Progress: {
-            auto* pc = static_cast<CProgressCtrl*>(wnd);
-            auto* pr = static_cast<Fl_Progress*>(w);
-            int lo = 0, hi = 100;
-            pc->GetRange(lo, hi);
-            pr->minimum(static_cast<float>(lo));
-            pr->maximum(static_cast<float>(hi));
-            pr->value(static_cast<float>(pc->GetPos()));
-            break;
-        }
-        case WndKind::Tree:
-            SyncTree(static_cast<CTreeCtrl*>(wnd), static_cast<Fl_Tree*>(w));
-            break;
-        case WndKind::Picture: {
-            auto* pc = static_cast<CPictureCtrl*>(wnd);
-            p->images.clear();
-            w->image(nullptr);
-            if (pc->HasPicture() && !pc->Path().IsEmpty()) {
-                std::unique_ptr<Fl_Image> src;
-                if (pc->PictureFormat() == CPictureCtrl::Format::Jpeg)
-                    src = std::make_unique<Fl_JPEG_Image>(U8(pc->Path()).c_str());
-                else
-                    src = std::make_unique<Fl_BMP_Image>(U8(pc->Path()).c_str());
-                if (src && src->w() > 0 && src->h() > 0) {
-                    p->images.emplace_back(src->copy(w->w(), w->h()));
-                    w->image(p->images.back().get());
-                }
-            }
-            break;
-        }
-        case WndKind::Grid: {
-            auto* g = static_cast<CGridCtrl*>(wnd);
-            auto* t = static_cast<VxGrid*>(w);
-            t->rows(g->GetRowCount());
-            t->cols(g->GetColumnCount());
-            // Columns made to fill the grid's width fill what its frame leaves, with no scroll bar.
-            int total = 0;
-            for (int c = 0; c < g->GetColumnCount(); ++c)
-                total += g->GetColumnWidth(c);
-            int over = total - (t->w() - Fl::box_dw(t->box()));
-            if (over <= 0 || total > t->w())
-                over = 0;
-            for (int c = 0; c < g->GetColumnCount(); ++c) {
-                int width = g->GetColumnWidth(c) - (c == g->GetColumnCount() - 1 ? over : 0);
-                t->col_width(c, std::max(1, width));
-            }
-            for (int r = 0; r < g->GetRowCount(); ++r)
-                t->row_height(r, std::max(1, g->GetRowHeight(r)));
-            t->redraw();
-            break;
-        }
-        case WndKind::ToolBar:
-            SyncToolBar(static_cast<CToolBar*>(wnd), p);
-            break;
-        default:
-            break;
-        }
-        w->redraw();
-    }
-    if (what & ChangeVisible) {
-        if (top) {
-            MapTopLevel(wnd, static_cast<Fl_Window*>(w));
-        } else if (wnd->GetShownFlag()) {
-            w->show();
-        } else {
-            w->hide();
-        }
-        if (w->window())
-            w->window()->redraw();
-    }
+    if (what & ChangeEnabled && !top)
+        SyncEnabled(wnd, w);
+    if (what & (ChangeContent | ChangeState | ChangeIcon | ChangeColour))
+        SyncContent(wnd, p, what);
+    if (what & ChangeVisible)
+        SyncVisible(wnd, w);
     if (what & ChangeFocus && App() && App()->Focus() == wnd && !top && w->visible_r())
         w->take_focus();
     p->syncing = false;
