@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/CListCtrl.h"
 #include "platform/CMenu.h"
+#include "platform/ControlKinds.h"
 #include "platform/CToolBar.h"
 
 CHeadlessBackend::CHeadlessBackend()
@@ -293,19 +293,8 @@ bool CHeadlessBackend::Click(CWnd* parent, int id)
 bool CHeadlessBackend::Click(CWnd* w)
 {
     return Input(w, "click", [w] {
-        switch (w->Kind()) {
-        case WndKind::PushButton:
-        case WndKind::CheckBox:
-        case WndKind::RadioButton:
-        case WndKind::IconButton:
-            return static_cast<CButton*>(w)->UserClick();
-        case WndKind::Static:
-        case WndKind::Icon:
-            static_cast<CStatic*>(w)->UserClick();
-            return true;
-        default:
-            return false;
-        }
+        auto click = ControlKindOf(w).click;
+        return click && click(w);
     });
 }
 
@@ -313,7 +302,8 @@ bool CHeadlessBackend::Type(CWnd* parent, int id, const CString& text)
 {
     CWnd* w = Item(parent, id);
     return Input(w, "type", [w, text] {
-        return w->Kind() == WndKind::Edit && static_cast<CEdit*>(w)->UserSetText(text);
+        auto type = ControlKindOf(w).type;
+        return type && type(w, text);
     });
 }
 
@@ -353,18 +343,8 @@ bool CHeadlessBackend::Select(CWnd* parent, int id, int index)
 {
     CWnd* w = Item(parent, id);
     return Input(w, "select", [w, index] {
-        switch (w->Kind()) {
-        case WndKind::ComboBox:
-            return static_cast<CComboBox*>(w)->UserSelect(index);
-        case WndKind::ListBox:
-            return static_cast<CListBox*>(w)->UserSelect(index);
-        case WndKind::Tab:
-            return static_cast<CTabCtrl*>(w)->UserSelect(index);
-        case WndKind::ListCtrl:
-            return static_cast<CListCtrl*>(w)->UserClick(index);
-        default:
-            return false;
-        }
+        auto select = ControlKindOf(w).select;
+        return select && select(w, index);
     });
 }
 
@@ -372,10 +352,8 @@ bool CHeadlessBackend::SelectText(CWnd* parent, int id, const CString& text)
 {
     CWnd* w = Item(parent, id);
     int index = -1;
-    if (w && w->Kind() == WndKind::ComboBox)
-        index = static_cast<CComboBox*>(w)->FindStringExact(-1, text);
-    else if (w && w->Kind() == WndKind::ListBox)
-        index = static_cast<CListBox*>(w)->FindStringExact(-1, text);
+    if (auto find = w ? ControlKindOf(w).findText : nullptr)
+        index = find(w, text);
     if (index < 0) {
         Fail("select: no entry \"" + text.ToUtf8() + "\" in " + Name(w));
         return false;
@@ -387,7 +365,8 @@ bool CHeadlessBackend::ToggleSelect(CWnd* parent, int id, int index)
 {
     CWnd* w = Item(parent, id);
     return Input(w, "toggle", [w, index] {
-        return w->Kind() == WndKind::ListBox && static_cast<CListBox*>(w)->UserSelect(index, true);
+        auto toggle = ControlKindOf(w).toggle;
+        return toggle && toggle(w, index);
     });
 }
 
@@ -395,7 +374,8 @@ bool CHeadlessBackend::ClickCell(CWnd* parent, int id, int row, int col)
 {
     CWnd* w = Item(parent, id);
     return Input(w, "click cell", [w, row, col] {
-        return w->Kind() == WndKind::Grid && static_cast<CGridCtrl*>(w)->UserClick(row, col);
+        auto clickCell = ControlKindOf(w).clickCell;
+        return clickCell && clickCell(w, row, col);
     });
 }
 
@@ -403,11 +383,8 @@ bool CHeadlessBackend::SelectTreeItem(CWnd* parent, int id, const CString& text)
 {
     CWnd* w = Item(parent, id);
     return Input(w, "select tree item", [w, text] {
-        if (w->Kind() != WndKind::Tree)
-            return false;
-        auto* t = static_cast<CTreeCtrl*>(w);
-        HTREEITEM h = t->FindItem(text);
-        return h && t->UserSelect(h);
+        auto selectTree = ControlKindOf(w).selectTree;
+        return selectTree && selectTree(w, text);
     });
 }
 
@@ -415,7 +392,8 @@ bool CHeadlessBackend::Scroll(CWnd* parent, int id, UINT code, int pos)
 {
     CWnd* w = Item(parent, id);
     return Input(w, "scroll", [w, code, pos] {
-        return w->Kind() == WndKind::ScrollBar && static_cast<CScrollBar*>(w)->UserScroll(code, pos);
+        auto scroll = ControlKindOf(w).scroll;
+        return scroll && scroll(w, code, pos);
     });
 }
 
@@ -507,14 +485,16 @@ bool CHeadlessBackend::ClickAt(CWnd* wnd, CPoint pt)
         Fail("click at a point with no control");
         return false;
     }
-    if (target->Kind() == WndKind::Grid) {
-        auto* g = static_cast<CGridCtrl*>(target);
+    // A control made of cells takes the click on the cell under the point.
+    const ControlKind& kind = ControlKindOf(target);
+    if (kind.cellAt && kind.clickCell) {
         CRect r;
         target->GetWindowRect(&r);
         CRect w;
         wnd->GetWindowRect(&w);
-        CCellID cell = g->GetCellFromPt(CPoint(pt.x - (r.left - w.left), pt.y - (r.top - w.top)));
-        return Input(target, "click cell", [g, cell] { return g->UserClick(cell.row, cell.col); });
+        int row = -1, col = -1;
+        kind.cellAt(target, CPoint(pt.x - (r.left - w.left), pt.y - (r.top - w.top)), row, col);
+        return Input(target, "click cell", [&kind, target, row, col] { return kind.clickCell(target, row, col); });
     }
     return Click(target);
 }
