@@ -9,9 +9,10 @@
 #include "app/CVextraView.h"
 #include "app/MarkDataShell.h"
 #include "foundation/SocketError.h"
+#include "links/LaserTransfer.h"
 #include "links/TransferDefaults.h"
+#include "links/WindTransfer.h"
 #include "model/CVextraDoc.h"
-#include "results/CConnectSocket.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ void UpdateProgramView(CVextraDoc* doc)
 }
 
 void (*g_viewUpdater)(CVextraDoc*) = &UpdateProgramView;
+
+TransferMachineMaker g_resultsServerMachine = nullptr;
 
 struct SocketSentence {
     int code;
@@ -91,6 +94,8 @@ void CTransferDlg::SetViewUpdater(void (*updater)(CVextraDoc* doc))
     g_viewUpdater = updater ? updater : &UpdateProgramView;
 }
 
+void CTransferDlg::SetResultsServerMachine(TransferMachineMaker maker) { g_resultsServerMachine = maker; }
+
 CTransferDlg::CTransferDlg(CWnd* parent) : CDialog(IDD, parent)
 {
     (void)Registered;
@@ -102,10 +107,8 @@ CTransferDlg::CTransferDlg(CWnd* parent) : CDialog(IDD, parent)
 
 CTransferDlg::~CTransferDlg()
 {
-    // A dialog ended other than through its steps still closes the connection it opened.
-    const CConnectSocket* socket = m_pDoc ? DocumentSocket(*m_pDoc) : nullptr;
-    if (socket && socket->m_owner == this)
-        CloseDatabaseSocket();
+    // The machine lets go of what it opened while the request it reads is still here.
+    m_machine.reset();
 }
 
 void CTransferDlg::SetEventNumbers(int eventNumber, int roundNumber, int flightNumber, const CString& name,
@@ -138,18 +141,24 @@ bool CTransferDlg::OnInitDialog()
     m_progressCtrl.SetStep(10);
     m_cancelled = false;
 
-    if (IsResultsServerMode()) {
-        m_period = ConfigInt(u"\\Database\\TransferTimer", 50);
-        if (!StartDatabase()) {
-            OnCancel();
-            return true;
-        }
-    } else if (IsLaserMode()) {
-        m_period = ConfigInt(u"\\Tacheon\\TransferTimer", 50);
-        StartTacheon();
-    } else {
-        m_period = ConfigInt(u"\\Wind\\TransferTimer", 50);
-        StartWind();
+    if (IsResultsServerMode())
+        m_machine = g_resultsServerMachine ? g_resultsServerMachine() : nullptr;
+    else if (IsLaserMode())
+        m_machine = std::make_unique<CLaserTransfer>();
+    else
+        m_machine = std::make_unique<CWindTransfer>();
+    if (!m_machine) {
+        // No results server in this build: nothing can be reached.
+        m_error = TransferErrorConnect;
+        m_step = TransferStepReport;
+        AfxMessageBox(ConnectFailureText(0), MB_OK);
+        EndDialog(IDCANCEL);
+        return true;
+    }
+    m_period = ConfigInt(m_machine->PeriodKey(), 50);
+    if (!m_machine->Start(*this)) {
+        OnCancel();
+        return true;
     }
     ArmTimer();
     return true;
@@ -157,12 +166,8 @@ bool CTransferDlg::OnInitDialog()
 
 void CTransferDlg::OnTimer(UINT_PTR)
 {
-    if (IsResultsServerMode())
-        StepDatabase();
-    else if (IsLaserMode())
-        StepTacheon();
-    else
-        StepWind();
+    if (m_machine)
+        m_machine->Step(*this);
 }
 
 void CTransferDlg::OnCancel() { ConfirmCancel(); }
@@ -221,12 +226,8 @@ void CTransferDlg::ArmTimer()
 void CTransferDlg::CloseLink()
 {
     KillTimer(TimerId);
-    if (IsResultsServerMode())
-        CloseDatabaseSocket();
-    else if (IsLaserMode())
-        CloseTacheon();
-    else
-        CloseWind();
+    if (m_machine)
+        m_machine->Close(*this);
 }
 
 CString CTransferDlg::ConnectFailureText(int socketCode)

@@ -5,22 +5,20 @@
 //
 // The caller fills in the request (document, indexes, mode and the few flags) between
 // construction and DoModal(), and reads what the machine wrote into the model afterwards.
-// Each machine lives in its own source file: CTransferDlgResultsServer.cpp, CTransferDlgLaser.cpp
-// and CTransferDlgWind.cpp; this file's .cpp holds the frame they share.
+// The machines (CTransferMachine) live apart: laser and wind in the links, the results-server
+// conversation with the results, installed by the program through SetResultsServerMachine.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "foundation/CString.h"
+#include "links/TransferMachine.h"
 #include "model/CVextraDoc.h"
 #include "platform/CDialog.h"
 #include "platform/Controls.h"
 
 class CAthlete;
-class CMark;
-class CTacheonComponent;
-class CCommandProcessor;
 class CVXEvent;
 class CVXFlight;
 class CVXRound;
@@ -101,22 +99,13 @@ public:
     bool m_cancelled = false;
     bool m_reporting = false;      // the report of step 30 is running
     int m_updateViews = 0;
-    char m_complete = 0;           // a device reply is complete
     CVXEvent* m_pEvent = nullptr;
     CVXRound* m_pRound = nullptr;
     CVXFlight* m_pFlight = nullptr;
     CAthlete* m_pAthlete = nullptr;
-    int64_t m_startTime = 0;       // wind: the measuring interval began
-    int m_angles[4] = {0, 0, 0, 0}; // laser: outputs of the angle read
     int m_progress = 0;
     int m_socketError = 0;         // numbered socket code of the last failed connect (0: ask the thread)
-
-    // Results-server conversation.
-    int64_t m_connectStartTime = 0;
-    CString m_helloText;
-    int m_resultFlight = -1;
-    int64_t m_replyWaitStart = 0;      // when the request now awaiting its reply went out
-    std::vector<CEventInfo> m_walked;  // schedule entries asked for so far
+    int m_resultFlight = -1;       // results server: the flight the fetched results went into
 
     // ---- frame
     bool OnInitDialog() override;
@@ -146,47 +135,12 @@ public:
     static void SetViewUpdater(void (*updater)(CVextraDoc* doc));
     static void SetClock(CTransferClock* clock);
     static CTransferClock& Clock();
-
-    // ---- results-server conversation (CTransferDlgResultsServer.cpp)
-    bool StartDatabase();
-    void StepDatabase();
-    void SendRaw(const CString& text);
-    bool CheckServerVersion();
-    bool SendResults(CCommandProcessor* processor);
-    void CloseDatabaseSocket();
-
-    // ---- laser measurement (CTransferDlgLaser.cpp)
-    void StartTacheon();
-    void StepTacheon();
-    void CloseTacheon();
-
-    // ---- wind reading and sending (CTransferDlgWind.cpp)
-    void StartWind();
-    void StepWind();
-    void CloseWind();
+    // The results-server conversation comes from the results; without it a results request ends
+    // at once with the connect failure.
+    static void SetResultsServerMachine(TransferMachineMaker maker);
 
     CProgressCtrl m_progressCtrl;
 
 private:
-    // One laser step and its report; the laser machine's pieces (CTransferDlgLaser.cpp).
-    void TacheonStep();
-    void TacheonReport();
-    bool OpenTacheonLink(const CString& group);
-    // Where a laser reading goes: into the mark's components, a reference point of the set-up or the
-    // board reading; nowhere when none applies.
-    struct TacheonTarget {
-        CMark* mark = nullptr;
-        const CString* point = nullptr;
-        bool board = false;
-        bool jump = false;
-    };
-    TacheonTarget TacheonTargetNow();
-    void StoreTacheonDistance(double d, const CTacheonComponent& c);
-    void StoreTacheonAngle(int a, const CTacheonComponent& c);
-    void StoreTacheonSlope(const CTacheonComponent& c);
-    void ComputeTacheon();
-    CMark* TacheonMark();
-    // One wind step and its report (CTransferDlgWind.cpp).
-    void WindStep(int64_t now);
-    void WindReport();
+    std::unique_ptr<CTransferMachine> m_machine; // chosen once the window is up
 };

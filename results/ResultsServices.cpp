@@ -1,9 +1,11 @@
 #include "results/ResultsServices.h"
 
+#include "links/CTransferDlg.h"
 #include "links/LinksServices.h"
 #include "model/CVextraDoc.h"
 #include "model/DocumentServices.h"
 #include "results/ResultsImport.h"
+#include "results/ResultsServerTransfer.h"
 
 namespace {
 
@@ -28,4 +30,5 @@ void InstallResultsServices()
     InstallLinksDocumentServices();
     static CResultsDocumentServices services;
     SetDocumentResults(&services);
+    CTransferDlg::SetResultsServerMachine(&MakeResultsServerTransfer);
 }

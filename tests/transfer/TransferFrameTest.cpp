@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "foundation/SocketError.h"
-#include "tests/support/FakeTcpPeer.h"
 #include "tests/transfer/TransferFixture.h"
 
 namespace {
@@ -101,25 +100,18 @@ TEST_F(TransferFrame, CancelAnsweredNoKeepsTheStepAndTheTimer)
     EXPECT_TRUE(dlg.m_cancelled);
 }
 
-TEST_F(TransferFrame, ResultsServerModesEndAtOnceWithTheConnectFailure)
+TEST_F(TransferFrame, AResultsRequestWithoutTheResultsServerEndsAtOnce)
 {
-    // A server address where nothing listens: the connect is refused at once.
-    ConfigRoot->AddLine(CString(u"Database\\Communication\\ConnectionType:Int=-1"));
-    ConfigRoot->AddLine(CString(u"Database\\Communication\\Network\\IPAddress:String=127.0.0.1"));
-    ConfigRoot->AddLine(CString::Formatted(u"Database\\Communication\\Network\\Port:Int=%d",
-                                           static_cast<int>(vxtest::UnusedTcpPort())));
-    for (int mode : {0x01, 0x02, 0x04, 0x08, 0x10, 0x200, 0x400}) {
+    // A build without the results' conversation cannot reach any server.
+    CTransferDlg::SetResultsServerMachine(nullptr);
+    for (int mode : {0x01, 0x08, 0x400}) {
         SCOPED_TRACE(mode);
         CTransferDlg dlg;
         Request(dlg, mode);
-        bool startShown = true;
-        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
-            startShown = d.GetDlgItem(1071)->GetShownFlag();
-            ui.ExpectBox(IDOK, "The attempt to connect was rejected.");
-            ui.Advance(dlg.m_period);
-        });
-        EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_FALSE(startShown);
+        ui.ExpectBox(IDOK, "Cannot connect to server.  Error =  0");
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(dlg.m_error, 2);
+        EXPECT_EQ(dlg.m_step, 30);
     }
 }
 

@@ -1,6 +1,8 @@
 // The results-server conversation of the transfer dialog: connect, say hello, then load start
 // lists, walk the schedule, send results or fetch results, one step per tick of timer 1224; at the
 // end report, close the link and save the document.
+#include "results/ResultsServerTransfer.h"
+
 #include <memory>
 
 #include "app/CVextraAppBase.h"
@@ -70,20 +72,6 @@ void BindResultsSocket(CTransferDlg& dlg)
     processor->SetSocket(socket);
 }
 
-// While a step waits for its reply: true to go on waiting; false (step 30 set) when the server
-// hung up or has let the time-out pass.
-bool WaitForReply(CTransferDlg& dlg)
-{
-    CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
-    if (!socket || socket->IsLinkLost() || !socket->IsOpen() ||
-        CTransferDlg::Clock().Seconds() - dlg.m_replyWaitStart > ReplyTimeoutSeconds) {
-        dlg.m_error = ErrorNoReply;
-        dlg.m_step = TransferStepReport;
-        return false;
-    }
-    return true;
-}
-
 // The event, round and flight the request asks for.
 CString RequestedEntry(const CTransferDlg& dlg)
 {
@@ -91,17 +79,35 @@ CString RequestedEntry(const CTransferDlg& dlg)
                               dlg.m_request.m_flightNumber);
 }
 
+void ReportDatabaseError(CTransferDlg& dlg);
+
+} // namespace
+
+// While a step waits for its reply: true to go on waiting; false (step 30 set) when the server
+// hung up or has let the time-out pass.
+bool CResultsServerTransfer::WaitForReply(CTransferDlg& dlg)
+{
+    CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
+    if (!socket || socket->IsLinkLost() || !socket->IsOpen() ||
+        CTransferDlg::Clock().Seconds() - m_replyWaitStart > ReplyTimeoutSeconds) {
+        dlg.m_error = ErrorNoReply;
+        dlg.m_step = TransferStepReport;
+        return false;
+    }
+    return true;
+}
+
 // Sends a request and moves on to the step that waits for its reply.
-void SendRequest(CTransferDlg& dlg, CCommandProcessor& processor, const char16_t* command, const CString& payload,
+void CResultsServerTransfer::SendRequest(CTransferDlg& dlg, CCommandProcessor& processor, const char16_t* command, const CString& payload,
                  int replyStep)
 {
     processor.SendCommand(CString(command), payload, true, false);
-    dlg.m_replyWaitStart = CTransferDlg::Clock().Seconds();
+    m_replyWaitStart = CTransferDlg::Clock().Seconds();
     dlg.m_step = replyStep;
 }
 
 // True while the request's reply has not come: the step waits, or gives up through WaitForReply.
-bool NoReplyYet(CTransferDlg& dlg, const CString& reply, const CCommandProcessor& processor)
+bool CResultsServerTransfer::NoReplyYet(CTransferDlg& dlg, const CString& reply, const CCommandProcessor& processor)
 {
     if (!reply.IsEmpty())
         return false;
@@ -110,98 +116,95 @@ bool NoReplyYet(CTransferDlg& dlg, const CString& reply, const CCommandProcessor
     return true;
 }
 
-void ReportDatabaseError(CTransferDlg& dlg);
-
-} // namespace
-
-bool CTransferDlg::StartDatabase()
+bool CResultsServerTransfer::Start(CTransferDlg& dlg)
 {
-    if (m_mode & TransferLoadSchedule) {
-        if (CWnd* w = GetDlgItem(IdProgress))
+    if (dlg.m_mode & TransferLoadSchedule) {
+        if (CWnd* w = dlg.GetDlgItem(CTransferDlg::IdProgress))
             w->ShowWindow(SW_HIDE);
-        if (CWnd* w = GetDlgItem(IdSpinner))
+        if (CWnd* w = dlg.GetDlgItem(CTransferDlg::IdSpinner))
             w->ShowWindow(SW_HIDE);
     }
     CString title;
-    if (m_mode & (TransferSendFlight | TransferSendRound))
+    if (dlg.m_mode & (TransferSendFlight | TransferSendRound))
         title = Text(u"Dialogs\\Transfer\\SendResults", u"Send Results");
-    else if (m_mode & TransferLoadSchedule)
+    else if (dlg.m_mode & TransferLoadSchedule)
         title = Text(u"Dialogs\\Transfer\\LoadSchedule", u"Load Schedule");
-    else if (m_mode & (TransferLoadFlight | TransferLoadEvent))
+    else if (dlg.m_mode & (TransferLoadFlight | TransferLoadEvent))
         title = Text(u"Dialogs\\Transfer\\AddEvent", u"Load Event");
-    else if (m_mode & (TransferGetResults | TransferGetAllResults))
+    else if (dlg.m_mode & (TransferGetResults | TransferGetAllResults))
         title = Text(u"Dialogs\\Transfer\\GetResults", u"Get Results");
-    SetWindowText(title);
-    if (CWnd* start = GetDlgItem(IdStart))
+    dlg.SetWindowText(title);
+    if (CWnd* start = dlg.GetDlgItem(CTransferDlg::IdStart))
         start->ShowWindow(SW_HIDE);
-    m_step = StepConnect;
-    m_reporting = false;
+    dlg.m_step = StepConnect;
+    dlg.m_reporting = false;
+    m_dlg = &dlg;
     m_walked.clear();
-    if (m_mode & (TransferSendFlight | TransferSendRound))
-        m_pRound = &m_pDoc->GetRound(m_eventIndex, m_roundIndex);
+    if (dlg.m_mode & (TransferSendFlight | TransferSendRound))
+        dlg.m_pRound = &dlg.m_pDoc->GetRound(dlg.m_eventIndex, dlg.m_roundIndex);
     if (ConnectionType() == -1) {
-        delete m_pDoc->m_socket;
-        auto* socket = new CConnectSocket(m_pDoc);
-        socket->m_owner = this;
-        m_pDoc->m_socket = socket;
+        delete dlg.m_pDoc->m_socket;
+        auto* socket = new CConnectSocket(dlg.m_pDoc);
+        socket->m_owner = &dlg;
+        dlg.m_pDoc->m_socket = socket;
     }
     return true;
 }
 
-void CTransferDlg::StepDatabase()
+void CResultsServerTransfer::Step(CTransferDlg& dlg)
 {
-    SetProgress(m_progress);
+    dlg.SetProgress(dlg.m_progress);
     CCommandProcessor& processor = *CCommandProcessor::Shared();
-    processor.m_document = m_pDoc;
-    KillTimer(TimerId);
+    processor.m_document = dlg.m_pDoc;
+    dlg.KillTimer(CTransferDlg::TimerId);
 
     // What the server sent since the last tick is handled before the step looks at it.
-    if (CConnectSocket* socket = DocumentSocket(*m_pDoc); socket && socket->IsOpen())
-        socket->PumpNotifications(IsWaitingStep(m_step) ? 2 : 0);
+    if (CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc); socket && socket->IsOpen())
+        socket->PumpNotifications(IsWaitingStep(dlg.m_step) ? 2 : 0);
 
-    CString& reply = m_pDoc->m_replyCommand;
-    switch (m_step) {
+    CString& reply = dlg.m_pDoc->m_replyCommand;
+    switch (dlg.m_step) {
     case StepConnect: {
-        SetStatusText(CString::Formatted(u"%s %s:%ld", Text(u"Info\\Connecting", u"Connecting..."), ServerAddress(),
+        dlg.SetStatusText(CString::Formatted(u"%s %s:%ld", Text(u"Info\\Connecting", u"Connecting..."), ServerAddress(),
                                          ServerPort()));
-        if (ConnectionType() != -1 || !m_pDoc->m_socket)
+        if (ConnectionType() != -1 || !dlg.m_pDoc->m_socket)
             break;
-        CConnectSocket* socket = DocumentSocket(*m_pDoc);
+        CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
         if (!socket->Create(0, CAsyncSocket::NotifyAll)) {
-            m_error = TransferErrorCreateSocket;
-            m_step = TransferStepReport;
+            dlg.m_error = TransferErrorCreateSocket;
+            dlg.m_step = TransferStepReport;
             break;
         }
-        m_connectStartTime = Clock().Seconds();
+        m_connectStartTime = CTransferDlg::Clock().Seconds();
         if (socket->Connect(ServerAddress(), static_cast<UINT>(ServerPort()))) {
-            m_step = StepHello;
-            BindResultsSocket(*this);
+            dlg.m_step = StepHello;
+            BindResultsSocket(dlg);
         } else if (CAsyncSocket::GetLastError() == 10035) {
-            BindResultsSocket(*this);
-            m_step = StepConnecting;
+            BindResultsSocket(dlg);
+            dlg.m_step = StepConnecting;
         } else {
             // Refused or unreachable at once: no use waiting for it.
-            m_socketError = CAsyncSocket::GetLastError();
-            m_error = TransferErrorConnect;
-            m_step = TransferStepReport;
+            dlg.m_socketError = CAsyncSocket::GetLastError();
+            dlg.m_error = TransferErrorConnect;
+            dlg.m_step = TransferStepReport;
         }
         break;
     }
     case StepConnecting: {
-        CConnectSocket* socket = DocumentSocket(*m_pDoc);
+        CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
         if (!socket) {
-            m_error = TransferErrorConnect;
-            m_step = TransferStepReport;
+            dlg.m_error = TransferErrorConnect;
+            dlg.m_step = TransferStepReport;
         } else if (socket->m_connected) {
-            m_step = StepHello;
-            BindResultsSocket(*this);
+            dlg.m_step = StepHello;
+            BindResultsSocket(dlg);
         } else if (socket->m_connectError != 0) {
-            m_socketError = socket->m_connectError;
-            m_error = TransferErrorConnect;
-            m_step = TransferStepReport;
-        } else if (Clock().Seconds() - m_connectStartTime > 3) {
-            m_error = TransferErrorConnect;
-            m_step = TransferStepReport;
+            dlg.m_socketError = socket->m_connectError;
+            dlg.m_error = TransferErrorConnect;
+            dlg.m_step = TransferStepReport;
+        } else if (CTransferDlg::Clock().Seconds() - m_connectStartTime > 3) {
+            dlg.m_error = TransferErrorConnect;
+            dlg.m_step = TransferStepReport;
         }
         break;
     }
@@ -215,208 +218,200 @@ void CTransferDlg::StepDatabase()
         hello += HelloPayload;
         hello += ETX;
         hello += EOT;
-        SendRaw(hello);
-        m_replyWaitStart = Clock().Seconds();
-        m_step = StepHelloReply;
+        SendRaw(dlg, hello);
+        m_replyWaitStart = CTransferDlg::Clock().Seconds();
+        dlg.m_step = StepHelloReply;
         break;
     }
     case StepHelloReply:
         if (reply == u"TCC") {
-            m_error = ErrorTooManyClients;
-            m_step = TransferStepReport;
+            dlg.m_error = ErrorTooManyClients;
+            dlg.m_step = TransferStepReport;
         } else if (reply.IsEmpty()) {
-            WaitForReply(*this);
+            WaitForReply(dlg);
         } else if (reply != u"HMM") {
-            m_error = ErrorBadCommand;
-            m_step = TransferStepReport;
+            dlg.m_error = ErrorBadCommand;
+            dlg.m_step = TransferStepReport;
         } else {
             reply.Empty();
-            m_helloText = m_pDoc->m_replyText;
-            if (m_mode & TransferLoadSchedule) {
-                m_request.m_eventNumber = 0;
-                m_request.m_roundNumber = 0;
-                m_request.m_flightNumber = 0;
-                m_step = StepRequestStartList;
-            } else if (m_mode & (TransferSendFlight | TransferSendRound)) {
-                m_step = StepSendResults;
-            } else if (m_mode & (TransferGetResults | TransferGetAllResults)) {
-                m_step = StepRequestResults;
+            m_helloText = dlg.m_pDoc->m_replyText;
+            if (dlg.m_mode & TransferLoadSchedule) {
+                dlg.m_request.m_eventNumber = 0;
+                dlg.m_request.m_roundNumber = 0;
+                dlg.m_request.m_flightNumber = 0;
+                dlg.m_step = StepRequestStartList;
+            } else if (dlg.m_mode & (TransferSendFlight | TransferSendRound)) {
+                dlg.m_step = StepSendResults;
+            } else if (dlg.m_mode & (TransferGetResults | TransferGetAllResults)) {
+                dlg.m_step = StepRequestResults;
             } else {
-                m_step = StepRequestStartList;
+                dlg.m_step = StepRequestStartList;
             }
         }
         break;
     case StepRequestStartList: {
         processor.m_status = ReplyNothing;
-        const bool schedule = (m_mode & TransferLoadSchedule) != 0;
-        SetStatusText(schedule ? Text(u"Info\\LoadSchedule", u"Loading Schedule...")
+        const bool schedule = (dlg.m_mode & TransferLoadSchedule) != 0;
+        dlg.SetStatusText(schedule ? Text(u"Info\\LoadSchedule", u"Loading Schedule...")
                                : Text(u"Info\\LoadStartList", u"Loading Start List..."));
-        m_pDoc->m_parseStartList = schedule ? 1 : 0;
-        CString payload = RequestedEntry(*this);
+        dlg.m_pDoc->m_parseStartList = schedule ? 1 : 0;
+        CString payload = RequestedEntry(dlg);
         if (schedule) {
             payload += u",+";
-            m_walked.push_back(m_request);
+            m_walked.push_back(dlg.m_request);
         }
         if (CurrentCharMode() == CharModeSingleByte)
             payload = AddTextOffset(payload);
-        SendRequest(*this, processor, u"SRQ", payload, StepStartListReply);
+        SendRequest(dlg, processor, u"SRQ", payload, StepStartListReply);
         break;
     }
     case StepStartListReply:
-        if (NoReplyYet(*this, reply, processor))
+        if (NoReplyYet(dlg, reply, processor))
             break;
         switch (processor.m_status) {
         case ReplyNothingFound:
             reply.Empty();
-            if ((m_mode & TransferLoadEvent) && m_request.m_flightNumber > 1) {
-                m_updateViews = 1;
-                m_step = TransferStepReport;
-            } else if ((m_mode & TransferLoadEvent) && m_request.m_flightNumber < 1) {
-                m_step = TransferStepReport;
-            } else if (m_mode & TransferLoadSchedule) {
-                m_step = TransferStepReport;
+            if ((dlg.m_mode & TransferLoadEvent) && dlg.m_request.m_flightNumber > 1) {
+                dlg.m_updateViews = 1;
+                dlg.m_step = TransferStepReport;
+            } else if ((dlg.m_mode & TransferLoadEvent) && dlg.m_request.m_flightNumber < 1) {
+                dlg.m_step = TransferStepReport;
+            } else if (dlg.m_mode & TransferLoadSchedule) {
+                dlg.m_step = TransferStepReport;
             } else {
-                m_error = ErrorEventNotFound;
-                m_step = TransferStepReport;
+                dlg.m_error = ErrorEventNotFound;
+                dlg.m_step = TransferStepReport;
             }
             break;
         case ReplyWaiting:
             break;
         case ReplyDeclined:
             reply.Empty();
-            m_step = TransferStepReport;
+            dlg.m_step = TransferStepReport;
             break;
         default:
             reply.Empty();
-            if (m_mode & TransferLoadEvent) {
-                ++m_request.m_flightNumber;
-                m_step = StepRequestStartList;
-            } else if (m_mode & TransferLoadSchedule) {
-                if (m_pDoc->m_schedule.GetSize() > 0) {
-                    const CEventInfo& last = m_pDoc->m_schedule[m_pDoc->m_schedule.GetSize() - 1];
-                    m_request.m_eventNumber = last.m_eventNumber;
-                    m_request.m_roundNumber = last.m_roundNumber;
-                    m_request.m_flightNumber = last.m_flightNumber;
+            if (dlg.m_mode & TransferLoadEvent) {
+                ++dlg.m_request.m_flightNumber;
+                dlg.m_step = StepRequestStartList;
+            } else if (dlg.m_mode & TransferLoadSchedule) {
+                if (dlg.m_pDoc->m_schedule.GetSize() > 0) {
+                    const CEventInfo& last = dlg.m_pDoc->m_schedule[dlg.m_pDoc->m_schedule.GetSize() - 1];
+                    dlg.m_request.m_eventNumber = last.m_eventNumber;
+                    dlg.m_request.m_roundNumber = last.m_roundNumber;
+                    dlg.m_request.m_flightNumber = last.m_flightNumber;
                 }
                 // A walk that would ask for an entry it has asked for already has come to its end.
                 bool seen = false;
                 for (const auto& w : m_walked)
-                    seen = seen || (w.m_eventNumber == m_request.m_eventNumber &&
-                                    w.m_roundNumber == m_request.m_roundNumber &&
-                                    w.m_flightNumber == m_request.m_flightNumber);
-                m_step = seen ? static_cast<int>(TransferStepReport) : static_cast<int>(StepRequestStartList);
+                    seen = seen || (w.m_eventNumber == dlg.m_request.m_eventNumber &&
+                                    w.m_roundNumber == dlg.m_request.m_roundNumber &&
+                                    w.m_flightNumber == dlg.m_request.m_flightNumber);
+                dlg.m_step = seen ? static_cast<int>(TransferStepReport) : static_cast<int>(StepRequestStartList);
             } else {
-                m_updateViews = 1;
-                m_step = TransferStepReport;
+                dlg.m_updateViews = 1;
+                dlg.m_step = TransferStepReport;
             }
             break;
         }
         break;
     case StepSendResults:
         processor.m_status = ReplyNothing;
-        SetStatusText(Text(u"Info\\SendResults", u"Sending Results..."));
-        m_step = SendResults(&processor) ? static_cast<int>(StepSendReply) : static_cast<int>(TransferStepReport);
-        m_replyWaitStart = Clock().Seconds();
+        dlg.SetStatusText(Text(u"Info\\SendResults", u"Sending Results..."));
+        dlg.m_step = SendResults(dlg, &processor) ? static_cast<int>(StepSendReply) : static_cast<int>(TransferStepReport);
+        m_replyWaitStart = CTransferDlg::Clock().Seconds();
         break;
     case StepSendReply:
         if (reply == u"NOK") {
-            m_error = ErrorChecksum;
-            m_step = TransferStepReport;
+            dlg.m_error = ErrorChecksum;
+            dlg.m_step = TransferStepReport;
         } else if (reply.IsEmpty()) {
-            WaitForReply(*this);
-        } else if (m_mode & TransferSendRound) {
+            WaitForReply(dlg);
+        } else if (dlg.m_mode & TransferSendRound) {
             if (reply == u"NSR")
                 Alert(Text(u"Alerts\\ServerError", u"The server is unable to save the event results."));
             reply.Empty();
-            Clock().Sleep(500);
-            const int current = m_pRound->m_flights[m_flightIndex].m_number;
+            CTransferDlg::Clock().Sleep(500);
+            const int current = dlg.m_pRound->m_flights[dlg.m_flightIndex].m_number;
             int next = -1;
-            for (int k = 0; k < m_pRound->m_flights.GetSize() && next < 0; ++k) {
-                const int number = m_pRound->m_flights[k].m_number;
-                if (k != m_flightIndex && number != FinalFlightNumber && number != JumpOffFlag && number > current)
+            for (int k = 0; k < dlg.m_pRound->m_flights.GetSize() && next < 0; ++k) {
+                const int number = dlg.m_pRound->m_flights[k].m_number;
+                if (k != dlg.m_flightIndex && number != FinalFlightNumber && number != JumpOffFlag && number > current)
                     next = k;
             }
             if (next >= 0) {
-                m_flightIndex = next;
-                m_step = StepSendResults;
+                dlg.m_flightIndex = next;
+                dlg.m_step = StepSendResults;
             } else {
-                m_step = TransferStepReport;
+                dlg.m_step = TransferStepReport;
             }
         } else if (reply == u"NSR") {
-            m_error = ErrorServer;
-            m_step = TransferStepReport;
+            dlg.m_error = ErrorServer;
+            dlg.m_step = TransferStepReport;
         } else {
             reply.Empty();
-            m_step = TransferStepReport;
+            dlg.m_step = TransferStepReport;
         }
         break;
     case StepRequestResults: {
         processor.m_status = ReplyNothing;
-        SetStatusText(Text(u"Info\\GetResults", u"Getting Results..."));
-        m_pDoc->m_parseStartList = 0;
-        CString payload = RequestedEntry(*this);
-        if (m_mode & TransferGetAllResults) {
+        dlg.SetStatusText(Text(u"Info\\GetResults", u"Getting Results..."));
+        dlg.m_pDoc->m_parseStartList = 0;
+        CString payload = RequestedEntry(dlg);
+        if (dlg.m_mode & TransferGetAllResults) {
             if (!CheckServerVersion()) {
-                m_error = 0;
-                m_step = TransferStepReport;
+                dlg.m_error = 0;
+                dlg.m_step = TransferStepReport;
                 break;
             }
             payload += u",+";
         }
-        SendRequest(*this, processor, u"RFQ", payload, StepResultsReply);
+        SendRequest(dlg, processor, u"RFQ", payload, StepResultsReply);
         break;
     }
     case StepResultsReply:
-        if (NoReplyYet(*this, reply, processor))
+        if (NoReplyYet(dlg, reply, processor))
             break;
         switch (processor.m_status) {
         case ReplyNoResults:
             reply.Empty();
-            if (m_mode & TransferGetAllResults)
-                m_step = TransferStepReport;
+            if (dlg.m_mode & TransferGetAllResults)
+                dlg.m_step = TransferStepReport;
             else {
-                m_error = ErrorResultsNotFound;
-                m_step = TransferStepReport;
+                dlg.m_error = ErrorResultsNotFound;
+                dlg.m_step = TransferStepReport;
             }
             break;
         case ReplyCannotOverwrite:
             reply.Empty();
-            m_resultFlight = processor.m_resultFlight;
-            m_error = ErrorCannotOverwrite;
-            m_step = TransferStepReport;
+            dlg.m_resultFlight = processor.m_resultFlight;
+            dlg.m_error = ErrorCannotOverwrite;
+            dlg.m_step = TransferStepReport;
             break;
         case ReplyWaiting:
             break;
         case ReplyDeclined:
             reply.Empty();
-            m_step = TransferStepReport;
+            dlg.m_step = TransferStepReport;
             break;
         default:
             reply.Empty();
-            if (m_mode & TransferGetAllResults)
-                m_resultFlight = processor.m_resultFlight;
-            m_updateViews = 1;
-            m_step = TransferStepReport;
+            if (dlg.m_mode & TransferGetAllResults)
+                dlg.m_resultFlight = processor.m_resultFlight;
+            dlg.m_updateViews = 1;
+            dlg.m_step = TransferStepReport;
             break;
         }
         break;
     case TransferStepReport:
-        if (m_reporting)
+        if (dlg.m_reporting)
             break;
-        if (m_error != 0) {
-            m_reporting = true;
-            ReportDatabaseError(*this);
-            m_reporting = false;
-        }
-        CloseLink();
-        UpdateViews();
-        m_pDoc->SaveDataFile();
-        EndDialog(IDOK);
+        Report(dlg);
         return;
     default:
         break;
     }
-    m_timerId = SetTimer(TimerId, static_cast<UINT>(m_period));
+    dlg.m_timerId = dlg.SetTimer(CTransferDlg::TimerId, static_cast<UINT>(dlg.m_period));
 }
 
 namespace {
@@ -466,13 +461,26 @@ void ReportDatabaseError(CTransferDlg& dlg)
 
 } // namespace
 
-void CTransferDlg::SendRaw(const CString& text)
+void CResultsServerTransfer::Report(CTransferDlg& dlg)
 {
-    if (ConnectionType() == -1 && m_pDoc->m_socket)
-        DocumentSocket(*m_pDoc)->SendText(text.c_str(), text.GetLength() * 2, 0, false);
+    if (dlg.m_error != 0) {
+        dlg.m_reporting = true;
+        ReportDatabaseError(dlg);
+        dlg.m_reporting = false;
+    }
+    dlg.CloseLink();
+    dlg.UpdateViews();
+    dlg.m_pDoc->SaveDataFile();
+    dlg.EndDialog(IDOK);
 }
 
-bool CTransferDlg::CheckServerVersion()
+void CResultsServerTransfer::SendRaw(CTransferDlg& dlg, const CString& text)
+{
+    if (ConnectionType() == -1 && dlg.m_pDoc->m_socket)
+        DocumentSocket(*dlg.m_pDoc)->SendText(text.c_str(), text.GetLength() * 2, 0, false);
+}
+
+bool CResultsServerTransfer::CheckServerVersion()
 {
     const CString refusal = Text(u"Alerts\\LoadNeedsQuaxel", u"'Load All Results' requires the use of Quaxel v3.22 or greater.");
     const int at = m_helloText.Find(CString(u"Quaxel v"));
@@ -495,18 +503,18 @@ bool CTransferDlg::CheckServerVersion()
     return true;
 }
 
-bool CTransferDlg::SendResults(CCommandProcessor* processor)
+bool CResultsServerTransfer::SendResults(CTransferDlg& dlg, CCommandProcessor* processor)
 {
-    CVXEvent& event = m_pDoc->GetEvent(m_eventIndex);
-    CVXRound& round = m_pDoc->GetRound(m_eventIndex, m_roundIndex);
-    CVXFlight& flight = m_pDoc->GetFlight(m_eventIndex, m_roundIndex, m_flightIndex);
+    CVXEvent& event = dlg.m_pDoc->GetEvent(dlg.m_eventIndex);
+    CVXRound& round = dlg.m_pDoc->GetRound(dlg.m_eventIndex, dlg.m_roundIndex);
+    CVXFlight& flight = dlg.m_pDoc->GetFlight(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex);
     if (flight.CountAthletes(ClassAll) == 0) {
         Alert(Text(u"Alerts\\NoAthletes", u"There are no athletes in this event."));
         return false;
     }
 
     const EventTypeCode code = round.m_eventType;
-    const int e = m_eventIndex, r = m_roundIndex, f = m_flightIndex;
+    const int e = dlg.m_eventIndex, r = dlg.m_roundIndex, f = dlg.m_flightIndex;
     auto roundRefs = [&](bool withJumpOffs) {
         CArrayEx<int> refs;
         for (int k = 0; k < round.m_flights.GetSize(); ++k) {
@@ -527,24 +535,24 @@ bool CTransferDlg::SendResults(CCommandProcessor* processor)
     if (!(IsHeightEvent(code) && flight.IsJumpOff())) {
         CArrayEx<int> all = roundRefs(false);
         if (all.GetSize() > 0)
-            RankAthleteRefs(all, static_cast<unsigned>(all.GetSize()), RankPlaces, code, true, m_pDoc, e, r, f);
+            RankAthleteRefs(all, static_cast<unsigned>(all.GetSize()), RankPlaces, code, true, dlg.m_pDoc, e, r, f);
     }
     CArrayEx<int> refs = flightRefs();
-    RankAthleteRefs(refs, static_cast<unsigned>(refs.GetSize()), RankSecondPlaces, code, true, m_pDoc, e, r, f);
+    RankAthleteRefs(refs, static_cast<unsigned>(refs.GetSize()), RankSecondPlaces, code, true, dlg.m_pDoc, e, r, f);
     if (IsHeightEvent(code) || (flight.m_horizontal.m_prelimAttempts > 0 && flight.m_horizontal.m_finalAttempts > 0)) {
         CArrayEx<int> all = roundRefs(true);
         if (all.GetSize() > 0)
-            RankAthleteRefs(all, static_cast<unsigned>(all.GetSize()), RankPlaces, code, true, m_pDoc, e, r, f);
+            RankAthleteRefs(all, static_cast<unsigned>(all.GetSize()), RankPlaces, code, true, dlg.m_pDoc, e, r, f);
         refs = flightRefs();
     }
-    RankAthleteRefs(refs, static_cast<unsigned>(refs.GetSize()), RankSecondPlaces, code, true, m_pDoc, e, r, f);
+    RankAthleteRefs(refs, static_cast<unsigned>(refs.GetSize()), RankSecondPlaces, code, true, dlg.m_pDoc, e, r, f);
 
     std::vector<int> order;
     for (int i = 0; i < refs.GetSize(); ++i)
         order.push_back(AthleteRefAthlete(refs[i]));
     const int count = static_cast<int>(order.size());
-    CString text = WriteResultsText(event, round, flight, order, ResultsTextOptions::FromConfiguration(m_pDoc->m_wholeInch != 0),
-                                    [&](int i) { SetProgress((i + 1) * 100 / count); });
+    CString text = WriteResultsText(event, round, flight, order, ResultsTextOptions::FromConfiguration(dlg.m_pDoc->m_wholeInch != 0),
+                                    [&](int i) { dlg.SetProgress((i + 1) * 100 / count); });
 
     const bool loaded = flight.m_resultsLoaded != 0;
     if (loaded) {
@@ -565,13 +573,20 @@ bool CTransferDlg::SendResults(CCommandProcessor* processor)
     return true;
 }
 
-void CTransferDlg::CloseDatabaseSocket()
+CResultsServerTransfer::~CResultsServerTransfer()
+{
+    const CConnectSocket* socket = m_dlg && m_dlg->m_pDoc ? DocumentSocket(*m_dlg->m_pDoc) : nullptr;
+    if (socket && socket->m_owner == m_dlg)
+        Close(*m_dlg);
+}
+
+void CResultsServerTransfer::Close(CTransferDlg& dlg)
 {
     static std::unique_ptr<CConnectSocket> closing; // closed inside its own notification
     if (closing && !closing->InNotification())
         closing.reset();
-    if (ConnectionType() == -1 && m_pDoc && m_pDoc->m_socket) {
-        CConnectSocket* socket = DocumentSocket(*m_pDoc);
+    if (ConnectionType() == -1 && dlg.m_pDoc && dlg.m_pDoc->m_socket) {
+        CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
         if (socket->InNotification()) {
             // Deleted on the next close, once its notification has returned.
             socket->Close();
@@ -581,8 +596,10 @@ void CTransferDlg::CloseDatabaseSocket()
         } else {
             delete socket;
         }
-        m_pDoc->m_socket = nullptr;
+        dlg.m_pDoc->m_socket = nullptr;
         if (CCommandProcessor* processor = CCommandProcessor::Shared(false); processor && processor->m_socket)
             processor->m_socket = nullptr;
     }
 }
+
+std::unique_ptr<CTransferMachine> MakeResultsServerTransfer() { return std::make_unique<CResultsServerTransfer>(); }

@@ -1,6 +1,8 @@
 // The transfer dialog's wind machine: the reading run (connect, start, collect, write the wind and
 // its direction into the mark) and the sending run (the mark's wind shown on a streaming gauge).
 // One step per tick; the steps that talk to the gauge pause 50 ms first.
+#include "links/WindTransfer.h"
+
 #include "app/MarkDataShell.h"
 #include "app/PluginExports.h"
 #include "foundation/CInvalidArgException.h"
@@ -30,77 +32,78 @@ bool IsTcp() { return ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0) < 0
 
 } // namespace
 
-void CTransferDlg::StartWind()
+bool CWindTransfer::Start(CTransferDlg& dlg)
 {
-    CWnd* start = GetDlgItem(IdStart);
-    if (m_sendingWind) {
-        SetWindowText(CString());
+    CWnd* start = dlg.GetDlgItem(CTransferDlg::IdStart);
+    if (dlg.m_sendingWind) {
+        dlg.SetWindowText(CString());
         if (start)
             start->ShowWindow(SW_HIDE);
-        SetStatusText(ConfigText(u"\\Strings\\Dialogs\\Transfer\\SendingWind", u"Sending Wind to Orvo Wind Controller"));
+        dlg.SetStatusText(ConfigText(u"\\Strings\\Dialogs\\Transfer\\SendingWind", u"Sending Wind to Orvo Wind Controller"));
     } else {
-        SetWindowText(ConfigText(u"\\Strings\\Alerts\\AthleteGetData", CString()));
+        dlg.SetWindowText(ConfigText(u"\\Strings\\Alerts\\AthleteGetData", CString()));
         if (ModuleType() == WIND_MODULE_CONTROLLER) {
             if (start)
                 start->ShowWindow(SW_HIDE);
-            SetStatusText(CString());
+            dlg.SetStatusText(CString());
         } else {
-            SetDlgItemText(IdStart, ConfigText(u"\\Strings\\Dialogs\\Transfer\\Start", u"Start"));
-            SetStatusText(
+            dlg.SetDlgItemText(CTransferDlg::IdStart, ConfigText(u"\\Strings\\Dialogs\\Transfer\\Start", u"Start"));
+            dlg.SetStatusText(
                 ConfigText(u"\\Strings\\Dialogs\\Transfer\\PressStart", u"Press 'Start' to take measurement"));
         }
     }
-    if (!m_pDoc)
+    if (!dlg.m_pDoc)
         throw CInvalidArgException("no document");
-    m_pEvent = &m_pDoc->GetEvent(m_eventIndex);
-    m_pRound = &m_pDoc->GetRound(m_eventIndex, m_roundIndex);
-    m_pFlight = &m_pDoc->GetFlight(m_eventIndex, m_roundIndex, m_flightIndex);
-    m_pAthlete = &m_pDoc->GetAthlete(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+    dlg.m_pEvent = &dlg.m_pDoc->GetEvent(dlg.m_eventIndex);
+    dlg.m_pRound = &dlg.m_pDoc->GetRound(dlg.m_eventIndex, dlg.m_roundIndex);
+    dlg.m_pFlight = &dlg.m_pDoc->GetFlight(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex);
+    dlg.m_pAthlete = &dlg.m_pDoc->GetAthlete(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
     m_complete = 0;
-    m_reporting = false;
-    m_step = TransferStepStart;
+    dlg.m_reporting = false;
+    dlg.m_step = TransferStepStart;
+    return true;
 }
 
-void CTransferDlg::CloseWind()
+void CWindTransfer::Close(CTransferDlg&)
 {
     if (theWind)
         theWind->Close();
 }
 
-void CTransferDlg::StepWind()
+void CWindTransfer::Step(CTransferDlg& dlg)
 {
     if (!theWind)
         return; // no gauge: the dialog waits for Cancel
-    const int64_t now = Clock().Seconds();
-    KillTimer(TimerId);
+    const int64_t now = CTransferDlg::Clock().Seconds();
+    dlg.KillTimer(CTransferDlg::TimerId);
     g_windSpinner = NextSpinner(g_windSpinner);
     CString text = CString::Formatted(u"%c", g_windSpinner);
     const int64_t elapsed = now - m_startTime;
-    if (DefaultMode() != 2 && m_step == 12 && elapsed <= Interval())
+    if (DefaultMode() != 2 && dlg.m_step == 12 && elapsed <= Interval())
         text = CString::Formatted(u"%ld s", static_cast<long>(Interval() - elapsed));
-    SetDlgItemText(IdSpinner, text);
-    const int ran = m_step;
-    WindStep(now);
+    dlg.SetDlgItemText(CTransferDlg::IdSpinner, text);
+    const int ran = dlg.m_step;
+    RunStep(dlg, now);
     if (ran != TransferStepReport)
-        m_timerId = SetTimer(TimerId, static_cast<UINT>(m_period));
+        dlg.m_timerId = dlg.SetTimer(CTransferDlg::TimerId, static_cast<UINT>(dlg.m_period));
 }
 
-void CTransferDlg::WindStep(int64_t now)
+void CWindTransfer::RunStep(CTransferDlg& dlg, int64_t now)
 {
     CVXWind* w = theWind;
     CMark* mark = nullptr;
-    if (m_pAthlete && m_attemptIndex >= 0) {
+    if (dlg.m_pAthlete && dlg.m_attemptIndex >= 0) {
         // The slot the request names; a missing one is made rather than written past the end.
-        if (m_attemptIndex >= m_pAthlete->m_marks.GetSize())
-            m_pAthlete->m_marks.SetSize(m_attemptIndex + 1);
-        mark = &m_pAthlete->m_marks[m_attemptIndex];
+        if (dlg.m_attemptIndex >= dlg.m_pAthlete->m_marks.GetSize())
+            dlg.m_pAthlete->m_marks.SetSize(dlg.m_attemptIndex + 1);
+        mark = &dlg.m_pAthlete->m_marks[dlg.m_attemptIndex];
     }
 
-    switch (m_step) {
+    switch (dlg.m_step) {
     case 1: {
-        SetStatusText(ConfigText(u"\\Strings\\Info\\Connecting", u"Connecting..."));
+        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\Connecting", u"Connecting..."));
         const int type = ModuleType();
-        const int next = m_sendingWind ? (type == WIND_MODULE_STREAM ? 18 : TransferStepReport)
+        const int next = dlg.m_sendingWind ? (type == WIND_MODULE_STREAM ? 18 : TransferStepReport)
                                        : (type == WIND_MODULE_CONTROLLER ? 14 : 11);
         const int connection = ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0);
         const int port = ConfigInt(u"\\Wind\\Communication\\Serial\\ComPort", 0);
@@ -118,79 +121,79 @@ void CTransferDlg::WindStep(int64_t now)
         w->SetModuleType(type);
         const int result = w->Open();
         if (result == 0) {
-            if (m_sendingWind)
-                SetStatusText(
+            if (dlg.m_sendingWind)
+                dlg.SetStatusText(
                     ConfigText(u"\\Strings\\Dialogs\\Transfer\\SendingWind", u"Sending Wind to Orvo Wind Controller"));
             else if (type == WIND_MODULE_CONTROLLER)
-                SetStatusText(ConfigText(u"\\Strings\\Dialogs\\Transfer\\WaitingWindCont",
+                dlg.SetStatusText(ConfigText(u"\\Strings\\Dialogs\\Transfer\\WaitingWindCont",
                                          u"Waiting for wind reading from Orvo Wind Controller"));
             else
-                SetStatusText(
+                dlg.SetStatusText(
                     ConfigText(u"\\Strings\\Dialogs\\Transfer\\PressStart", u"Press 'Start' to take measurement"));
-            m_step = next;
+            dlg.m_step = next;
         } else {
-            m_socketError = result >= 10000 ? result : 0;
-            m_error = connection < 0 ? static_cast<int>(TransferErrorConnect) : static_cast<int>(WIND_ERR_SERIAL);
-            m_step = TransferStepReport;
+            dlg.m_socketError = result >= 10000 ? result : 0;
+            dlg.m_error = connection < 0 ? static_cast<int>(TransferErrorConnect) : static_cast<int>(WIND_ERR_SERIAL);
+            dlg.m_step = TransferStepReport;
         }
         break;
     }
     case 11:
         break; // the Start button moves the run on
     case 14:
-        Clock().Sleep(50);
+        CTransferDlg::Clock().Sleep(50);
         w->ResetReadings();
-        m_step = 15;
+        dlg.m_step = 15;
         break;
     case 15:
-        Clock().Sleep(50);
+        CTransferDlg::Clock().Sleep(50);
         w->SetInterval(Interval());
-        m_step = 16;
+        dlg.m_step = 16;
         break;
     case 16:
-        Clock().Sleep(50);
+        CTransferDlg::Clock().Sleep(50);
         w->StartMeasurement();
         m_startTime = now;
-        m_step = 12;
+        dlg.m_step = 12;
         break;
     case 12: {
-        SetStatusText(ConfigText(u"\\Strings\\Info\\Collecting", u"Collecting..."));
-        if (DefaultMode() == 1 && Clock().Seconds() - m_startTime <= Interval())
+        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\Collecting", u"Collecting..."));
+        if (DefaultMode() == 1 && CTransferDlg::Clock().Seconds() - m_startTime <= Interval())
             break;
         w->ReadStream(DefaultMode() == 0, &m_complete);
         if (m_complete)
-            m_step = 13;
+            dlg.m_step = 13;
         break;
     }
     case 13:
-        Clock().Sleep(50);
-        SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
+        CTransferDlg::Clock().Sleep(50);
+        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
         w->RequestOutput();
-        m_step = 17;
+        dlg.m_step = 17;
         break;
     case 17: {
-        Clock().Sleep(50);
+        CTransferDlg::Clock().Sleep(50);
         int count = 0;
         char got = 0;
         double value = 0;
         const int result = w->ReadWind(&count, &m_complete, &got, &value);
         if (result != 0) {
-            m_error = result;
-            m_step = TransferStepReport;
+            dlg.m_error = result;
+            dlg.m_step = TransferStepReport;
             break;
         }
         if (!m_complete) {
-            m_step = 12;
+            dlg.m_step = 12;
             break;
         }
         if (got && mark)
             mark->m_wind = value;
         if (DefaultMode() == 2)
-            m_step = 16;
+            dlg.m_step = 16;
         else if (ModuleType() == WIND_MODULE_CONTROLLER && !got)
-            m_step = 17;
+            dlg.m_step = 17;
         else
-            m_step = TransferStepReport;
+            dlg.m_step = TransferStepReport;
         if (got && mark) {
             // Gauges that give no direction leave none, rather than the one of an earlier reading.
             int direction = -1;
@@ -200,40 +203,40 @@ void CTransferDlg::WindStep(int64_t now)
         break;
     }
     case 18: {
-        Clock().Sleep(50);
+        CTransferDlg::Clock().Sleep(50);
         CString wind;
         if (mark)
             mark->FormatWind(&wind, true, false, true);
         w->SendGw(wind);
-        m_step = TransferStepReport;
+        dlg.m_step = TransferStepReport;
         break;
     }
     case TransferStepReport:
-        WindReport();
+        Report(dlg);
         break;
     default:
         break;
     }
 }
 
-void CTransferDlg::WindReport()
+void CWindTransfer::Report(CTransferDlg& dlg)
 {
-    if (m_reporting)
+    if (dlg.m_reporting)
         return;
-    if (m_error != 0) {
-        m_reporting = true;
-        if (m_error == WIND_ERR_REPLY)
+    if (dlg.m_error != 0) {
+        dlg.m_reporting = true;
+        if (dlg.m_error == WIND_ERR_REPLY)
             ProgramAlert(u"InvalidDeviceData",
                          u"Improper data was received from the measuring device.  Please try again.", MB_OK);
-        else if (IsTcp() && m_error == TransferErrorConnect)
-            ReportConnectFailure();
-        else if (!IsTcp() && m_error == WIND_ERR_SERIAL)
+        else if (IsTcp() && dlg.m_error == TransferErrorConnect)
+            dlg.ReportConnectFailure();
+        else if (!IsTcp() && dlg.m_error == WIND_ERR_SERIAL)
             AfxMessageBox(u"Unable to open serial port", MB_OK);
-        m_reporting = false;
+        dlg.m_reporting = false;
     }
-    CloseLink();
-    m_updateViews = 1;
-    UpdateViews();
+    dlg.CloseLink();
+    dlg.m_updateViews = 1;
+    dlg.UpdateViews();
     // A failed reading is a failure for the caller too: nothing was measured.
-    EndDialog(m_error == 0 ? IDOK : IDCANCEL);
+    dlg.EndDialog(dlg.m_error == 0 ? IDOK : IDCANCEL);
 }

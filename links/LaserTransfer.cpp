@@ -1,6 +1,8 @@
 // The transfer dialog's total-station machine: the landing point of an attempt (three shots, the
 // mark, a log line) or a control point / jump-board offset into the configuration. One step per
 // tick; the driver's waits are bounded by its own link time-outs.
+#include "links/LaserTransfer.h"
+
 #include <cmath>
 
 #include "app/CVextraAppBase.h"
@@ -64,52 +66,53 @@ double BoardOffset(int board)
 
 } // namespace
 
-CMark* CTransferDlg::TacheonMark()
+CMark* CLaserTransfer::Mark(CTransferDlg& dlg)
 {
-    if (!m_pAthlete || m_attemptIndex < 0)
+    if (!dlg.m_pAthlete || dlg.m_attemptIndex < 0)
         return nullptr;
     // A measurement names its slot; a missing slot is made rather than written past the end.
-    if (m_attemptIndex >= m_pAthlete->m_marks.GetSize())
-        m_pAthlete->m_marks.SetSize(m_attemptIndex + 1);
-    return &m_pAthlete->m_marks[m_attemptIndex];
+    if (dlg.m_attemptIndex >= dlg.m_pAthlete->m_marks.GetSize())
+        dlg.m_pAthlete->m_marks.SetSize(dlg.m_attemptIndex + 1);
+    return &dlg.m_pAthlete->m_marks[dlg.m_attemptIndex];
 }
 
-void CTransferDlg::StartTacheon()
+bool CLaserTransfer::Start(CTransferDlg& dlg)
 {
-    SetWindowText(ConfigText(u"\\Strings\\Alerts\\AthleteGetData", CString()));
+    dlg.SetWindowText(ConfigText(u"\\Strings\\Alerts\\AthleteGetData", CString()));
     m_angles[0] = 0;
     m_complete = 0;
     // A new measurement starts clean: a code left by the last one would stop this one at step 22.
     g_driverResult = 0;
-    if (CWnd* start = GetDlgItem(IdStart))
+    if (CWnd* start = dlg.GetDlgItem(CTransferDlg::IdStart))
         start->ShowWindow(SW_HIDE);
-    if (m_mode & TransferLaserMark) {
-        if (!m_pDoc)
+    if (dlg.m_mode & TransferLaserMark) {
+        if (!dlg.m_pDoc)
             throw CInvalidArgException("no document");
-        m_pEvent = &m_pDoc->GetEvent(m_eventIndex);
-        m_pRound = &m_pDoc->GetRound(m_eventIndex, m_roundIndex);
-        m_pFlight = &m_pDoc->GetFlight(m_eventIndex, m_roundIndex, m_flightIndex);
-        m_pAthlete = &m_pDoc->GetAthlete(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
-    } else if (m_pDoc) {
+        dlg.m_pEvent = &dlg.m_pDoc->GetEvent(dlg.m_eventIndex);
+        dlg.m_pRound = &dlg.m_pDoc->GetRound(dlg.m_eventIndex, dlg.m_roundIndex);
+        dlg.m_pFlight = &dlg.m_pDoc->GetFlight(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex);
+        dlg.m_pAthlete = &dlg.m_pDoc->GetAthlete(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
+    } else if (dlg.m_pDoc) {
         // A control point names no athlete; the event kind and units come from the flight.
         try {
-            m_pEvent = &m_pDoc->GetEvent(m_eventIndex);
-            m_pRound = &m_pDoc->GetRound(m_eventIndex, m_roundIndex);
-            m_pFlight = &m_pDoc->GetFlight(m_eventIndex, m_roundIndex, m_flightIndex);
+            dlg.m_pEvent = &dlg.m_pDoc->GetEvent(dlg.m_eventIndex);
+            dlg.m_pRound = &dlg.m_pDoc->GetRound(dlg.m_eventIndex, dlg.m_roundIndex);
+            dlg.m_pFlight = &dlg.m_pDoc->GetFlight(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex);
         } catch (const std::invalid_argument&) {
         }
     }
-    m_reporting = false;
-    m_step = TransferStepStart;
+    dlg.m_reporting = false;
+    dlg.m_step = TransferStepStart;
+    return true;
 }
 
-void CTransferDlg::CloseTacheon()
+void CLaserTransfer::Close(CTransferDlg&)
 {
     if (theTacheon)
         theTacheon->Close();
 }
 
-bool CTransferDlg::OpenTacheonLink(const CString& group)
+bool CLaserTransfer::OpenLink(CTransferDlg& dlg, const CString& group)
 {
     CVXTacheon* t = theTacheon;
     const int connection = ConfigInt(group + u"ConnectionType", 0);
@@ -129,30 +132,30 @@ bool CTransferDlg::OpenTacheonLink(const CString& group)
     if (group == u"\\Tacheon\\Communication\\")
         t->SetLaserType(ConfigInt(u"\\Tacheon\\LaserType", 1));
     const int result = t->Open();
-    m_socketError = result >= 10000 ? result : 0;
+    dlg.m_socketError = result >= 10000 ? result : 0;
     return result == 0;
 }
 
-void CTransferDlg::StepTacheon()
+void CLaserTransfer::Step(CTransferDlg& dlg)
 {
-    KillTimer(TimerId);
+    dlg.KillTimer(CTransferDlg::TimerId);
     g_spinner = NextSpinner(g_spinner);
-    SetDlgItemText(IdSpinner, CString::Formatted(u"%c", g_spinner));
-    if (m_step >= 21 && m_step <= 28 && g_driverResult != 0) {
-        m_timerId = SetTimer(TimerId, static_cast<UINT>(m_period));
+    dlg.SetDlgItemText(CTransferDlg::IdSpinner, CString::Formatted(u"%c", g_spinner));
+    if (dlg.m_step >= 21 && dlg.m_step <= 28 && g_driverResult != 0) {
+        dlg.m_timerId = dlg.SetTimer(CTransferDlg::TimerId, static_cast<UINT>(dlg.m_period));
         return;
     }
-    const int ran = m_step;
-    TacheonStep();
+    const int ran = dlg.m_step;
+    RunStep(dlg);
     if (ran != TransferStepReport)
-        m_timerId = SetTimer(TimerId, static_cast<UINT>(m_period));
+        dlg.m_timerId = dlg.SetTimer(CTransferDlg::TimerId, static_cast<UINT>(dlg.m_period));
 }
 
-void CTransferDlg::TacheonStep()
+void CLaserTransfer::RunStep(CTransferDlg& dlg)
 {
     CVXTacheon* t = theTacheon;
     const bool send = ConfigBool(u"\\Tacheon\\SendCommands", true);
-    const int units = m_pFlight ? m_pFlight->m_units : 0;
+    const int units = dlg.m_pFlight ? dlg.m_pFlight->m_units : 0;
     const int flags = t ? t->GetLaserTypeFlags(ConfigInt(u"\\Tacheon\\LaserType", 1)) : 0;
     const bool tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
     int count = 0;
@@ -160,33 +163,33 @@ void CTransferDlg::TacheonStep()
     CTacheonComponent c;
     CString reply;
 
-    switch (m_step) {
+    switch (dlg.m_step) {
     case 1:
-        SetStatusText(ConfigText(u"\\Strings\\Info\\Connecting", u"Connecting..."));
-        if (OpenTacheonLink(u"\\Tacheon\\Communication\\")) {
-            m_step = 19;
+        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\Connecting", u"Connecting..."));
+        if (OpenLink(dlg, u"\\Tacheon\\Communication\\")) {
+            dlg.m_step = 19;
         } else {
-            m_error = tcp ? static_cast<int>(TransferErrorConnect) : static_cast<int>(TACHEON_ERR_SERIAL);
-            m_step = TransferStepReport;
+            dlg.m_error = tcp ? static_cast<int>(TransferErrorConnect) : static_cast<int>(TACHEON_ERR_SERIAL);
+            dlg.m_step = TransferStepReport;
         }
         break;
     case 19:
-        SetStatusText(CString());
+        dlg.SetStatusText(CString());
         t->QueryUnits();
-        m_step = 20;
+        dlg.m_step = 20;
         break;
     case 20: {
         const int r = t->ReadUnits(units, &count, &m_complete, &ok);
         g_driverResult = r;
         if (r != 0) {
-            m_error = r;
-            m_step = TransferStepReport;
+            dlg.m_error = r;
+            dlg.m_step = TransferStepReport;
         } else if (m_complete) {
             if (ok) {
-                m_step = 22;
+                dlg.m_step = 22;
             } else {
-                m_error = TransferErrorBadReply;
-                m_step = TransferStepReport;
+                dlg.m_error = TransferErrorBadReply;
+                dlg.m_step = TransferStepReport;
             }
         }
         break;
@@ -195,7 +198,7 @@ void CTransferDlg::TacheonStep()
         if (send)
             t->TriggerDistance();
         m_complete = 0;
-        m_step = 23;
+        dlg.m_step = 23;
         break;
     case 23: {
         g_boardDistance = 0;
@@ -203,36 +206,36 @@ void CTransferDlg::TacheonStep()
         const int r = t->ReadDistance(units, &count, &m_complete, &ok, &d);
         g_driverResult = r;
         if (r != 0) {
-            m_error = r;
+            dlg.m_error = r;
             if (send)
                 t->SendAcknowledge();
-            m_step = TransferStepReport;
+            dlg.m_step = TransferStepReport;
             break;
         }
         t->GetLastReply(&reply);
-        SetStatusText(reply);
+        dlg.SetStatusText(reply);
         if (!m_complete)
             break;
         if (!ok) {
-            m_error = TransferErrorBadReply;
-            m_step = TransferStepReport;
+            dlg.m_error = TransferErrorBadReply;
+            dlg.m_step = TransferStepReport;
             break;
         }
         if (send)
             t->SendAcknowledge();
         t->GetComponent(&c);
-        StoreTacheonDistance(d, c);
+        StoreDistance(dlg, d, c);
         if (flags & TACHEON_FLAG_ENCODER_ANGLE)
             t->Close();
-        m_step = 24;
+        dlg.m_step = 24;
         break;
     }
     case 24: {
-        SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
+        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
         g_driverResult = 0;
         int next = 25;
-        if ((flags & TACHEON_FLAG_ENCODER_ANGLE) && !OpenTacheonLink(u"\\Tacheon\\Encoder\\Communication\\")) {
-            m_error = TransferErrorConnect;
+        if ((flags & TACHEON_FLAG_ENCODER_ANGLE) && !OpenLink(dlg, u"\\Tacheon\\Encoder\\Communication\\")) {
+            dlg.m_error = TransferErrorConnect;
             next = TransferStepReport;
         }
         if (ConfigInt(u"\\Tacheon\\MeasureType", 0) != 0) {
@@ -241,13 +244,13 @@ void CTransferDlg::TacheonStep()
             const int r = t->TriggerAngle();
             if (r != 0) {
                 g_driverResult = r;
-                m_error = r;
+                dlg.m_error = r;
                 next = TransferStepReport;
             } else {
                 m_complete = 0;
             }
         }
-        m_step = next;
+        dlg.m_step = next;
         break;
     }
     case 25: {
@@ -260,89 +263,89 @@ void CTransferDlg::TacheonStep()
             if (send)
                 t->SendAcknowledge();
             g_driverResult = 0;
-            m_step = 24;
+            dlg.m_step = 24;
         } else if (r != 0) {
             if (send)
                 t->SendAcknowledge();
-            m_error = r;
-            m_step = TransferStepReport;
+            dlg.m_error = r;
+            dlg.m_step = TransferStepReport;
         } else {
             t->GetLastReply(&reply);
-            SetStatusText(reply);
+            dlg.SetStatusText(reply);
             if (!m_complete)
                 break;
             t->SendAcknowledge2();
             t->GetComponent(&c);
-            StoreTacheonAngle(angle, c);
+            StoreAngle(dlg, angle, c);
             if (flags & TACHEON_FLAG_TEXT_BEFORE_ANGLE)
-                m_step = 26;
-            else if (m_mode & TransferLaserMark)
-                m_step = 28;
+                dlg.m_step = 26;
+            else if (dlg.m_mode & TransferLaserMark)
+                dlg.m_step = 28;
             else
-                m_step = m_boardNumber == 0 ? TransferStepReport : 28;
+                dlg.m_step = dlg.m_boardNumber == 0 ? TransferStepReport : 28;
         }
         break;
     }
     case 26:
-        SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
+        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
         m_complete = 0;
         if (send)
             t->SendText(u"a");
-        m_step = 27;
+        dlg.m_step = 27;
         break;
     case 27: {
         double s = 0;
         const int r = t->ReadDistance(units, &count, &m_complete, &ok, &s);
         g_driverResult = r;
         if (r != 0) {
-            m_error = r;
+            dlg.m_error = r;
             if (send)
                 t->ClearBuffer();
-            m_step = TransferStepReport;
+            dlg.m_step = TransferStepReport;
         } else if (m_complete) {
             t->GetComponent(&c);
-            StoreTacheonSlope(c);
+            StoreSlope(dlg, c);
             if (send)
                 t->ClearBuffer();
             t->GetLastReply(&reply);
-            SetStatusText(reply);
-            m_step = (m_mode & TransferLaserMark) ? 28 : TransferStepReport;
+            dlg.SetStatusText(reply);
+            dlg.m_step = (dlg.m_mode & TransferLaserMark) ? 28 : TransferStepReport;
         }
         break;
     }
     case 28:
-        SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteCalculating", u"Calculating"));
+        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteCalculating", u"Calculating"));
         g_driverResult = 0;
-        ComputeTacheon();
-        m_step = TransferStepReport;
+        Compute(dlg);
+        dlg.m_step = TransferStepReport;
         break;
     case TransferStepReport:
-        TacheonReport();
+        Report(dlg);
         break;
     default:
         break;
     }
 }
 
-CTransferDlg::TacheonTarget CTransferDlg::TacheonTargetNow()
+CLaserTransfer::Target CLaserTransfer::TargetNow(CTransferDlg& dlg)
 {
-    const uint32_t type = m_pRound ? m_pRound->m_eventType : 0;
-    TacheonTarget target;
+    const uint32_t type = dlg.m_pRound ? dlg.m_pRound->m_eventType : 0;
+    Target target;
     target.jump = (type & EventClassHorizontalJump) != 0;
-    if (m_mode & TransferLaserMark)
-        target.mark = TacheonMark();
+    if (dlg.m_mode & TransferLaserMark)
+        target.mark = Mark(dlg);
     else if (type & EventClassThrow)
         target.point = &kNear;
-    else if (target.jump && m_boardNumber == 0)
-        target.point = m_nearPoint ? &kNear : &kFar;
+    else if (target.jump && dlg.m_boardNumber == 0)
+        target.point = dlg.m_nearPoint ? &kNear : &kFar;
     else if (target.jump)
         target.board = true;
     return target;
 }
 
-void CTransferDlg::StoreTacheonDistance(double d, const CTacheonComponent& c)
+void CLaserTransfer::StoreDistance(CTransferDlg& dlg, double d, const CTacheonComponent& c)
 {
-    const TacheonTarget target = TacheonTargetNow();
+    const Target target = TargetNow(dlg);
     if (CMark* mark = target.mark) {
         mark->m_laser[2].m_horizDist = d;
         mark->m_laser[0].m_horizDist = ConfigFloat(kNear + u"HorizDist", 0);
@@ -360,9 +363,9 @@ void CTransferDlg::StoreTacheonDistance(double d, const CTacheonComponent& c)
     }
 }
 
-void CTransferDlg::StoreTacheonAngle(int a, const CTacheonComponent& c)
+void CLaserTransfer::StoreAngle(CTransferDlg& dlg, int a, const CTacheonComponent& c)
 {
-    const TacheonTarget target = TacheonTargetNow();
+    const Target target = TargetNow(dlg);
     if (CMark* mark = target.mark) {
         mark->m_laser[2].m_horizAngle = a;
         mark->m_laser[0].m_horizAngle = ConfigInt(kNear + u"HorizAngle", 0);
@@ -380,9 +383,9 @@ void CTransferDlg::StoreTacheonAngle(int a, const CTacheonComponent& c)
     }
 }
 
-void CTransferDlg::StoreTacheonSlope(const CTacheonComponent& c)
+void CLaserTransfer::StoreSlope(CTransferDlg& dlg, const CTacheonComponent& c)
 {
-    const TacheonTarget target = TacheonTargetNow();
+    const Target target = TargetNow(dlg);
     if (CMark* mark = target.mark) {
         mark->m_laser[0].m_slopeDist = ConfigFloat(kNear + u"SlopeDist", 0);
         if (target.jump)
@@ -393,15 +396,15 @@ void CTransferDlg::StoreTacheonSlope(const CTacheonComponent& c)
     }
 }
 
-void CTransferDlg::ComputeTacheon()
+void CLaserTransfer::Compute(CTransferDlg& dlg)
 {
     CVXTacheon* t = theTacheon;
-    const uint32_t type = m_pRound ? m_pRound->m_eventType : 0;
+    const uint32_t type = dlg.m_pRound ? dlg.m_pRound->m_eventType : 0;
     const bool jump = (type & EventClassHorizontalJump) != 0;
     const bool thrown = (type & EventClassThrow) != 0;
-    const bool markMode = (m_mode & TransferLaserMark) != 0;
+    const bool markMode = (dlg.m_mode & TransferLaserMark) != 0;
     const bool triangular = ConfigInt(u"\\Tacheon\\MeasureType", 0) == 0;
-    CMark* mark = markMode ? TacheonMark() : nullptr;
+    CMark* mark = markMode ? Mark(dlg) : nullptr;
     const double nearDist = ConfigFloat(kNear + u"HorizDist", 0);
     const double farDist = ConfigFloat(kFar + u"HorizDist", 0);
     const int nearAngle = ConfigInt(kNear + u"HorizAngle", 0);
@@ -423,7 +426,7 @@ void CTransferDlg::ComputeTacheon()
                 r = t->PointToPointDistance(nearDist, mark->m_laser[2].m_horizDist, a, &value);
             if (r == 0)
                 mark->m_value = Hundredths(value);
-        } else if (jump && !markMode && m_boardNumber > 0) {
+        } else if (jump && !markMode && dlg.m_boardNumber > 0) {
             int b = 0, cAngle = 0, dAngle = 0;
             r = t->AngleBetween(nearAngle, g_boardAngle, &b, divisor);
             if (r == 0)
@@ -433,7 +436,7 @@ void CTransferDlg::ComputeTacheon()
             if (r == 0)
                 r = t->TriangularDistance(nearDist, farDist, g_boardDistance, dAngle, cAngle, b, &value);
             if (r == 0)
-                if (KRGroup* board = GetJumpBoard(m_boardNumber))
+                if (KRGroup* board = GetJumpBoard(dlg.m_boardNumber))
                     if (KRFloat* offset = board->GetFloat(u"Offset"))
                         offset->m_value = Hundredths(value);
         } else if (jump && mark) {
@@ -448,20 +451,20 @@ void CTransferDlg::ComputeTacheon()
                                           &value);
             if (r == 0) {
                 value = Hundredths(value);
-                mark->m_value = m_boardNumber >= 1 ? value + BoardOffset(m_boardNumber) : value;
+                mark->m_value = dlg.m_boardNumber >= 1 ? value + BoardOffset(dlg.m_boardNumber) : value;
             }
         }
     }
     if (r != 0) {
         g_driverResult = r;
-        m_error = r;
+        dlg.m_error = r;
         return;
     }
     if (!mark)
         return;
 
-    if (triangular && thrown && m_pFlight && m_pFlight->m_horizontal.m_circleRadius != -1.0)
-        mark->m_value -= m_pFlight->m_horizontal.m_circleRadius;
+    if (triangular && thrown && dlg.m_pFlight && dlg.m_pFlight->m_horizontal.m_circleRadius != -1.0)
+        mark->m_value -= dlg.m_pFlight->m_horizontal.m_circleRadius;
     if (mark->m_value < 0.0) {
         ProgramAlert(u"InvalidLaserDist",
                      u"An invalid distance was measured with Tacheon.  Please check the throwing circle radius.", MB_OK);
@@ -469,42 +472,42 @@ void CTransferDlg::ComputeTacheon()
     }
     if (CVextraAppBase* shell = MarkDataShell()) {
         // The log shows the mark in the units it was measured in.
-        shell->LogMark(m_pEvent->m_number, m_pRound->m_number, m_pFlight->m_number, m_pEvent->m_name, *m_pAthlete,
-                       *mark, m_attemptIndex + 1, m_pRound->m_eventType, m_pFlight->m_units, m_pDoc->m_wholeInch != 0,
+        shell->LogMark(dlg.m_pEvent->m_number, dlg.m_pRound->m_number, dlg.m_pFlight->m_number, dlg.m_pEvent->m_name, *dlg.m_pAthlete,
+                       *mark, dlg.m_attemptIndex + 1, dlg.m_pRound->m_eventType, dlg.m_pFlight->m_units, dlg.m_pDoc->m_wholeInch != 0,
                        true);
     }
-    m_pDoc->m_upNextDirty = 1;
-    const CHorizontalEvent& h = m_pFlight->m_horizontal;
-    if (m_pFlight->m_useQualifyingMark) {
-        m_pDoc->UpdateQualifiedStatus(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
-    } else if (h.m_finalAttempts != 0 && h.m_finalStarted && h.m_prelimAttempts + h.m_finalAttempts <= m_attemptIndex + 1) {
-        m_pAthlete->m_status = StatusFinished;
+    dlg.m_pDoc->m_upNextDirty = 1;
+    const CHorizontalEvent& h = dlg.m_pFlight->m_horizontal;
+    if (dlg.m_pFlight->m_useQualifyingMark) {
+        dlg.m_pDoc->UpdateQualifiedStatus(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
+    } else if (h.m_finalAttempts != 0 && h.m_finalStarted && h.m_prelimAttempts + h.m_finalAttempts <= dlg.m_attemptIndex + 1) {
+        dlg.m_pAthlete->m_status = StatusFinished;
     }
 }
 
-void CTransferDlg::TacheonReport()
+void CLaserTransfer::Report(CTransferDlg& dlg)
 {
-    if (m_reporting)
+    if (dlg.m_reporting)
         return;
     CVXTacheon* t = theTacheon;
     const bool tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
-    if (m_error != 0) {
-        m_reporting = true;
+    if (dlg.m_error != 0) {
+        dlg.m_reporting = true;
         bool shown = false;
         if (tcp) {
-            if (m_error == TransferErrorCreateSocket) {
+            if (dlg.m_error == TransferErrorCreateSocket) {
                 ProgramAlert(u"CantCreateSocket", u"Cannot create Windows Socket", MB_OK);
                 shown = true;
-            } else if (m_error == TransferErrorConnect) {
-                ReportConnectFailure();
+            } else if (dlg.m_error == TransferErrorConnect) {
+                dlg.ReportConnectFailure();
                 shown = true;
             }
-        } else if (m_error == TACHEON_ERR_SERIAL) {
+        } else if (dlg.m_error == TACHEON_ERR_SERIAL) {
             AfxMessageBox(u"Unable to open serial port", MB_OK);
             shown = true;
         }
-        if (!shown && m_error != TACHEON_ERR_SERIAL && m_error != TransferErrorCreateSocket &&
-            m_error != TransferErrorConnect) {
+        if (!shown && dlg.m_error != TACHEON_ERR_SERIAL && dlg.m_error != TransferErrorCreateSocket &&
+            dlg.m_error != TransferErrorConnect) {
             if (g_driverResult == TACHEON_ERR_PARAMETER)
                 AfxMessageBox(u"An invalid parameter was passed to the Tacheon library.  This is an internal error, "
                               u"please contact your Orvo dealer.",
@@ -516,34 +519,34 @@ void CTransferDlg::TacheonReport()
             else if (g_driverResult == TACHEON_ERR_UNITS)
                 ProgramAlert(u"IncompatibleMeasurementSystems",
                              u"The software and laser are setup for different measurement systems.", MB_OK);
-            else if (m_error == TACHEON_ERR_TILT)
+            else if (dlg.m_error == TACHEON_ERR_TILT)
                 ProgramAlert(u"TiltOutofRange", CString(), MB_OK);
             else
                 ProgramAlert(u"InvalidDeviceData",
                              u"Improper data was received from the measuring device.  Please try again.", MB_OK);
         }
-        m_reporting = false;
+        dlg.m_reporting = false;
     }
-    CloseLink();
+    dlg.CloseLink();
     const int flags = t ? t->GetLaserTypeFlags(ConfigInt(u"\\Tacheon\\LaserType", 1)) : 0;
     if (t && (flags & TACHEON_FLAG_ENCODER_ANGLE)) {
         // The instrument itself is cleared over the main link.
-        const int keepSocketError = m_socketError;
-        if (OpenTacheonLink(u"\\Tacheon\\Communication\\")) {
+        const int keepSocketError = dlg.m_socketError;
+        if (OpenLink(dlg, u"\\Tacheon\\Communication\\")) {
             if (ConfigBool(u"\\Tacheon\\SendCommands", true))
                 t->ClearInstrument();
         } else {
-            g_driverResult = m_socketError != 0 ? m_socketError : TACHEON_ERR_SERIAL;
+            g_driverResult = dlg.m_socketError != 0 ? dlg.m_socketError : TACHEON_ERR_SERIAL;
         }
-        m_socketError = keepSocketError;
-        CloseLink();
+        dlg.m_socketError = keepSocketError;
+        dlg.CloseLink();
     }
-    m_updateViews = 1;
-    UpdateViews();
-    if (m_pDoc) {
-        m_pDoc->m_newMark = m_cancelled ? 0 : 1;
-        if ((m_mode & TransferLaserControl) && m_pFlight)
-            m_pDoc->m_displayUnits = m_pFlight->m_units;
+    dlg.m_updateViews = 1;
+    dlg.UpdateViews();
+    if (dlg.m_pDoc) {
+        dlg.m_pDoc->m_newMark = dlg.m_cancelled ? 0 : 1;
+        if ((dlg.m_mode & TransferLaserControl) && dlg.m_pFlight)
+            dlg.m_pDoc->m_displayUnits = dlg.m_pFlight->m_units;
     }
-    EndDialog(g_driverResult == 0 && m_error == 0 ? IDOK : IDCANCEL);
+    dlg.EndDialog(g_driverResult == 0 && dlg.m_error == 0 ? IDOK : IDCANCEL);
 }

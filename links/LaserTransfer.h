@@ -1,0 +1,39 @@
+// The transfer dialog's total-station machine: the landing point of an attempt or a control point
+// / jump-board offset into the configuration.
+#pragma once
+
+#include "foundation/CString.h"
+#include "links/TransferMachine.h"
+
+class CMark;
+class CTacheonComponent;
+
+class CLaserTransfer final : public CTransferMachine {
+public:
+    const char16_t* PeriodKey() const override { return u"\\Tacheon\\TransferTimer"; }
+    bool Start(CTransferDlg& dlg) override;
+    void Step(CTransferDlg& dlg) override;
+    void Close(CTransferDlg& dlg) override;
+    void Report(CTransferDlg& dlg) override;
+
+private:
+    // Where a laser reading goes: into the mark's components, a reference point of the set-up or the
+    // board reading; nowhere when none applies.
+    struct Target {
+        CMark* mark = nullptr;
+        const CString* point = nullptr;
+        bool board = false;
+        bool jump = false;
+    };
+    void RunStep(CTransferDlg& dlg);
+    bool OpenLink(CTransferDlg& dlg, const CString& group);
+    Target TargetNow(CTransferDlg& dlg);
+    void StoreDistance(CTransferDlg& dlg, double d, const CTacheonComponent& c);
+    void StoreAngle(CTransferDlg& dlg, int a, const CTacheonComponent& c);
+    void StoreSlope(CTransferDlg& dlg, const CTacheonComponent& c);
+    void Compute(CTransferDlg& dlg);
+    CMark* Mark(CTransferDlg& dlg);
+
+    int m_angles[4] = {0, 0, 0, 0}; // outputs of the angle read
+    char m_complete = 0;            // the device's reply is complete
+};
