@@ -17,6 +17,7 @@
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/KRNode.h"
 #include "foundation/SerialPortList.h"
+#include "links/CTransferDlg.h"
 #include "links/CPreferencesSheet.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
@@ -43,9 +44,21 @@ private:
 
 std::unique_ptr<AppModelServices> g_modelServices;
 
+// The program's one view shows the document's tree.
+void UpdateProgramView(CVextraDoc* doc)
+{
+    auto* app = dynamic_cast<CVextraApp*>(AfxGetApp());
+    CVextraView* view = app ? app->GetView() : nullptr;
+    if (view && view->IsCreated() && view->GetDocument() == doc)
+        view->OnUpdate();
+}
+
 } // namespace
 
-CVextraApp::CVextraApp() : CWinApp(CString(VextraProgramName)), m_instanceChecker(CString(InstanceName)) {}
+CVextraApp::CVextraApp() : CWinApp(CString(VextraProgramName)), m_instanceChecker(CString(InstanceName))
+{
+    CTransferDlg::SetProgramViewUpdater(&UpdateProgramView);
+}
 
 CVextraApp::~CVextraApp()
 {

@@ -5,8 +5,6 @@
 #include <thread>
 
 #include "app/AppFonts.h"
-#include "app/CVextraApp.h"
-#include "app/CVextraView.h"
 #include "app/MarkDataShell.h"
 #include "foundation/SocketError.h"
 #include "links/LaserTransfer.h"
@@ -37,16 +35,9 @@ const bool Registered = [] {
 CTransferClock g_systemClock;
 CTransferClock* g_clock = &g_systemClock;
 
-// The program's one view shows the document's tree.
-void UpdateProgramView(CVextraDoc* doc)
-{
-    auto* app = dynamic_cast<CVextraApp*>(AfxGetApp());
-    CVextraView* view = app ? app->GetView() : nullptr;
-    if (view && view->IsCreated() && view->GetDocument() == doc)
-        view->OnUpdate();
-}
-
-void (*g_viewUpdater)(CVextraDoc*) = &UpdateProgramView;
+// The program's view is updated through the updater it installs; tests put their own in its place.
+void (*g_programViewUpdater)(CVextraDoc*) = nullptr;
+void (*g_viewUpdater)(CVextraDoc*) = nullptr;
 
 TransferMachineMaker g_resultsServerMachine = nullptr;
 
@@ -89,9 +80,16 @@ void CTransferDlg::SetClock(CTransferClock* clock) { g_clock = clock ? clock : &
 
 CTransferClock& CTransferDlg::Clock() { return *g_clock; }
 
+void CTransferDlg::SetProgramViewUpdater(void (*updater)(CVextraDoc* doc))
+{
+    if (g_viewUpdater == g_programViewUpdater)
+        g_viewUpdater = updater;
+    g_programViewUpdater = updater;
+}
+
 void CTransferDlg::SetViewUpdater(void (*updater)(CVextraDoc* doc))
 {
-    g_viewUpdater = updater ? updater : &UpdateProgramView;
+    g_viewUpdater = updater ? updater : g_programViewUpdater;
 }
 
 void CTransferDlg::SetResultsServerMachine(TransferMachineMaker maker) { g_resultsServerMachine = maker; }

@@ -129,9 +129,10 @@ public:
     static CString ConnectFailureText(int socketCode);
     // Shows the connect-failure report (error 2 on a socket link).
     void ReportConnectFailure();
-    // Updates the document's views when the update-views flag is set; tests may replace the
-    // updater (null restores the program's view).
+    // Updates the document's views when the update-views flag is set. The program installs the
+    // updater of its view; tests may replace it (null restores the program's).
     void UpdateViews();
+    static void SetProgramViewUpdater(void (*updater)(CVextraDoc* doc));
     static void SetViewUpdater(void (*updater)(CVextraDoc* doc));
     static void SetClock(CTransferClock* clock);
     static CTransferClock& Clock();

@@ -13,6 +13,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "links/CScoreboards.h"
+#include "links/CTransferDlg.h"
 #include "model/CVextraDoc.h"
 #include "platform/CToolBar.h"
 #include "platform/Headless.h"
@@ -305,6 +306,24 @@ TEST_F(Startup, SetAttemptNumberStoresTheLeadingNumber)
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(doc->GetAthlete(e, 0, 0, 0).m_marks[0].m_attemptNumber, c.stored) << c.typed;
     }
+    CloseAndExit();
+}
+
+TEST_F(Startup, TheTransferDialogUpdatesTheProgramsView)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    CVextraDoc* doc = app->GetDocument();
+    doc->GetEvent(doc->AddEvent(12, 1, 1)).m_name = CString("Shot Put");
+    CTreeCtrl& tree = app->GetView()->Tree();
+    EXPECT_EQ(tree.GetRootItem(), nullptr);
+    CTransferDlg dlg;
+    dlg.m_pDoc = doc;
+    dlg.m_updateViews = 1;
+    dlg.UpdateViews();
+    ASSERT_NE(tree.GetRootItem(), nullptr);
+    EXPECT_EQ(tree.GetItemText(tree.GetRootItem()), CString("Shot Put  (12)"));
     CloseAndExit();
 }
 
