@@ -153,166 +153,50 @@ void CLaserTransfer::Step(CTransferDlg& dlg)
 
 void CLaserTransfer::RunStep(CTransferDlg& dlg)
 {
-    CVXTacheon* t = theTacheon;
-    const bool send = ConfigBool(u"\\Tacheon\\SendCommands", true);
-    const int units = dlg.m_pFlight ? dlg.m_pFlight->m_units : 0;
-    const int flags = t ? t->GetLaserTypeFlags(ConfigInt(u"\\Tacheon\\LaserType", 1)) : 0;
-    const bool tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
-    int count = 0;
-    char ok = 0;
-    CTacheonComponent c;
-    CString reply;
+    Tick k;
+    k.t = theTacheon;
+    k.send = ConfigBool(u"\\Tacheon\\SendCommands", true);
+    k.units = dlg.m_pFlight ? dlg.m_pFlight->m_units : 0;
+    k.flags = k.t ? k.t->GetLaserTypeFlags(ConfigInt(u"\\Tacheon\\LaserType", 1)) : 0;
+    k.tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
 
     switch (dlg.m_step) {
     case 1:
-        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\Connecting", u"Connecting..."));
-        if (OpenLink(dlg, u"\\Tacheon\\Communication\\")) {
-            dlg.m_step = 19;
-        } else {
-            dlg.m_error = tcp ? static_cast<int>(TransferErrorConnect) : static_cast<int>(TACHEON_ERR_SERIAL);
-            dlg.m_step = TransferStepReport;
-        }
+        Connect(dlg, k);
         break;
     case 19:
         dlg.SetStatusText(CString());
-        t->QueryUnits();
+        k.t->QueryUnits();
         dlg.m_step = 20;
         break;
-    case 20: {
-        const int r = t->ReadUnits(units, &count, &m_complete, &ok);
-        g_driverResult = r;
-        if (r != 0) {
-            dlg.m_error = r;
-            dlg.m_step = TransferStepReport;
-        } else if (m_complete) {
-            if (ok) {
-                dlg.m_step = 22;
-            } else {
-                dlg.m_error = TransferErrorBadReply;
-                dlg.m_step = TransferStepReport;
-            }
-        }
+    case 20:
+        ReadUnits(dlg, k);
         break;
-    }
     case 22:
-        if (send)
-            t->TriggerDistance();
+        if (k.send)
+            k.t->TriggerDistance();
         m_complete = 0;
         dlg.m_step = 23;
         break;
-    case 23: {
-        g_boardDistance = 0;
-        double d = 0;
-        const int r = t->ReadDistance(units, &count, &m_complete, &ok, &d);
-        g_driverResult = r;
-        if (r != 0) {
-            dlg.m_error = r;
-            if (send)
-                t->SendAcknowledge();
-            dlg.m_step = TransferStepReport;
-            break;
-        }
-        t->GetLastReply(&reply);
-        dlg.SetStatusText(reply);
-        if (!m_complete)
-            break;
-        if (!ok) {
-            dlg.m_error = TransferErrorBadReply;
-            dlg.m_step = TransferStepReport;
-            break;
-        }
-        if (send)
-            t->SendAcknowledge();
-        t->GetComponent(&c);
-        StoreDistance(dlg, d, c);
-        if (flags & TACHEON_FLAG_ENCODER_ANGLE)
-            t->Close();
-        dlg.m_step = 24;
+    case 23:
+        ReadDistance(dlg, k);
         break;
-    }
-    case 24: {
-        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
-        g_driverResult = 0;
-        int next = 25;
-        if ((flags & TACHEON_FLAG_ENCODER_ANGLE) && !OpenLink(dlg, u"\\Tacheon\\Encoder\\Communication\\")) {
-            dlg.m_error = TransferErrorConnect;
-            next = TransferStepReport;
-        }
-        if (ConfigInt(u"\\Tacheon\\MeasureType", 0) != 0) {
-            next = 28;
-        } else if (next != TransferStepReport) {
-            const int r = t->TriggerAngle();
-            if (r != 0) {
-                g_driverResult = r;
-                dlg.m_error = r;
-                next = TransferStepReport;
-            } else {
-                m_complete = 0;
-            }
-        }
-        dlg.m_step = next;
+    case 24:
+        TriggerAngle(dlg, k);
         break;
-    }
-    case 25: {
-        g_boardAngle = 0;
-        int angle = 0;
-        const int r = t->ReadAngle(&count, &m_complete, &ok, &angle);
-        g_driverResult = r;
-        m_angles[0] = angle;
-        if (r == TACHEON_ERR_ANGLE_REFUSED) {
-            if (send)
-                t->SendAcknowledge();
-            g_driverResult = 0;
-            dlg.m_step = 24;
-        } else if (r != 0) {
-            if (send)
-                t->SendAcknowledge();
-            dlg.m_error = r;
-            dlg.m_step = TransferStepReport;
-        } else {
-            t->GetLastReply(&reply);
-            dlg.SetStatusText(reply);
-            if (!m_complete)
-                break;
-            t->SendAcknowledge2();
-            t->GetComponent(&c);
-            StoreAngle(dlg, angle, c);
-            if (flags & TACHEON_FLAG_TEXT_BEFORE_ANGLE)
-                dlg.m_step = 26;
-            else if (dlg.m_mode & TransferLaserMark)
-                dlg.m_step = 28;
-            else
-                dlg.m_step = dlg.m_boardNumber == 0 ? TransferStepReport : 28;
-        }
+    case 25:
+        ReadAngle(dlg, k);
         break;
-    }
     case 26:
         dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
         m_complete = 0;
-        if (send)
-            t->SendText(u"a");
+        if (k.send)
+            k.t->SendText(u"a");
         dlg.m_step = 27;
         break;
-    case 27: {
-        double s = 0;
-        const int r = t->ReadDistance(units, &count, &m_complete, &ok, &s);
-        g_driverResult = r;
-        if (r != 0) {
-            dlg.m_error = r;
-            if (send)
-                t->ClearBuffer();
-            dlg.m_step = TransferStepReport;
-        } else if (m_complete) {
-            t->GetComponent(&c);
-            StoreSlope(dlg, c);
-            if (send)
-                t->ClearBuffer();
-            t->GetLastReply(&reply);
-            dlg.SetStatusText(reply);
-            dlg.m_step = (dlg.m_mode & TransferLaserMark) ? 28 : TransferStepReport;
-        }
+    case 27:
+        ReadSlope(dlg, k);
         break;
-    }
     case 28:
         dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteCalculating", u"Calculating"));
         g_driverResult = 0;
@@ -324,6 +208,160 @@ void CLaserTransfer::RunStep(CTransferDlg& dlg)
         break;
     default:
         break;
+    }
+}
+
+void CLaserTransfer::Connect(CTransferDlg& dlg, const Tick& k)
+{
+    dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\Connecting", u"Connecting..."));
+    if (OpenLink(dlg, u"\\Tacheon\\Communication\\")) {
+        dlg.m_step = 19;
+    } else {
+        dlg.m_error = k.tcp ? static_cast<int>(TransferErrorConnect) : static_cast<int>(TACHEON_ERR_SERIAL);
+        dlg.m_step = TransferStepReport;
+    }
+}
+
+void CLaserTransfer::ReadUnits(CTransferDlg& dlg, const Tick& k)
+{
+    int count = 0;
+    char ok = 0;
+    const int r = k.t->ReadUnits(k.units, &count, &m_complete, &ok);
+    g_driverResult = r;
+    if (r != 0) {
+        dlg.m_error = r;
+        dlg.m_step = TransferStepReport;
+    } else if (m_complete) {
+        if (ok) {
+            dlg.m_step = 22;
+        } else {
+            dlg.m_error = TransferErrorBadReply;
+            dlg.m_step = TransferStepReport;
+        }
+    }
+}
+
+void CLaserTransfer::ReadDistance(CTransferDlg& dlg, const Tick& k)
+{
+    g_boardDistance = 0;
+    int count = 0;
+    char ok = 0;
+    double d = 0;
+    const int r = k.t->ReadDistance(k.units, &count, &m_complete, &ok, &d);
+    g_driverResult = r;
+    if (r != 0) {
+        dlg.m_error = r;
+        if (k.send)
+            k.t->SendAcknowledge();
+        dlg.m_step = TransferStepReport;
+        return;
+    }
+    CString reply;
+    k.t->GetLastReply(&reply);
+    dlg.SetStatusText(reply);
+    if (!m_complete)
+        return;
+    if (!ok) {
+        dlg.m_error = TransferErrorBadReply;
+        dlg.m_step = TransferStepReport;
+        return;
+    }
+    if (k.send)
+        k.t->SendAcknowledge();
+    CTacheonComponent c;
+    k.t->GetComponent(&c);
+    StoreDistance(dlg, d, c);
+    if (k.flags & TACHEON_FLAG_ENCODER_ANGLE)
+        k.t->Close();
+    dlg.m_step = 24;
+}
+
+void CLaserTransfer::TriggerAngle(CTransferDlg& dlg, const Tick& k)
+{
+    dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
+    g_driverResult = 0;
+    int next = 25;
+    if ((k.flags & TACHEON_FLAG_ENCODER_ANGLE) && !OpenLink(dlg, u"\\Tacheon\\Encoder\\Communication\\")) {
+        dlg.m_error = TransferErrorConnect;
+        next = TransferStepReport;
+    }
+    if (ConfigInt(u"\\Tacheon\\MeasureType", 0) != 0) {
+        next = 28;
+    } else if (next != TransferStepReport) {
+        const int r = k.t->TriggerAngle();
+        if (r != 0) {
+            g_driverResult = r;
+            dlg.m_error = r;
+            next = TransferStepReport;
+        } else {
+            m_complete = 0;
+        }
+    }
+    dlg.m_step = next;
+}
+
+void CLaserTransfer::ReadAngle(CTransferDlg& dlg, const Tick& k)
+{
+    g_boardAngle = 0;
+    int count = 0;
+    char ok = 0;
+    int angle = 0;
+    const int r = k.t->ReadAngle(&count, &m_complete, &ok, &angle);
+    g_driverResult = r;
+    m_angles[0] = angle;
+    if (r == TACHEON_ERR_ANGLE_REFUSED) {
+        if (k.send)
+            k.t->SendAcknowledge();
+        g_driverResult = 0;
+        dlg.m_step = 24;
+        return;
+    }
+    if (r != 0) {
+        if (k.send)
+            k.t->SendAcknowledge();
+        dlg.m_error = r;
+        dlg.m_step = TransferStepReport;
+        return;
+    }
+    CString reply;
+    k.t->GetLastReply(&reply);
+    dlg.SetStatusText(reply);
+    if (!m_complete)
+        return;
+    k.t->SendAcknowledge2();
+    CTacheonComponent c;
+    k.t->GetComponent(&c);
+    StoreAngle(dlg, angle, c);
+    if (k.flags & TACHEON_FLAG_TEXT_BEFORE_ANGLE)
+        dlg.m_step = 26;
+    else if (dlg.m_mode & TransferLaserMark)
+        dlg.m_step = 28;
+    else
+        dlg.m_step = dlg.m_boardNumber == 0 ? TransferStepReport : 28;
+}
+
+void CLaserTransfer::ReadSlope(CTransferDlg& dlg, const Tick& k)
+{
+    int count = 0;
+    char ok = 0;
+    double s = 0;
+    const int r = k.t->ReadDistance(k.units, &count, &m_complete, &ok, &s);
+    g_driverResult = r;
+    if (r != 0) {
+        dlg.m_error = r;
+        if (k.send)
+            k.t->ClearBuffer();
+        dlg.m_step = TransferStepReport;
+    } else if (m_complete) {
+        CTacheonComponent c;
+        k.t->GetComponent(&c);
+        StoreSlope(dlg, c);
+        if (k.send)
+            k.t->ClearBuffer();
+        CString reply;
+        k.t->GetLastReply(&reply);
+        dlg.SetStatusText(reply);
+        dlg.m_step = (dlg.m_mode & TransferLaserMark) ? 28 : TransferStepReport;
     }
 }
 
@@ -398,17 +436,11 @@ void CLaserTransfer::StoreSlope(CTransferDlg& dlg, const CTacheonComponent& c)
 
 void CLaserTransfer::Compute(CTransferDlg& dlg)
 {
-    CVXTacheon* t = theTacheon;
     const uint32_t type = dlg.m_pRound ? dlg.m_pRound->m_eventType : 0;
-    const bool jump = (type & EventClassHorizontalJump) != 0;
     const bool thrown = (type & EventClassThrow) != 0;
     const bool markMode = (dlg.m_mode & TransferLaserMark) != 0;
     const bool triangular = ConfigInt(u"\\Tacheon\\MeasureType", 0) == 0;
     CMark* mark = markMode ? Mark(dlg) : nullptr;
-    const double nearDist = ConfigFloat(kNear + u"HorizDist", 0);
-    const double farDist = ConfigFloat(kFar + u"HorizDist", 0);
-    const int nearAngle = ConfigInt(kNear + u"HorizAngle", 0);
-    const int farAngle = ConfigInt(kFar + u"HorizAngle", 0);
 
     int r = 0;
     if (!triangular) {
@@ -416,44 +448,7 @@ void CLaserTransfer::Compute(CTransferDlg& dlg)
         if (mark)
             mark->m_value = mark->m_laser[2].m_horizDist;
     } else {
-        int divisor = 0;
-        t->GetAngleDivisor(&divisor);
-        double value = 0;
-        if (thrown && mark) {
-            int a = 0;
-            r = t->AngleBetween(nearAngle, mark->m_laser[2].m_horizAngle, &a, divisor);
-            if (r == 0)
-                r = t->PointToPointDistance(nearDist, mark->m_laser[2].m_horizDist, a, &value);
-            if (r == 0)
-                mark->m_value = Hundredths(value);
-        } else if (jump && !markMode && dlg.m_boardNumber > 0) {
-            int b = 0, cAngle = 0, dAngle = 0;
-            r = t->AngleBetween(nearAngle, g_boardAngle, &b, divisor);
-            if (r == 0)
-                r = t->AngleBetween(farAngle, g_boardAngle, &cAngle, divisor);
-            if (r == 0)
-                r = t->AngleBetween(nearAngle, farAngle, &dAngle, divisor);
-            if (r == 0)
-                r = t->TriangularDistance(nearDist, farDist, g_boardDistance, dAngle, cAngle, b, &value);
-            if (r == 0)
-                if (KRGroup* board = GetJumpBoard(dlg.m_boardNumber))
-                    if (KRFloat* offset = board->GetFloat(u"Offset"))
-                        offset->m_value = Hundredths(value);
-        } else if (jump && mark) {
-            int b = 0, cAngle = 0, dAngle = 0;
-            r = t->AngleBetween(nearAngle, mark->m_laser[2].m_horizAngle, &b, divisor);
-            if (r == 0)
-                r = t->AngleBetween(farAngle, mark->m_laser[2].m_horizAngle, &cAngle, divisor);
-            if (r == 0)
-                r = t->AngleBetween(nearAngle, farAngle, &dAngle, divisor);
-            if (r == 0)
-                r = t->TriangularDistance(nearDist, farDist, mark->m_laser[2].m_horizDist, dAngle, cAngle, b,
-                                          &value);
-            if (r == 0) {
-                value = Hundredths(value);
-                mark->m_value = dlg.m_boardNumber >= 1 ? value + BoardOffset(dlg.m_boardNumber) : value;
-            }
-        }
+        r = Triangulate(dlg, mark);
     }
     if (r != 0) {
         g_driverResult = r;
@@ -470,17 +465,77 @@ void CLaserTransfer::Compute(CTransferDlg& dlg)
                      u"An invalid distance was measured with Tacheon.  Please check the throwing circle radius.", MB_OK);
         mark->m_value = 0.0;
     }
+    RecordMark(dlg, *mark);
+}
+
+int CLaserTransfer::Triangulate(CTransferDlg& dlg, CMark* mark)
+{
+    CVXTacheon* t = theTacheon;
+    const uint32_t type = dlg.m_pRound ? dlg.m_pRound->m_eventType : 0;
+    const bool jump = (type & EventClassHorizontalJump) != 0;
+    const bool thrown = (type & EventClassThrow) != 0;
+    const bool markMode = (dlg.m_mode & TransferLaserMark) != 0;
+    const double nearDist = ConfigFloat(kNear + u"HorizDist", 0);
+    const double farDist = ConfigFloat(kFar + u"HorizDist", 0);
+    const int nearAngle = ConfigInt(kNear + u"HorizAngle", 0);
+    const int farAngle = ConfigInt(kFar + u"HorizAngle", 0);
+
+    int r = 0;
+    int divisor = 0;
+    t->GetAngleDivisor(&divisor);
+    double value = 0;
+    if (thrown && mark) {
+        int a = 0;
+        r = t->AngleBetween(nearAngle, mark->m_laser[2].m_horizAngle, &a, divisor);
+        if (r == 0)
+            r = t->PointToPointDistance(nearDist, mark->m_laser[2].m_horizDist, a, &value);
+        if (r == 0)
+            mark->m_value = Hundredths(value);
+    } else if (jump && !markMode && dlg.m_boardNumber > 0) {
+        int b = 0, cAngle = 0, dAngle = 0;
+        r = t->AngleBetween(nearAngle, g_boardAngle, &b, divisor);
+        if (r == 0)
+            r = t->AngleBetween(farAngle, g_boardAngle, &cAngle, divisor);
+        if (r == 0)
+            r = t->AngleBetween(nearAngle, farAngle, &dAngle, divisor);
+        if (r == 0)
+            r = t->TriangularDistance(nearDist, farDist, g_boardDistance, dAngle, cAngle, b, &value);
+        if (r == 0)
+            if (KRGroup* board = GetJumpBoard(dlg.m_boardNumber))
+                if (KRFloat* offset = board->GetFloat(u"Offset"))
+                    offset->m_value = Hundredths(value);
+    } else if (jump && mark) {
+        int b = 0, cAngle = 0, dAngle = 0;
+        r = t->AngleBetween(nearAngle, mark->m_laser[2].m_horizAngle, &b, divisor);
+        if (r == 0)
+            r = t->AngleBetween(farAngle, mark->m_laser[2].m_horizAngle, &cAngle, divisor);
+        if (r == 0)
+            r = t->AngleBetween(nearAngle, farAngle, &dAngle, divisor);
+        if (r == 0)
+            r = t->TriangularDistance(nearDist, farDist, mark->m_laser[2].m_horizDist, dAngle, cAngle, b, &value);
+        if (r == 0) {
+            value = Hundredths(value);
+            mark->m_value = dlg.m_boardNumber >= 1 ? value + BoardOffset(dlg.m_boardNumber) : value;
+        }
+    }
+    return r;
+}
+
+// The measured mark goes into the log and moves the athlete on.
+void CLaserTransfer::RecordMark(CTransferDlg& dlg, CMark& mark)
+{
     if (CVextraAppBase* shell = MarkDataShell()) {
         // The log shows the mark in the units it was measured in.
-        shell->LogMark(dlg.m_pEvent->m_number, dlg.m_pRound->m_number, dlg.m_pFlight->m_number, dlg.m_pEvent->m_name, *dlg.m_pAthlete,
-                       *mark, dlg.m_attemptIndex + 1, dlg.m_pRound->m_eventType, dlg.m_pFlight->m_units, dlg.m_pDoc->m_wholeInch != 0,
-                       true);
+        shell->LogMark(dlg.m_pEvent->m_number, dlg.m_pRound->m_number, dlg.m_pFlight->m_number, dlg.m_pEvent->m_name,
+                       *dlg.m_pAthlete, mark, dlg.m_attemptIndex + 1, dlg.m_pRound->m_eventType,
+                       dlg.m_pFlight->m_units, dlg.m_pDoc->m_wholeInch != 0, true);
     }
     dlg.m_pDoc->m_upNextDirty = 1;
     const CHorizontalEvent& h = dlg.m_pFlight->m_horizontal;
     if (dlg.m_pFlight->m_useQualifyingMark) {
         dlg.m_pDoc->UpdateQualifiedStatus(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
-    } else if (h.m_finalAttempts != 0 && h.m_finalStarted && h.m_prelimAttempts + h.m_finalAttempts <= dlg.m_attemptIndex + 1) {
+    } else if (h.m_finalAttempts != 0 && h.m_finalStarted &&
+               h.m_prelimAttempts + h.m_finalAttempts <= dlg.m_attemptIndex + 1) {
         dlg.m_pAthlete->m_status = StatusFinished;
     }
 }

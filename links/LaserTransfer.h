@@ -6,6 +6,7 @@
 #include "links/TransferMachine.h"
 
 class CMark;
+class CVXTacheon;
 class CTacheonComponent;
 
 class CLaserTransfer final : public CTransferMachine {
@@ -25,13 +26,29 @@ private:
         bool board = false;
         bool jump = false;
     };
+    // What every step reads, taken once per tick.
+    struct Tick {
+        CVXTacheon* t = nullptr;
+        bool send = true;
+        int units = 0;
+        int flags = 0;
+        bool tcp = false;
+    };
     void RunStep(CTransferDlg& dlg);
+    void Connect(CTransferDlg& dlg, const Tick& k);
+    void ReadUnits(CTransferDlg& dlg, const Tick& k);
+    void ReadDistance(CTransferDlg& dlg, const Tick& k);
+    void TriggerAngle(CTransferDlg& dlg, const Tick& k);
+    void ReadAngle(CTransferDlg& dlg, const Tick& k);
+    void ReadSlope(CTransferDlg& dlg, const Tick& k);
     bool OpenLink(CTransferDlg& dlg, const CString& group);
     Target TargetNow(CTransferDlg& dlg);
     void StoreDistance(CTransferDlg& dlg, double d, const CTacheonComponent& c);
     void StoreAngle(CTransferDlg& dlg, int a, const CTacheonComponent& c);
     void StoreSlope(CTransferDlg& dlg, const CTacheonComponent& c);
     void Compute(CTransferDlg& dlg);
+    int Triangulate(CTransferDlg& dlg, CMark* mark);
+    void RecordMark(CTransferDlg& dlg, CMark& mark);
     CMark* Mark(CTransferDlg& dlg);
 
     int m_angles[4] = {0, 0, 0, 0}; // outputs of the angle read

@@ -100,44 +100,9 @@ void CWindTransfer::RunStep(CTransferDlg& dlg, int64_t now)
     }
 
     switch (dlg.m_step) {
-    case 1: {
-        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\Connecting", u"Connecting..."));
-        const int type = ModuleType();
-        const int next = dlg.m_sendingWind ? (type == WIND_MODULE_STREAM ? 18 : TransferStepReport)
-                                       : (type == WIND_MODULE_CONTROLLER ? 14 : 11);
-        const int connection = ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0);
-        const int port = ConfigInt(u"\\Wind\\Communication\\Serial\\ComPort", 0);
-        const int baud = ConfigInt(u"\\Wind\\Communication\\Serial\\BaudRate", 9600);
-        const int parity = ConfigInt(u"\\Wind\\Communication\\Serial\\Parity", 2);
-        const int dataBits = ConfigInt(u"\\Wind\\Communication\\Serial\\DataBits", 8);
-        const int stopBits = ConfigInt(u"\\Wind\\Communication\\Serial\\StopBits", 0);
-        const int flowCode = ConfigInt(u"\\Wind\\Communication\\Serial\\FlowControl", 0);
-        const int flow = flowCode == 1 || flowCode == 5 ? flowCode : 0;
-        const CString host = ConfigText(u"\\Wind\\Communication\\Network\\IPAddress", CString());
-        const int tcpPort = ConfigInt(u"\\Wind\\Communication\\Network\\Port", 1950);
-        w->SetConnectionType(&connection);
-        w->SetSerialSettings(&port, &baud, &parity, &dataBits, &stopBits, flow);
-        w->SetNetworkSettings(&host, &tcpPort);
-        w->SetModuleType(type);
-        const int result = w->Open();
-        if (result == 0) {
-            if (dlg.m_sendingWind)
-                dlg.SetStatusText(
-                    ConfigText(u"\\Strings\\Dialogs\\Transfer\\SendingWind", u"Sending Wind to Orvo Wind Controller"));
-            else if (type == WIND_MODULE_CONTROLLER)
-                dlg.SetStatusText(ConfigText(u"\\Strings\\Dialogs\\Transfer\\WaitingWindCont",
-                                         u"Waiting for wind reading from Orvo Wind Controller"));
-            else
-                dlg.SetStatusText(
-                    ConfigText(u"\\Strings\\Dialogs\\Transfer\\PressStart", u"Press 'Start' to take measurement"));
-            dlg.m_step = next;
-        } else {
-            dlg.m_socketError = result >= 10000 ? result : 0;
-            dlg.m_error = connection < 0 ? static_cast<int>(TransferErrorConnect) : static_cast<int>(WIND_ERR_SERIAL);
-            dlg.m_step = TransferStepReport;
-        }
+    case 1:
+        Connect(dlg);
         break;
-    }
     case 11:
         break; // the Start button moves the run on
     case 14:
@@ -156,52 +121,18 @@ void CWindTransfer::RunStep(CTransferDlg& dlg, int64_t now)
         m_startTime = now;
         dlg.m_step = 12;
         break;
-    case 12: {
-        dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\Collecting", u"Collecting..."));
-        if (DefaultMode() == 1 && CTransferDlg::Clock().Seconds() - m_startTime <= Interval())
-            break;
-        w->ReadStream(DefaultMode() == 0, &m_complete);
-        if (m_complete)
-            dlg.m_step = 13;
+    case 12:
+        Collect(dlg);
         break;
-    }
     case 13:
         CTransferDlg::Clock().Sleep(50);
         dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
         w->RequestOutput();
         dlg.m_step = 17;
         break;
-    case 17: {
-        CTransferDlg::Clock().Sleep(50);
-        int count = 0;
-        char got = 0;
-        double value = 0;
-        const int result = w->ReadWind(&count, &m_complete, &got, &value);
-        if (result != 0) {
-            dlg.m_error = result;
-            dlg.m_step = TransferStepReport;
-            break;
-        }
-        if (!m_complete) {
-            dlg.m_step = 12;
-            break;
-        }
-        if (got && mark)
-            mark->m_wind = value;
-        if (DefaultMode() == 2)
-            dlg.m_step = 16;
-        else if (ModuleType() == WIND_MODULE_CONTROLLER && !got)
-            dlg.m_step = 17;
-        else
-            dlg.m_step = TransferStepReport;
-        if (got && mark) {
-            // Gauges that give no direction leave none, rather than the one of an earlier reading.
-            int direction = -1;
-            w->GetDirection(&direction);
-            mark->m_windDirection = direction;
-        }
+    case 17:
+        ReadWind(dlg, mark);
         break;
-    }
     case 18: {
         CTransferDlg::Clock().Sleep(50);
         CString wind;
@@ -216,6 +147,90 @@ void CWindTransfer::RunStep(CTransferDlg& dlg, int64_t now)
         break;
     default:
         break;
+    }
+}
+
+void CWindTransfer::Connect(CTransferDlg& dlg)
+{
+    CVXWind* w = theWind;
+    dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\Connecting", u"Connecting..."));
+    const int type = ModuleType();
+    const int next = dlg.m_sendingWind ? (type == WIND_MODULE_STREAM ? 18 : TransferStepReport)
+                                       : (type == WIND_MODULE_CONTROLLER ? 14 : 11);
+    const int connection = ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0);
+    const int port = ConfigInt(u"\\Wind\\Communication\\Serial\\ComPort", 0);
+    const int baud = ConfigInt(u"\\Wind\\Communication\\Serial\\BaudRate", 9600);
+    const int parity = ConfigInt(u"\\Wind\\Communication\\Serial\\Parity", 2);
+    const int dataBits = ConfigInt(u"\\Wind\\Communication\\Serial\\DataBits", 8);
+    const int stopBits = ConfigInt(u"\\Wind\\Communication\\Serial\\StopBits", 0);
+    const int flowCode = ConfigInt(u"\\Wind\\Communication\\Serial\\FlowControl", 0);
+    const int flow = flowCode == 1 || flowCode == 5 ? flowCode : 0;
+    const CString host = ConfigText(u"\\Wind\\Communication\\Network\\IPAddress", CString());
+    const int tcpPort = ConfigInt(u"\\Wind\\Communication\\Network\\Port", 1950);
+    w->SetConnectionType(&connection);
+    w->SetSerialSettings(&port, &baud, &parity, &dataBits, &stopBits, flow);
+    w->SetNetworkSettings(&host, &tcpPort);
+    w->SetModuleType(type);
+    const int result = w->Open();
+    if (result == 0) {
+        if (dlg.m_sendingWind)
+            dlg.SetStatusText(
+                ConfigText(u"\\Strings\\Dialogs\\Transfer\\SendingWind", u"Sending Wind to Orvo Wind Controller"));
+        else if (type == WIND_MODULE_CONTROLLER)
+            dlg.SetStatusText(ConfigText(u"\\Strings\\Dialogs\\Transfer\\WaitingWindCont",
+                                         u"Waiting for wind reading from Orvo Wind Controller"));
+        else
+            dlg.SetStatusText(
+                ConfigText(u"\\Strings\\Dialogs\\Transfer\\PressStart", u"Press 'Start' to take measurement"));
+        dlg.m_step = next;
+    } else {
+        dlg.m_socketError = result >= 10000 ? result : 0;
+        dlg.m_error = connection < 0 ? static_cast<int>(TransferErrorConnect) : static_cast<int>(WIND_ERR_SERIAL);
+        dlg.m_step = TransferStepReport;
+    }
+}
+
+void CWindTransfer::Collect(CTransferDlg& dlg)
+{
+    CVXWind* w = theWind;
+    dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\Collecting", u"Collecting..."));
+    if (DefaultMode() == 1 && CTransferDlg::Clock().Seconds() - m_startTime <= Interval())
+        return;
+    w->ReadStream(DefaultMode() == 0, &m_complete);
+    if (m_complete)
+        dlg.m_step = 13;
+}
+
+void CWindTransfer::ReadWind(CTransferDlg& dlg, CMark* mark)
+{
+    CVXWind* w = theWind;
+    CTransferDlg::Clock().Sleep(50);
+    int count = 0;
+    char got = 0;
+    double value = 0;
+    const int result = w->ReadWind(&count, &m_complete, &got, &value);
+    if (result != 0) {
+        dlg.m_error = result;
+        dlg.m_step = TransferStepReport;
+        return;
+    }
+    if (!m_complete) {
+        dlg.m_step = 12;
+        return;
+    }
+    if (got && mark)
+        mark->m_wind = value;
+    if (DefaultMode() == 2)
+        dlg.m_step = 16;
+    else if (ModuleType() == WIND_MODULE_CONTROLLER && !got)
+        dlg.m_step = 17;
+    else
+        dlg.m_step = TransferStepReport;
+    if (got && mark) {
+        // Gauges that give no direction leave none, rather than the one of an earlier reading.
+        int direction = -1;
+        w->GetDirection(&direction);
+        mark->m_windDirection = direction;
     }
 }
 

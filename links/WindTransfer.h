@@ -6,6 +6,8 @@
 
 #include "links/TransferMachine.h"
 
+class CMark;
+
 class CWindTransfer final : public CTransferMachine {
 public:
     const char16_t* PeriodKey() const override { return u"\\Wind\\TransferTimer"; }
@@ -16,6 +18,9 @@ public:
 
 private:
     void RunStep(CTransferDlg& dlg, int64_t now);
+    void Connect(CTransferDlg& dlg);
+    void Collect(CTransferDlg& dlg);
+    void ReadWind(CTransferDlg& dlg, CMark* mark);
 
     int64_t m_startTime = 0; // the measuring interval began
     char m_complete = 0;     // the gauge's reply is complete
