@@ -164,244 +164,37 @@ void CResultsServerTransfer::Step(CTransferDlg& dlg)
 
     CString& reply = dlg.m_pDoc->m_replyCommand;
     switch (dlg.m_step) {
-    case StepConnect: {
-        dlg.SetStatusText(CString::Formatted(u"%s %s:%ld", Text(u"Info\\Connecting", u"Connecting..."), ServerAddress(),
-                                         ServerPort()));
-        if (ConnectionType() != -1 || !dlg.m_pDoc->m_socket)
-            break;
-        CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
-        if (!socket->Create(0, CAsyncSocket::NotifyAll)) {
-            dlg.m_error = TransferErrorCreateSocket;
-            dlg.m_step = TransferStepReport;
-            break;
-        }
-        m_connectStartTime = CTransferDlg::Clock().Seconds();
-        if (socket->Connect(ServerAddress(), static_cast<UINT>(ServerPort()))) {
-            dlg.m_step = StepHello;
-            BindResultsSocket(dlg);
-        } else if (CAsyncSocket::GetLastError() == 10035) {
-            BindResultsSocket(dlg);
-            dlg.m_step = StepConnecting;
-        } else {
-            // Refused or unreachable at once: no use waiting for it.
-            dlg.m_socketError = CAsyncSocket::GetLastError();
-            dlg.m_error = TransferErrorConnect;
-            dlg.m_step = TransferStepReport;
-        }
+    case StepConnect:
+        Connect(dlg);
         break;
-    }
-    case StepConnecting: {
-        CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
-        if (!socket) {
-            dlg.m_error = TransferErrorConnect;
-            dlg.m_step = TransferStepReport;
-        } else if (socket->m_connected) {
-            dlg.m_step = StepHello;
-            BindResultsSocket(dlg);
-        } else if (socket->m_connectError != 0) {
-            dlg.m_socketError = socket->m_connectError;
-            dlg.m_error = TransferErrorConnect;
-            dlg.m_step = TransferStepReport;
-        } else if (CTransferDlg::Clock().Seconds() - m_connectStartTime > 3) {
-            dlg.m_error = TransferErrorConnect;
-            dlg.m_step = TransferStepReport;
-        }
+    case StepConnecting:
+        AwaitConnection(dlg);
         break;
-    }
-    case StepHello: {
-        processor.m_status = ReplyNothing;
-        reply.Empty(); // a reply left from an earlier conversation is not this server's answer
-        CString hello;
-        hello += SOH;
-        hello += HelloCommand;
-        hello += STX;
-        hello += HelloPayload;
-        hello += ETX;
-        hello += EOT;
-        SendRaw(dlg, hello);
-        m_replyWaitStart = CTransferDlg::Clock().Seconds();
-        dlg.m_step = StepHelloReply;
+    case StepHello:
+        SayHello(dlg, processor, reply);
         break;
-    }
     case StepHelloReply:
-        if (reply == u"TCC") {
-            dlg.m_error = ErrorTooManyClients;
-            dlg.m_step = TransferStepReport;
-        } else if (reply.IsEmpty()) {
-            WaitForReply(dlg);
-        } else if (reply != u"HMM") {
-            dlg.m_error = ErrorBadCommand;
-            dlg.m_step = TransferStepReport;
-        } else {
-            reply.Empty();
-            m_helloText = dlg.m_pDoc->m_replyText;
-            if (dlg.m_mode & TransferLoadSchedule) {
-                dlg.m_request.m_eventNumber = 0;
-                dlg.m_request.m_roundNumber = 0;
-                dlg.m_request.m_flightNumber = 0;
-                dlg.m_step = StepRequestStartList;
-            } else if (dlg.m_mode & (TransferSendFlight | TransferSendRound)) {
-                dlg.m_step = StepSendResults;
-            } else if (dlg.m_mode & (TransferGetResults | TransferGetAllResults)) {
-                dlg.m_step = StepRequestResults;
-            } else {
-                dlg.m_step = StepRequestStartList;
-            }
-        }
+        HelloReply(dlg, reply);
         break;
-    case StepRequestStartList: {
-        processor.m_status = ReplyNothing;
-        const bool schedule = (dlg.m_mode & TransferLoadSchedule) != 0;
-        dlg.SetStatusText(schedule ? Text(u"Info\\LoadSchedule", u"Loading Schedule...")
-                               : Text(u"Info\\LoadStartList", u"Loading Start List..."));
-        dlg.m_pDoc->m_parseStartList = schedule ? 1 : 0;
-        CString payload = RequestedEntry(dlg);
-        if (schedule) {
-            payload += u",+";
-            m_walked.push_back(dlg.m_request);
-        }
-        if (CurrentCharMode() == CharModeSingleByte)
-            payload = AddTextOffset(payload);
-        SendRequest(dlg, processor, u"SRQ", payload, StepStartListReply);
+    case StepRequestStartList:
+        RequestStartList(dlg, processor);
         break;
-    }
     case StepStartListReply:
-        if (NoReplyYet(dlg, reply, processor))
-            break;
-        switch (processor.m_status) {
-        case ReplyNothingFound:
-            reply.Empty();
-            if ((dlg.m_mode & TransferLoadEvent) && dlg.m_request.m_flightNumber > 1) {
-                dlg.m_updateViews = 1;
-                dlg.m_step = TransferStepReport;
-            } else if ((dlg.m_mode & TransferLoadEvent) && dlg.m_request.m_flightNumber < 1) {
-                dlg.m_step = TransferStepReport;
-            } else if (dlg.m_mode & TransferLoadSchedule) {
-                dlg.m_step = TransferStepReport;
-            } else {
-                dlg.m_error = ErrorEventNotFound;
-                dlg.m_step = TransferStepReport;
-            }
-            break;
-        case ReplyWaiting:
-            break;
-        case ReplyDeclined:
-            reply.Empty();
-            dlg.m_step = TransferStepReport;
-            break;
-        default:
-            reply.Empty();
-            if (dlg.m_mode & TransferLoadEvent) {
-                ++dlg.m_request.m_flightNumber;
-                dlg.m_step = StepRequestStartList;
-            } else if (dlg.m_mode & TransferLoadSchedule) {
-                if (dlg.m_pDoc->m_schedule.GetSize() > 0) {
-                    const CEventInfo& last = dlg.m_pDoc->m_schedule[dlg.m_pDoc->m_schedule.GetSize() - 1];
-                    dlg.m_request.m_eventNumber = last.m_eventNumber;
-                    dlg.m_request.m_roundNumber = last.m_roundNumber;
-                    dlg.m_request.m_flightNumber = last.m_flightNumber;
-                }
-                // A walk that would ask for an entry it has asked for already has come to its end.
-                bool seen = false;
-                for (const auto& w : m_walked)
-                    seen = seen || (w.m_eventNumber == dlg.m_request.m_eventNumber &&
-                                    w.m_roundNumber == dlg.m_request.m_roundNumber &&
-                                    w.m_flightNumber == dlg.m_request.m_flightNumber);
-                dlg.m_step = seen ? static_cast<int>(TransferStepReport) : static_cast<int>(StepRequestStartList);
-            } else {
-                dlg.m_updateViews = 1;
-                dlg.m_step = TransferStepReport;
-            }
-            break;
-        }
+        if (!NoReplyYet(dlg, reply, processor))
+            StartListReply(dlg, processor, reply);
         break;
     case StepSendResults:
-        processor.m_status = ReplyNothing;
-        dlg.SetStatusText(Text(u"Info\\SendResults", u"Sending Results..."));
-        dlg.m_step = SendResults(dlg, &processor) ? static_cast<int>(StepSendReply) : static_cast<int>(TransferStepReport);
-        m_replyWaitStart = CTransferDlg::Clock().Seconds();
+        SendFlight(dlg, processor);
         break;
     case StepSendReply:
-        if (reply == u"NOK") {
-            dlg.m_error = ErrorChecksum;
-            dlg.m_step = TransferStepReport;
-        } else if (reply.IsEmpty()) {
-            WaitForReply(dlg);
-        } else if (dlg.m_mode & TransferSendRound) {
-            if (reply == u"NSR")
-                Alert(Text(u"Alerts\\ServerError", u"The server is unable to save the event results."));
-            reply.Empty();
-            CTransferDlg::Clock().Sleep(500);
-            const int current = dlg.m_pRound->m_flights[dlg.m_flightIndex].m_number;
-            int next = -1;
-            for (int k = 0; k < dlg.m_pRound->m_flights.GetSize() && next < 0; ++k) {
-                const int number = dlg.m_pRound->m_flights[k].m_number;
-                if (k != dlg.m_flightIndex && number != FinalFlightNumber && number != JumpOffFlag && number > current)
-                    next = k;
-            }
-            if (next >= 0) {
-                dlg.m_flightIndex = next;
-                dlg.m_step = StepSendResults;
-            } else {
-                dlg.m_step = TransferStepReport;
-            }
-        } else if (reply == u"NSR") {
-            dlg.m_error = ErrorServer;
-            dlg.m_step = TransferStepReport;
-        } else {
-            reply.Empty();
-            dlg.m_step = TransferStepReport;
-        }
+        SendReply(dlg, reply);
         break;
-    case StepRequestResults: {
-        processor.m_status = ReplyNothing;
-        dlg.SetStatusText(Text(u"Info\\GetResults", u"Getting Results..."));
-        dlg.m_pDoc->m_parseStartList = 0;
-        CString payload = RequestedEntry(dlg);
-        if (dlg.m_mode & TransferGetAllResults) {
-            if (!CheckServerVersion()) {
-                dlg.m_error = 0;
-                dlg.m_step = TransferStepReport;
-                break;
-            }
-            payload += u",+";
-        }
-        SendRequest(dlg, processor, u"RFQ", payload, StepResultsReply);
+    case StepRequestResults:
+        RequestResults(dlg, processor);
         break;
-    }
     case StepResultsReply:
-        if (NoReplyYet(dlg, reply, processor))
-            break;
-        switch (processor.m_status) {
-        case ReplyNoResults:
-            reply.Empty();
-            if (dlg.m_mode & TransferGetAllResults)
-                dlg.m_step = TransferStepReport;
-            else {
-                dlg.m_error = ErrorResultsNotFound;
-                dlg.m_step = TransferStepReport;
-            }
-            break;
-        case ReplyCannotOverwrite:
-            reply.Empty();
-            dlg.m_resultFlight = processor.m_resultFlight;
-            dlg.m_error = ErrorCannotOverwrite;
-            dlg.m_step = TransferStepReport;
-            break;
-        case ReplyWaiting:
-            break;
-        case ReplyDeclined:
-            reply.Empty();
-            dlg.m_step = TransferStepReport;
-            break;
-        default:
-            reply.Empty();
-            if (dlg.m_mode & TransferGetAllResults)
-                dlg.m_resultFlight = processor.m_resultFlight;
-            dlg.m_updateViews = 1;
-            dlg.m_step = TransferStepReport;
-            break;
-        }
+        if (!NoReplyYet(dlg, reply, processor))
+            ResultsReply(dlg, processor, reply);
         break;
     case TransferStepReport:
         if (dlg.m_reporting)
@@ -412,6 +205,266 @@ void CResultsServerTransfer::Step(CTransferDlg& dlg)
         break;
     }
     dlg.m_timerId = dlg.SetTimer(CTransferDlg::TimerId, static_cast<UINT>(dlg.m_period));
+}
+
+void CResultsServerTransfer::Connect(CTransferDlg& dlg)
+{
+    dlg.SetStatusText(CString::Formatted(u"%s %s:%ld", Text(u"Info\\Connecting", u"Connecting..."), ServerAddress(),
+                                         ServerPort()));
+    if (ConnectionType() != -1 || !dlg.m_pDoc->m_socket)
+        return;
+    CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
+    if (!socket->Create(0, CAsyncSocket::NotifyAll)) {
+        dlg.m_error = TransferErrorCreateSocket;
+        dlg.m_step = TransferStepReport;
+        return;
+    }
+    m_connectStartTime = CTransferDlg::Clock().Seconds();
+    if (socket->Connect(ServerAddress(), static_cast<UINT>(ServerPort()))) {
+        dlg.m_step = StepHello;
+        BindResultsSocket(dlg);
+    } else if (CAsyncSocket::GetLastError() == 10035) {
+        BindResultsSocket(dlg);
+        dlg.m_step = StepConnecting;
+    } else {
+        // Refused or unreachable at once: no use waiting for it.
+        dlg.m_socketError = CAsyncSocket::GetLastError();
+        dlg.m_error = TransferErrorConnect;
+        dlg.m_step = TransferStepReport;
+    }
+}
+
+void CResultsServerTransfer::AwaitConnection(CTransferDlg& dlg)
+{
+    CConnectSocket* socket = DocumentSocket(*dlg.m_pDoc);
+    if (!socket) {
+        dlg.m_error = TransferErrorConnect;
+        dlg.m_step = TransferStepReport;
+    } else if (socket->m_connected) {
+        dlg.m_step = StepHello;
+        BindResultsSocket(dlg);
+    } else if (socket->m_connectError != 0) {
+        dlg.m_socketError = socket->m_connectError;
+        dlg.m_error = TransferErrorConnect;
+        dlg.m_step = TransferStepReport;
+    } else if (CTransferDlg::Clock().Seconds() - m_connectStartTime > 3) {
+        dlg.m_error = TransferErrorConnect;
+        dlg.m_step = TransferStepReport;
+    }
+}
+
+void CResultsServerTransfer::SayHello(CTransferDlg& dlg, CCommandProcessor& processor, CString& reply)
+{
+    processor.m_status = ReplyNothing;
+    reply.Empty(); // a reply left from an earlier conversation is not this server's answer
+    CString hello;
+    hello += SOH;
+    hello += HelloCommand;
+    hello += STX;
+    hello += HelloPayload;
+    hello += ETX;
+    hello += EOT;
+    SendRaw(dlg, hello);
+    m_replyWaitStart = CTransferDlg::Clock().Seconds();
+    dlg.m_step = StepHelloReply;
+}
+
+void CResultsServerTransfer::HelloReply(CTransferDlg& dlg, CString& reply)
+{
+    if (reply == u"TCC") {
+        dlg.m_error = ErrorTooManyClients;
+        dlg.m_step = TransferStepReport;
+    } else if (reply.IsEmpty()) {
+        WaitForReply(dlg);
+    } else if (reply != u"HMM") {
+        dlg.m_error = ErrorBadCommand;
+        dlg.m_step = TransferStepReport;
+    } else {
+        reply.Empty();
+        m_helloText = dlg.m_pDoc->m_replyText;
+        if (dlg.m_mode & TransferLoadSchedule) {
+            dlg.m_request.m_eventNumber = 0;
+            dlg.m_request.m_roundNumber = 0;
+            dlg.m_request.m_flightNumber = 0;
+            dlg.m_step = StepRequestStartList;
+        } else if (dlg.m_mode & (TransferSendFlight | TransferSendRound)) {
+            dlg.m_step = StepSendResults;
+        } else if (dlg.m_mode & (TransferGetResults | TransferGetAllResults)) {
+            dlg.m_step = StepRequestResults;
+        } else {
+            dlg.m_step = StepRequestStartList;
+        }
+    }
+}
+
+void CResultsServerTransfer::RequestStartList(CTransferDlg& dlg, CCommandProcessor& processor)
+{
+    processor.m_status = ReplyNothing;
+    const bool schedule = (dlg.m_mode & TransferLoadSchedule) != 0;
+    dlg.SetStatusText(schedule ? Text(u"Info\\LoadSchedule", u"Loading Schedule...")
+                               : Text(u"Info\\LoadStartList", u"Loading Start List..."));
+    dlg.m_pDoc->m_parseStartList = schedule ? 1 : 0;
+    CString payload = RequestedEntry(dlg);
+    if (schedule) {
+        payload += u",+";
+        m_walked.push_back(dlg.m_request);
+    }
+    if (CurrentCharMode() == CharModeSingleByte)
+        payload = AddTextOffset(payload);
+    SendRequest(dlg, processor, u"SRQ", payload, StepStartListReply);
+}
+
+void CResultsServerTransfer::StartListReply(CTransferDlg& dlg, const CCommandProcessor& processor, CString& reply)
+{
+    switch (processor.m_status) {
+    case ReplyNothingFound:
+        reply.Empty();
+        if ((dlg.m_mode & TransferLoadEvent) && dlg.m_request.m_flightNumber > 1) {
+            dlg.m_updateViews = 1;
+            dlg.m_step = TransferStepReport;
+        } else if ((dlg.m_mode & TransferLoadEvent) && dlg.m_request.m_flightNumber < 1) {
+            dlg.m_step = TransferStepReport;
+        } else if (dlg.m_mode & TransferLoadSchedule) {
+            dlg.m_step = TransferStepReport;
+        } else {
+            dlg.m_error = ErrorEventNotFound;
+            dlg.m_step = TransferStepReport;
+        }
+        break;
+    case ReplyWaiting:
+        break;
+    case ReplyDeclined:
+        reply.Empty();
+        dlg.m_step = TransferStepReport;
+        break;
+    default:
+        reply.Empty();
+        if (dlg.m_mode & TransferLoadEvent) {
+            ++dlg.m_request.m_flightNumber;
+            dlg.m_step = StepRequestStartList;
+        } else if (dlg.m_mode & TransferLoadSchedule) {
+            NextScheduleEntry(dlg);
+        } else {
+            dlg.m_updateViews = 1;
+            dlg.m_step = TransferStepReport;
+        }
+        break;
+    }
+}
+
+void CResultsServerTransfer::NextScheduleEntry(CTransferDlg& dlg)
+{
+    if (dlg.m_pDoc->m_schedule.GetSize() > 0) {
+        const CEventInfo& last = dlg.m_pDoc->m_schedule[dlg.m_pDoc->m_schedule.GetSize() - 1];
+        dlg.m_request.m_eventNumber = last.m_eventNumber;
+        dlg.m_request.m_roundNumber = last.m_roundNumber;
+        dlg.m_request.m_flightNumber = last.m_flightNumber;
+    }
+    // A walk that would ask for an entry it has asked for already has come to its end.
+    bool seen = false;
+    for (const auto& w : m_walked)
+        seen = seen || (w.m_eventNumber == dlg.m_request.m_eventNumber &&
+                        w.m_roundNumber == dlg.m_request.m_roundNumber &&
+                        w.m_flightNumber == dlg.m_request.m_flightNumber);
+    dlg.m_step = seen ? static_cast<int>(TransferStepReport) : static_cast<int>(StepRequestStartList);
+}
+
+void CResultsServerTransfer::SendFlight(CTransferDlg& dlg, CCommandProcessor& processor)
+{
+    processor.m_status = ReplyNothing;
+    dlg.SetStatusText(Text(u"Info\\SendResults", u"Sending Results..."));
+    dlg.m_step = SendResults(dlg, &processor) ? static_cast<int>(StepSendReply) : static_cast<int>(TransferStepReport);
+    m_replyWaitStart = CTransferDlg::Clock().Seconds();
+}
+
+void CResultsServerTransfer::SendReply(CTransferDlg& dlg, CString& reply)
+{
+    if (reply == u"NOK") {
+        dlg.m_error = ErrorChecksum;
+        dlg.m_step = TransferStepReport;
+    } else if (reply.IsEmpty()) {
+        WaitForReply(dlg);
+    } else if (dlg.m_mode & TransferSendRound) {
+        if (reply == u"NSR")
+            Alert(Text(u"Alerts\\ServerError", u"The server is unable to save the event results."));
+        reply.Empty();
+        CTransferDlg::Clock().Sleep(500);
+        NextFlightToSend(dlg);
+    } else if (reply == u"NSR") {
+        dlg.m_error = ErrorServer;
+        dlg.m_step = TransferStepReport;
+    } else {
+        reply.Empty();
+        dlg.m_step = TransferStepReport;
+    }
+}
+
+void CResultsServerTransfer::NextFlightToSend(CTransferDlg& dlg)
+{
+    const int current = dlg.m_pRound->m_flights[dlg.m_flightIndex].m_number;
+    int next = -1;
+    for (int k = 0; k < dlg.m_pRound->m_flights.GetSize() && next < 0; ++k) {
+        const int number = dlg.m_pRound->m_flights[k].m_number;
+        if (k != dlg.m_flightIndex && number != FinalFlightNumber && number != JumpOffFlag && number > current)
+            next = k;
+    }
+    if (next >= 0) {
+        dlg.m_flightIndex = next;
+        dlg.m_step = StepSendResults;
+    } else {
+        dlg.m_step = TransferStepReport;
+    }
+}
+
+void CResultsServerTransfer::RequestResults(CTransferDlg& dlg, CCommandProcessor& processor)
+{
+    processor.m_status = ReplyNothing;
+    dlg.SetStatusText(Text(u"Info\\GetResults", u"Getting Results..."));
+    dlg.m_pDoc->m_parseStartList = 0;
+    CString payload = RequestedEntry(dlg);
+    if (dlg.m_mode & TransferGetAllResults) {
+        if (!CheckServerVersion()) {
+            dlg.m_error = 0;
+            dlg.m_step = TransferStepReport;
+            return;
+        }
+        payload += u",+";
+    }
+    SendRequest(dlg, processor, u"RFQ", payload, StepResultsReply);
+}
+
+void CResultsServerTransfer::ResultsReply(CTransferDlg& dlg, const CCommandProcessor& processor, CString& reply)
+{
+    switch (processor.m_status) {
+    case ReplyNoResults:
+        reply.Empty();
+        if (dlg.m_mode & TransferGetAllResults)
+            dlg.m_step = TransferStepReport;
+        else {
+            dlg.m_error = ErrorResultsNotFound;
+            dlg.m_step = TransferStepReport;
+        }
+        break;
+    case ReplyCannotOverwrite:
+        reply.Empty();
+        dlg.m_resultFlight = processor.m_resultFlight;
+        dlg.m_error = ErrorCannotOverwrite;
+        dlg.m_step = TransferStepReport;
+        break;
+    case ReplyWaiting:
+        break;
+    case ReplyDeclined:
+        reply.Empty();
+        dlg.m_step = TransferStepReport;
+        break;
+    default:
+        reply.Empty();
+        if (dlg.m_mode & TransferGetAllResults)
+            dlg.m_resultFlight = processor.m_resultFlight;
+        dlg.m_updateViews = 1;
+        dlg.m_step = TransferStepReport;
+        break;
+    }
 }
 
 namespace {

@@ -25,6 +25,20 @@ public:
     void Report(CTransferDlg& dlg) override;
 
 private:
+    // One function per group of steps: connect, hello, start list, send, get results.
+    void Connect(CTransferDlg& dlg);
+    void AwaitConnection(CTransferDlg& dlg);
+    void SayHello(CTransferDlg& dlg, CCommandProcessor& processor, CString& reply);
+    void HelloReply(CTransferDlg& dlg, CString& reply);
+    void RequestStartList(CTransferDlg& dlg, CCommandProcessor& processor);
+    void StartListReply(CTransferDlg& dlg, const CCommandProcessor& processor, CString& reply);
+    void NextScheduleEntry(CTransferDlg& dlg);
+    void SendFlight(CTransferDlg& dlg, CCommandProcessor& processor);
+    void SendReply(CTransferDlg& dlg, CString& reply);
+    void NextFlightToSend(CTransferDlg& dlg);
+    void RequestResults(CTransferDlg& dlg, CCommandProcessor& processor);
+    void ResultsReply(CTransferDlg& dlg, const CCommandProcessor& processor, CString& reply);
+
     void SendRaw(CTransferDlg& dlg, const CString& text);
     bool CheckServerVersion();
     bool SendResults(CTransferDlg& dlg, CCommandProcessor* processor);
