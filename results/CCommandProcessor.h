@@ -57,7 +57,6 @@ public:
     CVextraDoc* m_document = nullptr;
     int m_status = ReplyNothing;
     int m_resultFlight = -1;
-    int m_spareIndex = -1;
     int m_connectionType = 0;
     CArrayEx<CEventInfo> m_schedule;
     CTransferDlg* m_owner = nullptr;
