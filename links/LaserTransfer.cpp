@@ -91,7 +91,8 @@ bool CLaserTransfer::Start(CTransferDlg& dlg)
         dlg.m_pEvent = &dlg.m_pDoc->GetEvent(dlg.m_eventIndex);
         dlg.m_pRound = &dlg.m_pDoc->GetRound(dlg.m_eventIndex, dlg.m_roundIndex);
         dlg.m_pFlight = &dlg.m_pDoc->GetFlight(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex);
-        dlg.m_pAthlete = &dlg.m_pDoc->GetAthlete(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
+        dlg.m_pAthlete =
+            &dlg.m_pDoc->GetAthlete(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
     } else if (dlg.m_pDoc) {
         // A control point names no athlete; the event kind and units come from the flight.
         try {

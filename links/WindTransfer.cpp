@@ -39,7 +39,8 @@ bool CWindTransfer::Start(CTransferDlg& dlg)
         dlg.SetWindowText(CString());
         if (start)
             start->ShowWindow(SW_HIDE);
-        dlg.SetStatusText(ConfigText(u"\\Strings\\Dialogs\\Transfer\\SendingWind", u"Sending Wind to Orvo Wind Controller"));
+        dlg.SetStatusText(
+            ConfigText(u"\\Strings\\Dialogs\\Transfer\\SendingWind", u"Sending Wind to Orvo Wind Controller"));
     } else {
         dlg.SetWindowText(ConfigText(u"\\Strings\\Alerts\\AthleteGetData", CString()));
         if (ModuleType() == WIND_MODULE_CONTROLLER) {
@@ -57,7 +58,8 @@ bool CWindTransfer::Start(CTransferDlg& dlg)
     dlg.m_pEvent = &dlg.m_pDoc->GetEvent(dlg.m_eventIndex);
     dlg.m_pRound = &dlg.m_pDoc->GetRound(dlg.m_eventIndex, dlg.m_roundIndex);
     dlg.m_pFlight = &dlg.m_pDoc->GetFlight(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex);
-    dlg.m_pAthlete = &dlg.m_pDoc->GetAthlete(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
+    dlg.m_pAthlete =
+        &dlg.m_pDoc->GetAthlete(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
     m_complete = 0;
     dlg.m_reporting = false;
     dlg.m_step = TransferStepStart;

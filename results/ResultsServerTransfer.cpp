@@ -98,8 +98,8 @@ bool CResultsServerTransfer::WaitForReply(CTransferDlg& dlg)
 }
 
 // Sends a request and moves on to the step that waits for its reply.
-void CResultsServerTransfer::SendRequest(CTransferDlg& dlg, CCommandProcessor& processor, const char16_t* command, const CString& payload,
-                 int replyStep)
+void CResultsServerTransfer::SendRequest(CTransferDlg& dlg, CCommandProcessor& processor, const char16_t* command,
+                                         const CString& payload, int replyStep)
 {
     processor.SendCommand(CString(command), payload, true, false);
     m_replyWaitStart = CTransferDlg::Clock().Seconds();
@@ -107,7 +107,8 @@ void CResultsServerTransfer::SendRequest(CTransferDlg& dlg, CCommandProcessor& p
 }
 
 // True while the request's reply has not come: the step waits, or gives up through WaitForReply.
-bool CResultsServerTransfer::NoReplyYet(CTransferDlg& dlg, const CString& reply, const CCommandProcessor& processor)
+bool CResultsServerTransfer::NoReplyYet(CTransferDlg& dlg, const CString& reply,
+                                        const CCommandProcessor& processor)
 {
     if (!reply.IsEmpty())
         return false;
@@ -604,7 +605,8 @@ bool CResultsServerTransfer::SendResults(CTransferDlg& dlg, CCommandProcessor* p
     for (int i = 0; i < refs.GetSize(); ++i)
         order.push_back(AthleteRefAthlete(refs[i]));
     const int count = static_cast<int>(order.size());
-    CString text = WriteResultsText(event, round, flight, order, ResultsTextOptions::FromConfiguration(dlg.m_pDoc->m_wholeInch != 0),
+    const ResultsTextOptions options = ResultsTextOptions::FromConfiguration(dlg.m_pDoc->m_wholeInch != 0);
+    CString text = WriteResultsText(event, round, flight, order, options,
                                     [&](int i) { dlg.SetProgress((i + 1) * 100 / count); });
 
     const bool loaded = flight.m_resultsLoaded != 0;
