@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/CVextraCommandLineInfo.h"
+#include "app/program/CVextraCommandLineInfo.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CLiteMarkDataDlg.h"
+#include "app/program/CLiteMarkDataDlg.h"
 #include "app/CVextraAppBase.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"

@@ -3,7 +3,7 @@
 // Cancel nothing is touched.
 #include <gtest/gtest.h>
 
-#include "app/CLiteMarkDataDlg.h"
+#include "app/program/CLiteMarkDataDlg.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"

@@ -2,7 +2,7 @@
 // command with the configuration file, and the view's command.
 #include <gtest/gtest.h>
 
-#include "app/CVextraView.h"
+#include "app/program/CVextraView.h"
 #include "links/CPreferencesSheet.h"
 #include "tests/prefs/PrefsFixture.h"
 

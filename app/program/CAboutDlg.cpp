@@ -1,4 +1,4 @@
-#include "app/CAboutDlg.h"
+#include "app/program/CAboutDlg.h"
 
 #include "app/AppFonts.h"
 #include "app/CVextraAppBase.h"

@@ -1,11 +1,11 @@
-#include "app/CVextraView.h"
+#include "app/program/CVextraView.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "app/AppFonts.h"
-#include "app/CLiteMarkDataDlg.h"
-#include "app/CVextraApp.h"
+#include "app/program/CLiteMarkDataDlg.h"
+#include "app/program/CVextraApp.h"
 #include "app/CVextraAppBase.h"
 #include "app/CompetitionStructure.h"
 #include "links/CScoreboards.h"

@@ -1,4 +1,4 @@
-#include "app/CVextraCommandLineInfo.h"
+#include "app/program/CVextraCommandLineInfo.h"
 
 void CVextraCommandLineInfo::ParseParam(const CString& param, bool isFlag, bool isLast)
 {

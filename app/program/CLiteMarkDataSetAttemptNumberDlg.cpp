@@ -1,4 +1,4 @@
-#include "app/CLiteMarkDataSetAttemptNumberDlg.h"
+#include "app/program/CLiteMarkDataSetAttemptNumberDlg.h"
 
 #include <limits>
 

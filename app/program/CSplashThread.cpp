@@ -1,4 +1,4 @@
-#include "app/CSplashThread.h"
+#include "app/program/CSplashThread.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "app/CPeopleFile.h"
+#include "app/program/CPeopleFile.h"
 
 #include <cstdint>
 #include <string>
