@@ -6,12 +6,18 @@
 #include "app/CVextraAppBase.h"
 #include "app/PluginExports.h"
 #include "foundation/KRNode.h"
-#include "links/ScoreboardPosting.h"
 #include "platform/DynamicLibrary.h"
 
 PluginExports thePluginExports;
 CVXTacheon* theTacheon = nullptr;
 CVXWind* theWind = nullptr;
+
+namespace {
+bool thePluginLoaded = false;
+}
+
+void SetScoreboardPluginLoaded(bool loaded) { thePluginLoaded = loaded; }
+bool IsScoreboardPluginLoaded() { return thePluginLoaded; }
 
 struct CVextraAppBase::PluginSpec {
     const char* file;

@@ -6,12 +6,12 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/PreferencesDefaults.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/CStringEx.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "foundation/KX.h"
-#include "links/PreferencesDefaults.h"
 
 const char16_t* const VextraProgramName = u"VextraLite";
 const char16_t* const VextraVersion = u"1.92";

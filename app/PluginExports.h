@@ -20,3 +20,8 @@ extern PluginExports thePluginExports;
 // The laser and wind driver objects, made by the plug-ins at load time; null when absent.
 extern CVXTacheon* theTacheon;
 extern CVXWind* theWind;
+
+// Whether the scoreboard plug-in is bound: set by the plug-in binding at start-up, read by the
+// document's posts to the scoreboards.
+void SetScoreboardPluginLoaded(bool loaded);
+bool IsScoreboardPluginLoaded();

@@ -8,13 +8,6 @@
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
 
-namespace {
-bool thePluginLoaded = false;
-}
-
-void SetScoreboardPluginLoaded(bool loaded) { thePluginLoaded = loaded; }
-bool IsScoreboardPluginLoaded() { return thePluginLoaded; }
-
 void PostMarkToScoreboards(CVextraDoc& doc, uint8_t markFlag, uint8_t showNow, int event, int round, int flight,
                            int athlete)
 {

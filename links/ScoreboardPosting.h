@@ -1,13 +1,11 @@
-// Whether the scoreboard plug-in is bound: set by the plug-in binding at start-up, read by the
-// posting operations of the document.
+// The document's posts to the scoreboards; they need the scoreboard plug-in bound at start-up.
 #pragma once
 
 #include <cstdint>
 
-class CVextraDoc;
+#include "app/PluginExports.h"
 
-void SetScoreboardPluginLoaded(bool loaded);
-bool IsScoreboardPluginLoaded();
+class CVextraDoc;
 
 // One athlete's confirmed result to every scoreboard.
 void PostMarkToScoreboards(CVextraDoc& doc, uint8_t markFlag, uint8_t showNow, int event, int round, int flight,

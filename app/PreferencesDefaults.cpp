@@ -1,4 +1,4 @@
-#include "links/PreferencesDefaults.h"
+#include "app/PreferencesDefaults.h"
 
 #include <iterator>
 #include <string>
