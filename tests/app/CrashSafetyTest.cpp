@@ -24,7 +24,7 @@
 #include "foundation/CFileEx.h"
 #include "model/CVextraDoc.h"
 #include "tests/app/AppFixture.h"
-#include "tests/model/ModelTestSupport.h"
+#include "tests/model/document/ModelTestSupport.h"
 
 namespace {
 

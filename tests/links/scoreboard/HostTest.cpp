@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "links/CScoreboards.h"
+#include "links/ScoreboardConfig.h"
+#include "tests/plugins/scoreboard/ScoreboardFixture.h"
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/WaitUntil.h"
+
+using sbtest::Competition;
+
+namespace {
+
+CVXScoreboardBase* CreateForTest(KRGroup* root, CString* folder, CScoreboardHost* host)
+{
+    return new CVXScoreboard(root, folder ? *folder : CString(), host);
+}
+
+const std::string kScript = ";;Initialization\n" R"(\100I)" "\n"
+                            ";;ResultsHeader\n" R"(\132H%s|)" "\n"
+                            ";;Results\n" R"(\143<%s>)" "\n"
+                            ";;StandingsBody\n"
+                            ";;MessageHeader\n" R"(\150[)" "\n"
+                            ";;Message\n" R"(1\U2\X1\O0%s;)" "\n"
+                            ";;MessageTrailer\n" R"(\150])" "\n";
+
+// A configuration with scoreboard groups in a temporary program folder; each object's bytes are
+// caught per group.
+class HostSetup {
+public:
+    explicit HostSetup(const std::vector<std::vector<std::string>>& groups)
+    {
+        vxtest::WriteBytes(m_dir / "board.ovb", kScript);
+        m_root.AddLine(CString("Scoreboards\\:="));
+        int n = 1;
+        for (const auto& lines : groups) {
+            const std::string prefix = "Scoreboards\\" + std::to_string(n++) + "\\";
+            m_root.AddLine(CString(prefix + ":="));
+            for (const std::string& line : lines)
+                m_root.AddLine(CString(prefix + line));
+        }
+        LoadScoreboardConfig(CString(m_dir.path().string()), &m_root);
+    }
+    ~HostSetup() { ForgetScoreboardConfig(); }
+
+    std::unique_ptr<CScoreboards> Make(bool start)
+    {
+        auto host = std::make_unique<CScoreboards>(&CreateForTest, &m_root, false);
+        int i = 0;
+        for (KListItem* item = host->m_objects.GetHead(); item; item = item->GetNext(), ++i) {
+            m_sent.emplace_back();
+            auto* object = static_cast<CVXScoreboard*>(item);
+            std::string* out = &m_sent[static_cast<size_t>(i)];
+            object->m_byteSink = [this, out](const uint8_t* bytes, int count) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                out->append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+            };
+        }
+        if (start) {
+            host->Start(CScoreboards::kPeriodMs, 1, 32768);
+            host->Resume();
+        }
+        return host;
+    }
+    std::string Take(size_t i)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::string out;
+        out.swap(m_sent[i]);
+        return out;
+    }
+
+    KRegistry m_root;
+
+private:
+    vxtest::TempDir m_dir;
+    std::mutex m_lock;
+    std::deque<std::string> m_sent;
+};
+
+std::vector<std::string> Board(const char* allow = "2")
+{
+    return {"MetricScript:String=board.ovb", "EnglishScript:String=board.ovb", "StandingsScript:String=board.ovb",
+            "ResultsMode:Int=1", std::string("ResultsAllow:Int=") + allow, "PageMode:Int=0"};
+}
+
+struct Model {
+    Competition c {EventLongJump};
+    Model()
+    {
+        c.event.m_name = "LJ";
+        c.Add("11", "A", "", "", {7.0});
+        c.Add("22", "B", "", "", {6.5});
+    }
+    void Post(CScoreboards& host, int athlete, uint8_t showNow = 1)
+    {
+        CSortedArray<int> refs;
+        refs.Add(athlete);
+        host.PostResults(&c.event, &c.Round(), &c.Flight(), &refs, 0, 0, ScoreboardModeResults, 0, 1, showNow, 0);
+    }
+};
+
+TEST(Host, GroupsWithoutMetricScriptHaveNoObject)
+{
+    HostSetup setup({Board(), {"ResultsMode:Int=1"}, Board()});
+    auto host = setup.Make(false);
+    EXPECT_EQ(2, host->m_objects.GetCount());
+    EXPECT_EQ(3, CountScoreboardConfigs());
+}
+
+TEST(Host, PostThenCycleSendsTheResult)
+{
+    HostSetup setup({Board()});
+    auto host = setup.Make(false);
+    Model m;
+    m.Post(*host, 1);
+    host->RunCycle(1000);
+    EXPECT_EQ("HLJ|<22>", setup.Take(0));
+    host->RunCycle(1100);
+    EXPECT_EQ("", setup.Take(0));
+    // The same result posted again gets a new stamp and is shown again.
+    m.Post(*host, 1);
+    host->RunCycle(1200);
+    EXPECT_EQ("HLJ|<22>", setup.Take(0));
+}
+
+TEST(Host, SnapshotIsACopy)
+{
+    HostSetup setup({Board()});
+    auto host = setup.Make(false);
+    Model m;
+    m.Post(*host, 0);
+    m.c.event.m_name = "changed";
+    m.c.Flight().m_athletes[0].m_id = "99";
+    host->RunCycle(1000);
+    EXPECT_EQ("HLJ|<11>", setup.Take(0));
+    EXPECT_NE(&m.c.event, host->m_resultsEvent);
+}
+
+TEST(Host, NoAdmittingObjectLeavesSnapshotUnchanged)
+{
+    HostSetup setup({Board("1")});
+    auto host = setup.Make(false);
+    Model m;
+    m.Post(*host, 0);
+    EXPECT_EQ(nullptr, host->m_resultsEvent);
+}
+
+TEST(Host, ClearSnapshotsGivesObjectsNothing)
+{
+    HostSetup setup({Board()});
+    auto host = setup.Make(false);
+    Model m;
+    m.Post(*host, 0);
+    host->RunCycle(1000);
+    auto* object = static_cast<CVXScoreboard*>(host->m_objects.GetHead());
+    EXPECT_NE(nullptr, object->m_event);
+    host->ClearSnapshots();
+    EXPECT_EQ(nullptr, object->m_event); // never left pointing at freed copies
+    host->RunCycle(1100);
+    EXPECT_EQ(nullptr, object->m_event);
+    EXPECT_EQ(0, object->m_athleteRefs.GetSize());
+}
+
+TEST(Host, RequestsReachEveryObjectOnce)
+{
+    HostSetup setup({Board(), Board()});
+    auto host = setup.Make(false);
+    host->SetMessages(CString("one\r\ntwo"));
+    host->RequestInitialize();
+    host->RequestMessage();
+    host->RunCycle(1000);
+    // Rows count in R0 from 0; the message leaves the object in results mode.
+    const std::string message = "[0one;1two;]";
+    EXPECT_EQ("I", setup.Take(0));
+    EXPECT_EQ("I", setup.Take(1));
+    host->RunCycle(1100);
+    EXPECT_EQ(message, setup.Take(0));
+    EXPECT_EQ(message, setup.Take(1));
+    host->RunCycle(1200);
+    EXPECT_EQ("", setup.Take(0));
+    EXPECT_EQ(ScoreboardModeResults, static_cast<CVXScoreboard*>(host->m_objects.GetHead())->GetMode());
+}
+
+TEST(Host, MessageLines)
+{
+    HostSetup setup({});
+    auto host = setup.Make(false);
+    struct Case { const char16_t* text; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {u"a\r\n\r\nb", {"a", "", "b"}}, {u"a\r\n", {"a"}}, {u"\r\n", {""}}, {u"", {}},
+        {u"a\n\rb", {"a", "b"}}, {u"a\r\rb", {"a", "", "b"}}, {u"a\n\nb\n", {"a", "", "b"}},
+    };
+    for (const Case& c : cases) {
+        host->SetMessages(CString(c.text));
+        std::vector<std::string> lines;
+        for (MessageText* m = host->NextMessage(nullptr); m; m = host->NextMessage(m))
+            lines.push_back(m->m_text.ToUtf8());
+        EXPECT_EQ(c.lines, lines);
+    }
+    host->SetMessages(CString("x\ry"));
+    CString out;
+    host->GetMessages(&out);
+    EXPECT_EQ(CString("x\r\ny\r\n"), out);
+    EXPECT_EQ(CString("y"), host->MessageAt(1)->m_text);
+}
+
+TEST(Host, ThreadSendsWithinACycleOverTcp)
+{
+    vxtest::FakeTcpPeer peer;
+    auto lines = Board();
+    lines.push_back("SerialPort:String=-1,127.0.0.1," + std::to_string(peer.Port()));
+    HostSetup setup({lines});
+    auto host = setup.Make(false);
+    static_cast<CVXScoreboard*>(host->m_objects.GetHead())->m_byteSink = nullptr;
+    ASSERT_TRUE(peer.WaitForConnections(1));
+    host->Start(CScoreboards::kPeriodMs, 1, 32768);
+    host->Resume();
+    Model m;
+    m.Post(*host, 0);
+    ASSERT_TRUE(peer.Received().WaitForText("HLJ|<11>"));
+}
+
+TEST(Host, RebuildingWhilePostsRun)
+{
+    HostSetup setup({Board(), Board()});
+    Model m;
+    std::mutex uiLock; // the program does both on its one UI thread
+    CScoreboards* current = setup.Make(true).release();
+    std::atomic<bool> stop {false};
+    std::thread poster([&] {
+        int i = 0;
+        while (!stop) {
+            std::lock_guard<std::mutex> lock(uiLock);
+            if (current) {
+                m.Post(*current, i++ % 2);
+                current->SetMessages(CString("m"));
+                current->RequestMessage();
+                current->ForceResend();
+            }
+        }
+    });
+    for (int round = 0; round < 6; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        std::lock_guard<std::mutex> lock(uiLock);
+        CScoreboards* old = current;
+        current = nullptr;
+        delete old;
+        current = setup.Make(true).release();
+    }
+    stop = true;
+    poster.join();
+    delete current;
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// The scoreboard page on the preferences dialog's Scoreboard tab, and the ports it offers.
+#include <gtest/gtest.h>
+
+#include "links/CPreferencesSheet.h"
+#include "model/ModelServices.h"
+#include "tests/links/scoreboardprefs/PrefsFixture.h"
+#include "tests/support/HeadlessTest.h"
+
+namespace {
+
+using Page = CPreferencesScoreboardGeneralPage;
+
+class ScoreboardTab : public prefstest::PrefsFixture {
+protected:
+    ScoreboardTab()
+    {
+        SetModelConfigRoot(ConfigRoot);
+        CPreferencesSheet::ResetActivePage();
+        AddLines({"Scoreboards\\1\\:=", "Scoreboards\\1\\Name:String=Field board",
+                  "Scoreboards\\1\\MetricScript:String=b.ovb", "Scoreboards\\1\\SerialPort:String=3,9600,8,N,1.0,0",
+                  "Scoreboards\\1\\CharMode:Int=0"});
+        AddLines({"Scoreboards\\2\\:=", "Scoreboards\\2\\Name:String=Infield",
+                  "Scoreboards\\2\\SerialPort:String=4,9600,8,N,1.0,0"});
+        // The wind gauge holds COM2.
+        ConfigRoot->GetInt(u"\\Wind\\Communication\\Serial\\ComPort")->m_value = 2;
+        Ports({1, 2, 3, 4, 5});
+    }
+    ~ScoreboardTab() override { SetModelConfigRoot(nullptr); }
+
+    int RunSheet(std::function<void(CPreferencesSheet&, Page&)> script)
+    {
+        LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+        app.PretendScoreboardLoaded();
+        CPreferencesSheet sheet(u"Options", &doc, nullptr);
+        ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& d) {
+            auto& s = static_cast<CPreferencesSheet&>(d);
+            script(s, s.m_scoreboardPage);
+        });
+        return static_cast<int>(sheet.DoModal());
+    }
+};
+
+TEST_F(ScoreboardTab, ThePageSitsOnTabThreeAndOkWritesTheGroupShown)
+{
+    EXPECT_EQ(IDOK, RunSheet([&](CPreferencesSheet& sheet, Page& page) {
+        EXPECT_EQ(&page, sheet.Page(CPreferencesSheet::TabScoreboard));
+        EXPECT_EQ(&doc, page.GetDocument());
+        EXPECT_FALSE(page.GetShownFlag());
+        ui.Select(&sheet, CPreferencesSheet::IdTab, CPreferencesSheet::TabScoreboard);
+        EXPECT_TRUE(page.IsWindowVisible());
+        EXPECT_EQ(3, page.m_grid.GetRowCount());
+        ui.ClickCell(&page, Page::IdGrid, 1, 0);
+        ui.Type(&page, Page::IdName, u"North stand");
+        ui.Click(&page, Page::IdUnicode);
+        ui.Click(&sheet, IDOK);
+    }));
+    EXPECT_EQ(CString(u"North stand"), Value("Scoreboards\\1\\Name"));
+    EXPECT_EQ(1, Int("Scoreboards\\1\\CharMode"));
+    EXPECT_EQ(CPreferencesSheet::TabScoreboard, PreferencesActiveTab);
+}
+
+TEST_F(ScoreboardTab, CancelWritesNothing)
+{
+    EXPECT_EQ(IDCANCEL, RunSheet([&](CPreferencesSheet& sheet, Page& page) {
+        ui.Select(&sheet, CPreferencesSheet::IdTab, CPreferencesSheet::TabScoreboard);
+        ui.ClickCell(&page, Page::IdGrid, 1, 0);
+        ui.Type(&page, Page::IdName, u"North stand");
+        ui.Click(&sheet, IDCANCEL);
+    }));
+    EXPECT_EQ(CString(u"Field board"), Value("Scoreboards\\1\\Name"));
+    EXPECT_EQ(CPreferencesSheet::TabGeneral, PreferencesActiveTab);
+}
+
+TEST_F(ScoreboardTab, PortsOfOtherDevicesAndBoardsAreLeftOutButAGroupKeepsItsOwn)
+{
+    RunSheet([&](CPreferencesSheet& sheet, Page& page) {
+        ui.Select(&sheet, CPreferencesSheet::IdTab, CPreferencesSheet::TabScoreboard);
+        ui.ClickCell(&page, Page::IdGrid, 1, 0);
+        std::vector<std::string> entries;
+        for (const ListItem& item : page.m_linkList.Items())
+            entries.push_back(item.text.ToUtf8());
+        EXPECT_EQ((std::vector<std::string>{"<none>", "COM1", "COM3", "COM5", "network (connect)",
+                                            "network (listen)", "network (UDP)"}),
+                  entries);
+
+        // A new group is offered neither board's port.
+        ui.Click(&page, Page::IdNew);
+        entries.clear();
+        for (const ListItem& item : page.m_linkList.Items())
+            entries.push_back(item.text.ToUtf8());
+        EXPECT_EQ((std::vector<std::string>{"<none>", "COM1", "COM5", "network (connect)", "network (listen)",
+                                            "network (UDP)"}),
+                  entries);
+        ui.Click(&sheet, IDCANCEL);
+    });
+    // What the page wrote stays: the new group is in the tree.
+    EXPECT_NE(nullptr, Group("3"));
+}
+
+} // namespace

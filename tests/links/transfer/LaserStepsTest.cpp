@@ -1,0 +1,297 @@
+// The laser machine against a simulated total station on loopback TCP: the driver is the real one,
+// the instrument a scripted peer, the dialog's ticks run on the virtual clock.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/links/transfer/TransferFixture.h"
+
+namespace {
+
+// Pentax DA-020F (type 1): "b" asks for a distance, "e" for an angle; nothing is acknowledged.
+const std::string kDistance = "SLM +00013.000 HOM +00012.345 VEM -00001.200\n";
+std::string AngleReply(int degrees) { return "HHD +" + std::string(degrees < 100 ? "00" : "0") + std::to_string(degrees) + ".00.00 VVD +0088.00.00\n"; }
+
+double Hundredths(double v) { return std::trunc(v * 100.0) / 100.0; }
+
+std::string Message(const std::string& line)
+{
+    size_t m = line.find("M ");
+    return m == std::string::npos ? line : line.substr(m + 2);
+}
+
+class LaserSteps : public vxtest::TransferFixture {
+protected:
+    LaserSteps()
+    {
+        SetFloat(u"\\Tacheon\\Control\\Near\\HorizDist", 10.0);
+        SetFloat(u"\\Tacheon\\Control\\Near\\HeightDiff", -1.5);
+        SetInt(u"\\Tacheon\\Control\\Near\\HorizAngle", 0);
+        SetInt(u"\\Tacheon\\Control\\Near\\VertAngle", 88 * 3600);
+        SetFloat(u"\\Tacheon\\Control\\Near\\SlopeDist", 10.1);
+    }
+    void MakeLongJump()
+    {
+        Round().m_eventType = EventLongJump;
+        Flight().m_horizontal.m_circleRadius = -1.0;
+        SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 10.0);
+        SetFloat(u"\\Tacheon\\Control\\Far\\HeightDiff", -1.4);
+        SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
+        SetInt(u"\\Tacheon\\Control\\Far\\VertAngle", 89 * 3600);
+        SetFloat(u"\\Tacheon\\Control\\Far\\SlopeDist", 10.2);
+    }
+    int Measure(int mode = 0x20, int board = 0)
+    {
+        CTransferDlg dlg;
+        Request(dlg, mode);
+        dlg.m_boardNumber = board;
+        return static_cast<int>(dlg.DoModal());
+    }
+};
+
+TEST_F(LaserSteps, ThrowMeasuredWithItsShotsAndLogLine)
+{
+    vxtest::PeerScript script;
+    script.Expect("b").Reply(kDistance).Expect("e").Reply(AngleReply(90));
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    EXPECT_EQ(Measure(), IDOK);
+    EXPECT_TRUE(peer.Failures().empty());
+
+    // Law of cosines from the circle centre, cut to hundredths, less the circle radius.
+    const double expected = Hundredths(std::sqrt(10.0 * 10.0 + 12.345 * 12.345)) - 1.25;
+    EXPECT_NEAR(Mark().m_value, expected, 1e-9);
+    EXPECT_NEAR(Mark().m_value, 14.63, 1e-9);
+    const CTacheonComponent& landing = Mark().m_laser[2];
+    EXPECT_DOUBLE_EQ(landing.m_horizDist, 12.345);
+    EXPECT_DOUBLE_EQ(landing.m_heightDiff, -1.2);
+    EXPECT_EQ(landing.m_horizAngle, 90 * 3600);
+    EXPECT_EQ(landing.m_vertAngle, 88 * 3600);
+    const CTacheonComponent& centre = Mark().m_laser[0];
+    EXPECT_DOUBLE_EQ(centre.m_horizDist, 10.0);
+    EXPECT_DOUBLE_EQ(centre.m_heightDiff, -1.5);
+    EXPECT_EQ(centre.m_vertAngle, 88 * 3600);
+    EXPECT_DOUBLE_EQ(Mark().m_laser[1].m_horizDist, 0.0); // a throw has no far point
+    EXPECT_EQ(doc.m_newMark, 1);
+    EXPECT_EQ(doc.m_upNextDirty, 1);
+    auto log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(Message(log.back()), "(7, 1, 1 Discus Men) Ann Smith - Attempt 1: Mark (Laser): 14.63");
+    EXPECT_TRUE(peer.WaitForNoClient()); // the link is closed at the end
+}
+
+TEST_F(LaserSteps, JumpAddsTheAthletesBoardOffset)
+{
+    MakeLongJump();
+    ConfigRoot->GetFloat(u"\\Tacheon\\Control\\Boards\\3\\Offset")->m_value = 1.5;
+    // Near point at 0 degrees, far point at 90 degrees, both 10 m away: the take-off line is
+    // x + y = 10; the landing 12.345 m away at 45 degrees lies 12.345 - 10 / sqrt(2) from it.
+    const double perpendicular = Hundredths(12.345 - 10.0 / std::sqrt(2.0));
+    for (int board : {0, 3}) {
+        SCOPED_TRACE(board);
+        vxtest::PeerScript script;
+        script.Expect("b").Reply(kDistance).Expect("e").Reply(AngleReply(45));
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 1);
+        EXPECT_EQ(Measure(0x20, board), IDOK);
+        EXPECT_NEAR(Mark().m_value, board ? perpendicular + 1.5 : perpendicular, 1e-9);
+        EXPECT_DOUBLE_EQ(Mark().m_laser[1].m_horizDist, 10.0);
+        EXPECT_DOUBLE_EQ(Mark().m_laser[1].m_heightDiff, -1.4);
+        EXPECT_EQ(Mark().m_laser[1].m_horizAngle, 90 * 3600);
+        EXPECT_EQ(Mark().m_laser[1].m_vertAngle, 89 * 3600);
+    }
+    EXPECT_NEAR(perpendicular, 5.27, 1e-9);
+}
+
+TEST_F(LaserSteps, PointToPointTakesTheInstrumentsDistanceAsItIs)
+{
+    SetInt(u"\\Tacheon\\MeasureType", 1);
+    vxtest::PeerScript script;
+    script.Expect("b").Reply(kDistance);
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    EXPECT_EQ(Measure(), IDOK);
+    EXPECT_DOUBLE_EQ(Mark().m_value, 12.345); // neither cut nor reduced by the circle radius
+    EXPECT_TRUE(peer.WaitForNoClient());
+    EXPECT_EQ(peer.Received().Text(), "b"); // no angle asked
+}
+
+TEST_F(LaserSteps, EncoderModelSwitchesLinksAndClearsTheInstrumentAtTheEnd)
+{
+    // Leica TCRA703 (type 0): the angle comes over a separate encoder link; after the run the
+    // instrument is cleared over its own link again.
+    SetInt(u"\\Tacheon\\MeasureType", 1);
+    vxtest::PeerScript script;
+    script.Pause(100).Reply("31..00+00012345 \r\n");
+    vxtest::FakeTcpPeer laser(script);
+    vxtest::FakeTcpPeer encoder;
+    LaserAt(laser.Port(), 0);
+    SetInt(u"\\Tacheon\\Encoder\\Communication\\ConnectionType", -1);
+    SetText(u"\\Tacheon\\Encoder\\Communication\\Network\\IPAddress", "127.0.0.1");
+    SetInt(u"\\Tacheon\\Encoder\\Communication\\Network\\Port", encoder.Port());
+    EXPECT_EQ(Measure(), IDOK);
+    EXPECT_DOUBLE_EQ(Mark().m_value, 12.345);
+    EXPECT_TRUE(encoder.WaitForConnections(1));
+    EXPECT_TRUE(laser.WaitForConnections(2));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return laser.Received().Text() == "g\rb\rb\rb\rb\rb\r"; }))
+        << laser.Received().Text();
+}
+
+TEST_F(LaserSteps, NegativeMarkIsAnnouncedAndBecomesZero)
+{
+    Flight().m_horizontal.m_circleRadius = 20.0;
+    vxtest::PeerScript script;
+    script.Expect("b").Reply(kDistance).Expect("e").Reply(AngleReply(90));
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    ui.ExpectBox(IDOK, "An invalid distance was measured with Tacheon.");
+    EXPECT_EQ(Measure(), IDOK);
+    EXPECT_DOUBLE_EQ(Mark().m_value, 0.0);
+}
+
+TEST_F(LaserSteps, RefusedAngleIsAskedAgain)
+{
+    // Sokkia SET5x (type 6): acknowledges with DC2, refuses an angle with NAK.
+    vxtest::PeerScript script;
+    script.Expect("Eb\r\n")
+        .Reply("Eb 0 01,a,b,c,12.345,x\r\n")
+        .Expect("\x12\r\n")
+        .Expect("Ee\r\n")
+        .Reply("\x15")
+        .Expect("\x12\r\n")
+        .Expect("Ee\r\n")
+        .Reply("Ee,a,b,c,90.0000,090.0000\r\n");
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 6);
+    EXPECT_EQ(Measure(), IDOK);
+    EXPECT_TRUE(peer.WaitForScriptsCompleted(1));
+    EXPECT_TRUE(peer.Failures().empty());
+    EXPECT_EQ(Mark().m_laser[2].m_horizAngle, 90 * 3600);
+    EXPECT_NEAR(Mark().m_value, 14.63, 1e-9);
+}
+
+TEST_F(LaserSteps, FailuresAreReportedAndLeaveTheMarkAlone)
+{
+    struct Case {
+        const char* what;
+        std::string reply;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"tag without number (code 10)", "HOM \n", "Improper data was received from the measuring device."},
+        {"instrument error", "j\n", "Improper data was received from the measuring device."},
+        {"other unit system", "SLF +00012.0600\n", "The software and laser are setup for different measurement systems."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mark() = CMark();
+        vxtest::PeerScript script;
+        script.Expect("b").Reply(c.reply);
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 1);
+        ui.ExpectBox(IDOK, c.box);
+        EXPECT_EQ(Measure(), IDCANCEL);
+        EXPECT_DOUBLE_EQ(Mark().m_value, 0.0);
+        EXPECT_TRUE(peer.WaitForNoClient());
+    }
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(LaserSteps, ConnectionRefused)
+{
+    LaserAt(vxtest::UnusedTcpPort(), 1);
+    ui.ExpectBox(IDOK, "The attempt to connect was rejected.");
+    EXPECT_EQ(Measure(), IDCANCEL);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+}
+
+TEST_F(LaserSteps, SerialPortThatDoesNotOpen)
+{
+    std::filesystem::create_directories(m_dir / "data" / "ports");
+    std::filesystem::create_symlink(m_dir / "nothing-here", m_dir / "data" / "ports" / "COM7");
+    SetInt(u"\\Tacheon\\Communication\\ConnectionType", 0);
+    SetInt(u"\\Tacheon\\Communication\\Serial\\ComPort", 7);
+    ui.ExpectBox(IDOK, "Unable to open serial port");
+    EXPECT_EQ(Measure(), IDCANCEL);
+}
+
+TEST_F(LaserSteps, SilentInstrumentWaitsUntilCancelled)
+{
+    m_tacheon.SetLinkTimeout(10);
+    vxtest::PeerScript script;
+    script.Expect("b").Silence();
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    CTransferDlg dlg;
+    Request(dlg, 0x20);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Advance(1000);
+        EXPECT_EQ(dlg.m_step, 23);
+        EXPECT_EQ(d.GetDlgItemText(1393).GetLength(), 1); // the spinner turns
+        ui.ExpectBox(IDYES, "Are you sure?");
+        ui.Click(&d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(peer.WaitForNoClient());
+    EXPECT_DOUBLE_EQ(Mark().m_value, 0.0);
+}
+
+TEST_F(LaserSteps, ReportShownOnceWhileTicksArrive)
+{
+    vxtest::PeerScript script;
+    script.Expect("b").Reply("HOM \n");
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    // The box stays open for two seconds of ticks.
+    ui.ExpectBox(IDOK, "Improper data", 2000);
+    EXPECT_EQ(Measure(), IDCANCEL);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+}
+
+TEST_F(LaserSteps, ControlPointsOfAJumpGoIntoTheConfiguration)
+{
+    MakeLongJump();
+    SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 0);
+    {
+        // The far point, no board: distance, then angle, and the run ends.
+        vxtest::PeerScript script;
+        script.Expect("b").Reply(kDistance).Expect("e").Reply(AngleReply(90));
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 1);
+        CTransferDlg dlg;
+        Request(dlg, 0x40);
+        dlg.m_athleteIndex = -1;
+        dlg.m_nearPoint = 0;
+        doc.m_displayUnits = 1; // becomes the flight's (metric) units
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_DOUBLE_EQ(Float(u"\\Tacheon\\Control\\Far\\HorizDist"), 12.345);
+        EXPECT_DOUBLE_EQ(Float(u"\\Tacheon\\Control\\Far\\HeightDiff"), -1.2);
+        EXPECT_EQ(Int(u"\\Tacheon\\Control\\Far\\HorizAngle"), 90 * 3600);
+        EXPECT_EQ(Int(u"\\Tacheon\\Control\\Far\\VertAngle"), 88 * 3600);
+        EXPECT_DOUBLE_EQ(Float(u"\\Tacheon\\Control\\Near\\HorizDist"), 10.0); // untouched
+        EXPECT_EQ(doc.m_displayUnits, 0);
+        EXPECT_DOUBLE_EQ(Mark().m_value, 0.0);
+    }
+    SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 10.0);
+    SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
+    {
+        // Board 2's offset: the board measured like a landing, its perpendicular distance stored.
+        vxtest::PeerScript script;
+        script.Expect("b").Reply(kDistance).Expect("e").Reply(AngleReply(45));
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 1);
+        CTransferDlg dlg;
+        Request(dlg, 0x40);
+        dlg.m_boardNumber = 2;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_NEAR(ConfigRoot->GetFloat(u"\\Tacheon\\Control\\Boards\\2\\Offset")->m_value,
+                    Hundredths(12.345 - 10.0 / std::sqrt(2.0)), 1e-9);
+        EXPECT_DOUBLE_EQ(Float(u"\\Tacheon\\Control\\Far\\HorizDist"), 10.0);
+    }
+    EXPECT_TRUE(Log().empty());
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The wind machine against simulated gauges on loopback TCP: the reading run of each module type,
+// the count-down of a timed reading, failures, and the sending run to a streaming gauge.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugins/wind/WindFrames.h"
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/links/transfer/TransferFixture.h"
+
+namespace {
+
+std::string Reply(const std::string& field) { return std::string("\x10") + "0013" + field + "\x04"; }
+
+std::string StreamFrame(const std::string& first, const std::string& second)
+{
+    return std::string("\x02") + "WG" + first + "," + second + "\x03";
+}
+
+class WindSteps : public vxtest::TransferFixture {
+protected:
+    WindSteps()
+    {
+        Round().m_eventType = EventLongJump;
+        Mark().m_wind = NoWind;
+    }
+};
+
+TEST_F(WindSteps, StreamingGaugeReadingAfterStart)
+{
+    vxtest::PeerScript script;
+    script.Pause(300).Reply(StreamFrame("+01.20", "-00.50"));
+    vxtest::FakeTcpPeer peer(script);
+    WindAt(peer.Port(), 2);
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(1071), CString("Start"));
+        EXPECT_TRUE(d.GetDlgItem(1071)->GetShownFlag());
+        ui.Advance(50);
+        EXPECT_EQ(dlg.m_step, 11);
+        EXPECT_EQ(d.GetDlgItemText(1061), CString("Press 'Start' to take measurement"));
+        ui.Advance(500);
+        EXPECT_EQ(dlg.m_step, 11); // waits for the official
+        ui.Click(&d, 1071);
+        EXPECT_FALSE(d.GetDlgItem(1071)->IsWindowEnabled());
+        EXPECT_EQ(dlg.m_step, 14);
+        EXPECT_TRUE(TickUntil(dlg));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
+    EXPECT_EQ(Mark().m_windDirection, 22);
+    EXPECT_EQ(peer.Received().Size(), 0u); // a streaming gauge gets no commands
+    EXPECT_TRUE(peer.WaitForNoClient());
+}
+
+TEST_F(WindSteps, CommandGaugeCountsTheIntervalDown)
+{
+    SetInt(u"\\Wind\\DefaultMode", 1);
+    SetInt(u"\\Wind\\Interval", 5);
+    vxtest::PeerScript script;
+    script.Expect(wind::ResetFrame())
+        .Expect(wind::IntervalFrame(5))
+        .Expect(wind::StartFrame())
+        .Expect(wind::OutputFrame())
+        .Reply(Reply("+01.50"));
+    vxtest::FakeTcpPeer peer(script);
+    WindAt(peer.Port(), 1);
+    Mark().m_windDirection = 180;
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    std::vector<std::string> shown;
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Advance(50);
+        ui.Click(&d, 1071);
+        ui.Advance(150); // steps 14, 15, 16
+        EXPECT_EQ(dlg.m_step, 12);
+        EXPECT_TRUE(TickUntil(dlg, [&] {
+            std::string text = d.GetDlgItemText(1393).ToUtf8();
+            if (text.size() > 2 && text.substr(text.size() - 2) == " s" && (shown.empty() || shown.back() != text))
+                shown.push_back(text);
+            return false;
+        }));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_GE(shown.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 6),
+              (std::vector<std::string>{"5 s", "4 s", "3 s", "2 s", "1 s", "0 s"}));
+    EXPECT_DOUBLE_EQ(Mark().m_wind, 1.5);
+    EXPECT_EQ(Mark().m_windDirection, -1); // a command gauge gives no direction
+    EXPECT_TRUE(peer.Failures().empty());
+}
+
+TEST_F(WindSteps, RepeatModeMeasuresAgainUntilCancelled)
+{
+    SetInt(u"\\Wind\\DefaultMode", 2);
+    vxtest::PeerScript script;
+    script.Pause(200).Reply(StreamFrame("+01.00", "+00.00")).Pause(300).Reply(StreamFrame("+03.00", "+00.00"));
+    vxtest::FakeTcpPeer peer(script);
+    WindAt(peer.Port(), 2);
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Advance(50);
+        ui.Click(&d, 1071);
+        EXPECT_TRUE(TickUntil(dlg, [&] { return Mark().m_wind == 1.0; }));
+        // A later reading rewrites the wind (the mean of the readings the window still holds).
+        EXPECT_TRUE(TickUntil(dlg, [&] { return Mark().m_wind > 1.5; }));
+        EXPECT_NE(dlg.m_step, 30);
+        ui.ExpectBox(IDYES, "Are you sure?");
+        ui.Click(&d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_GT(Mark().m_wind, 1.5); // a cancelled repeat run keeps its last reading
+}
+
+TEST_F(WindSteps, ControllerMeasuresAtOnceAndAsksAgainAfterABlankReading)
+{
+    vxtest::PeerScript script;
+    script.Pause(100).Reply(Reply("      ")).Pause(100).Reply(Reply("-00.40"));
+    vxtest::FakeTcpPeer peer(script);
+    WindAt(peer.Port(), 3);
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(1071)->GetShownFlag());
+        ui.Advance(50);
+        EXPECT_EQ(dlg.m_step, 14);
+        EXPECT_EQ(d.GetDlgItemText(1061), CString("Waiting for wind reading from Orvo Wind Controller"));
+        EXPECT_TRUE(TickUntil(dlg));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_DOUBLE_EQ(Mark().m_wind, -0.4);
+}
+
+TEST_F(WindSteps, FailedReadingsEndAsFailuresAndLeaveTheWind)
+{
+    {
+        vxtest::PeerScript script;
+        script.Expect(wind::ResetFrame())
+            .Expect(wind::IntervalFrame(5))
+            .Expect(wind::StartFrame())
+            .Reply(std::string("\x10") + "0014+01.00\x04"); // read after the output request
+        vxtest::FakeTcpPeer peer(script);
+        WindAt(peer.Port(), 1);
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            ui.Advance(50);
+            ui.Click(&d, 1071);
+            ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
+            EXPECT_TRUE(TickUntil(dlg));
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
+    }
+    {
+        // A host that is no address fails at once: the connect-failure sentence of its code.
+        WindAt(1950, 2);
+        SetText(u"\\Wind\\Communication\\Network\\IPAddress", "not an address");
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        ui.ExpectBox(IDOK, "Invalid host address.");
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
+    }
+    {
+        std::filesystem::create_directories(m_dir / "data" / "ports");
+        std::filesystem::create_symlink(m_dir / "nothing-here", m_dir / "data" / "ports" / "COM9");
+        SetInt(u"\\Wind\\Communication\\ConnectionType", 0);
+        SetInt(u"\\Wind\\Communication\\Serial\\ComPort", 9);
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        ui.ExpectBox(IDOK, "Unable to open serial port");
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+}
+
+TEST_F(WindSteps, SendingRunShowsTheTypedWindOnAStreamingGauge)
+{
+    struct Case {
+        double wind;
+        const char* text;
+    };
+    for (const Case& c : {Case{1.5, "+01.50"}, Case{NoWind, "-00.00"}, Case{-0.3, "-00.30"}}) {
+        SCOPED_TRACE(c.text);
+        const std::string expected = wind::ShowWindFrame(c.text);
+        vxtest::PeerScript script;
+        script.Expect(expected);
+        vxtest::FakeTcpPeer peer(script);
+        WindAt(peer.Port(), 2);
+        Mark().m_wind = c.wind;
+        CTransferDlg dlg;
+        Request(dlg, 0);
+        dlg.m_sendingWind = 1;
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            EXPECT_FALSE(d.GetDlgItem(1071)->GetShownFlag());
+            EXPECT_EQ(d.GetDlgItemText(1061), CString("Sending Wind to Orvo Wind Controller"));
+            EXPECT_TRUE(TickUntil(dlg));
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(peer.WaitForScriptsCompleted(1));
+        EXPECT_TRUE(peer.Failures().empty());
+        EXPECT_DOUBLE_EQ(Mark().m_wind, c.wind);
+    }
+}
+
+TEST_F(WindSteps, SendingRunToAnotherGaugeSendsNothing)
+{
+    vxtest::FakeTcpPeer peer;
+    WindAt(peer.Port(), 1);
+    Mark().m_wind = 1.5;
+    CTransferDlg dlg;
+    Request(dlg, 0);
+    dlg.m_sendingWind = 1;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(peer.WaitForConnections(1));
+    EXPECT_TRUE(peer.WaitForNoClient());
+    EXPECT_EQ(peer.Received().Size(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The mark-data window's preferences command: after OK the scoreboard side is built again from
+// the settings (script list, host, serial ports) and the configuration file is written; after
+// Cancel nothing is touched.
+#include <gtest/gtest.h>
+
+#include "app/program/CLiteMarkDataDlg.h"
+#include "app/program/CVextraView.h"
+#include "links/CPreferencesSheet.h"
+#include "links/CScoreboards.h"
+#include "links/ScoreboardConfig.h"
+#include "links/ScoreboardPosting.h"
+#include "plugins/scoreboard/CVXScoreboard.h"
+#include "tests/links/prefs/PrefsFixture.h"
+#include "tests/support/PtyPair.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
+{
+    return new CVXScoreboard(root, folder ? *folder : CString(), host);
+}
+
+bool Listed(int port) { return SerialPortIndexOf(port) >= 0; }
+
+class MarkDataCommand : public vxtest::PrefsFixture {
+protected:
+    MarkDataCommand()
+    {
+        app.SetProfilePath((m_dir / "profile").string());
+        app.OpenLogFile();
+        CLiteMarkDataDlg::ForgetPlacementRestored();
+        vxtest::WriteBytes(ProgramFolder() / "a.ovb", std::string(";;Results\n"));
+        for (const char* line : {"Scoreboards\\1\\:=", "Scoreboards\\1\\MetricScript:String=a.ovb",
+                                 "Scoreboards\\1\\StandingsScript:String=a.ovb", "Scoreboards\\1\\ResultsMode:Int=1",
+                                 "Scoreboards\\1\\ResultsAllow:Int=2"})
+            Set(line);
+        LoadScoreboardConfig(CString::FromUtf8(ProgramFolder().string()), ConfigRoot);
+        app.PretendScoreboardLoaded();
+        SetScoreboardPluginLoaded(true);
+        m_savedCreate = thePluginExports.CreateScoreboard;
+        thePluginExports.CreateScoreboard = &CreateBoard;
+        theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
+    }
+    ~MarkDataCommand() override
+    {
+        if (m_dlg && m_dlg->IsCreated())
+            m_dlg->DestroyWindow();
+        CScoreboards::DeleteHost();
+        ForgetScoreboardConfig();
+        SetScoreboardPluginLoaded(false);
+        thePluginExports.CreateScoreboard = m_savedCreate;
+    }
+
+    CLiteMarkDataDlg& Open()
+    {
+        m_dlg = std::make_unique<CLiteMarkDataDlg>();
+        m_dlg->m_pDoc = &doc;
+        EXPECT_TRUE(m_dlg->Create(CLiteMarkDataDlg::IDD));
+        return *m_dlg;
+    }
+
+    std::unique_ptr<CLiteMarkDataDlg> m_dlg;
+    CreateScoreboardExport m_savedCreate = nullptr;
+};
+
+TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
+{
+    CLiteMarkDataDlg& dlg = Open();
+    CScoreboards* before = theScoreboards;
+    ASSERT_NE(nullptr, before->m_resultsFlight); // the window showed its athlete
+    ASSERT_EQ(1, CountScoreboardScripts());
+    // Changes the next build must see: a new script file, a second board, a port that appeared
+    // and one that went away.
+    vxtest::WriteBytes(ProgramFolder() / "b.ovb", std::string(";;Results\n"));
+    vxtest::PtyPair pty;
+    pty.LinkAs(7, vx::PortsFolder());
+    FakePorts({42});
+
+    ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) {
+        EXPECT_EQ(CString(u"Options"), sheet.GetWindowText());
+        Set("Scoreboards\\2\\:=");
+        Set("Scoreboards\\2\\MetricScript:String=b.ovb");
+        ui.Click(&sheet, IDOK);
+    });
+    ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdPreferences);
+
+    ASSERT_NE(nullptr, theScoreboards);
+    EXPECT_EQ(nullptr, theScoreboards->m_resultsFlight);
+    EXPECT_EQ(2, theScoreboards->m_objects.GetCount());
+    EXPECT_EQ(2, CountScoreboardScripts());
+    EXPECT_TRUE(Listed(7));
+    EXPECT_FALSE(Listed(42));
+    EXPECT_TRUE(fs::exists(ConfigFile()));
+    EXPECT_GT(ui.WaitCursorShown(), 0);
+    EXPECT_EQ(0, app.WaitCursorDepth());
+}
+
+TEST_F(MarkDataCommand, CancelRebuildsNothing)
+{
+    CLiteMarkDataDlg& dlg = Open();
+    CScoreboards* before = theScoreboards;
+    FakePorts({42});
+    ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) { ui.Click(&sheet, IDCANCEL); });
+    ui.PressKey(&dlg, 'O', 4); // Alt+O
+    ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) { ui.Click(&sheet, IDCANCEL); });
+    ui.ClickToolbar(&dlg, CLiteMarkDataDlg::CmdPreferences);
+    EXPECT_EQ(before, theScoreboards);
+    EXPECT_NE(nullptr, theScoreboards->m_resultsFlight);
+    EXPECT_TRUE(Listed(42));
+    EXPECT_FALSE(fs::exists(ConfigFile()));
+}
+
+TEST_F(MarkDataCommand, WithoutTheScoreboardPlugInNoHostIsMade)
+{
+    CLiteMarkDataDlg& dlg = Open();
+    app.m_scoreboardModule = nullptr;
+    ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) { ui.Click(&sheet, IDOK); });
+    ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdPreferences);
+    EXPECT_EQ(nullptr, theScoreboards);
+    EXPECT_EQ(1, CountScoreboardScripts());
+    EXPECT_TRUE(fs::exists(ConfigFile()));
+}
+
+TEST_F(MarkDataCommand, AScoreboardsSerialPortIsNotFree)
+{
+    Set("Scoreboards\\1\\SerialPort:String=4,9600,8,N,1.0,0");
+    Set("Tacheon\\Communication\\Serial\\ComPort:Int=9");
+    Set("Database\\Communication\\Serial\\ComPort:Int=9");
+    Set("Tacheon\\Encoder\\Communication\\Serial\\ComPort:Int=9");
+    Set("Wind\\Communication\\Serial\\ComPort:Int=9");
+    int four = 4, five = 5, zero = 0;
+    EXPECT_FALSE(doc.IsComPortFree(&four));
+    EXPECT_TRUE(doc.IsComPortFree(&five));
+    EXPECT_TRUE(doc.IsComPortFree(&zero));
+    // A board without a port in its settings holds port 0.
+    Set("Scoreboards\\1\\SerialPort:String=");
+    EXPECT_TRUE(doc.IsComPortFree(&four));
+    EXPECT_FALSE(doc.IsComPortFree(&zero));
+}
+
+class Sheet : public vxtest::PrefsFixture {};
+
+TEST_F(Sheet, TheViewsPreferencesCommandRunsTheDocumentsCommand)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(WndKind::Window, CString(), WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+    CVextraView view;
+    ASSERT_TRUE(view.Create(&frame, &doc));
+    ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) {
+        EXPECT_EQ(CString(u"Options"), sheet.GetWindowText());
+        ui.Click(&sheet, IDOK);
+    });
+    view.SendMessage(WM_COMMAND, 32774, 0);
+    EXPECT_TRUE(fs::exists(ConfigFile()));
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The mark-data window's measuring commands end to end: the window, the transfer dialog, the real
+// drivers and a simulated instrument; then the grid, the model and the log.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/CDataEntryEngine.h"
+#include "plugins/wind/WindFrames.h"
+#include "tests/links/transfer/TransferFixture.h"
+#include "tests/program/MarkDataFixture.h"
+#include "tests/support/FakeTcpPeer.h"
+
+namespace {
+
+const std::string kDistance = "SLM +00013.000 HOM +00012.345 VEM -00001.200\n";
+const std::string kAngle90 = "HHD +0090.00.00 VVD +0088.00.00\n";
+constexpr unsigned Alt = 4;
+
+std::string StreamFrame(const std::string& first, const std::string& second)
+{
+    return std::string("\x02") + "WG" + first + "," + second + "\x03";
+}
+
+class MarkDataCommands : public vxtest::WithMarkDataWindow<vxtest::TransferFixture> {
+protected:
+    MarkDataCommands()
+    {
+        SetFloat(u"\\Tacheon\\Control\\Near\\HorizDist", 10.0);
+        app.m_tacheonModule = &app; // the drivers are bound: the plug-ins count as loaded
+        app.m_windModule = &app;
+    }
+    std::string Cell(CLiteMarkDataDlg& dlg, int row, int col) { return dlg.Grid().GetItemText(row, col).ToUtf8(); }
+    void MakeLongJump()
+    {
+        Round().m_eventType = EventLongJump;
+        Flight().m_horizontal.m_circleRadius = -1.0;
+    }
+};
+
+TEST_F(MarkDataCommands, LaserMeasureStoresAndShowsTheMark)
+{
+    vxtest::PeerScript script;
+    script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_NEAR(Mark().m_value, 14.63, 1e-9);
+    EXPECT_EQ(Cell(*dlg, 1, 1), "14.63");
+    EXPECT_DOUBLE_EQ(Mark().m_laser[2].m_horizDist, 12.345);
+    EXPECT_EQ(ui.Dialogs().size(), 1u);
+    EXPECT_EQ(ui.Dialogs()[0].templateId, 252u);
+}
+
+TEST_F(MarkDataCommands, MeasuringWithTheWindModuleOffMeasuresNothing)
+{
+    SetInt(u"\\Wind\\ModuleType", 0);
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.ExpectBox(IDOK, "'Wind Module' is set to 'Off'.");
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+TEST_F(MarkDataCommands, MeasuringWithoutASelectionAsksForOne)
+{
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 0, 1); // outside the current row: no selection
+    ui.ExpectBox(IDOK, "Please make a selection.");
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+TEST_F(MarkDataCommands, FailedMeasurementLeavesTheGridAsItWas)
+{
+    vxtest::PeerScript script;
+    script.Expect("b").Reply("HOM \n");
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    const std::string before = Cell(*dlg, 1, 1);
+    ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_EQ(Cell(*dlg, 1, 1), before);
+    EXPECT_EQ(static_cast<uint32_t>(dlg->Grid().GetItemData(1, 1)), 0x8000270Fu);
+    EXPECT_EQ(static_cast<uint32_t>(dlg->Grid().GetItemData(1, 2)), 0x8000270Fu);
+    EXPECT_DOUBLE_EQ(Mark().m_value, 0.0);
+}
+
+TEST_F(MarkDataCommands, ThrowWithoutCircleRadiusIsAnnouncedAndMeasured)
+{
+    Flight().m_horizontal.m_circleRadius = -1.0;
+    vxtest::PeerScript script;
+    script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    auto dlg = Open();
+    Flight().m_horizontal.m_circleRadius = -1.0; // the window sets a default radius when it opens
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.ExpectBox(IDOK, "The throwing circle radius has not been set.");
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_NEAR(Mark().m_value, 15.88, 1e-9); // no radius taken off
+}
+
+TEST_F(MarkDataCommands, WindMeasurementIsConfirmedOnTheKeypadAndShownOnTheGauge)
+{
+    MakeLongJump();
+    vxtest::PeerScript script;
+    script.Pause(300).Reply(StreamFrame("+01.20", "-00.50"));
+    vxtest::FakeTcpPeer peer(script);
+    WindAt(peer.Port(), 2);
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 2); // the wind cell
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Advance(50);
+        ui.Click(&d, CTransferDlg::IdStart);
+        EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
+    });
+    ui.ExpectDialog(190, [&](CDialog& pad) { ui.Click(&pad, KeyEnter); });
+    ui.Click(dlg.get(), 1430);
+    EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
+    EXPECT_EQ(Mark().m_windDirection, 22);
+    EXPECT_EQ(Cell(*dlg, 1, 2), "+1.2");
+    // The confirmed wind went back to the gauge in a sending run of its own.
+    ASSERT_EQ(ui.Dialogs().size(), 3u);
+    EXPECT_EQ(ui.Dialogs()[2].templateId, 252u);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return peer.Received().Text().find(wind::ShowWindFrame("+01.20")) != std::string::npos; }));
+}
+
+TEST_F(MarkDataCommands, JumpMeasurementAsksForTheBoardFirst)
+{
+    MakeLongJump();
+    SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 10.0);
+    SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
+    ConfigRoot->GetFloat(u"\\Tacheon\\Control\\Boards\\3\\Offset")->m_value = 1.5;
+    vxtest::PeerScript script;
+    script.Expect("b").Reply(kDistance).Expect("e").Reply("HHD +0045.00.00 VVD +0088.00.00\n");
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.ExpectDialog(197, [&](CDialog& chooser) {
+        ui.Select(&chooser, 1247, 3);
+        ui.Click(&chooser, IDOK);
+    });
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_EQ(Athlete().m_jumpBoard, 3);
+    // The perpendicular distance from the take-off line plus board 3's offset.
+    EXPECT_NEAR(Mark().m_value, std::trunc((12.345 - 10.0 / std::sqrt(2.0)) * 100.0) / 100.0 + 1.5, 1e-9);
+    ASSERT_EQ(ui.Dialogs().size(), 2u);
+    EXPECT_EQ(ui.Dialogs()[0].templateId, 197u);
+    EXPECT_EQ(ui.Dialogs()[1].templateId, 252u);
+}
+
+TEST_F(MarkDataCommands, TestMeasurementsShowTheirResultsAndKeepTheRecordedMark)
+{
+    Mark().m_value = 50.12;
+    {
+        vxtest::PeerScript script;
+        script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 1);
+        auto dlg = Open();
+        ui.ExpectBox(IDOK, "Test Laser Measure Results: 14.630");
+        ui.PressKey(dlg.get(), 'T', Alt);
+        EXPECT_DOUBLE_EQ(Mark().m_value, 50.12);
+    }
+    {
+        MakeLongJump();
+        vxtest::PeerScript script;
+        script.Pause(100).Reply(std::string("\x10") + "0013+01.24\x04");
+        vxtest::FakeTcpPeer gauge(script);
+        WindAt(gauge.Port(), 3);
+        auto dlg = Open();
+        ui.ExpectBox(IDOK, "Test Wind Measure Results: +1.2");
+        ui.PressKey(dlg.get(), 'W', Alt);
+        EXPECT_DOUBLE_EQ(Mark().m_value, 50.12);
+        EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
+    }
+}
+
+} // namespace
