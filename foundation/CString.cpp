@@ -589,13 +589,191 @@ std::u16string FormatFloating(double v, const Spec& sp)
     return Widen(prefix + body);
 }
 
+// Hands out the arguments in order; one asked for past the end is null.
+class ArgCursor {
+public:
+    explicit ArgCursor(const std::vector<Arg>& args) : m_args(args) {}
+    const Arg* Take() { return m_next < m_args.size() ? &m_args[m_next++] : nullptr; }
+
+private:
+    const std::vector<Arg>& m_args;
+    size_t m_next = 0;
+};
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+void ParseFlags(std::u16string_view f, size_t& i, Spec& sp)
+{
+    for (; i < f.size(); ++i) {
+        char16_t fl = f[i];
+        if (fl == u'-')
+            sp.left = true;
+        else if (fl == u'+')
+            sp.plus = true;
+        else if (fl == u' ')
+            sp.space = true;
+        else if (fl == u'#')
+            sp.alt = true;
+        else if (fl == u'0')
+            sp.zero = true;
+        else
+            break;
+    }
+}
+
+void ParseWidth(std::u16string_view f, size_t& i, Spec& sp, ArgCursor& args)
+{
+    if (i < f.size() && f[i] == u'*') {
+        const Arg* w = args.Take();
+        int wv = w ? static_cast<int>(w->i) : 0;
+        if (wv < 0) {
+            sp.left = true;
+            wv = -wv;
+        }
+        sp.width = wv;
+        ++i;
+        return;
+    }
+    while (i < f.size() && IsDigit(f[i])) {
+        sp.width = (sp.width < 0 ? 0 : sp.width) * 10 + (f[i] - u'0');
+        ++i;
+    }
+}
+
+void ParsePrecision(std::u16string_view f, size_t& i, Spec& sp, ArgCursor& args)
+{
+    if (i >= f.size() || f[i] != u'.')
+        return;
+    ++i;
+    sp.precision = 0;
+    if (i < f.size() && f[i] == u'*') {
+        const Arg* p = args.Take();
+        sp.precision = p ? static_cast<int>(p->i) : 0;
+        if (sp.precision < 0)
+            sp.precision = -1;
+        ++i;
+        return;
+    }
+    while (i < f.size() && IsDigit(f[i])) {
+        sp.precision = sp.precision * 10 + (f[i] - u'0');
+        ++i;
+    }
+}
+
+// Length prefixes carry no meaning here: the argument knows its own type.
+void SkipLengthPrefixes(std::u16string_view f, size_t& i)
+{
+    while (i < f.size()) {
+        char16_t l = f[i];
+        if (l == u'h' || l == u'l' || l == u'L' || l == u'z' || l == u'j' || l == u't' || l == u'q') {
+            ++i;
+        } else if (l == u'I' && i + 2 < f.size() && f[i + 1] == u'6' && f[i + 2] == u'4') {
+            i += 3;
+        } else if (l == u'I' && i + 2 < f.size() && f[i + 1] == u'3' && f[i + 2] == u'2') {
+            i += 3;
+        } else {
+            break;
+        }
+    }
+}
+
+// Reads the spec after a '%' up to its type letter; false when the format ends first.
+bool ParseSpec(std::u16string_view f, size_t& i, Spec& sp, ArgCursor& args)
+{
+    ParseFlags(f, i, sp);
+    ParseWidth(f, i, sp, args);
+    ParsePrecision(f, i, sp, args);
+    SkipLengthPrefixes(f, i);
+    if (i >= f.size())
+        return false;
+    sp.type = f[i++];
+    return true;
+}
+
+void AppendInteger(std::u16string& out, const Arg& a, const Spec& sp)
+{
+    Spec s2 = sp;
+    if (sp.precision >= 0)
+        s2.zero = false;
+    Pad(out, FormatInteger(a, s2), s2, true);
+}
+
+void AppendPointer(std::u16string& out, const Arg& a, const Spec& sp)
+{
+    Spec s2 = sp;
+    s2.alt = true;
+    Pad(out, FormatInteger(a, s2), sp, true);
+}
+
+void AppendFloating(std::u16string& out, const Arg& a, const Spec& sp)
+{
+    double v = a.kind == Arg::Kind::Floating ? a.d
+               : a.kind == Arg::Kind::Unsigned ? static_cast<double>(a.u)
+                                               : static_cast<double>(a.i);
+    Pad(out, FormatFloating(v, sp), sp, true);
+}
+
+void AppendChar(std::u16string& out, const Arg& a, const Spec& sp)
+{
+    Pad(out, std::u16string(1, static_cast<char16_t>(a.u & 0xFFFF)), sp, false);
+}
+
+void AppendText(std::u16string& out, const Arg& a, const Spec& sp)
+{
+    std::u16string_view t;
+    std::u16string conv;
+    if (a.kind == Arg::Kind::Text) {
+        t = a.owned.empty() ? a.text : std::u16string_view(a.owned);
+    } else {
+        // A number given for %s is shown as a number rather than read as a pointer.
+        Spec ds;
+        ds.type = a.kind == Arg::Kind::Floating ? u'g' : u'd';
+        conv = a.kind == Arg::Kind::Floating ? FormatFloating(a.d, ds) : FormatInteger(a, ds);
+        t = conv;
+    }
+    if (sp.precision >= 0 && static_cast<size_t>(sp.precision) < t.size())
+        t = t.substr(0, sp.precision);
+    Pad(out, std::u16string(t), sp, false);
+}
+
+using Appender = void (*)(std::u16string&, const Arg&, const Spec&);
+
+Appender AppenderFor(char16_t type)
+{
+    switch (type) {
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'x':
+    case u'X':
+    case u'o':
+        return AppendInteger;
+    case u'p':
+        return AppendPointer;
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+        return AppendFloating;
+    case u'c':
+    case u'C':
+        return AppendChar;
+    case u's':
+    case u'S':
+        return AppendText;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::u16string FormatArgs(std::u16string_view f, const std::vector<Arg>& args)
 {
     std::u16string out;
-    size_t next = 0;
-    auto take = [&]() -> const Arg* { return next < args.size() ? &args[next++] : nullptr; };
+    ArgCursor cursor(args);
     size_t i = 0;
     while (i < f.size()) {
         char16_t c = f[i];
@@ -611,143 +789,16 @@ std::u16string FormatArgs(std::u16string_view f, const std::vector<Arg>& args)
             continue;
         }
         Spec sp;
-        for (; i < f.size(); ++i) {
-            char16_t fl = f[i];
-            if (fl == u'-')
-                sp.left = true;
-            else if (fl == u'+')
-                sp.plus = true;
-            else if (fl == u' ')
-                sp.space = true;
-            else if (fl == u'#')
-                sp.alt = true;
-            else if (fl == u'0')
-                sp.zero = true;
-            else
-                break;
-        }
-        if (i < f.size() && f[i] == u'*') {
-            const Arg* w = take();
-            int wv = w ? static_cast<int>(w->i) : 0;
-            if (wv < 0) {
-                sp.left = true;
-                wv = -wv;
-            }
-            sp.width = wv;
-            ++i;
-        } else {
-            while (i < f.size() && f[i] >= u'0' && f[i] <= u'9') {
-                sp.width = (sp.width < 0 ? 0 : sp.width) * 10 + (f[i] - u'0');
-                ++i;
-            }
-        }
-        if (i < f.size() && f[i] == u'.') {
-            ++i;
-            sp.precision = 0;
-            if (i < f.size() && f[i] == u'*') {
-                const Arg* p = take();
-                sp.precision = p ? static_cast<int>(p->i) : 0;
-                if (sp.precision < 0)
-                    sp.precision = -1;
-                ++i;
-            } else {
-                while (i < f.size() && f[i] >= u'0' && f[i] <= u'9') {
-                    sp.precision = sp.precision * 10 + (f[i] - u'0');
-                    ++i;
-                }
-            }
-        }
-        // Length prefixes carry no meaning here: the argument knows its own type.
-        while (i < f.size()) {
-            char16_t l = f[i];
-            if (l == u'h' || l == u'l' || l == u'L' || l == u'z' || l == u'j' || l == u't' || l == u'q') {
-                ++i;
-            } else if (l == u'I' && i + 2 < f.size() && f[i + 1] == u'6' && f[i + 2] == u'4') {
-                i += 3;
-            } else if (l == u'I' && i + 2 < f.size() && f[i + 1] == u'3' && f[i + 2] == u'2') {
-                i += 3;
-            } else {
-                break;
-            }
-        }
-        if (i >= f.size()) {
+        if (!ParseSpec(f, i, sp, cursor)) {
             out.append(f.substr(start));
             break;
         }
-        sp.type = f[i++];
-        switch (sp.type) {
-        case u'd':
-        case u'i':
-        case u'u':
-        case u'x':
-        case u'X':
-        case u'o': {
-            const Arg* a = take();
-            if (!a)
-                break;
-            Spec s2 = sp;
-            if (sp.precision >= 0)
-                s2.zero = false;
-            Pad(out, FormatInteger(*a, s2), s2, true);
-            break;
-        }
-        case u'p': {
-            const Arg* a = take();
-            if (!a)
-                break;
-            Spec s2 = sp;
-            s2.alt = true;
-            Pad(out, FormatInteger(*a, s2), sp, true);
-            break;
-        }
-        case u'f':
-        case u'F':
-        case u'e':
-        case u'E':
-        case u'g':
-        case u'G': {
-            const Arg* a = take();
-            if (!a)
-                break;
-            double v = a->kind == Arg::Kind::Floating ? a->d
-                       : a->kind == Arg::Kind::Unsigned ? static_cast<double>(a->u)
-                                                        : static_cast<double>(a->i);
-            Pad(out, FormatFloating(v, sp), sp, true);
-            break;
-        }
-        case u'c':
-        case u'C': {
-            const Arg* a = take();
-            if (!a)
-                break;
-            Pad(out, std::u16string(1, static_cast<char16_t>(a->u & 0xFFFF)), sp, false);
-            break;
-        }
-        case u's':
-        case u'S': {
-            const Arg* a = take();
-            if (!a)
-                break;
-            std::u16string_view t;
-            std::u16string conv;
-            if (a->kind == Arg::Kind::Text) {
-                t = a->owned.empty() ? a->text : std::u16string_view(a->owned);
-            } else {
-                // A number given for %s is shown as a number rather than read as a pointer.
-                Spec ds;
-                ds.type = a->kind == Arg::Kind::Floating ? u'g' : u'd';
-                conv = a->kind == Arg::Kind::Floating ? FormatFloating(a->d, ds) : FormatInteger(*a, ds);
-                t = conv;
-            }
-            if (sp.precision >= 0 && static_cast<size_t>(sp.precision) < t.size())
-                t = t.substr(0, sp.precision);
-            Pad(out, std::u16string(t), sp, false);
-            break;
-        }
-        default:
+        // An unknown type stays in the output as written; a missing argument leaves the spec out.
+        Appender append = AppenderFor(sp.type);
+        if (!append)
             out.append(f.substr(start, i - start));
-            break;
-        }
+        else if (const Arg* a = cursor.Take())
+            append(out, *a, sp);
     }
     return out;
 }
