@@ -211,6 +211,17 @@ private:
     void SwitchUnits();
     void SendResults(int body);
 
+    // The steps of one paging pass.
+    struct PagingPass;
+    int ResultsBody() const;
+    void RestorePage(const PagingPass& pass);
+    int PagingLimit() const;
+    void ArmConversion(const PagingPass& pass);
+    void PageUntimed(const PagingPass& pass, int stamp);
+    void PageTimed(PagingPass& pass, int stamp);
+    bool ConvertAtLastPage(PagingPass& pass, bool converting, OVBPage*& nextPage);
+    void TurnPage(const PagingPass& pass, OVBPage* nextPage, int limit);
+
     KRGroup* m_root = nullptr;
 };
 

@@ -72,152 +72,192 @@ void CVXScoreboard::SwitchUnits()
     m_units = m_units == 1 ? 0 : 1;
 }
 
+// What one paging pass works from: the page shown before it and the settings read at its start.
+struct CVXScoreboard::PagingPass {
+    int body = OVB_Results;
+    int previousSection = -1;
+    OVBPage* oldPage = nullptr;
+    int oldIndex = -1;
+    bool distance = false;
+    uint32_t tick = 0;
+    bool autoConvert = false;
+    uint32_t waitTime = 0;
+};
+
 void CVXScoreboard::PageResults()
 {
     if (!m_event || !m_round || !m_flight)
         return;
-    const bool distance = IsDistanceEvent(m_round->m_eventType);
-    const uint32_t tick = m_hostTick;
+    PagingPass pass;
+    pass.distance = IsDistanceEvent(m_round->m_eventType);
+    pass.tick = m_hostTick;
+    pass.body = ResultsBody();
+    pass.previousSection = m_section;
+    if (pass.body == pass.previousSection) {
+        pass.oldPage = m_pageItem;
+        pass.oldIndex = m_pageIndex;
+    }
+    m_section = pass.body;
+    m_pageItem = m_sections.FirstPage(pass.body);
+    m_pageIndex = 0;
 
-    int body = OVB_Results;
-    if (m_mode == ScoreboardModeStandings) {
-        if (!Started())
-            body = OVB_StartList;
-    } else if (m_mode == ScoreboardModeResults) {
+    pass.autoConvert = BoolSetting(m_autoConvertNode);
+    pass.waitTime = static_cast<uint32_t>(IntSetting(m_autoConvertWaitTimeNode, 0));
+    const bool timed = (!m_pageModeNode || m_pageModeNode->m_value == 1) && (!m_pageTimeNode || m_pageTimeNode->m_value > 0);
+    const int stamp = m_event->m_changeStamp;
+    if (timed)
+        PageTimed(pass, stamp);
+    else
+        PageUntimed(pass, stamp);
+}
+
+// Standings before the first attempt, and results whose shown athlete has no mark yet, show the start list.
+int CVXScoreboard::ResultsBody() const
+{
+    if (m_mode == ScoreboardModeStandings)
+        return Started() ? OVB_Results : OVB_StartList;
+    if (m_mode == ScoreboardModeResults) {
         CAthlete* shown = (m_pageIndex >= 0 && m_pageIndex < m_athleteRefs.GetSize())
                               ? AthleteOf(m_round, m_athleteRefs[m_pageIndex]) : nullptr;
         if (!shown || m_attempt < 0 || m_attempt >= shown->m_marks.GetSize() ||
             shown->m_marks[m_attempt].m_value == MarkNoMark)
-            body = OVB_StartList;
+            return OVB_StartList;
     }
+    return OVB_Results;
+}
 
-    const int previousSection = m_section;
-    OVBPage* oldPage = m_pageItem;
-    int oldIndex = m_pageIndex;
-    if (body != previousSection) {
-        oldPage = nullptr;
-        oldIndex = -1;
-    }
-    m_section = body;
-    m_pageItem = m_sections.FirstPage(body);
-    m_pageIndex = 0;
-    auto restore = [&] {
-        m_pageItem = oldPage;
-        m_pageIndex = oldIndex;
-    };
+void CVXScoreboard::RestorePage(const PagingPass& pass)
+{
+    m_pageItem = pass.oldPage;
+    m_pageIndex = pass.oldIndex;
+}
 
-    const bool autoConvert = BoolSetting(m_autoConvertNode);
-    const uint32_t waitTime = static_cast<uint32_t>(IntSetting(m_autoConvertWaitTimeNode, 0));
-    const bool timed = (!m_pageModeNode || m_pageModeNode->m_value == 1) && (!m_pageTimeNode || m_pageTimeNode->m_value > 0);
-    const int stamp = m_event->m_changeStamp;
-
-    if (!timed) {
-        if (stamp != m_lastStamp) {
-            SendResults(body);
-            return;
-        }
-        if (autoConvert && m_mode == ScoreboardModeResults && m_markFlag && !m_converted) {
-            if (distance && FirstShownMarkRefuses()) {
-                m_converted = true;
-                restore();
-                return;
-            }
-            if (m_convertTime == 0)
-                m_convertTime = tick + waitTime;
-            if (Reached(tick, m_convertTime)) {
-                m_converted = true;
-                SwitchUnits();
-                LoadScript(false);
-                m_pageItem = m_sections.FirstPage(body);
-                SendResults(body);
-                return;
-            }
-        }
-        restore();
-        return;
-    }
-
-    if (m_pagingStopped) {
-        restore();
-        return;
-    }
+int CVXScoreboard::PagingLimit() const
+{
     int limit = m_athleteRefs.GetSize();
     const int pageMax = IntSetting(m_pageMaxNode, -1);
     if (pageMax >= 0 && pageMax < limit)
         limit = pageMax;
-    const uint32_t pageTime = static_cast<uint32_t>(IntSetting(m_pageTimeNode, 5));
+    return limit;
+}
 
-    // Showing the last page arms the conversion; the wait runs from the moment it is first shown.
-    auto armConversion = [&] {
-        if (m_mode == ScoreboardModeResults && autoConvert && !m_converted && (!m_pageItem || !m_pageItem->NextPage())) {
-            m_convertPending = true;
-            if (m_convertTime == 0)
-                m_convertTime = tick + waitTime;
-        }
-    };
-    if (m_lastStamp == -1) {
-        m_nextPageTime = tick + pageTime;
-        armConversion();
-        SendResults(body);
-        return;
+// Showing the last page arms the conversion; the wait runs from the moment it is first shown.
+void CVXScoreboard::ArmConversion(const PagingPass& pass)
+{
+    if (m_mode == ScoreboardModeResults && pass.autoConvert && !m_converted && (!m_pageItem || !m_pageItem->NextPage())) {
+        m_convertPending = true;
+        if (m_convertTime == 0)
+            m_convertTime = pass.tick + pass.waitTime;
     }
+}
+
+// Without timed paging every post is sent once; a converting board shows the other units after the wait.
+void CVXScoreboard::PageUntimed(const PagingPass& pass, int stamp)
+{
     if (stamp != m_lastStamp) {
-        m_nextPageTime = tick + pageTime;
-        if (oldIndex >= 0 && oldIndex < limit) {
-            m_pageIndex = oldIndex;
-            if (oldPage)
-                m_pageItem = oldPage;
-        }
-        armConversion();
-        SendResults(body);
+        SendResults(pass.body);
         return;
     }
-    const bool converting = m_convertTime != 0 && Reached(tick, m_convertTime);
-    const bool turn = m_convertPending ? converting : Reached(tick, m_nextPageTime);
-    if (!turn) {
-        restore();
-        return;
-    }
-    m_nextPageTime = tick + pageTime;
-    OVBPage* nextPage = oldPage ? oldPage->NextPage() : nullptr;
-
-    if (!nextPage && m_mode == ScoreboardModeResults && autoConvert) {
-        if (m_converted) {
-            m_pagingStopped = true;
-        } else if (!m_markFlag || (distance && FirstShownMarkRefuses())) {
+    if (pass.autoConvert && m_mode == ScoreboardModeResults && m_markFlag && !m_converted) {
+        if (pass.distance && FirstShownMarkRefuses()) {
             m_converted = true;
-            m_pagingStopped = true;
-        } else if (converting) {
+            RestorePage(pass);
+            return;
+        }
+        if (m_convertTime == 0)
+            m_convertTime = pass.tick + pass.waitTime;
+        if (Reached(pass.tick, m_convertTime)) {
             m_converted = true;
             SwitchUnits();
-            const int loadedBefore = m_loadedKind;
             LoadScript(false);
-            if (m_loadedKind != loadedBefore)
-                oldPage = nullptr; // the old pages went with the old script
-            nextPage = m_sections.FirstPage(body);
-            m_pagingStopped = false;
-            m_convertPending = false;
-        }
-        if (m_pagingStopped) {
-            restore();
+            m_pageItem = m_sections.FirstPage(pass.body);
+            SendResults(pass.body);
             return;
         }
     }
+    RestorePage(pass);
+}
 
-    if (nextPage && oldIndex >= 0 && oldIndex < limit) {
-        m_pageIndex = oldIndex;
-        m_pageItem = nextPage;
-    } else if (oldIndex != -1) {
-        const int step = m_pageSizeNode ? std::max(m_pageSizeNode->m_value, 0) : 1;
-        const int index = oldIndex + step;
-        m_pageIndex = index < limit ? index : 0;
-        m_pageItem = m_sections.FirstPage(body);
-    }
-
-    armConversion();
-    if (body == previousSection && m_pageIndex == oldIndex && m_pageItem == oldPage)
+void CVXScoreboard::PageTimed(PagingPass& pass, int stamp)
+{
+    if (m_pagingStopped) {
+        RestorePage(pass);
         return;
-    SendResults(body);
+    }
+    const int limit = PagingLimit();
+    const uint32_t pageTime = static_cast<uint32_t>(IntSetting(m_pageTimeNode, 5));
+    if (m_lastStamp == -1) {
+        m_nextPageTime = pass.tick + pageTime;
+        ArmConversion(pass);
+        SendResults(pass.body);
+        return;
+    }
+    if (stamp != m_lastStamp) {
+        // A new post is sent at once, on the page that was showing.
+        m_nextPageTime = pass.tick + pageTime;
+        if (pass.oldIndex >= 0 && pass.oldIndex < limit) {
+            m_pageIndex = pass.oldIndex;
+            if (pass.oldPage)
+                m_pageItem = pass.oldPage;
+        }
+        ArmConversion(pass);
+        SendResults(pass.body);
+        return;
+    }
+    const bool converting = m_convertTime != 0 && Reached(pass.tick, m_convertTime);
+    const bool turn = m_convertPending ? converting : Reached(pass.tick, m_nextPageTime);
+    if (!turn) {
+        RestorePage(pass);
+        return;
+    }
+    m_nextPageTime = pass.tick + pageTime;
+    OVBPage* nextPage = pass.oldPage ? pass.oldPage->NextPage() : nullptr;
+    if (!nextPage && m_mode == ScoreboardModeResults && pass.autoConvert && !ConvertAtLastPage(pass, converting, nextPage)) {
+        RestorePage(pass);
+        return;
+    }
+    TurnPage(pass, nextPage, limit);
+    ArmConversion(pass);
+    if (pass.body == pass.previousSection && m_pageIndex == pass.oldIndex && m_pageItem == pass.oldPage)
+        return;
+    SendResults(pass.body);
+}
+
+// Past the last page a converting board either stops paging or, once the wait is over, shows the
+// other units from the first page. False when paging stops.
+bool CVXScoreboard::ConvertAtLastPage(PagingPass& pass, bool converting, OVBPage*& nextPage)
+{
+    if (m_converted) {
+        m_pagingStopped = true;
+    } else if (!m_markFlag || (pass.distance && FirstShownMarkRefuses())) {
+        m_converted = true;
+        m_pagingStopped = true;
+    } else if (converting) {
+        m_converted = true;
+        SwitchUnits();
+        const int loadedBefore = m_loadedKind;
+        LoadScript(false);
+        if (m_loadedKind != loadedBefore)
+            pass.oldPage = nullptr; // the old pages went with the old script
+        nextPage = m_sections.FirstPage(pass.body);
+        m_pagingStopped = false;
+        m_convertPending = false;
+    }
+    return !m_pagingStopped;
+}
+
+// The next page of the same athletes, or else the first page of the next group of them.
+void CVXScoreboard::TurnPage(const PagingPass& pass, OVBPage* nextPage, int limit)
+{
+    if (nextPage && pass.oldIndex >= 0 && pass.oldIndex < limit) {
+        m_pageIndex = pass.oldIndex;
+        m_pageItem = nextPage;
+    } else if (pass.oldIndex != -1) {
+        const int step = m_pageSizeNode ? std::max(m_pageSizeNode->m_value, 0) : 1;
+        const int index = pass.oldIndex + step;
+        m_pageIndex = index < limit ? index : 0;
+        m_pageItem = m_sections.FirstPage(pass.body);
+    }
 }
 
 void CVXScoreboard::SendResults(int body)

@@ -63,6 +63,35 @@ TEST(Paging, CyclesAthletesEveryPageTime)
     EXPECT_EQ("H<0>T", b.Take());
 }
 
+TEST(Paging, ChangedResultsStayOnTheShownAthleteAndRestartThePageTime)
+{
+    Paging p(3);
+    Board b({{"metric.ovb", kFrame + ";;Results\n" R"(\143<%s>)" "\n"}}, Settings({}));
+    p.Post(b);
+    b.Step(10000);
+    b.Step(15000);
+    EXPECT_EQ("H<0>TH<1>T", b.Take());
+    p.event.m_changeStamp = 1001; // the host posts new results of the same event
+    b.Step(16000);
+    EXPECT_EQ("H<1>T", b.Take());
+    b.Step(20000);
+    EXPECT_EQ("", b.Take());
+    b.Step(21000);
+    EXPECT_EQ("H<2>T", b.Take());
+}
+
+TEST(Paging, StandingsShowTheStartListUntilTheFirstMark)
+{
+    Competition c(EventLongJump);
+    c.Add("5", "N", "", "");
+    Board b({{"standings.ovb", kFrame + ";;Results\n" R"(\143R%s)" "\n;;StartList\n" R"(\143S%s)" "\n"}},
+            Settings({"StandingsScript:String=standings.ovb"}));
+    b->SetEventContext(0, 1, 1, ScoreboardModeStandings, 0, 0, 0);
+    b.Show(&c.event, &c.Round(), &c.Flight(), {0});
+    b.Step(10000);
+    EXPECT_EQ("HS5T", b.Take());
+}
+
 TEST(Paging, TwoPagesAlternateForOneAthlete)
 {
     Paging p(1);
