@@ -201,6 +201,11 @@ private:
     CString ConfigText(const char* path, const char* fallback) const;
     void FieldValue(const OVBRenderContext& context, int kind, int field, CString& value);
     void AthleteField(const OVBRenderContext& context, int field, CString& value);
+    void NextAthleteField(const OVBRenderContext& context, CAthlete& next, int field, CString& value);
+    void ShownAthleteField(const OVBRenderContext& context, CAthlete& a, int field, CString& value);
+    void AttemptNumberText(const OVBRenderContext& context, CAthlete& a, CString& value);
+    void MarkListText(const OVBRenderContext& context, CAthlete& a, CString& value);
+    void WindListText(const OVBRenderContext& context, CAthlete& a, CString& value);
     void EventField(const OVBRenderContext& context, int field, CString& value);
     void FormatValue(const OVBRenderContext& context, double value, int units, bool converted, bool list, CString& out);
     void SendPage(int section, OVBPage* page, int kind);

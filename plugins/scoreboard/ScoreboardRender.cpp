@@ -178,47 +178,53 @@ CString PlaceText(const CAthlete& a) { return a.m_place == 0 ? CString("    ") :
 
 void CVXScoreboard::AthleteField(const OVBRenderContext& context, int field, CString& value)
 {
-    CAthlete* next = context.next;
     if (field >= 16 && field <= 22) {
-        if (!next)
-            return;
-        switch (field) {
-        case 16:
-            value = PlaceText(*next);
-            break;
-        case 17:
-            if (context.attempt < 0) {
-                value = " ";
-            } else if (context.round && IsHeightEvent(context.round->m_eventType)) {
-                value.Format("%ld", next->AttemptsAtHeight(context.attempt) + (m_markFlag ? 0 : 1));
-            } else {
-                value.Format("%ld", context.attempt + 1);
-            }
-            break;
-        case 18:
-            value = next->m_id;
-            break;
-        case 19:
-            value = NameText(*next, BoolSetting(m_includeFirstNode));
-            break;
-        case 20:
-            value = AffiliationText(*next, BoolSetting(m_affilAbbrNode));
-            break;
-        case 21:
-            value = next->m_firstName;
-            break;
-        case 22:
-            value = next->m_lastName;
-            break;
-        default:
-            break;
-        }
+        if (context.next)
+            NextAthleteField(context, *context.next, field, value);
         return;
     }
     if (!context.event || !context.round || !context.flight || !context.athlete)
         return;
-    CAthlete& a = *context.athlete;
-    const EventTypeCode code = context.round->m_eventType;
+    ShownAthleteField(context, *context.athlete, field, value);
+}
+
+void CVXScoreboard::NextAthleteField(const OVBRenderContext& context, CAthlete& next, int field, CString& value)
+{
+    switch (field) {
+    case 16:
+        value = PlaceText(next);
+        break;
+    case 17:
+        if (context.attempt < 0) {
+            value = " ";
+        } else if (context.round && IsHeightEvent(context.round->m_eventType)) {
+            value.Format("%ld", next.AttemptsAtHeight(context.attempt) + (m_markFlag ? 0 : 1));
+        } else {
+            value.Format("%ld", context.attempt + 1);
+        }
+        break;
+    case 18:
+        value = next.m_id;
+        break;
+    case 19:
+        value = NameText(next, BoolSetting(m_includeFirstNode));
+        break;
+    case 20:
+        value = AffiliationText(next, BoolSetting(m_affilAbbrNode));
+        break;
+    case 21:
+        value = next.m_firstName;
+        break;
+    case 22:
+        value = next.m_lastName;
+        break;
+    default:
+        break;
+    }
+}
+
+void CVXScoreboard::ShownAthleteField(const OVBRenderContext& context, CAthlete& a, int field, CString& value)
+{
     const int units = context.units;
     const int flightUnits = context.flight->m_units;
     switch (field) {
@@ -226,19 +232,7 @@ void CVXScoreboard::AthleteField(const OVBRenderContext& context, int field, CSt
         value = PlaceText(a);
         break;
     case 2:
-        if (context.attempt < 0) {
-            value = " ";
-        } else if (IsHeightEvent(code)) {
-            int n = m_attemptOverride;
-            if (n < 0) {
-                n = a.AttemptsAtHeight(context.attempt);
-                if (!m_markFlag && n < 3)
-                    ++n;
-            }
-            value.Format("%ld", n);
-        } else {
-            value.Format("%ld", context.attempt + 1);
-        }
+        AttemptNumberText(context, a, value);
         break;
     case 3:
         value = a.m_id;
@@ -268,28 +262,10 @@ void CVXScoreboard::AthleteField(const OVBRenderContext& context, int field, CSt
         HeightCodesText(context, &a, context.attempt, value);
         break;
     case 11:
-        if (IsHeightEvent(code)) {
-            for (int i = 0; i < a.m_marks.GetSize(); ++i) {
-                if (i > 0)
-                    value += u',';
-                HeightCodesText(context, &a, i, value);
-            }
-        } else if (IsDistanceEvent(code)) {
-            for (int i = 0; i < a.m_marks.GetSize(); ++i) {
-                if (i > 0)
-                    value += u',';
-                MarkText(context, &a, units, i, units != flightUnits, false, true, true, value);
-            }
-        }
+        MarkListText(context, a, value);
         break;
     case 12:
-        if (code & EventClassHorizontalJump) {
-            for (int i = 0; i < a.m_marks.GetSize(); ++i) {
-                if (i > 0)
-                    value += u',';
-                WindText(context, &a, i, true, value);
-            }
-        }
+        WindListText(context, a, value);
         break;
     case 23:
         value = a.m_firstName;
@@ -299,6 +275,55 @@ void CVXScoreboard::AthleteField(const OVBRenderContext& context, int field, CSt
         break;
     default:
         break;
+    }
+}
+
+// A height attempt counts the one about to be made unless a new mark was just posted, up to three.
+void CVXScoreboard::AttemptNumberText(const OVBRenderContext& context, CAthlete& a, CString& value)
+{
+    if (context.attempt < 0) {
+        value = " ";
+    } else if (IsHeightEvent(context.round->m_eventType)) {
+        int n = m_attemptOverride;
+        if (n < 0) {
+            n = a.AttemptsAtHeight(context.attempt);
+            if (!m_markFlag && n < 3)
+                ++n;
+        }
+        value.Format("%ld", n);
+    } else {
+        value.Format("%ld", context.attempt + 1);
+    }
+}
+
+void CVXScoreboard::MarkListText(const OVBRenderContext& context, CAthlete& a, CString& value)
+{
+    const EventTypeCode code = context.round->m_eventType;
+    const int units = context.units;
+    const bool converted = units != context.flight->m_units;
+    if (IsHeightEvent(code)) {
+        for (int i = 0; i < a.m_marks.GetSize(); ++i) {
+            if (i > 0)
+                value += u',';
+            HeightCodesText(context, &a, i, value);
+        }
+    } else if (IsDistanceEvent(code)) {
+        for (int i = 0; i < a.m_marks.GetSize(); ++i) {
+            if (i > 0)
+                value += u',';
+            MarkText(context, &a, units, i, converted, false, true, true, value);
+        }
+    }
+}
+
+void CVXScoreboard::WindListText(const OVBRenderContext& context, CAthlete& a, CString& value)
+{
+    if (!(context.round->m_eventType & EventClassHorizontalJump))
+        return;
+    for (int i = 0; i < a.m_marks.GetSize(); ++i) {
+        if (i > 0)
+            value += u',';
+        WindText(context, &a, i, true, value);
     }
 }
 

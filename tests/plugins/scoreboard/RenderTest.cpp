@@ -108,6 +108,43 @@ TEST(Render, NextAthleteFields)
     EXPECT_EQ("[Lee]", RenderLine(R"(\14\16[%s])", c, 0, 0, 0, {}, &next));
 }
 
+// Every next-athlete field, with and without a next athlete, in a distance and a height event.
+TEST(Render, NextAthleteFieldTable)
+{
+    Competition jump = LongJump();
+    CAthlete& next = jump.Flight().m_athletes[0];
+    Competition high(EventHighJump);
+    CAthlete& jumper = high.Add("9", "High", "Hanna", "HJ");
+    CMark cleared;
+    cleared.m_attempts[0] = AttemptMiss;
+    cleared.m_attempts[1] = AttemptClear;
+    jumper.m_marks.Add(cleared);
+    const struct {
+        const char* line;
+        Competition* c;
+        CAthlete* next;
+        int attempt;
+        std::vector<std::string> settings;
+        std::string expected;
+    } cases[] = {
+        {R"(\14\10[%s])", &jump, &next, 0, {}, "[    ]"},
+        {R"(\14\11[%s])", &jump, &next, 2, {}, "[3]"},
+        {R"(\14\11[%s])", &jump, &next, -1, {}, "[ ]"},
+        {R"(\14\11[%s])", &high, &jumper, 0, {}, "[3]"},
+        {R"(\14\13[%s])", &jump, &next, 0, {}, "[Smith]"},
+        {R"(\14\13[%s])", &jump, &next, 0, {"IncludeFirst:Bool=1"}, "[Anna Smith]"},
+        {R"(\14\14[%s])", &jump, &next, 0, {}, "[ABC Club]"},
+        {R"(\14\14[%s])", &jump, &next, 0, {"AffilAbbr:Bool=1"}, "[Club]"},
+        {R"(\14\15[%s])", &jump, &next, 0, {}, "[Anna]"},
+        {R"(\14\16[%s])", &jump, nullptr, 0, {}, "[]"},
+        {R"(\14\12[%s])", &jump, nullptr, 0, {}, "[]"},
+        {R"(\14\0c[%s])", &high, nullptr, 0, {}, "[]"},
+        {R"(\14\0b[%s])", &jump, nullptr, 0, {}, "[7.45,X," + std::string(30, ' ') + "]"},
+    };
+    for (const auto& f : cases)
+        EXPECT_EQ(f.expected, RenderLine(f.line, *f.c, 0, f.attempt, 0, f.settings, f.next)) << f.line;
+}
+
 TEST(Render, OutsideValuesCannotRunControlCodes)
 {
     Competition c(EventLongJump);
