@@ -55,7 +55,9 @@ XvfbDisplay::XvfbDisplay(int width, int height)
             continue;
         std::string name = ":" + num;
         std::string why;
-        pid_t pid = SpawnQuiet({xvfb, name, "-screen", "0", screen, "-nolisten", "tcp"}, &why);
+        // No reset when the last client leaves: a connection made during a reset is refused, so a
+        // program starting while a probe like xwininfo disconnects could not open the display.
+        pid_t pid = SpawnQuiet({xvfb, name, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, &why);
         if (pid < 0) {
             m_error = "cannot start Xvfb: " + why;
             return;
