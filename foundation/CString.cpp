@@ -451,14 +451,14 @@ int CString::Delete(int index, int count)
 namespace vxfmt {
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = -1;
     int precision = -1;
     char16_t type = 0;
 };
 
-void Pad(std::u16string& out, const std::u16string& body, const Spec& sp, bool numeric)
+void Pad(std::u16string& out, const std::u16string& body, const Conversion& sp, bool numeric)
 {
     int w = sp.width;
     int len = static_cast<int>(body.size());
@@ -488,7 +488,7 @@ void Pad(std::u16string& out, const std::u16string& body, const Spec& sp, bool n
 
 std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-std::u16string FormatInteger(const Arg& a, const Spec& sp)
+std::u16string FormatInteger(const Arg& a, const Conversion& sp)
 {
     bool neg = false;
     uint64_t mag;
@@ -547,7 +547,7 @@ std::u16string FormatInteger(const Arg& a, const Spec& sp)
     return Widen(prefix + digits);
 }
 
-std::u16string FormatFloating(double v, const Spec& sp)
+std::u16string FormatFloating(double v, const Conversion& sp)
 {
     char t = static_cast<char>(sp.type);
     int prec = sp.precision < 0 ? 6 : sp.precision;
@@ -602,7 +602,7 @@ private:
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-void ParseFlags(std::u16string_view f, size_t& i, Spec& sp)
+void ParseFlags(std::u16string_view f, size_t& i, Conversion& sp)
 {
     for (; i < f.size(); ++i) {
         char16_t fl = f[i];
@@ -621,7 +621,7 @@ void ParseFlags(std::u16string_view f, size_t& i, Spec& sp)
     }
 }
 
-void ParseWidth(std::u16string_view f, size_t& i, Spec& sp, ArgCursor& args)
+void ParseWidth(std::u16string_view f, size_t& i, Conversion& sp, ArgCursor& args)
 {
     if (i < f.size() && f[i] == u'*') {
         const Arg* w = args.Take();
@@ -640,7 +640,7 @@ void ParseWidth(std::u16string_view f, size_t& i, Spec& sp, ArgCursor& args)
     }
 }
 
-void ParsePrecision(std::u16string_view f, size_t& i, Spec& sp, ArgCursor& args)
+void ParsePrecision(std::u16string_view f, size_t& i, Conversion& sp, ArgCursor& args)
 {
     if (i >= f.size() || f[i] != u'.')
         return;
@@ -677,8 +677,8 @@ void SkipLengthPrefixes(std::u16string_view f, size_t& i)
     }
 }
 
-// Reads the spec after a '%' up to its type letter; false when the format ends first.
-bool ParseSpec(std::u16string_view f, size_t& i, Spec& sp, ArgCursor& args)
+// Reads the conversion after a '%' up to its type letter; false when the format ends first.
+bool ParseConversion(std::u16string_view f, size_t& i, Conversion& sp, ArgCursor& args)
 {
     ParseFlags(f, i, sp);
     ParseWidth(f, i, sp, args);
@@ -690,22 +690,22 @@ bool ParseSpec(std::u16string_view f, size_t& i, Spec& sp, ArgCursor& args)
     return true;
 }
 
-void AppendInteger(std::u16string& out, const Arg& a, const Spec& sp)
+void AppendInteger(std::u16string& out, const Arg& a, const Conversion& sp)
 {
-    Spec s2 = sp;
+    Conversion s2 = sp;
     if (sp.precision >= 0)
         s2.zero = false;
     Pad(out, FormatInteger(a, s2), s2, true);
 }
 
-void AppendPointer(std::u16string& out, const Arg& a, const Spec& sp)
+void AppendPointer(std::u16string& out, const Arg& a, const Conversion& sp)
 {
-    Spec s2 = sp;
+    Conversion s2 = sp;
     s2.alt = true;
     Pad(out, FormatInteger(a, s2), sp, true);
 }
 
-void AppendFloating(std::u16string& out, const Arg& a, const Spec& sp)
+void AppendFloating(std::u16string& out, const Arg& a, const Conversion& sp)
 {
     double v = a.kind == Arg::Kind::Floating ? a.d
                : a.kind == Arg::Kind::Unsigned ? static_cast<double>(a.u)
@@ -713,12 +713,12 @@ void AppendFloating(std::u16string& out, const Arg& a, const Spec& sp)
     Pad(out, FormatFloating(v, sp), sp, true);
 }
 
-void AppendChar(std::u16string& out, const Arg& a, const Spec& sp)
+void AppendChar(std::u16string& out, const Arg& a, const Conversion& sp)
 {
     Pad(out, std::u16string(1, static_cast<char16_t>(a.u & 0xFFFF)), sp, false);
 }
 
-void AppendText(std::u16string& out, const Arg& a, const Spec& sp)
+void AppendText(std::u16string& out, const Arg& a, const Conversion& sp)
 {
     std::u16string_view t;
     std::u16string conv;
@@ -726,7 +726,7 @@ void AppendText(std::u16string& out, const Arg& a, const Spec& sp)
         t = a.owned.empty() ? a.text : std::u16string_view(a.owned);
     } else {
         // A number given for %s is shown as a number rather than read as a pointer.
-        Spec ds;
+        Conversion ds;
         ds.type = a.kind == Arg::Kind::Floating ? u'g' : u'd';
         conv = a.kind == Arg::Kind::Floating ? FormatFloating(a.d, ds) : FormatInteger(a, ds);
         t = conv;
@@ -736,7 +736,7 @@ void AppendText(std::u16string& out, const Arg& a, const Spec& sp)
     Pad(out, std::u16string(t), sp, false);
 }
 
-using Appender = void (*)(std::u16string&, const Arg&, const Spec&);
+using Appender = void (*)(std::u16string&, const Arg&, const Conversion&);
 
 Appender AppenderFor(char16_t type)
 {
@@ -788,12 +788,12 @@ std::u16string FormatArgs(std::u16string_view f, const std::vector<Arg>& args)
             ++i;
             continue;
         }
-        Spec sp;
-        if (!ParseSpec(f, i, sp, cursor)) {
+        Conversion sp;
+        if (!ParseConversion(f, i, sp, cursor)) {
             out.append(f.substr(start));
             break;
         }
-        // An unknown type stays in the output as written; a missing argument leaves the spec out.
+        // An unknown type stays in the output as written; a missing argument leaves the conversion out.
         Appender append = AppenderFor(sp.type);
         if (!append)
             out.append(f.substr(start, i - start));

@@ -66,12 +66,12 @@ TEST(CString, FormatTable)
     EXPECT_EQ(f("%e", 12345.678), "1.234568e+04");
     EXPECT_EQ(f("%g", 0.0001), "0.0001");
     EXPECT_EQ(f("%u", static_cast<unsigned>(4000000000u)), "4000000000");
-    // Too few arguments leave the spec out rather than reading garbage.
+    // Too few arguments leave the conversion out rather than reading garbage.
     EXPECT_EQ(f("a%db"), "ab");
 }
 
 // The rarer corners of the formatter: star widths, length prefixes, alternate forms, text for numbers
-// and specs that are unknown or cut off, which stay in the output as written.
+// and conversions that are unknown or cut off, which stay in the output as written.
 TEST(CString, FormatCornerTable)
 {
     auto f = [](const CString& fmt, auto... args) { return CString::Formatted(fmt, args...); };
