@@ -20,6 +20,7 @@
 #include "platform/fltk/FltkBackend.h"
 #include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
+#include "tests/fulledition/FltkDataScreenFixture.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -30,9 +31,6 @@ namespace {
 
 using vxtest::OnScreen;
 using vxtest::WindowOf;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
 
 void Settle(CWinApp& app, int ms)
 {
@@ -45,25 +43,7 @@ void Settle(CWinApp& app, int ms)
         ms);
 }
 
-class FltkDataScreenKeys : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
-        CacheJumpBoardGroup(ConfigRoot);
-        RegisterProgramIcons();
-        app.OpenLogFile();
-    }
-    void TearDown() override
-    {
-        ForgetJumpBoardGroup();
-        vxtest::DropConfigAndDataFolder();
-    }
-
-    vxtest::TempDir m_dir;
-    ShellApp app;
+class FltkDataScreenKeys : public vxtest::FltkDataScreenFixture {
 };
 
 TEST_F(FltkDataScreenKeys, EnterAndEscNeverCloseEitherScreen)

@@ -22,6 +22,7 @@
 #include "platform/fltk/FltkBackend.h"
 #include "results/ResultsServices.h"
 #include "tests/support/ConfigHome.h"
+#include "tests/fulledition/FltkDataScreenFixture.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbDisplay.h"
@@ -32,9 +33,6 @@ using vxtest::ClickControl;
 using vxtest::DarkerThan;
 using vxtest::OnScreen;
 using vxtest::SaveShot;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
 
 int RedIn(const vxtest::XvfbDisplay::Image& shot, const CRect& r)
 {
@@ -48,26 +46,7 @@ int RedIn(const vxtest::XvfbDisplay::Image& shot, const CRect& r)
     return red;
 }
 
-class FltkHorizontalScreen : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
-        CacheJumpBoardGroup(ConfigRoot);
-        RegisterProgramIcons();
-        app.OpenLogFile();
-    }
-    void TearDown() override
-    {
-        AthleteTimerSeconds = 0;
-        ForgetJumpBoardGroup();
-        vxtest::DropConfigAndDataFolder();
-    }
-
-    vxtest::TempDir m_dir;
-    ShellApp app;
+class FltkHorizontalScreen : public vxtest::FltkDataScreenFixture {
 };
 
 TEST_F(FltkHorizontalScreen, MarksClockBarAndAFoulClicked)
