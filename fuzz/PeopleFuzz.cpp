@@ -1,6 +1,6 @@
 // The people file: any bytes are looked up without harm, and a record added to them is found
 // again with the fields it was given, in either configured character mode.
-#include "app/program/CPeopleFile.h"
+#include "program/CPeopleFile.h"
 #include "foundation/CFileEx.h"
 #include "fuzz/FuzzTarget.h"
 

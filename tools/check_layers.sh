@@ -70,7 +70,7 @@ for i in "${!names[@]}"; do
 done
 
 if [ -n "$plugins" ]; then
-  hits=$(grep -rnE '#[[:space:]]*include[[:space:]]*"(app|links|results|fulledition)/' "$plugins" || true)
+  hits=$(grep -rnE '#[[:space:]]*include[[:space:]]*"(app|links|results|program|fulledition)/' "$plugins" || true)
   if [ -n "$hits" ]; then
     failed=1
     echo "plug-in sources include headers of the host's upper layers:"

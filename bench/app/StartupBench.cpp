@@ -15,7 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/program/CVextraApp.h"
+#include "program/CVextraApp.h"
 #include "foundation/DataFolder.h"
 #include "platform/Headless.h"
 #include "tests/support/TestFiles.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/program/CVextraCommandLineInfo.h"
+#include "program/CVextraCommandLineInfo.h"
 
 namespace {
 

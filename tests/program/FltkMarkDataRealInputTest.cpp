@@ -13,8 +13,8 @@
 
 #include "app/CDataEntryDlg.h"
 #include "app/CDataEntryEngine.h"
-#include "app/program/CLiteMarkDataDlg.h"
-#include "app/program/CMainFrame.h"
+#include "program/CLiteMarkDataDlg.h"
+#include "program/CMainFrame.h"
 #include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"

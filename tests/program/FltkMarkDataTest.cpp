@@ -12,7 +12,7 @@
 #include <FL/Fl_Window.H>
 
 #include "app/CDataEntryEngine.h"
-#include "app/program/CLiteMarkDataDlg.h"
+#include "program/CLiteMarkDataDlg.h"
 #include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"

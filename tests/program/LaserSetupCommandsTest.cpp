@@ -1,7 +1,7 @@
 // The mark-data window's commands that open the jump-board chooser and the laser set-up.
 #include <gtest/gtest.h>
 
-#include "app/program/CLiteMarkDataDlg.h"
+#include "program/CLiteMarkDataDlg.h"
 #include "links/CSelectJumpBoardDlg.h"
 #include "links/CSetupTacheonDlg.h"
 #include "model/JumpBoards.h"

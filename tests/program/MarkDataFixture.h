@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program/CLiteMarkDataDlg.h"
+#include "program/CLiteMarkDataDlg.h"
 #include "model/CVextraDoc.h"
 #include "results/ResultsServices.h"
 #include "tests/app/ShellFixture.h"

@@ -9,7 +9,7 @@
 
 #include "app/CDataEntryEngine.h"
 #include "app/CDistanceSelectorDlg.h"
-#include "app/program/CLiteMarkDataDlg.h"
+#include "program/CLiteMarkDataDlg.h"
 #include "platform/CListCtrl.h"
 #include "app/CVextraAppBase.h"
 #include "foundation/BuiltInDefaults.h"

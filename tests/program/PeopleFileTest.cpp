@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program/CPeopleFile.h"
+#include "program/CPeopleFile.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

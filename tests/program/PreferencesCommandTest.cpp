@@ -3,8 +3,8 @@
 // Cancel nothing is touched.
 #include <gtest/gtest.h>
 
-#include "app/program/CLiteMarkDataDlg.h"
-#include "app/program/CVextraView.h"
+#include "program/CLiteMarkDataDlg.h"
+#include "program/CVextraView.h"
 #include "links/CPreferencesSheet.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"

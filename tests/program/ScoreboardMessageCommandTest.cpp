@@ -1,7 +1,7 @@
 // The mark-data window's scoreboard message command opens the message dialog.
 #include <gtest/gtest.h>
 
-#include "app/program/CLiteMarkDataDlg.h"
+#include "program/CLiteMarkDataDlg.h"
 #include "tests/links/scoreboardprefs/MessageDialogFixture.h"
 #include "tests/program/MarkDataFixture.h"
 #include "tests/support/HeadlessTest.h"

@@ -2,7 +2,7 @@
 // commands reach the host.
 #include <gtest/gtest.h>
 
-#include "app/program/CLiteMarkDataDlg.h"
+#include "program/CLiteMarkDataDlg.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"

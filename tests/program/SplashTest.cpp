@@ -1,7 +1,7 @@
 // The splash screen: bitmap, three lines, palette, and a close only the program can make.
 #include <gtest/gtest.h>
 
-#include "app/program/CSplashThread.h"
+#include "program/CSplashThread.h"
 #include "app/ProgramArt.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/AppFonts.h"
-#include "app/program/CAboutDlg.h"
-#include "app/program/CLiteMarkDataSetAttemptNumberDlg.h"
-#include "app/program/CMainFrame.h"
-#include "app/program/CVextraApp.h"
-#include "app/program/CVextraView.h"
+#include "program/CAboutDlg.h"
+#include "program/CLiteMarkDataSetAttemptNumberDlg.h"
+#include "program/CMainFrame.h"
+#include "program/CVextraApp.h"
+#include "program/CVextraView.h"
 #include "app/PluginExports.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program/CVextraView.h"
+#include "program/CVextraView.h"
 #include "links/CTransferDlg.h"
 #include "results/CAddEventDlg.h"
 #include "results/CAddFlightDlg.h"

@@ -1,4 +1,4 @@
-#include "app/program/CVextraCommandLineInfo.h"
+#include "program/CVextraCommandLineInfo.h"
 
 void CVextraCommandLineInfo::ParseParam(const CString& param, bool isFlag, bool isLast)
 {

@@ -1,7 +1,7 @@
-#include "app/program/CMainFrame.h"
+#include "program/CMainFrame.h"
 
 #include "app/AppFonts.h"
-#include "app/program/CVextraView.h"
+#include "program/CVextraView.h"
 #include "model/CVextraDoc.h"
 #include "platform/CMenu.h"
 

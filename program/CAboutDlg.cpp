@@ -1,4 +1,4 @@
-#include "app/program/CAboutDlg.h"
+#include "program/CAboutDlg.h"
 
 #include "app/AppFonts.h"
 #include "app/CVextraAppBase.h"

@@ -1,4 +1,4 @@
-#include "app/program/CVextraApp.h"
+#include "program/CVextraApp.h"
 
 #include <chrono>
 #include <csignal>
@@ -6,14 +6,14 @@
 #include <thread>
 
 #include "app/AppFonts.h"
-#include "app/program/CAboutDlg.h"
-#include "app/program/CMainFrame.h"
+#include "program/CAboutDlg.h"
+#include "program/CMainFrame.h"
 #include "app/CMessageBoxDlg.h"
-#include "app/program/CSplashThread.h"
+#include "program/CSplashThread.h"
 #include "app/ProgramArt.h"
-#include "app/program/CVextraCommandLineInfo.h"
+#include "program/CVextraCommandLineInfo.h"
 #include "app/PluginExports.h"
-#include "app/program/CVextraView.h"
+#include "program/CVextraView.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/KRNode.h"
 #include "foundation/SerialPortList.h"

@@ -1,14 +1,14 @@
-#include "app/program/CLiteMarkDataDlg.h"
+#include "program/CLiteMarkDataDlg.h"
 
 #include <cstring>
 
 #include "app/AppFonts.h"
-#include "app/program/CAboutDlg.h"
+#include "program/CAboutDlg.h"
 #include "app/CConversionDlg.h"
 #include "app/CDataEntryDlg.h"
-#include "app/program/CLiteMarkDataSetAttemptNumberDlg.h"
-#include "app/program/CPeopleFile.h"
-#include "app/program/CVextraApp.h"
+#include "program/CLiteMarkDataSetAttemptNumberDlg.h"
+#include "program/CPeopleFile.h"
+#include "program/CVextraApp.h"
 #include "app/CVextraAppBase.h"
 #include "app/JumpBoardLabel.h"
 #include "app/MarkDataShell.h"

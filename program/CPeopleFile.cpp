@@ -1,4 +1,4 @@
-#include "app/program/CPeopleFile.h"
+#include "program/CPeopleFile.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/program/CVextraApp.h"
+#include "program/CVextraApp.h"
 #include "platform/WinTypes.h"
 #ifdef VX_HAVE_FLTK
 #include "platform/fltk/FltkBackend.h"

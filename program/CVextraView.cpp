@@ -1,11 +1,11 @@
-#include "app/program/CVextraView.h"
+#include "program/CVextraView.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "app/AppFonts.h"
-#include "app/program/CLiteMarkDataDlg.h"
-#include "app/program/CVextraApp.h"
+#include "program/CLiteMarkDataDlg.h"
+#include "program/CVextraApp.h"
 #include "app/CVextraAppBase.h"
 #include "app/CompetitionStructure.h"
 #include "links/CScoreboards.h"

@@ -1,4 +1,4 @@
-#include "app/program/CLiteMarkDataSetAttemptNumberDlg.h"
+#include "program/CLiteMarkDataSetAttemptNumberDlg.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "app/program/CSplashThread.h"
+#include "program/CSplashThread.h"
 
 #include <algorithm>
 #include <fstream>
