@@ -15,7 +15,7 @@ enum TacheonResult : int {
     TACHEON_ERR_SOCKET = 2001,          // the TCP socket could not be created
     TACHEON_ERR_PARAMETER = 2003,       // an argument the geometry cannot use (a zero side or divisor)
     TACHEON_ERR_MEMORY = 2004,
-    TACHEON_ERR_UNITS = 2005,           // the instrument measures in the other unit system
+    TACHEON_ERR_UNITS = 2005,           // the other unit system, or an angle unit no reading takes
     TACHEON_ERR_INSTRUMENT = 2008,      // the instrument answered with an error reply
     TACHEON_ERR_NO_DATA = 2014,         // the reply holds none of the expected data tags
     TACHEON_ERR_TILT = 2015,            // tilt out of range

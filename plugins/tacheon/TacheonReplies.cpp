@@ -1,10 +1,13 @@
 #include "plugins/tacheon/TacheonReplies.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "plugins/api/CVXTacheon.h"
+#include "plugins/tacheon/TacheonGeometry.h"
 #include "plugins/tacheon/TacheonModels.h"
 
 namespace tacheon {
@@ -32,7 +35,7 @@ std::string_view Sub(std::string_view text, size_t pos, size_t n)
 // Exactly `width` digits at `pos`; false when the field runs past the end or holds anything else.
 bool ReadDigits(std::string_view text, size_t pos, size_t width, int64_t* out)
 {
-    if (pos > text.size() || width > text.size() - pos || width == 0 || width > 15)
+    if (pos > text.size() || width > text.size() - pos || width == 0 || width > 18)
         return false;
     int64_t v = 0;
     for (size_t i = 0; i < width; ++i) {
@@ -116,6 +119,62 @@ std::vector<std::string_view> Tokens(std::string_view text)
     return tokens;
 }
 
+// ---- angles -------------------------------------------------------------------------------------
+
+enum class AngleRead { Absent, Read, Malformed };
+
+// Degrees, minutes and seconds as arc-seconds; minutes or seconds of 60 or more are no angle at all
+// (a reading in another unit, most likely), so they are refused rather than added up.
+bool DmsToSeconds(int64_t degrees, int64_t minutes, int64_t seconds, int64_t* out)
+{
+    if (minutes >= 60 || seconds >= 60)
+        return false;
+    *out = degrees * 3600 + minutes * 60 + seconds;
+    return true;
+}
+
+// A reading of `value` units of the last digit, `decimals` places, on a circle of `perCircle` units
+// (gon 400, degrees 360, mil 6400), in whole arc-seconds. Worked out on whole numbers, the fraction
+// of a second dropped as the tenths of a degrees-minutes-seconds reading are; false when it does not
+// fit the int the angle is kept in.
+bool CircleUnitsToSeconds(int64_t value, int64_t perCircle, int decimals, int64_t* out)
+{
+    int64_t den = perCircle;
+    for (int i = 0; i < decimals; ++i)
+        den *= 10;
+    int64_t g = std::gcd(int64_t{kFullCircle}, den);
+    int64_t num = int64_t{kFullCircle} / g;
+    den /= g;
+    if (value < 0 || value > INT64_MAX / num)
+        return false;
+    int64_t seconds = value * num / den;
+    if (seconds > INT_MAX)
+        return false;
+    *out = seconds;
+    return true;
+}
+
+// ---- GSI words (types 0 and 3) ------------------------------------------------------------------
+
+// The largest count of last-digit units a double holds exactly: a longer distance is refused, not
+// rounded to a neighbour.
+constexpr int64_t kMaxExactDistance = int64_t{1} << 53;
+
+// The word without the "*" that opens a block.
+std::string_view GsiWord(std::string_view word)
+{
+    return !word.empty() && word[0] == '*' ? word.substr(1) : word;
+}
+
+// The data after the sign, read by the word's own width: 8 digits, or 16 in the long form. Any
+// other width is a word this reader does not know, and gives nothing.
+bool GsiData(std::string_view word, int64_t* value)
+{
+    if (word.size() != 7 + 8 && word.size() != 7 + 16)
+        return false;
+    return ReadDigits(word, 7, word.size() - 7, value);
+}
+
 // ---- type 0 -------------------------------------------------------------------------------------
 
 // The leading number of a word's first four characters.
@@ -136,7 +195,8 @@ ReplyResult ParseLeicaWord31(std::string_view text, int units)
     r.complete = Contains(text, kCrLf);
     if (!r.complete)
         return r;
-    for (std::string_view word : Words(text)) {
+    for (std::string_view piece : Words(text)) {
+        std::string_view word = GsiWord(piece);
         if (!LeadsWith31(word))
             continue;
         if (word.size() < 6)
@@ -147,22 +207,20 @@ ReplyResult ParseLeicaWord31(std::string_view text, int units)
             r.code = TACHEON_ERR_UNITS;
             return r;
         }
-        size_t intWidth = (u == '6' || u == '8') ? 4 : 5;
-        size_t decWidth = (u == '6') ? 4 : (u == '8') ? 2 : 3;
-        int64_t whole = 0, dec = 0;
-        if (!ReadDigits(word, 7, intWidth, &whole) || !ReadDigits(word, 7 + intWidth, decWidth, &dec))
+        int64_t data = 0;
+        if (!GsiData(word, &data) || data > kMaxExactDistance)
             return r;
+        // The last digits are the fraction (units 8: inches and sixteenths); the rest is the whole part.
+        int64_t scale = (u == '6' || u == '8') ? 10000 : 1000;
+        int64_t whole = data / scale, dec = data % scale;
         double value = 0;
         if (u == '0' || u == '6') {
-            int64_t scale = PowerOfTen(decWidth);
-            value = static_cast<double>(whole * scale + dec) / static_cast<double>(scale);
+            value = static_cast<double>(data) / static_cast<double>(scale);
         } else if (u == '1') {
             value = static_cast<double>(whole * 12) + FeetFractionToInches(dec, 1000);
         } else {
-            int64_t sixteenths = 0;
-            if (!ReadDigits(word, 7 + intWidth + decWidth, 2, &sixteenths))
-                return r;
-            value = static_cast<double>(whole * 12 + dec) + QuarterRound(static_cast<double>(sixteenths) * 0.0625);
+            int64_t inches = dec / 100, sixteenths = dec % 100;
+            value = static_cast<double>(whole * 12 + inches) + QuarterRound(static_cast<double>(sixteenths) * 0.0625);
         }
         r.distance = value;
         r.ok = true;
@@ -261,15 +319,17 @@ ReplyResult ParsePentaxDistance(std::string_view text, int units)
 namespace {
 
 // Sign position, 4 degree digits, separator, 2 minute digits, separator, 2 second digits.
-bool ReadPentaxAngle(std::string_view text, size_t pos, int* out)
+AngleRead ReadPentaxAngle(std::string_view text, size_t pos, int* out)
 {
     int64_t d = 0, m = 0, s = 0;
     if (pos >= text.size() || !ReadDigits(text, pos + 1, 4, &d) || !ReadDigits(text, pos + 6, 2, &m) ||
         !ReadDigits(text, pos + 9, 2, &s))
-        return false;
-    int64_t angle = d * 3600 + m * 60 + s;
+        return AngleRead::Absent;
+    int64_t angle = 0;
+    if (!DmsToSeconds(d, m, s, &angle))
+        return AngleRead::Malformed;
     *out = static_cast<int>(text[pos] == '-' ? -angle : angle);
-    return true;
+    return AngleRead::Read;
 }
 
 } // namespace
@@ -281,14 +341,19 @@ ReplyResult ParsePentaxAngle(std::string_view text)
     if (!r.complete)
         return r;
     size_t h = text.find("HHD");
-    int angle = 0;
-    if (h != std::string_view::npos && ReadPentaxAngle(text, h + 4, &angle)) {
-        r.angle = angle;
+    size_t v = text.find("VVD");
+    int horizontal = 0, vertical = 0;
+    AngleRead hRead = h != std::string_view::npos ? ReadPentaxAngle(text, h + 4, &horizontal) : AngleRead::Absent;
+    AngleRead vRead = v != std::string_view::npos ? ReadPentaxAngle(text, v + 4, &vertical) : AngleRead::Absent;
+    // One impossible angle spoils the reply: neither is taken.
+    if (hRead == AngleRead::Malformed || vRead == AngleRead::Malformed)
+        return r;
+    if (hRead == AngleRead::Read) {
+        r.angle = horizontal;
         r.ok = true;
     }
-    size_t v = text.find("VVD");
-    if (v != std::string_view::npos && ReadPentaxAngle(text, v + 4, &angle)) {
-        r.shot.vertAngle = angle;
+    if (vRead == AngleRead::Read) {
+        r.shot.vertAngle = vertical;
         r.ok = true;
     }
     return r;
@@ -307,12 +372,53 @@ bool LeicaErrorReply(std::string_view text, ReplyResult* r)
     return true;
 }
 
-const std::string_view* FindWord(const std::vector<std::string_view>& words, std::string_view lead)
+// The first word with that index, the "*" of a block's first word left off.
+const std::string_view* FindWord(std::vector<std::string_view>& words, std::string_view lead)
 {
-    for (const std::string_view& w : words)
+    for (std::string_view& w : words) {
+        w = GsiWord(w);
         if (w.substr(0, lead.size()) == lead)
             return &w;
+    }
     return nullptr;
+}
+
+// Word 21's data in the unit its sixth character names: 4 degrees, minutes and tenths of seconds;
+// 2 gon and 3 decimal degrees to five places; 5 mil to four places. "." names none and reads as
+// degrees-minutes-seconds. Another unit is refused with the units code, never read as one of these.
+ReplyResult GsiAngleOfWord(std::string_view word)
+{
+    ReplyResult r;
+    r.complete = true;
+    char unit = word.size() > 5 ? word[5] : '.';
+    if (unit != '.' && (unit < '2' || unit > '5')) {
+        r.code = TACHEON_ERR_UNITS;
+        return r;
+    }
+    int64_t data = 0;
+    if (!GsiData(word, &data))
+        return r;
+    int64_t angle = 0;
+    bool read = false;
+    switch (unit) {
+    case '2':
+        read = CircleUnitsToSeconds(data, 400, 5, &angle);
+        break;
+    case '3':
+        read = CircleUnitsToSeconds(data, 360, 5, &angle);
+        break;
+    case '5':
+        read = CircleUnitsToSeconds(data, 6400, 4, &angle);
+        break;
+    default:
+        read = DmsToSeconds(data / 100000, data / 1000 % 100, data % 1000 / 10, &angle) && angle <= INT_MAX;
+        break;
+    }
+    if (!read)
+        return r;
+    r.angle = static_cast<int>(angle);
+    r.ok = true;
+    return r;
 }
 
 } // namespace
@@ -330,9 +436,10 @@ ReplyResult ParseGsiDistance(std::string_view text, int units)
     bool imperial = Imperial(units);
     if (Sub(*word, 4, 2) != (imperial ? "11" : "10"))
         return r;
-    int64_t whole = 0, dec = 0;
-    if (!ReadDigits(*word, 7, 5, &whole) || !ReadDigits(*word, 12, 3, &dec))
+    int64_t data = 0;
+    if (!GsiData(*word, &data) || data > kMaxExactDistance)
         return r;
+    int64_t whole = data / 1000, dec = data % 1000;
     r.distance = imperial ? static_cast<double>(whole * 12) + FeetFractionToInches(dec, 1000)
                           : static_cast<double>(whole * 1000 + dec) / 1000.0;
     r.ok = true;
@@ -348,12 +455,7 @@ ReplyResult ParseGsiAngle(std::string_view text)
         return r;
     std::vector<std::string_view> words = Words(text);
     const std::string_view* word = FindWord(words, "21");
-    int64_t d = 0, m = 0, tenths = 0;
-    if (!word || !ReadDigits(*word, 7, 3, &d) || !ReadDigits(*word, 10, 2, &m) || !ReadDigits(*word, 12, 3, &tenths))
-        return r;
-    r.angle = static_cast<int>(d * 3600 + m * 60 + tenths / 10);
-    r.ok = true;
-    return r;
+    return word ? GsiAngleOfWord(*word) : r;
 }
 
 
@@ -460,10 +562,11 @@ bool ReadSokkiaAngle(std::string_view field, int* out)
     size_t width = 0;
     int64_t d = ReadSomeDigits(field, 0, 9, &width);
     int64_t m = 0, s = 0;
+    int64_t angle = 0;
     if (width == 0 || width >= field.size() || field[width] != '.' || !ReadDigits(field, width + 1, 2, &m) ||
-        !ReadDigits(field, width + 3, 2, &s))
+        !ReadDigits(field, width + 3, 2, &s) || !DmsToSeconds(d, m, s, &angle) || angle > INT_MAX)
         return false;
-    *out = static_cast<int>(d * 3600 + m * 60 + s);
+    *out = static_cast<int>(angle);
     return true;
 }
 
@@ -583,10 +686,27 @@ ReplyResult ParseStationAngle(std::string_view text)
     if (p == std::string_view::npos || text.find(kCrLf, p) == std::string_view::npos)
         return r;
     r.complete = true;
-    int64_t d = 0, m = 0, s = 0;
-    if (!ReadDigits(text, p + 19, 3, &d) || !ReadDigits(text, p + 22, 2, &m) || !ReadDigits(text, p + 24, 2, &s))
+    // The letter after the field names its unit: "d" degrees-minutes-seconds (as is a field with no
+    // letter), "g" gon to four places, "m" mil to three. Another letter is a unit not read here.
+    char letter = p + 26 < text.size() ? text[p + 26] : '\0';
+    bool isLetter = (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z');
+    if (isLetter && letter != 'd' && letter != 'g' && letter != 'm') {
+        r.code = TACHEON_ERR_UNITS;
         return r;
-    r.angle = static_cast<int>(d * 3600 + m * 60 + s);
+    }
+    int64_t angle = 0;
+    if (letter == 'g' || letter == 'm') {
+        int64_t value = 0;
+        if (!ReadDigits(text, p + 19, 7, &value) ||
+            !CircleUnitsToSeconds(value, letter == 'g' ? 400 : 6400, letter == 'g' ? 4 : 3, &angle))
+            return r;
+    } else {
+        int64_t d = 0, m = 0, s = 0;
+        if (!ReadDigits(text, p + 19, 3, &d) || !ReadDigits(text, p + 22, 2, &m) ||
+            !ReadDigits(text, p + 24, 2, &s) || !DmsToSeconds(d, m, s, &angle))
+            return r;
+    }
+    r.angle = static_cast<int>(angle);
     r.shot.vertAngle = r.angle;
     r.ok = true;
     return r;
@@ -600,11 +720,8 @@ namespace {
 bool ReadMatoAngle(std::string_view token, int64_t* out)
 {
     int64_t d = 0, m = 0, s = 0;
-    if (token.size() != 7 || !ReadDigits(token, 0, 3, &d) || !ReadDigits(token, 3, 2, &m) ||
-        !ReadDigits(token, 5, 2, &s))
-        return false;
-    *out = d * 3600 + m * 60 + s;
-    return true;
+    return token.size() == 7 && ReadDigits(token, 0, 3, &d) && ReadDigits(token, 3, 2, &m) &&
+           ReadDigits(token, 5, 2, &s) && DmsToSeconds(d, m, s, out);
 }
 
 } // namespace

@@ -110,6 +110,8 @@ TEST_F(TacheonOverTcp, DistanceExchangesPerFamily)
         {"GSI imperial split", 3, "GET/M/WI32\r\n", {"32..11+0001", "2500 \r\n"}, 1, 0, true, true, 150.0},
         {"GSI tilt", 3, "GET/M/WI32\r\n", {"@W158\r\n"}, 0, 2015, true, false, -1},
         {"GSI mismatch gives no value", 3, "GET/M/WI32\r\n", {"32..11+00012500 \r\n"}, 0, 0, true, false, -1},
+        {"GSI-16 opening a block, split", 3, "GET/M/WI32\r\n", {"*32..10+00000000", "00021470 \r\n"}, 0, 0, true,
+         true, 21.47},
         {"Sokkia metric", 4, "Eb\r\n", {"Eb 0 01,a,b,c,12.345,x\r\n"}, 0, 0, true, true, 12.345},
         {"Sokkia imperial split", 6, "Eb\r\n", {"Eb 1 01,a,", "b,c,12.500,x\r\n"}, 1, 0, true, true, 150.0},
         {"Sokkia error", 6, "Eb\r\n", {"E114\r\n"}, 0, 2008, true, false, -1},
@@ -155,12 +157,15 @@ TEST_F(TacheonOverTcp, AngleExchangesPerFamily)
     const AngleExchange cases[] = {
         {1, "e", "HHD +0123.45.30\n", kAngle},
         {3, "GET/M/WI21\r\n", "21.324+12345300 \r\n", kAngle},
+        // 137.50926 gon and 137.5093 gon, cut to whole seconds.
+        {3, "GET/M/WI21\r\n", "*21.322+0000000013750926 \r\n", kAngle},
+        {7, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1375093g\r\n", kAngle},
         {4, "Ee\r\n", "Ee,a,b,c,90.0000,123.4530\r\n", kAngle},
         {5, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1234530\r\n", kAngle},
         {8, "\x11\r\n", "0010000 0900000 1234530\r\n", kAngle},
     };
     for (const AngleExchange& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.reply);
         vxtest::PeerScript script;
         script.Expect(c.command).Reply(c.reply);
         vxtest::FakeTcpPeer peer(script);
@@ -173,6 +178,37 @@ TEST_F(TacheonOverTcp, AngleExchangesPerFamily)
         EXPECT_TRUE(o.ok);
         EXPECT_EQ(o.angle, c.angle);
         EXPECT_TRUE(peer.Failures().empty());
+    }
+}
+
+TEST_F(TacheonOverTcp, AngleInAUnitNotReadIsRefused)
+{
+    struct Refusal {
+        int type;
+        std::string command, reply;
+        int code;
+    };
+    const Refusal cases[] = {
+        {3, "GET/M/WI21\r\n", "21.326+13717421 \r\n", 2005},
+        {5, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1360970x\r\n", 2005},
+        {3, "GET/M/WI21\r\n", "21.324+13760000 \r\n", 0}, // 60 minutes: no angle
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.reply);
+        vxtest::PeerScript script;
+        script.Expect(c.command).Reply(c.reply);
+        vxtest::FakeTcpPeer peer(script);
+        CVXTacheonDriver t(&m_clock);
+        Connect(t, peer, c.type);
+        t.TriggerAngle();
+        Outcome o = ReadAngleUntilDone(t);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_TRUE(o.complete);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.angle, -1); // left as the caller had it
+        CTacheonComponent shot;
+        t.GetComponent(&shot);
+        EXPECT_EQ(shot.m_vertAngle, 0);
     }
 }
 
@@ -449,6 +485,7 @@ TEST_F(TacheonOverSerial, OneExchangePerFamilyWithTheLineSettings)
         {1, 4800, 2, 8, 0, 0, B4800, 0, false, false, "b", "HOM +00012.345\n", 12.345},
         {3, 19200, 3, 7, 0, 1, B19200, PARENB | PARODD, false, true, "GET/M/WI32\r\n",
          "32..10+00012345 \r\n", 12.345},
+        {3, 9600, 2, 8, 0, 0, B9600, 0, false, false, "GET/M/WI32\r\n", "*32..10+0000000000021470 \r\n", 21.47},
         {4, 1200, 2, 8, 1, 0, B1200, 0, true, false, "Eb\r\n", "Eb 0 01,a,b,c,12.345,x\r\n", 12.345},
         {5, 38400, 1, 8, 0, 0, B38400, PARENB | PARODD | CMSPAR, false, false, "C067\x03\r\n", kAck + "R 00012345m\r\n", 12.345},
         {8, 9600, 2, 8, 0, 0, B9600, 0, false, false, "\x11\r\n", "0010000 0900000 1234530\r\n", 10.0},

@@ -248,7 +248,7 @@ TEST(TacheonReplies, Angles)
         {"Pentax both", 1, "HHD +0123.45.30 VVD +0090.00.00\n", 0, true, true, a, 90 * 3600},
         {"Pentax neither", 1, "XXX\n", 0, true, false, 0},
         {"Pentax not complete", 1, "HHD +0123.45.30", 0, false, false, 0},
-        {"GSI", 3, "21.324+12345678 \r\n", 0, true, true, 123 * 3600 + 45 * 60 + 67},
+        {"GSI", 3, "21.324+12345378 \r\n", 0, true, true, 123 * 3600 + 45 * 60 + 37},
         {"GSI no word", 3, "22.324+12345678 \r\n", 0, true, false, 0},
         {"Sokkia", 4, "Ee,a,b,c,90.0000,123.4530\r\n", 0, true, true, a, a},
         {"Sokkia refused", 6, "\x15", TACHEON_ERR_ANGLE_REFUSED, false, false, 0},
@@ -274,6 +274,171 @@ TEST(TacheonReplies, Angles)
     }
 }
 
+namespace {
+
+void CheckAngles(const std::vector<AngleCase>& cases)
+{
+    for (const AngleCase& c : cases) {
+        ReplyResult r = ParseAngleReply(c.type, c.reply);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.complete, c.complete);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.angle, c.ok ? c.angle : 0);
+        EXPECT_EQ(r.shot.vertAngle, c.vert);
+    }
+}
+
+// 137.17421 gon, 123.456790 degrees and 2194.7873 mil are all 444444.4": whole seconds 444444,
+// the same as the degrees-minutes-seconds reading 123 27 24.4.
+const int kGonAngle = 444444;
+const int kDms595959 = 123 * 3600 + 59 * 60 + 59;
+
+} // namespace
+
+TEST(TacheonReplies, GsiAngleWordByItsUnitAndWidth)
+{
+    const std::string end = " \r\n";
+    CheckAngles({
+        {"unit 4, degrees-minutes-seconds", 3, "21.324+12327244" + end, 0, true, true, kGonAngle},
+        {"unit 2, gon", 3, "21.322+13717421" + end, 0, true, true, kGonAngle},
+        {"unit 3, decimal degrees", 3, "21.323+12345679" + end, 0, true, true, kGonAngle},
+        {"unit 5, mil", 3, "21.325+21947873" + end, 0, true, true, kGonAngle},
+        {"gon as read before: not 494262", 3, "21.324+13717421" + end, 0, true, true, 494262},
+        {"no unit stated reads as the degrees", 3, "21....+12327244" + end, 0, true, true, kGonAngle},
+        {"full circle in gon", 3, "21.322+40000000" + end, 0, true, true, 1296000},
+        {"full circle in degrees", 3, "21.323+36000000" + end, 0, true, true, 1296000},
+        {"full circle in mil", 3, "21.325+64000000" + end, 0, true, true, 1296000},
+        {"a hundredth of a gon cut to whole seconds", 3, "21.322+00003087" + end, 0, true, true, 100},
+        {"a mil", 3, "21.325+00010000" + end, 0, true, true, 202},
+        {"unit 0", 3, "21.320+13717421" + end, TACHEON_ERR_UNITS, true, false, 0},
+        {"unit 1", 3, "21.321+13717421" + end, TACHEON_ERR_UNITS, true, false, 0},
+        {"unit 6", 3, "21.326+13717421" + end, TACHEON_ERR_UNITS, true, false, 0},
+        {"unit 7", 3, "21.327+13717421" + end, TACHEON_ERR_UNITS, true, false, 0},
+        {"unit 8", 3, "21.328+13717421" + end, TACHEON_ERR_UNITS, true, false, 0},
+        {"unit 9", 3, "21.329+13717421" + end, TACHEON_ERR_UNITS, true, false, 0},
+        {"unit letter", 3, "21.32g+13717421" + end, TACHEON_ERR_UNITS, true, false, 0},
+        {"unknown unit, long word", 3, "*21.326+0000000013717421" + end, TACHEON_ERR_UNITS, true, false, 0},
+        // Sixteen digits, with and without the "*" of a block's first word.
+        {"GSI-16 degrees", 3, "21.324+0000000012327244" + end, 0, true, true, kGonAngle},
+        {"GSI-16 gon", 3, "21.322+0000000013717421" + end, 0, true, true, kGonAngle},
+        {"GSI-16 gon opening a block", 3, "*21.322+0000000013717421" + end, 0, true, true, kGonAngle},
+        {"GSI-16 mil opening a block", 3, "*21.325+0000000021947873" + end, 0, true, true, kGonAngle},
+        {"GSI-8 opening a block", 3, "*21.324+12327244" + end, 0, true, true, kGonAngle},
+        {"after the block's first word", 3, "*110001+0000000000000042 21.322+0000000013717421" + end, 0, true, true,
+         kGonAngle},
+        // The sign of an angle word is not read, as before.
+        {"minus sign", 3, "21.322-13717421" + end, 0, true, true, kGonAngle},
+        {"GSI-16 minus sign", 3, "21.324-0000000012327244" + end, 0, true, true, kGonAngle},
+        // Minutes and seconds up to 59 are read; 60 is no angle.
+        {"59 59.9", 3, "21.324+12359599" + end, 0, true, true, kDms595959},
+        {"GSI-16 59 59.9", 3, "21.324+0000000012359599" + end, 0, true, true, kDms595959},
+        {"60 minutes", 3, "21.324+12360000" + end, 0, true, false, 0},
+        {"60 seconds", 3, "21.324+12300600" + end, 0, true, false, 0},
+        {"67.8 seconds", 3, "21.324+12345678" + end, 0, true, false, 0},
+        {"GSI-16 60 seconds", 3, "21.324+0000000012300600" + end, 0, true, false, 0},
+        // Other widths, and values beyond an int of arc-seconds.
+        {"seven digits", 3, "21.324+1232724" + end, 0, true, false, 0},
+        {"nine digits", 3, "21.324+123272440" + end, 0, true, false, 0},
+        {"fifteen digits", 3, "21.324+000000012327244" + end, 0, true, false, 0},
+        {"seventeen digits", 3, "21.324+00000000012327244" + end, 0, true, false, 0},
+        {"GSI-16 degrees beyond an int", 3, "21.324+9999999912300000" + end, 0, true, false, 0},
+        {"GSI-16 gon beyond an int", 3, "21.322+9999999999999999" + end, 0, true, false, 0},
+        {"GSI-16 degrees at the largest int", 3, "21.324+0000059652314079" + end, 0, true, true, 2147483647},
+        {"GSI-16 degrees one past", 3, "21.324+0000059652314080" + end, 0, true, false, 0},
+    });
+}
+
+TEST(TacheonReplies, StationAngleByItsUnitLetter)
+{
+    auto reply = [](char tag, const std::string& field) { return kAck + tag + std::string(18, '.') + field + "\r\n"; };
+    const int a = 123 * 3600 + 45 * 60 + 30;
+    // 136.0970 gon is 440954.28", 2194.787 mil 444444.37".
+    const int gon = 440954;
+    CheckAngles({
+        {"no letter", 5, reply('R', "1234530"), 0, true, true, a, a},
+        {"d, degrees-minutes-seconds", 7, reply('R', "1234530d"), 0, true, true, a, a},
+        {"g, gon", 5, reply('R', "1360970g"), 0, true, true, gon, gon},
+        {"g after a question mark", 7, reply('?', "1360970g"), 0, true, true, gon, gon},
+        {"m, mil", 7, reply('R', "2194787m"), 0, true, true, kGonAngle, kGonAngle},
+        {"full circle in gon", 5, reply('R', "4000000g"), 0, true, true, 1296000, 1296000},
+        {"full circle in mil", 5, reply('R', "6400000m"), 0, true, true, 1296000, 1296000},
+        {"another letter", 5, reply('R', "1360970x"), TACHEON_ERR_UNITS, true, false, 0},
+        {"capital G is not a unit read here", 7, reply('R', "1360970G"), TACHEON_ERR_UNITS, true, false, 0},
+        {"59 59", 5, reply('R', "1235959d"), 0, true, true, kDms595959, kDms595959},
+        {"60 minutes", 5, reply('R', "1236000d"), 0, true, false, 0},
+        {"60 seconds, no letter", 7, reply('R', "1230060"), 0, true, false, 0},
+        {"70 seconds: a gon field without its letter", 5, reply('R', "1360970"), 0, true, false, 0},
+        {"gon field cut short", 5, kAck + "R" + std::string(18, '.') + "13609g\r\n", 0, true, false, 0},
+    });
+}
+
+TEST(TacheonReplies, DegreesMinutesSecondsAt60AreRefusedInEveryModel)
+{
+    const int a = 123 * 3600 + 45 * 60 + 30;
+    CheckAngles({
+        {"Pentax 59 59", 1, "HHD +0123.59.59\n", 0, true, true, kDms595959},
+        {"Pentax negative 59 59", 2, "HHD -0123.59.59\n", 0, true, true, -kDms595959},
+        {"Pentax 60 minutes", 1, "HHD +0123.60.00\n", 0, true, false, 0},
+        {"Pentax negative 60 seconds", 2, "HHD -0123.00.60\n", 0, true, false, 0},
+        {"Pentax vertical 60 spoils the horizontal", 1, "HHD +0123.45.30 VVD +0090.60.00\n", 0, true, false, 0},
+        {"Pentax horizontal 60 spoils the vertical", 1, "HHD +0123.45.60 VVD +0090.00.00\n", 0, true, false, 0},
+        {"Sokkia 59 59", 4, "Ee,a,b,c,90.0000,123.5959\r\n", 0, true, true, kDms595959, kDms595959},
+        {"Sokkia 60 minutes", 6, "Ee,a,b,c,90.0000,123.6000\r\n", 0, true, false, 0},
+        {"Sokkia 60 seconds", 4, "Ee,a,b,c,90.0000,123.4560\r\n", 0, true, false, 0},
+        {"Sokkia degrees beyond an int", 4, "Ee,a,b,c,90.0000,999999999.0000\r\n", 0, true, false, 0},
+        {"Mato 59 59", 8, "0010000 0900000 1235959\r\n", 0, true, true, kDms595959},
+        {"Mato 60 minutes", 8, "0010000 0900000 1236000\r\n", 0, true, false, 0},
+        {"Mato 60 seconds", 8, "0010000 0900000 1230060\r\n", 0, true, false, 0},
+        {"Mato bad zenith, good horizontal", 8, "0010000 0906000 1234530\r\n", 0, true, true, a},
+    });
+    // The zenith angle of type 8's distance reply is read the same way.
+    const DistanceCase distances[] = {
+        {"Mato zenith 59 59", 8, "0010000 0895959 0000000\r\n", 0, 0, true, true,
+         10.0 * std::cos((89 + 59 / 60.0 + 59 / 3600.0 - 90) * 0.017453292522222223)},
+        {"Mato zenith 60 minutes", 8, "0010000 0896000 0000000\r\n", 0, 0, true, false, 0},
+        {"Mato zenith 60 seconds", 8, "0010000 0890060 0000000\r\n", 0, 0, true, false, 0},
+    };
+    for (const DistanceCase& c : distances)
+        Check(c);
+}
+
+TEST(TacheonReplies, GsiDistanceWordsByTheirWidth)
+{
+    const std::string end = " \r\n";
+    const DistanceCase cases[] = {
+        // Word 32 (type 3).
+        {"GSI-16", 3, "32..10+0000000000021470" + end, 0, 0, true, true, 21.47},
+        {"GSI-16 opening a block", 3, "*32..10+0000000000021470" + end, 0, 0, true, true, 21.47},
+        {"GSI-8 opening a block", 3, "*32..10+00021470" + end, 0, 0, true, true, 21.47},
+        {"GSI-16 after the block's first word", 3, "*110001+0000000000000042 32..10+0000000000021470" + end, 0, 0,
+         true, true, 21.47},
+        {"GSI-16 feet", 3, "*32..11+0000000000012563" + end, 1, 0, true, true, 150.75},
+        {"GSI-16 beyond a metre", 3, "32..10+0000001234567891" + end, 0, 0, true, true, 1234567.891},
+        {"sign left as it is", 3, "32..10-00021470" + end, 0, 0, true, true, 21.47},
+        {"GSI-16 sign left as it is", 3, "*32..10-0000000000021470" + end, 0, 0, true, true, 21.47},
+        {"GSI-16 other units give no value", 3, "*32..11+0000000000021470" + end, 0, 0, true, false, 0},
+        {"largest exact value", 3, "32..10+9007199254740992" + end, 0, 0, true, true, 9007199254740.992},
+        {"too large to hold exactly", 3, "32..10+9007199254740993" + end, 0, 0, true, false, 0},
+        {"sixteen nines", 3, "32..10+9999999999999999" + end, 0, 0, true, false, 0},
+        {"nine digits", 3, "32..10+000021470" + end, 0, 0, true, false, 0},
+        {"fifteen digits", 3, "32..10+000000000021470" + end, 0, 0, true, false, 0},
+        {"seventeen digits", 3, "32..10+00000000000021470" + end, 0, 0, true, false, 0},
+        // Word 31 (type 0), each of its units.
+        {"31 GSI-16 mm", 0, "31..00+0000000000012345" + end, 0, 0, true, true, 12.345},
+        {"31 GSI-16 tenth mm", 0, "*31..06+0000000000012345" + end, 0, 0, true, true, 1.2345},
+        {"31 GSI-16 feet", 0, "31..01+0000000000012500" + end, 1, 0, true, true, 150.0},
+        {"31 GSI-16 feet, inches, sixteenths", 0, "*31..08+0000000000120612" + end, 1, 0, true, true, 150.75},
+        {"31 GSI-8 opening a block", 0, "*31..00+00012345" + end, 0, 0, true, true, 12.345},
+        {"31 sign left as it is", 0, "31..00-00012345" + end, 0, 0, true, true, 12.345},
+        {"31 GSI-16 other units", 0, "*31..01+0000000000012500" + end, 0, TACHEON_ERR_UNITS, true, false, 0},
+        {"31 too large", 0, "31..00+9999999999999999" + end, 0, 0, true, false, 0},
+        {"31 nine digits", 0, "31..00+000012345" + end, 0, 0, true, false, 0},
+    };
+    for (const DistanceCase& c : cases)
+        Check(c);
+}
+
 // Every cut of every sample reply, and noise, through every model's rules: no read outside the
 // reply, no exception, and a value only with ok.
 TEST(TacheonReplies, CutAndNoisyRepliesAreSafe)
@@ -283,7 +448,8 @@ TEST(TacheonReplies, CutAndNoisyRepliesAreSafe)
         "32..11+00012563 \r\n", "21.324+12345678 \r\n", "@W158\r\n", "0041,0003\r\n",
         "Eb 1 01,a,b,c,12.500,x\r\n", "Ee,a,b,c,90.0000,123.4530\r\n", kAck + "R 00012065i\r\n",
         kAck + "?" + std::string(9, 'x') + "m" + std::string(17, 'y') + "00012345\r\n",
-        "0010000 0900000 1234530\r\n",
+        "0010000 0900000 1234530\r\n", "*32..10+0000000000021470 \r\n", "*21.322+0000000013717421 \r\n",
+        "21.325+21947873 \r\n", "*31..08+0000000000120612 \r\n", kAck + "R" + std::string(18, '.') + "1360970g\r\n",
     };
     std::string noise;
     uint32_t seed = 12345;
