@@ -251,6 +251,49 @@ TEST_F(LaserSteps, ReportShownOnceWhileTicksArrive)
     EXPECT_EQ(ui.Boxes().size(), 1u);
 }
 
+TEST_F(LaserSteps, ThrowMeasuredInAnyAngleUnitGivesTheSameMark)
+{
+    // Leica TPS300/700 (type 3): units query, then word 32 and word 21. The circle centre 6.9 m
+    // from the instrument at direction 0, the landing 57.421 m away at 444444.4" (137.17421 gon):
+    // a throw of 60.24 m. Read as degrees-minutes-seconds the gon word was 494262" and 61.41 m.
+    SetFloat(u"\\Tacheon\\Control\\Near\\HorizDist", 6.9);
+    double misread = 0;
+    m_tacheon.SetLaserType(3);
+    m_tacheon.PointToPointDistance(6.9, 57.421, 494262, &misread);
+    EXPECT_NEAR(Hundredths(misread) - 1.25, 61.41, 1e-9);
+
+    struct Case {
+        const char* what;
+        std::string distance, angle;
+    };
+    const Case cases[] = {
+        {"degrees-minutes-seconds", "32..10+00057421 \r\n", "21.324+12327244 \r\n"},
+        {"gon", "32..10+00057421 \r\n", "21.322+13717421 \r\n"},
+        {"decimal degrees", "32..10+00057421 \r\n", "21.323+12345679 \r\n"},
+        {"mil", "32..10+00057421 \r\n", "21.325+21947873 \r\n"},
+        {"GSI-16 words opening their blocks, gon", "*32..10+0000000000057421 \r\n",
+         "*21.322+0000000013717421 \r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mark() = CMark();
+        vxtest::PeerScript script;
+        script.Expect("CONF/41\r\n")
+            .Reply("0041,0000\r\n")
+            .Expect("GET/M/WI32\r\n")
+            .Reply(c.distance)
+            .Expect("GET/M/WI21\r\n")
+            .Reply(c.angle);
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 3);
+        EXPECT_EQ(Measure(), IDOK);
+        EXPECT_TRUE(peer.Failures().empty());
+        EXPECT_EQ(Mark().m_laser[2].m_horizAngle, 444444);
+        EXPECT_DOUBLE_EQ(Mark().m_laser[2].m_horizDist, 57.421);
+        EXPECT_NEAR(Mark().m_value, 60.24, 1e-9);
+    }
+}
+
 TEST_F(LaserSteps, ControlPointsOfAJumpGoIntoTheConfiguration)
 {
     MakeLongJump();
