@@ -329,6 +329,12 @@ void CLaserTransfer::ReadAngle(CTransferDlg& dlg, const Tick& k)
     dlg.SetStatusText(reply);
     if (!m_complete)
         return;
+    // A whole reply without an angle (no tag, or an impossible one) is no angle 0.
+    if (!ok) {
+        dlg.m_error = TransferErrorBadReply;
+        dlg.m_step = TransferStepReport;
+        return;
+    }
     k.t->SendAcknowledge2();
     CTacheonComponent c;
     k.t->GetComponent(&c);

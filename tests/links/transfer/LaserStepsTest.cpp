@@ -294,6 +294,46 @@ TEST_F(LaserSteps, ThrowMeasuredInAnyAngleUnitGivesTheSameMark)
     }
 }
 
+TEST_F(LaserSteps, AngleInAUnitNotReadOrImpossibleLeavesTheMarkAlone)
+{
+    struct Case {
+        const char* what;
+        int type;
+        std::string command, reply;
+        const char* box;
+    };
+    const std::string gowin = "C067\x03\r\n";
+    const std::string ack = std::string("\x06") + "006\x03\r\n";
+    const Case cases[] = {
+        {"GSI unit 6", 3, "GET/M/WI21\r\n", "21.326+13717421 \r\n",
+         "The software and laser are setup for different measurement systems."},
+        {"GSI 60 minutes", 3, "GET/M/WI21\r\n", "21.324+13760000 \r\n",
+         "Improper data was received from the measuring device."},
+        {"unit letter x", 7, gowin, ack + "R" + std::string(18, '.') + "1360970x\r\n",
+         "The software and laser are setup for different measurement systems."},
+        {"Pentax 60 seconds", 1, "e", "HHD +0123.45.60\n", "Improper data was received from the measuring device."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mark() = CMark();
+        vxtest::PeerScript script;
+        if (c.type == 3)
+            script.Expect("CONF/41\r\n").Reply("0041,0000\r\n").Expect("GET/M/WI32\r\n").Reply("32..10+00057421 \r\n");
+        else if (c.type == 7)
+            script.Expect(gowin).Reply(ack + "R 00057421m\r\n");
+        else
+            script.Expect("b").Reply(kDistance);
+        script.Expect(c.command).Reply(c.reply);
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), c.type);
+        ui.ExpectBox(IDOK, c.box);
+        EXPECT_EQ(Measure(), IDCANCEL);
+        EXPECT_DOUBLE_EQ(Mark().m_value, 0.0);
+        EXPECT_TRUE(peer.WaitForNoClient());
+    }
+    EXPECT_TRUE(Log().empty());
+}
+
 TEST_F(LaserSteps, ControlPointsOfAJumpGoIntoTheConfiguration)
 {
     MakeLongJump();
