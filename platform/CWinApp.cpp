@@ -1,11 +1,13 @@
 #include "platform/CWinApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/CMenu.h"
 
@@ -194,6 +196,14 @@ void CWinApp::Dispatch(const MSG& msg)
         return;
     }
     CallWndProc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+void CWinApp::Pause(unsigned ms)
+{
+    if (m_backend)
+        m_backend->Pause(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int CWinApp::RunModalLoop(CWnd* wnd)

@@ -54,6 +54,9 @@ public:
     bool PumpMessage();
     // Dispatches everything queued and every due timer; returns the number handled.
     int PumpPending();
+    // Lets the time pass with the windows on the screen kept drawn (the backend's Pause); a plain
+    // sleep without a backend.
+    void Pause(unsigned ms);
     // Runs a modal loop for the window until EndModalLoop; returns its result.
     int RunModalLoop(CWnd* wnd);
     void EndModalLoop(CWnd* wnd, int result);
