@@ -77,6 +77,12 @@ int CVextraApp::ShowMessage(const CString& text, unsigned type)
     return DoMessageBox(text, type, 0);
 }
 
+void CVextraApp::LogHandlerException(const CString& what)
+{
+    CWinApp::LogHandlerException(what);
+    AppendLogLine(CString(u"Internal application error: ") + what);
+}
+
 void CVextraApp::OnAppAbout()
 {
     CAboutDlg about(this, m_pMainWnd);
