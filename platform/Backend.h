@@ -37,7 +37,7 @@ public:
     // Another thread posted a message: wake a waiting loop.
     virtual void Wake() {}
     // Lets the time pass while the windows on the screen stay drawn: they paint, repaint when
-    // uncovered and take their own input; the window layer's queue and timers wait.
+    // uncovered and take their input as in the loop. The pause itself fires no timer.
     virtual void Pause(unsigned ms) = 0;
 
     // Milliseconds of a monotonic clock (virtual in the headless backend).
