@@ -31,7 +31,8 @@ const char16_t* const kAppDefaultLines[] = {
 
 // Texts of the shell's own sound-behaviour reports.
 const char16_t* const kAppStringLines[] = {
-    u"Strings\\Alerts\\ErrReadReg:String=The configuration file could not be read completely. A copy of it was kept as",
+    u"Strings\\Alerts\\ErrReadReg:String=The configuration file could not be read completely.",
+    u"Strings\\Alerts\\ErrReadRegKept:String=A copy of it was kept as",
     u"Strings\\Alerts\\ErrWriteLng:String=Error writing language file.",
 };
 
@@ -151,12 +152,20 @@ bool CVextraAppBase::LoadConfiguration()
             m_configLoaded = true;
         } else {
             // What was parsed stays; the file is set aside so that the exit's save, which writes
-            // only what the tree holds, never silently replaces the official's settings.
+            // only what the tree holds, never silently replaces the official's settings. The box
+            // names the copy only when there is one (a folder in the file's place has none).
             CString kept = GetConfigurationPath() + u".damaged";
             std::error_code ec;
-            std::filesystem::copy_file(ToPath(GetConfigurationPath()), ToPath(kept),
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            ShowMessage(CString::Formatted(u"%s\n\n%s", StringText(u"Alerts\\ErrReadReg"), kept), BoxWarning);
+            const bool copied = std::filesystem::is_regular_file(ToPath(GetConfigurationPath()), ec) &&
+                                std::filesystem::copy_file(ToPath(GetConfigurationPath()), ToPath(kept),
+                                                           std::filesystem::copy_options::overwrite_existing, ec);
+            if (copied)
+                ShowMessage(CString::Formatted(u"%s %s\n\n%s", StringText(u"Alerts\\ErrReadReg"),
+                                               StringText(u"Alerts\\ErrReadRegKept"), kept),
+                            BoxWarning);
+            else
+                ShowMessage(CString::Formatted(u"%s\n\n%s", StringText(u"Alerts\\ErrReadReg"), GetConfigurationPath()),
+                            BoxWarning);
         }
     } else {
         file.Abort();

@@ -27,52 +27,39 @@ CVextraDoc::~CVextraDoc() = default;
 void CVextraDoc::SendMarkToScoreboards(uint8_t markFlag, uint8_t showNow, int event, int round, int flight,
                                        int athlete)
 {
-    if (CDocumentLinks* links = GetDocumentLinks())
-        links->SendMarkToScoreboards(*this, markFlag, showNow, event, round, flight, athlete);
+    RequireDocumentLinks("SendMarkToScoreboards")
+        .SendMarkToScoreboards(*this, markFlag, showNow, event, round, flight, athlete);
 }
 
 void CVextraDoc::SendStandingsToScoreboards(int event, int round, int flight, uint8_t jumpOff)
 {
-    if (CDocumentLinks* links = GetDocumentLinks())
-        links->SendStandingsToScoreboards(*this, event, round, flight, jumpOff);
+    RequireDocumentLinks("SendStandingsToScoreboards").SendStandingsToScoreboards(*this, event, round, flight, jumpOff);
 }
 
-void CVextraDoc::OnPreferences()
-{
-    if (CDocumentLinks* links = GetDocumentLinks())
-        links->OnPreferences(*this);
-}
+void CVextraDoc::OnPreferences() { RequireDocumentLinks("OnPreferences").OnPreferences(*this); }
 
-bool CVextraDoc::IsComPortFree(int* port)
-{
-    CDocumentLinks* links = GetDocumentLinks();
-    return links && links->IsComPortFree(*this, port);
-}
+bool CVextraDoc::IsComPortFree(int* port) { return RequireDocumentLinks("IsComPortFree").IsComPortFree(*this, port); }
 
 void CVextraDoc::RunTestLaserTransfer(CWnd* parent, int event, int round, int flight, CString* out)
 {
-    if (CDocumentLinks* links = GetDocumentLinks())
-        links->RunTestLaserTransfer(*this, parent, event, round, flight, out);
+    RequireDocumentLinks("RunTestLaserTransfer").RunTestLaserTransfer(*this, parent, event, round, flight, out);
 }
 
 void CVextraDoc::RunTestWindTransfer(CWnd* parent, int event, int round, int flight, CString* out)
 {
-    if (CDocumentLinks* links = GetDocumentLinks())
-        links->RunTestWindTransfer(*this, parent, event, round, flight, out);
+    RequireDocumentLinks("RunTestWindTransfer").RunTestWindTransfer(*this, parent, event, round, flight, out);
 }
 
 bool CVextraDoc::ParseStartList(const CString& payload, bool scheduleMode, CTransferDlg* dialog,
                                 CCommandProcessor* processor)
 {
-    CDocumentResults* results = GetDocumentResults();
-    return results && results->ParseStartList(*this, payload, scheduleMode, dialog, processor);
+    return RequireDocumentResults("ParseStartList").ParseStartList(*this, payload, scheduleMode, dialog, processor);
 }
 
 bool CVextraDoc::ParseResults(const CString& payload, CTransferDlg* dialog, CCommandProcessor* processor,
                               int* resultFlight)
 {
-    CDocumentResults* results = GetDocumentResults();
-    return results && results->ParseResults(*this, payload, dialog, processor, resultFlight);
+    return RequireDocumentResults("ParseResults").ParseResults(*this, payload, dialog, processor, resultFlight);
 }
 
 bool CVextraDoc::OnNewDocument()

@@ -115,7 +115,8 @@ public:
 
     void RelinkChildren();
 
-    // The members below forward to the installed document services (DocumentServices.h).
+    // The members below forward to the installed document services (DocumentServices.h) and
+    // throw CMissingServiceError when they are not installed.
     // Posting to the scoreboard host.
     void SendMarkToScoreboards(uint8_t markFlag, uint8_t showNow, int event, int round, int flight, int athlete);
     void SendStandingsToScoreboards(int event, int round, int flight, uint8_t jumpOff);

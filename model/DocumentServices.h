@@ -1,10 +1,14 @@
 // The document's work that lives above the model: scoreboard posting, the preferences, the device
 // tests and the results-server imports. The links and results libraries install these at start-up
 // (an object of a static library is linked only when something names it, so each program and test
-// installs them explicitly); with nothing installed the document's members do nothing.
+// installs them explicitly). A member called while its service is not installed throws
+// CMissingServiceError: that is a set-up fault of the program or of a test fixture, and it must
+// show at once (the window loop catches it, logs what it says and shows its error box) rather than
+// let the member quietly do nothing.
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "foundation/CString.h"
 
@@ -42,8 +46,17 @@ public:
                               CCommandProcessor* processor, int* resultFlight) = 0;
 };
 
+// Names the document member called and the install call that was missing.
+class CMissingServiceError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 // Null removes the services.
 void SetDocumentLinks(CDocumentLinks* links);
 CDocumentLinks* GetDocumentLinks();
 void SetDocumentResults(CDocumentResults* results);
 CDocumentResults* GetDocumentResults();
+// The installed services for a document member; throw CMissingServiceError when none are.
+CDocumentLinks& RequireDocumentLinks(const char* member);
+CDocumentResults& RequireDocumentResults(const char* member);

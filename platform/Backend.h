@@ -36,6 +36,9 @@ public:
     virtual void WaitForEvents(CWinApp& app, CWnd* modal) = 0;
     // Another thread posted a message: wake a waiting loop.
     virtual void Wake() {}
+    // Lets the time pass while the windows on the screen stay drawn: they paint, repaint when
+    // uncovered and take their input as in the loop. The pause itself fires no timer.
+    virtual void Pause(unsigned ms) = 0;
 
     // Milliseconds of a monotonic clock (virtual in the headless backend).
     virtual uint64_t NowMs() = 0;

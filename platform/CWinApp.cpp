@@ -1,11 +1,14 @@
 #include "platform/CWinApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/CMenu.h"
 
@@ -196,6 +199,14 @@ void CWinApp::Dispatch(const MSG& msg)
     CallWndProc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
+void CWinApp::Pause(unsigned ms)
+{
+    if (m_backend)
+        m_backend->Pause(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 int CWinApp::RunModalLoop(CWnd* wnd)
 {
     m_modalStack.push_back({wnd, false, 0});
@@ -304,11 +315,29 @@ void CWinApp::ReportHandlerException()
     if (m_reporting)
         return;
     m_reporting = true;
+    // What the exception says is for whoever mends the fault; the official sees the box.
+    CString what(u"an exception of unknown type");
+    try {
+        if (std::exception_ptr current = std::current_exception())
+            std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+        what = CString::FromUtf8(e.what());
+    } catch (...) {
+    }
+    try {
+        LogHandlerException(what);
+    } catch (...) {
+    }
     try {
         DoMessageBox(CString("Internal application error."), MB_ICONSTOP | MB_OK, 0);
     } catch (...) {
     }
     m_reporting = false;
+}
+
+void CWinApp::LogHandlerException(const CString& what)
+{
+    std::fprintf(stderr, "Internal application error: %s\n", what.ToUtf8().c_str());
 }
 
 bool CWinApp::PreTranslateKey(MSG& msg, unsigned mods)

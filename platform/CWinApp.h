@@ -54,6 +54,9 @@ public:
     bool PumpMessage();
     // Dispatches everything queued and every due timer; returns the number handled.
     int PumpPending();
+    // Lets the time pass with the windows on the screen kept drawn (the backend's Pause); a plain
+    // sleep without a backend.
+    void Pause(unsigned ms);
     // Runs a modal loop for the window until EndModalLoop; returns its result.
     int RunModalLoop(CWnd* wnd);
     void EndModalLoop(CWnd* wnd, int result);
@@ -71,8 +74,11 @@ public:
     // Only the PreTranslateMessage walk of a key message; true when a window took it. The
     // modifiers stay set for GetKeyState until the next key changes them.
     bool PreTranslateKey(MSG& msg, unsigned mods);
-    // Shows the internal-error box (used when a handler throws).
+    // Shows the internal-error box (used when a handler throws), after LogHandlerException has
+    // written what the exception says.
     void ReportHandlerException();
+    // Where that goes: the error output here; the program adds its own log.
+    virtual void LogHandlerException(const CString& what);
 
     // Timers (per window and id; setting an existing one restarts it).
     UINT_PTR SetTimer(CWnd* wnd, UINT_PTR id, UINT periodMs);

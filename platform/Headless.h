@@ -110,6 +110,8 @@ public:
     void ModalEnded(CWnd* wnd) override;
     int ShowMessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
     void WaitForEvents(CWinApp& app, CWnd* modal) override;
+    // Only the virtual clock moves; no timer fires.
+    void Pause(unsigned ms) override { m_now += ms; }
     uint64_t NowMs() override { return m_now; }
     CSize ScreenSize() override { return m_screen; }
     std::vector<CString> FontFamilies() override { return m_fontFamilies; }

@@ -3,7 +3,8 @@
 //
 // The toolkit draws all windows from one user-interface thread, so the splash "thread" runs its
 // start on that thread: the window is shown and drawn at once when the thread is resumed, and it
-// stays on the screen until HideSplash closes it.
+// stays on the screen until HideSplash closes it. The start-up pause runs the toolkit's loop
+// (CWinApp::Pause), so the splash paints and repaints through it.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,7 @@
 #include "program/CVextraApp.h"
 
-#include <chrono>
 #include <csignal>
 #include <exception>
-#include <thread>
 
 #include "app/AppFonts.h"
 #include "program/CAboutDlg.h"
@@ -79,6 +77,12 @@ int CVextraApp::ShowMessage(const CString& text, unsigned type)
     return DoMessageBox(text, type, 0);
 }
 
+void CVextraApp::LogHandlerException(const CString& what)
+{
+    CWinApp::LogHandlerException(what);
+    AppendLogLine(CString(u"Internal application error: ") + what);
+}
+
 void CVextraApp::OnAppAbout()
 {
     CAboutDlg about(this, m_pMainWnd);
@@ -125,8 +129,9 @@ bool CVextraApp::Start()
                         CString(VextraProgramName));
         return false;
     }
+    // The splash stays drawn through the pause, repainted whenever it is uncovered.
     if (m_splashPauseMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_splashPauseMs));
+        Pause(static_cast<unsigned>(m_splashPauseMs));
     // 6, 7. The configuration tree from the built-in defaults.
     KRRegisterTypes();
     m_typesRegistered = true;

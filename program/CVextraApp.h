@@ -32,6 +32,7 @@ public:
     int ExitInstance() override;
     int DoMessageBox(const CString& text, UINT type, UINT helpId) override;
     int ShowMessage(const CString& text, unsigned type) override;
+    void LogHandlerException(const CString& what) override;
     void OnAppAbout();
 
     // The window that later starts bring to the front (the frame, then the working window).

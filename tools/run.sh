@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs the packages the program needs (only those missing), builds the program with its
+# plug-ins and pictures into build-run/ (no tests), and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
-exec build/bin/VextraLite "$@"
+tools/setup.sh program
+exec build-run/bin/VextraLite "$@"

@@ -1,11 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (only those missing) and builds into build/.
+# Installs the Debian packages that are needed (only those missing) and builds.
+#   tools/setup.sh           everything: the program, its plug-ins, the tests and the benchmarks,
+#                            into build/ (tools/test.sh)
+#   tools/setup.sh program   only what the program builds and runs with: the program, its plug-ins,
+#                            the splash bitmap and the help pictures, into build-run/ (tools/run.sh)
+# The two build folders are apart, so neither build undoes the other's configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-      libfltk1.3-dev libjpeg-dev zlib1g-dev xvfb xauth x11-apps fonts-dejavu-core fonts-liberation
-      clang-14 libclang-rt-14-dev llvm-14
-      libxtst-dev openbox)
-tools/install-packages.sh "${pkgs[@]}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+mode=${1:-all}
+
+# The program: compiler and build tools, FLTK (with the X11 headers), JPEG for the help pictures,
+# and the fonts its windows are drawn in.
+program_pkgs=(build-essential cmake ninja-build libfltk1.3-dev libjpeg-dev fonts-dejavu-core fonts-liberation)
+# Only for the tests and benchmarks: GoogleTest, Google Benchmark, PNG screenshots (zlib), the
+# virtual X server with its window manager, screenshots (xwd) and real input (XTest), and clang
+# for the sanitizer and fuzz builds.
+test_pkgs=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev xvfb xauth x11-apps
+           clang-14 libclang-rt-14-dev llvm-14
+           libxtst-dev openbox)
+
+case $mode in
+  program)
+    tools/install-packages.sh "${program_pkgs[@]}"
+    cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_BUILD_TESTS=OFF >/dev/null
+    cmake --build build-run -j"$(nproc)" --target VextraLite VXScoreboard VXTacheon VXWind vx_splash_bitmap \
+      vx_help_pictures
+    ;;
+  all)
+    tools/install-packages.sh "${program_pkgs[@]}" "${test_pkgs[@]}"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_BUILD_TESTS=ON >/dev/null
+    cmake --build build -j"$(nproc)"
+    ;;
+  *)
+    echo "usage: $0 [program]" >&2
+    exit 2
+    ;;
+esac

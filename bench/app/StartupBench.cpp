@@ -1,8 +1,11 @@
-// Start-up time of the program, without the splash screen's fixed 3000 ms pause and the view's
-// 250 ms timer:
-//   StartupInProcess   the whole start-up sequence on the headless backend (pause set to 0);
-//   ProcessToWindow    a real process (from the program folder, plug-ins included) on a virtual X server, from fork to the frame window being
-//                      viewable, with the 3000 ms pause taken off the measured time.
+// Start-up time of the program, without the splash screen's fixed 3000 ms pause:
+//   StartupInProcess   the start-up sequence (InitInstance) on the headless backend, pause set to
+//                      0; it ends with the view's 250 ms timer set, before the working window opens.
+//   ProcessToWindow    a real process (from the program folder, plug-ins included) on a virtual X
+//                      server, from fork to the map of the working window (the mark-data window,
+//                      titled like the frame; the frame itself is never mapped), with the 3000 ms
+//                      pause taken off the measured time. The view's 250 ms timer, which opens the
+//                      working window after start-up, is part of the time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -60,8 +63,9 @@ void StartupInProcess(benchmark::State& state)
 }
 BENCHMARK(StartupInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Waits for the X server to map a top-level window with the frame's title; false on time-out.
-bool WaitForFrameMapped(Display* x, Clock::time_point deadline)
+// Waits for the X server to map the top-level window with the program's title (the working
+// window); false on time-out.
+bool WaitForWorkingWindowMapped(Display* x, Clock::time_point deadline)
 {
     const int fd = ConnectionNumber(x);
     while (Clock::now() < deadline) {
@@ -119,7 +123,7 @@ void ProcessToWindow(benchmark::State& state)
             execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        if (!WaitForFrameMapped(x, start + std::chrono::seconds(30)))
+        if (!WaitForWorkingWindowMapped(x, start + std::chrono::seconds(30)))
             state.SkipWithError("the window never showed");
         auto end = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count() - 3.0);

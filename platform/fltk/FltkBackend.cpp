@@ -596,6 +596,16 @@ void CFltkBackend::WaitForEvents(CWinApp& app, CWnd*)
 
 void CFltkBackend::Wake() { Fl::awake(); }
 
+void CFltkBackend::Pause(unsigned ms)
+{
+    // The toolkit paints only from its own loop: sleeping here would leave a window just mapped
+    // (the splash) unpainted, and one uncovered meanwhile unrepainted, until the pause ends.
+    const uint64_t end = NowMs() + ms;
+    for (uint64_t now = NowMs(); now < end; now = NowMs())
+        Fl::wait(static_cast<double>(end - now) / 1000.0);
+    Fl::flush();
+}
+
 uint64_t CFltkBackend::NowMs()
 {
     using namespace std::chrono;

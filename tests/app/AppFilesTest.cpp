@@ -1,3 +1,4 @@
+#include <functional>
 #include <regex>
 
 #include "AppFixture.h"
@@ -123,6 +124,54 @@ TEST_F(AppFiles, AFileThatBreaksOffIsReportedAndKeptAside)
     EXPECT_NE(app.boxes[0].find("could not be read completely"), std::string::npos);
     EXPECT_NE(app.boxes[0].find("VextraLite.cfg.damaged"), std::string::npos);
     EXPECT_TRUE(vxtest::SameBytes(content, vxtest::ReadBytes(DataFolder() / "VextraLite.cfg.damaged")));
+}
+
+// The box tells only what happened: it names the copy only when one was made, with the bytes
+// of the file.
+TEST_F(AppFiles, AnUnreadableFileIsReportedAndACopyIsClaimedOnlyWhenMade)
+{
+    Bytes broken = {0xFF, 0xFE};
+    Bytes body = vxtest::Utf16LE(u"Registry Version: 1.00\r\nGeneral\\FontSize:Int=20\r\n");
+    broken.insert(broken.end(), body.begin(), body.end());
+    broken.push_back('Y'); // half a character: the read stops here
+    const fs::path kept = DataFolder() / "VextraLite.cfg.damaged";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool copied;
+    };
+    const Case cases[] = {
+        // The file's place is taken by a folder: nothing can be read, nothing copied.
+        {"a folder in its place", [&] { fs::create_directories(ConfigFile() / "inside"); }, false},
+        // A file that breaks off, but the copy's place is taken by a folder.
+        {"the copy's place taken",
+         [&] {
+             vxtest::WriteBytes(ConfigFile(), broken);
+             fs::create_directories(kept / "inside");
+         },
+         false},
+        {"a file that breaks off", [&] { vxtest::WriteBytes(ConfigFile(), broken); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DataFolder());
+        fs::create_directories(DataFolder());
+        c.arrange();
+        app.boxes.clear();
+        app.LoadConfiguration();
+        EXPECT_TRUE(app.m_configSetUp);
+        ASSERT_EQ(app.boxes.size(), 1u);
+        const std::string& box = app.boxes[0];
+        EXPECT_NE(box.find("could not be read completely"), std::string::npos) << box;
+        const bool madeCopy = fs::is_regular_file(kept) && vxtest::SameBytes(broken, vxtest::ReadBytes(kept));
+        EXPECT_EQ(madeCopy, c.copied);
+        EXPECT_EQ(box.find("copy") != std::string::npos, c.copied) << box;
+        EXPECT_EQ(box.find("VextraLite.cfg.damaged") != std::string::npos, c.copied) << box;
+        // Without a copy the box names the file that could not be read.
+        if (!c.copied) {
+            EXPECT_NE(box.find(ConfigFile().string()), std::string::npos) << box;
+        }
+    }
 }
 
 TEST_F(AppFiles, AFailedWriteKeepsTheOldFile)

@@ -187,6 +187,26 @@ TEST_F(Startup, AFailedConfigurationWriteAtExitIsReported)
     CloseAndExit();
 }
 
+// A document member whose service is missing is a fault of the program's set-up: the loop shows
+// its error box and the log says which member it was.
+TEST_F(Startup, AMissingDocumentServiceIsShownAndLogged)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    CDocumentLinks* links = GetDocumentLinks();
+    ASSERT_NE(links, nullptr);
+    SetDocumentLinks(nullptr);
+    ui->ExpectBox(IDOK, CString("Internal application error."));
+    app->RunInput([&] { app->GetDocument()->OnPreferences(); });
+    SetDocumentLinks(links);
+    auto log = TextLines(Data() / "VextraLite.log");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[1].find(" Internal application error: CVextraDoc::OnPreferences: "), std::string::npos) << log[1];
+    EXPECT_NE(log[1].find("not installed"), std::string::npos) << log[1];
+    CloseAndExit();
+}
+
 TEST_F(Startup, ASecondStartHandsOverAndEnds)
 {
     Make();

@@ -221,6 +221,37 @@ bool XClient::MoveWindow(unsigned long id, int x, int y)
     return true;
 }
 
+unsigned long XClient::Cover(int x, int y, int width, int height, unsigned long rgb)
+{
+    if (!m_display)
+        return 0;
+    Display* d = D(m_display);
+    XColor colour{};
+    colour.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 257);
+    colour.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 257);
+    colour.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
+    XAllocColor(d, DefaultColormap(d, DefaultScreen(d)), &colour);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = colour.pixel;
+    ::Window w = XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect | CWBackPixel, &a);
+    if (!w)
+        return 0;
+    XMapRaised(d, w);
+    XSync(d, False);
+    return w;
+}
+
+void XClient::Uncover(unsigned long id)
+{
+    if (!m_display || !id)
+        return;
+    XDestroyWindow(D(m_display), id);
+    XSync(D(m_display), False);
+}
+
 void XClient::Sync()
 {
     if (m_display)

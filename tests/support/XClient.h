@@ -41,6 +41,11 @@ public:
     std::optional<Window> Find(const std::string& name);
     // A move request for the window, as a window manager's user or another program makes it.
     bool MoveWindow(unsigned long id, int x, int y);
+    // Another program's window of one colour (0xRRGGBB) mapped over the screen area, where no
+    // window manager moves it; 0 when it cannot be made. Uncover takes it away again, which
+    // exposes what it covered.
+    unsigned long Cover(int x, int y, int width, int height, unsigned long rgb);
+    void Uncover(unsigned long id);
     // Waits for everything sent so far to reach the server.
     void Sync();
 

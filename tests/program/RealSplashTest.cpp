@@ -1,0 +1,140 @@
+// The real program's splash on a virtual X server under a window manager, start after start: it
+// shows its bitmap as soon as it is mapped, and again after another window covered it and went,
+// for as long as the start-up pause lasts.
+#include <csignal>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/ProgramArt.h"
+#include "tests/program/RealProgram.h"
+#include "tests/support/FltkTestWindows.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+const char* const MainCaption = "VextraLite  v1.92";
+constexpr int kStarts = 4;
+
+void Settle(int ms)
+{
+    vxtest::WaitUntil([] { return false; }, ms);
+}
+
+// The splash: the one viewable window of the bitmap's size.
+std::optional<vxtest::XClient::Window> FindSplash(vxtest::XClient& x, int width, int height)
+{
+    for (const auto& w : x.Windows())
+        if (w.viewable && w.width == width && w.height == height)
+            return w;
+    return std::nullopt;
+}
+
+struct Comparison {
+    int bitmapPixels = 0; // pixels outside the text lines
+    int bitmapMatches = 0;
+    int textChanged = 0; // pixels of the text band that differ from the bitmap: the lines drawn
+};
+
+// The screen at the splash's place against the bitmap. The three text lines sit in a band near
+// the bottom (from 232 down); everything else must be the bitmap's own pixels.
+Comparison Compare(const vxtest::XvfbDisplay::Image& shot, const CImageData& bitmap, int left, int top)
+{
+    Comparison c;
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            if (left + x < 0 || top + y < 0 || left + x >= shot.width || top + y >= shot.height)
+                continue;
+            const uint32_t p = bitmap.rgba[static_cast<size_t>(y) * bitmap.width + x];
+            const uint32_t want = ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+            const bool same = shot.At(left + x, top + y) == want;
+            const bool textBand = y >= 229 && x >= 5 && x < 290;
+            if (textBand) {
+                c.textChanged += same ? 0 : 1;
+            } else {
+                ++c.bitmapPixels;
+                c.bitmapMatches += same ? 1 : 0;
+            }
+        }
+    }
+    return c;
+}
+
+void ExpectBitmap(const Comparison& c, const char* when)
+{
+    // A splash that was never painted shows the desktop or whatever covered it.
+    EXPECT_GE(c.bitmapMatches, c.bitmapPixels * 995 / 1000)
+        << when << ": " << c.bitmapMatches << " of " << c.bitmapPixels << " pixels are the bitmap's";
+    EXPECT_GT(c.textChanged, 100) << when << ": the text lines are not drawn";
+}
+
+TEST(RealSplash, PaintsAtOnceAndRepaintsWhenUncoveredThroughThePauseEveryStart)
+{
+    vxtest::XvfbDisplay display(1024, 768);
+    ASSERT_TRUE(display.Running()) << display.Error();
+    vxtest::WindowManager wm;
+    ASSERT_TRUE(wm.Running()) << wm.Error();
+    vxtest::XClient x;
+    ASSERT_TRUE(x.Open()) << x.Error();
+    const CImageData bitmap = DrawSplashBitmap();
+    ASSERT_GT(bitmap.width, 0);
+
+    for (int start = 1; start <= kStarts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        vxtest::TempDir dir;
+        const pid_t child = vxtest::StartRealProgram(dir.path(), true);
+        ASSERT_GT(child, 0);
+        struct Reaper {
+            pid_t child;
+            ~Reaper()
+            {
+                kill(child, SIGKILL);
+                int status = 0;
+                waitpid(child, &status, 0);
+            }
+        } reaper{child};
+
+        std::optional<vxtest::XClient::Window> splash;
+        ASSERT_TRUE(vxtest::WaitUntil(
+            [&] {
+                splash = FindSplash(x, bitmap.width, bitmap.height);
+                return splash.has_value();
+            },
+            30000))
+            << "no splash was mapped";
+        // Painted at once: a moment after it is mapped.
+        Settle(400);
+        vxtest::XvfbDisplay::Image first;
+        ASSERT_TRUE(display.Screenshot(first)) << display.Error();
+        vxtest::SaveShot(first, ("real_splash_" + std::to_string(start) + "_mapped.ppm").c_str());
+        ExpectBitmap(Compare(first, bitmap, splash->x, splash->y), "when mapped");
+
+        // Another window over it, then gone: the splash must paint what it uncovers.
+        const unsigned long cover =
+            x.Cover(splash->x - 20, splash->y - 20, splash->width + 40, splash->height + 40, 0xFF00FF);
+        ASSERT_NE(cover, 0u);
+        Settle(200);
+        x.Uncover(cover);
+        Settle(400);
+        vxtest::XvfbDisplay::Image second;
+        ASSERT_TRUE(display.Screenshot(second)) << display.Error();
+        vxtest::SaveShot(second, ("real_splash_" + std::to_string(start) + "_uncovered.ppm").c_str());
+        ExpectBitmap(Compare(second, bitmap, splash->x, splash->y), "after being uncovered");
+
+        // All of this happened within the pause: the splash is still there, the window not yet.
+        auto still = FindSplash(x, bitmap.width, bitmap.height);
+        ASSERT_TRUE(still.has_value()) << "the pause ended before the checks did";
+        EXPECT_EQ(still->x, splash->x);
+        EXPECT_EQ(still->y, splash->y);
+        auto main = x.Find(MainCaption);
+        EXPECT_FALSE(main && main->viewable);
+    }
+}
+
+} // namespace
