@@ -802,10 +802,13 @@ void SyncProgress(CWnd* wnd, Peer* p, unsigned)
     pr->value(static_cast<float>(pc->GetPos()));
 }
 
-void SyncPicture(CWnd* wnd, Peer* p, unsigned)
+// The picture is scaled to the control, again whenever the control's size changes.
+void SyncPicture(CWnd* wnd, Peer* p, unsigned what)
 {
     auto* pc = static_cast<CPictureCtrl*>(wnd);
     Fl_Widget* w = p->widget;
+    if (what == ChangePlace && (!w->image() || (w->image()->w() == w->w() && w->image()->h() == w->h())))
+        return;
     p->images.clear();
     w->image(nullptr);
     if (!pc->HasPicture() || pc->Path().IsEmpty())
@@ -880,7 +883,7 @@ std::array<FltkKind, kKinds> MakeTable()
     at(WndKind::Progress) = {.create = MakeProgress, .syncContent = SyncProgress};
     at(WndKind::Tab) = {.create = MakeTabStrip};
     at(WndKind::Tree) = {.create = MakeTree, .read = ReadTree, .syncContent = SyncTree};
-    at(WndKind::Picture) = {.create = MakePicture, .syncContent = SyncPicture};
+    at(WndKind::Picture) = {.create = MakePicture, .syncContent = SyncPicture, .contentFollowsPlace = true};
     at(WndKind::Grid) = {.create = MakeGrid, .syncContent = SyncGrid};
     at(WndKind::ToolBar) = {.create = MakeToolBar, .syncContent = SyncToolBar, .contentFollowsPlace = true};
     return t;

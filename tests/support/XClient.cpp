@@ -221,6 +221,15 @@ bool XClient::MoveWindow(unsigned long id, int x, int y)
     return true;
 }
 
+bool XClient::ResizeWindow(unsigned long id, int width, int height)
+{
+    if (!m_display || width <= 0 || height <= 0)
+        return false;
+    XResizeWindow(D(m_display), id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(D(m_display), False);
+    return true;
+}
+
 void XClient::Sync()
 {
     if (m_display)

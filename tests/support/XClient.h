@@ -41,6 +41,9 @@ public:
     std::optional<Window> Find(const std::string& name);
     // A move request for the window, as a window manager's user or another program makes it.
     bool MoveWindow(unsigned long id, int x, int y);
+    // A resize request for the window's client area, which a window manager grants within the
+    // window's size hints.
+    bool ResizeWindow(unsigned long id, int width, int height);
     // Waits for everything sent so far to reach the server.
     void Sync();
 
