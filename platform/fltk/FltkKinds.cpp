@@ -490,9 +490,30 @@ Fl_Widget* MakeProgress(CWnd*, int X, int Y, int W, int H, Peer*)
 
 Fl_Widget* MakeTabStrip(CWnd*, int X, int Y, int W, int H, Peer*) { return new VxTabStrip(X, Y, W, H); }
 
+// A tree that scrolls an item into sight once it has laid its items out (their places are known
+// only after a drawing).
+class VxTree : public Fl_Tree {
+public:
+    VxTree(int X, int Y, int W, int H) : Fl_Tree(X, Y, W, H) {}
+    void draw() override
+    {
+        Fl_Tree::draw();
+        Fl_Tree_Item* item = m_show;
+        m_show = nullptr;
+        m_showHandle = nullptr;
+        if (!item || displayed(item))
+            return;
+        // In the middle, with the items around it in sight too.
+        show_item_middle(item);
+        Fl_Tree::draw();
+    }
+    Fl_Tree_Item* m_show = nullptr;
+    HTREEITEM m_showHandle = nullptr; // the control's item, which outlives a rebuild of ours
+};
+
 Fl_Widget* MakeTree(CWnd*, int X, int Y, int W, int H, Peer*)
 {
-    auto* t = new Fl_Tree(X, Y, W, H);
+    auto* t = new VxTree(X, Y, W, H);
     t->end();
     t->showroot(0);
     t->selectmode(FL_TREE_SELECT_SINGLE);
@@ -614,7 +635,10 @@ void SyncToolBar(CWnd* wnd, Peer* p, unsigned)
 void SyncTree(CWnd* wnd, Peer* p, unsigned)
 {
     auto* t = static_cast<CTreeCtrl*>(wnd);
-    auto* ft = static_cast<Fl_Tree*>(p->widget);
+    auto* ft = static_cast<VxTree*>(p->widget);
+    if (HTREEITEM h = t->TakeItemToShow())
+        ft->m_showHandle = h;
+    ft->m_show = nullptr;
     // clear() would take the root item too; only its children go.
     if (!ft->root())
         ft->add("-");
@@ -633,9 +657,13 @@ void SyncTree(CWnd* wnd, Peer* p, unsigned)
                 it->close();
             if (h == t->GetSelectedItem())
                 it->select(1);
+            if (h == ft->m_showHandle)
+                ft->m_show = it;
         }
     };
     add(TVI_ROOT, nullptr);
+    if (!ft->m_show)
+        ft->m_showHandle = nullptr;
     ft->redraw();
 }
 
