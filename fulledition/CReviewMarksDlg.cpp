@@ -16,6 +16,7 @@ const bool Registered = [] {
     t.caption = "Review Marks";
     t.cx = 432;
     t.cy = 220;
+    t.style = WS_THICKFRAME;
     t.items = {
         {CReviewMarksDlg::IdGrid, WndKind::Grid, "", 7, 7, 418, 183, WS_TABSTOP | WS_BORDER},
         {IDOK, WndKind::PushButton, "OK", 191, 198, 50, 15, WS_TABSTOP},

@@ -29,6 +29,7 @@ const bool Registered = [] {
     t.caption = "Standings";
     t.cx = 520;
     t.cy = 258;
+    t.style = WS_THICKFRAME;
     t.menuId = CStandingsDlg::MenuId;
     t.items = {
         {CStandingsDlg::IdGrid, WndKind::Grid, "", 7, 22, 505, 193, WS_TABSTOP | WS_BORDER},

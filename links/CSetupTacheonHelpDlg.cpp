@@ -15,6 +15,7 @@ const bool Registered = [] {
     t.caption = "Help";
     t.cx = 320;
     t.cy = 250;
+    t.style = WS_THICKFRAME;
     t.items.push_back({CSetupTacheonHelpDlg::IdPicture, WndKind::Picture, "", 0, 0, 320, 226});
     t.items.push_back({CSetupTacheonHelpDlg::IdPrevious, WndKind::PushButton, "Previous", 80, 231, 50, 14, WS_TABSTOP});
     t.items.push_back({CSetupTacheonHelpDlg::IdClose, WndKind::PushButton, "Close", 135, 231, 50, 14, WS_TABSTOP});

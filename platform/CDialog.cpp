@@ -104,7 +104,7 @@ bool CDialog::CreateFromTemplate(const DialogTemplate& tmpl, CWnd* parent, bool 
     // Dialog units in the template font's measured size.
     const CSize base = DialogBaseUnits(tmpl.fontFace, tmpl.fontPoints);
     CRect r = DialogUnitsToPixels(base, child ? tmpl.x : 0, child ? tmpl.y : 0, tmpl.cx, tmpl.cy);
-    DWORD style = child ? WS_CHILD : (WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    DWORD style = child ? WS_CHILD : (WS_POPUP | WS_CAPTION | WS_SYSMENU | tmpl.style);
     if (!CreateEx(WndKind::Dialog, tmpl.caption, style, r, parent, child ? tmpl.id : 0))
         return false;
     if (!child) {

@@ -69,6 +69,7 @@ bool CTreeCtrl::DeleteAllItems()
 {
     m_root.children.clear();
     m_selected = nullptr;
+    m_toShow = nullptr;
     Changed(ChangeContent);
     return true;
 }
@@ -146,9 +147,10 @@ bool CTreeCtrl::Select(HTREEITEM item, UINT action)
         return false;
     HTREEITEM old = m_selected;
     m_selected = item;
-    // The selected item is shown: its parents open.
+    // The selected item is shown: its parents open and the view scrolls to it.
     for (TreeNode* n = item ? item->parent : nullptr; n && n != &m_root; n = n->parent)
         n->expanded = true;
+    m_toShow = item;
     Changed(ChangeState);
     NMTREEVIEW nm;
     nm.action = action;
@@ -224,8 +226,16 @@ bool CTreeCtrl::EnsureVisible(HTREEITEM item)
         return false;
     for (TreeNode* n = item->parent; n && n != &m_root; n = n->parent)
         n->expanded = true;
+    m_toShow = item;
     Changed(ChangeContent);
     return true;
+}
+
+HTREEITEM CTreeCtrl::TakeItemToShow()
+{
+    HTREEITEM item = m_toShow;
+    m_toShow = nullptr;
+    return item;
 }
 
 HTREEITEM CTreeCtrl::FindItem(const CString& text) const

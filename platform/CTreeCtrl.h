@@ -78,7 +78,11 @@ public:
     bool SetItemData(HTREEITEM item, DWORD_PTR data);
     DWORD_PTR GetItemData(HTREEITEM item) const;
     unsigned GetCount() const;
+    // Opens the item's parents and has the view scroll it into sight.
     bool EnsureVisible(HTREEITEM item);
+    // The item the view is to scroll into sight (the one last selected or made visible), handed
+    // over once; null when there is none.
+    HTREEITEM TakeItemToShow();
     // Finds the first item with this text (depth first), or null.
     HTREEITEM FindItem(const CString& text) const;
     bool Contains(HTREEITEM item) const;
@@ -91,4 +95,5 @@ private:
     bool Select(HTREEITEM item, UINT action);
     TreeNode m_root;
     HTREEITEM m_selected = nullptr;
+    HTREEITEM m_toShow = nullptr;
 };

@@ -35,6 +35,7 @@ struct DialogTemplate {
     CString fontFace = CString("Tahoma");
     int fontPoints = 8;
     int menuId = 0;
+    DWORD style = 0;                   // added to a top-level dialog's own (WS_THICKFRAME)
     std::vector<DlgItem> items;
 };
 

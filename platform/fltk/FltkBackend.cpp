@@ -130,7 +130,7 @@ namespace {
 
 class VxWindow : public Fl_Double_Window {
 public:
-    VxWindow(CWnd* wnd, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), m_wnd(wnd)
+    VxWindow(CWnd* wnd, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), m_wnd(wnd), m_minW(w), m_minH(h)
     {
         callback([](Fl_Widget* self, void*) {
             CWnd* w = static_cast<VxWindow*>(self)->m_wnd;
@@ -151,7 +151,15 @@ public:
         CWnd* w = m_wnd;
         App()->RunInput([w, r] { w->MoveWindow(r); });
     }
+    // A window with a sizing frame stays resizable by the window manager through our own resizes,
+    // which the toolkit would fix at their size; it never shrinks below the size it opened at.
+    void KeepResizable()
+    {
+        if (m_wnd->GetStyle() & WS_THICKFRAME)
+            size_range(m_minW, m_minH);
+    }
     CWnd* m_wnd;
+    int m_minW, m_minH;
 };
 
 // A top-level window is mapped while it is shown and has a size: a window shown at no size (the
@@ -305,6 +313,8 @@ void SyncTopPlace(CWnd* wnd, Peer* p, unsigned what)
     w->resize(r.left, r.top - menuH, std::max(1, r.Width()), std::max(1, r.Height() + menuH));
     if (p->menuBar)
         p->menuBar->resize(0, 0, r.Width(), CFltkBackend::MenuBarHeight());
+    if (auto* vw = dynamic_cast<VxWindow*>(w))
+        vw->KeepResizable();
     bool sized = r.Width() > 0 && r.Height() > 0;
     if (!(what & ChangeVisible) && (static_cast<Fl_Window*>(w)->shown() != 0) != sized)
         MapTopLevel(wnd, static_cast<Fl_Window*>(w));

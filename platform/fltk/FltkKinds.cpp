@@ -462,20 +462,189 @@ void ReadListCtrl(Fl_Widget* self, void* data)
     });
 }
 
+// A scroll bar tells its owner what the official did (an arrow, the wheel, the page area, the
+// thumb) and leaves the thumb where the owner puts it. The toolkit's own bar would step its value
+// within the range and stay silent at either end, so an owner that never moves the thumb would
+// only ever hear one direction.
+class VxScrollBar : public Fl_Scrollbar {
+public:
+    VxScrollBar(int X, int Y, int W, int H) : Fl_Scrollbar(X, Y, W, H)
+    {
+        when(FL_WHEN_CHANGED | FL_WHEN_RELEASE_ALWAYS);
+    }
+    ~VxScrollBar() override { Fl::remove_timeout(Repeated, this); }
+    int handle(int e) override
+    {
+        switch (e) {
+        case FL_KEYBOARD:
+        case FL_SHORTCUT: {
+            const int key = Fl::event_key();
+            const bool back = horizontal() ? key == FL_Left : key == FL_Up;
+            const bool ahead = horizontal() ? key == FL_Right : key == FL_Down;
+            if (back || ahead) {
+                Tell(back ? SB_LINEUP : SB_LINEDOWN);
+                return 1;
+            }
+            if (horizontal())
+                return 0;
+            if (key == FL_Page_Up || key == FL_Page_Down)
+                Tell(key == FL_Page_Up ? SB_PAGEUP : SB_PAGEDOWN);
+            else if (key == FL_Home || key == FL_End)
+                Tell(key == FL_Home ? SB_TOP : SB_BOTTOM);
+            else
+                return 0;
+            return 1;
+        }
+        case FL_MOUSEWHEEL: {
+            const int turns = horizontal() ? Fl::event_dx() : Fl::event_dy();
+            if (turns == 0)
+                return 0;
+            for (int i = 0; i < std::abs(turns); ++i)
+                Tell(turns < 0 ? SB_LINEUP : SB_LINEDOWN);
+            return 1;
+        }
+        case FL_PUSH: {
+            if (Fl::event_button() != FL_LEFT_MOUSE)
+                break;
+            const int part = PartAt();
+            if (part == PartThumb)
+                break;
+            m_pushed = part;
+            Repeat();
+            Fl::add_timeout(0.4, Repeated, this);
+            redraw();
+            return 1;
+        }
+        case FL_DRAG:
+            if (m_pushed)
+                return 1;
+            break;
+        case FL_RELEASE:
+            if (m_pushed) {
+                m_pushed = 0;
+                Fl::remove_timeout(Repeated, this);
+                redraw();
+                Tell(SB_ENDSCROLL);
+                return 1;
+            }
+            break;
+        default:
+            break;
+        }
+        return Fl_Scrollbar::handle(e);
+    }
+    void draw() override
+    {
+        Fl_Scrollbar::draw();
+        // The pushed arrow looks pushed.
+        if (m_pushed != PartLineUp && m_pushed != PartLineDown)
+            return;
+        int X = x() + Fl::box_dx(box()), Y = y() + Fl::box_dy(box());
+        int W = w() - Fl::box_dw(box()), H = h() - Fl::box_dh(box());
+        const int side = horizontal() ? H : W;
+        if ((horizontal() ? W : H) < 3 * side)
+            return;
+        if (m_pushed == PartLineDown) {
+            if (horizontal())
+                X += W - side;
+            else
+                Y += H - side;
+        }
+        draw_box(fl_down(slider()), X, Y, side, side, selection_color());
+        fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
+        const int w1 = std::max(1, (side - 4) / 3);
+        const int a = X + (side - 2 * w1 - 1) / 2, b = Y + (side - w1 - 1) / 2;
+        const int c = X + (side - w1 - 1) / 2, d = Y + (side - 2 * w1 - 1) / 2;
+        if (!horizontal() && m_pushed == PartLineUp)
+            fl_polygon(a, b + w1, a + 2 * w1, b + w1, a + w1, b);
+        else if (!horizontal())
+            fl_polygon(a, b, a + w1, b + w1, a + 2 * w1, b);
+        else if (m_pushed == PartLineUp)
+            fl_polygon(c, d + w1, c + w1, d + 2 * w1, c + w1, d);
+        else
+            fl_polygon(c, d, c, d + 2 * w1, c + w1, d + w1);
+    }
+
+private:
+    enum { PartThumb = 0, PartLineUp, PartLineDown, PartPageUp, PartPageDown };
+    // Where the pointer is along the bar: an arrow, the page area on either side, or the thumb.
+    int PartAt() const
+    {
+        int start = horizontal() ? x() : y();
+        int length = horizontal() ? w() : h();
+        const int side = horizontal() ? h() : w();
+        const int at = horizontal() ? Fl::event_x() : Fl::event_y();
+        if (length >= 3 * side) {
+            if (at < start + side)
+                return PartLineUp;
+            if (at >= start + length - side)
+                return PartLineDown;
+            start += side;
+            length -= 2 * side;
+        }
+        const int thumb = std::max(static_cast<int>(slider_size() * length + 0.5), side / 2 + 1);
+        const double range = maximum() - minimum();
+        const double share = range != 0 ? (value() - minimum()) / range : 0.5;
+        const int thumbAt =
+            start + (share >= 1.0 ? length - thumb : share <= 0.0 ? 0 : static_cast<int>(share * (length - thumb) + 0.5));
+        if (at < thumbAt)
+            return PartPageUp;
+        if (at >= thumbAt + thumb)
+            return PartPageDown;
+        return PartThumb;
+    }
+    void Repeat()
+    {
+        switch (m_pushed) {
+        case PartLineUp:
+            Tell(SB_LINEUP);
+            break;
+        case PartLineDown:
+            Tell(SB_LINEDOWN);
+            break;
+        case PartPageUp:
+            Tell(SB_PAGEUP);
+            break;
+        case PartPageDown:
+            Tell(SB_PAGEDOWN);
+            break;
+        default:
+            break;
+        }
+    }
+    static void Repeated(void* data)
+    {
+        auto* self = static_cast<VxScrollBar*>(data);
+        if (!self->m_pushed)
+            return;
+        self->Repeat();
+        Fl::repeat_timeout(0.05, Repeated, data);
+    }
+    void Tell(UINT code)
+    {
+        auto* sb = static_cast<CScrollBar*>(user_data());
+        if (!sb)
+            return;
+        const int pos = sb->GetScrollPos();
+        Input(sb, [sb, code, pos] { ControlKindOf(sb).scroll(sb, code, pos); });
+    }
+    int m_pushed = 0;
+};
+
 Fl_Widget* MakeScrollBar(CWnd* w, int X, int Y, int W, int H, Peer*)
 {
-    auto* s = new Fl_Scrollbar(X, Y, W, H);
+    auto* s = new VxScrollBar(X, Y, W, H);
     s->type(w->GetStyle() & SBS_VERT ? FL_VERTICAL : FL_HORIZONTAL);
     s->linesize(1);
     return s;
 }
 
+// The thumb dragged: its place while it moves, and where it was let go.
 void ReadScrollBar(Fl_Widget* self, void* data)
 {
     auto* sb = static_cast<CScrollBar*>(data);
     int v = static_cast<Fl_Scrollbar*>(self)->value();
-    int old = sb->GetScrollPos();
-    UINT code = v == old - 1 ? SB_LINEUP : v == old + 1 ? SB_LINEDOWN : SB_THUMBPOSITION;
+    UINT code = Fl::event() == FL_RELEASE ? SB_THUMBPOSITION : SB_THUMBTRACK;
     Input(sb, [sb, code, v] { ControlKindOf(sb).scroll(sb, code, v); });
     if (App() && App()->IsAlive(sb))
         static_cast<Fl_Scrollbar*>(self)->value(sb->GetScrollPos());
@@ -490,9 +659,30 @@ Fl_Widget* MakeProgress(CWnd*, int X, int Y, int W, int H, Peer*)
 
 Fl_Widget* MakeTabStrip(CWnd*, int X, int Y, int W, int H, Peer*) { return new VxTabStrip(X, Y, W, H); }
 
+// A tree that scrolls an item into sight once it has laid its items out (their places are known
+// only after a drawing).
+class VxTree : public Fl_Tree {
+public:
+    VxTree(int X, int Y, int W, int H) : Fl_Tree(X, Y, W, H) {}
+    void draw() override
+    {
+        Fl_Tree::draw();
+        Fl_Tree_Item* item = m_show;
+        m_show = nullptr;
+        m_showHandle = nullptr;
+        if (!item || displayed(item))
+            return;
+        // In the middle, with the items around it in sight too.
+        show_item_middle(item);
+        Fl_Tree::draw();
+    }
+    Fl_Tree_Item* m_show = nullptr;
+    HTREEITEM m_showHandle = nullptr; // the control's item, which outlives a rebuild of ours
+};
+
 Fl_Widget* MakeTree(CWnd*, int X, int Y, int W, int H, Peer*)
 {
-    auto* t = new Fl_Tree(X, Y, W, H);
+    auto* t = new VxTree(X, Y, W, H);
     t->end();
     t->showroot(0);
     t->selectmode(FL_TREE_SELECT_SINGLE);
@@ -614,7 +804,10 @@ void SyncToolBar(CWnd* wnd, Peer* p, unsigned)
 void SyncTree(CWnd* wnd, Peer* p, unsigned)
 {
     auto* t = static_cast<CTreeCtrl*>(wnd);
-    auto* ft = static_cast<Fl_Tree*>(p->widget);
+    auto* ft = static_cast<VxTree*>(p->widget);
+    if (HTREEITEM h = t->TakeItemToShow())
+        ft->m_showHandle = h;
+    ft->m_show = nullptr;
     // clear() would take the root item too; only its children go.
     if (!ft->root())
         ft->add("-");
@@ -633,9 +826,13 @@ void SyncTree(CWnd* wnd, Peer* p, unsigned)
                 it->close();
             if (h == t->GetSelectedItem())
                 it->select(1);
+            if (h == ft->m_showHandle)
+                ft->m_show = it;
         }
     };
     add(TVI_ROOT, nullptr);
+    if (!ft->m_show)
+        ft->m_showHandle = nullptr;
     ft->redraw();
 }
 
@@ -802,10 +999,13 @@ void SyncProgress(CWnd* wnd, Peer* p, unsigned)
     pr->value(static_cast<float>(pc->GetPos()));
 }
 
-void SyncPicture(CWnd* wnd, Peer* p, unsigned)
+// The picture is scaled to the control, again whenever the control's size changes.
+void SyncPicture(CWnd* wnd, Peer* p, unsigned what)
 {
     auto* pc = static_cast<CPictureCtrl*>(wnd);
     Fl_Widget* w = p->widget;
+    if (what == ChangePlace && (!w->image() || (w->image()->w() == w->w() && w->image()->h() == w->h())))
+        return;
     p->images.clear();
     w->image(nullptr);
     if (!pc->HasPicture() || pc->Path().IsEmpty())
@@ -880,7 +1080,7 @@ std::array<FltkKind, kKinds> MakeTable()
     at(WndKind::Progress) = {.create = MakeProgress, .syncContent = SyncProgress};
     at(WndKind::Tab) = {.create = MakeTabStrip};
     at(WndKind::Tree) = {.create = MakeTree, .read = ReadTree, .syncContent = SyncTree};
-    at(WndKind::Picture) = {.create = MakePicture, .syncContent = SyncPicture};
+    at(WndKind::Picture) = {.create = MakePicture, .syncContent = SyncPicture, .contentFollowsPlace = true};
     at(WndKind::Grid) = {.create = MakeGrid, .syncContent = SyncGrid};
     at(WndKind::ToolBar) = {.create = MakeToolBar, .syncContent = SyncToolBar, .contentFollowsPlace = true};
     return t;

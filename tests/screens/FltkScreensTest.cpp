@@ -314,10 +314,18 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
         d.m_pDoc = &doc;
         d.DoModal();
     });
-    LookAtModal("laser_setup_help", [&] {
-        CSetupTacheonHelpDlg d(&mark);
-        d.DoModal();
-    });
+    // The long jump's help pictures, as the program folder holds them.
+    const CString programFolder = app.GetAppFolder();
+    app.SetAppFolder(CString::FromUtf8(VX_PROGRAM_DIR));
+    LookAtModal(
+        "laser_setup_help",
+        [&] {
+            CSetupTacheonHelpDlg d(&mark);
+            d.m_pDoc = &doc;
+            d.DoModal();
+        },
+        [&](CDialog& d) { EXPECT_EQ(d.TemplateId(), CSetupTacheonHelpDlg::IDD) << "a box instead of the pictures"; });
+    app.SetAppFolder(programFolder);
     mark.DestroyWindow();
 
     // The window as a vertical event shows it: make, miss and pass buttons instead of the marks'.

@@ -252,6 +252,15 @@ void XClient::Uncover(unsigned long id)
     XSync(D(m_display), False);
 }
 
+bool XClient::ResizeWindow(unsigned long id, int width, int height)
+{
+    if (!m_display || width <= 0 || height <= 0)
+        return false;
+    XResizeWindow(D(m_display), id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(D(m_display), False);
+    return true;
+}
+
 void XClient::Sync()
 {
     if (m_display)

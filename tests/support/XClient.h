@@ -46,6 +46,9 @@ public:
     // exposes what it covered.
     unsigned long Cover(int x, int y, int width, int height, unsigned long rgb);
     void Uncover(unsigned long id);
+    // A resize request for the window's client area, which a window manager grants within the
+    // window's size hints.
+    bool ResizeWindow(unsigned long id, int width, int height);
     // Waits for everything sent so far to reach the server.
     void Sync();
 

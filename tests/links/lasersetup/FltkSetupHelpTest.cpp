@@ -1,6 +1,7 @@
 // The help viewer as a real window on a virtual X server: the page's picture is drawn into the
-// picture control, and Next and Close work with the mouse.
+// picture control, Next and Close work with the mouse, and the window manager may resize it.
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,15 @@
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace {
 
 using vxtest::ClickControl;
 using vxtest::OnScreen;
+using vxtest::SaveShot;
 
 namespace fs = std::filesystem;
 
@@ -105,6 +109,120 @@ TEST(FltkSetupHelp, ThePageIsDrawnAndTheButtonsWork)
         EXPECT_GT(script.grassOnPage1, script.area / 3);
         EXPECT_EQ(script.pageAfterNext, 2);
         EXPECT_TRUE(script.closed);
+    }
+    vxtest::DropConfigAndDataFolder();
+}
+
+// The viewer's template has a sizing frame: the window manager grants a larger size, the picture
+// grows by as much and the buttons stay at the bottom, Close at its share of the width.
+TEST(FltkSetupHelp, TheWindowManagerResizesTheViewerAndItsPicture)
+{
+    vxtest::XvfbDisplay x(1024, 768);
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    vxtest::XClient input;
+    ASSERT_TRUE(input.Open()) << input.Error();
+    vxtest::WindowManager wm;
+    if (!wm.Running())
+        GTEST_SKIP() << wm.Error();
+    vxtest::TempDir dir;
+    vxtest::UseDataFolderIn(dir);
+    fs::create_directories(dir / "bin" / "Help");
+    fs::copy_file(fs::path(VX_PROGRAM_DIR) / "Help" / "Discus_01.jpg", dir / "bin" / "Help" / "Discus_01.jpg");
+    ShellApp app;
+    app.SetAppFolder(CString::FromUtf8((dir / "bin").string()));
+    app.SetProfilePath((dir / "profile").string());
+    vxtest::LoadDefaultConfig();
+    RegisterProgramIcons();
+    {
+        CFltkBackend backend;
+        InstallLinksDocumentServices();
+        CVextraDoc doc;
+        doc.AddEvent(1, 1, 1);
+        doc.GetRound(0, 0).m_eventType = EventDiscusThrow;
+
+        struct Seen {
+            CRect clientBefore, clientAfter;
+            CRect pictureBefore, pictureAfter;
+            CRect closeAfter;
+            int grass = -1;
+            bool resized = false;
+            bool ran = false;
+        } seen;
+        struct Script {
+            std::function<void()> run;
+            static void Tick(void* data)
+            {
+                auto* s = static_cast<Script*>(data);
+                if (!OpenViewer()) {
+                    Fl::repeat_timeout(0.05, Tick, data);
+                    return;
+                }
+                s->run();
+            }
+        } script;
+        auto pump = [&](const std::function<bool()>& done) {
+            return vxtest::WaitUntil(
+                [&] {
+                    Fl::wait(0.01);
+                    app.PumpPending();
+                    return done();
+                },
+                5000);
+        };
+        // What the script looks at; the viewer is closed whatever it found.
+        std::function<void(CSetupTacheonHelpDlg*)> look = [&](CSetupTacheonHelpDlg* viewer) {
+            CFltkBackend::Flush();
+            const std::string caption = viewer->GetWindowText().ToUtf8();
+            ASSERT_TRUE(pump([&] {
+                auto w = input.Find(caption);
+                return w && w->viewable;
+            }));
+            viewer->GetClientRect(&seen.clientBefore);
+            seen.pictureBefore = viewer->m_picture.PlaceInParent();
+            auto win = input.Find(caption);
+            ASSERT_TRUE(input.ResizeWindow(win->id, win->width + 200, win->height + 150));
+            seen.resized = pump([&] {
+                CRect now;
+                viewer->GetClientRect(&now);
+                return now.Width() >= seen.clientBefore.Width() + 200 &&
+                       now.Height() >= seen.clientBefore.Height() + 150;
+            });
+            viewer->GetClientRect(&seen.clientAfter);
+            seen.pictureAfter = viewer->m_picture.PlaceInParent();
+            seen.closeAfter = viewer->GetDlgItem(CSetupTacheonHelpDlg::IdClose)->PlaceInParent();
+            CFltkBackend::Flush();
+            vxtest::XvfbDisplay::Image shot;
+            if (x.Screenshot(shot)) {
+                SaveShot(shot, "laser_setup_help_resized.ppm");
+                CRect r = OnScreen(viewer, &viewer->m_picture);
+                seen.grass = shot.Count(r.left, r.top, r.right, r.bottom, Grass);
+            }
+        };
+        script.run = [&] {
+            seen.ran = true;
+            CSetupTacheonHelpDlg* viewer = OpenViewer();
+            look(viewer);
+            ClickControl(viewer->GetDlgItem(CSetupTacheonHelpDlg::IdClose));
+        };
+        Fl::add_timeout(0.05, Script::Tick, &script);
+        CSetupTacheonHelpDlg dlg;
+        dlg.m_pDoc = &doc;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        Fl::remove_timeout(Script::Tick, &script);
+        ASSERT_TRUE(seen.ran);
+        EXPECT_TRUE(seen.resized) << "the window stayed " << seen.clientAfter.Width() << "x"
+                                  << seen.clientAfter.Height();
+        const int dx = seen.clientAfter.Width() - seen.clientBefore.Width();
+        const int dy = seen.clientAfter.Height() - seen.clientBefore.Height();
+        EXPECT_EQ(seen.pictureAfter.Width(), seen.pictureBefore.Width() + dx);
+        EXPECT_EQ(seen.pictureAfter.Height(), seen.pictureBefore.Height() + dy);
+        // The buttons keep their gap to the bottom edge and Close its share of the width.
+        EXPECT_EQ(seen.clientAfter.Height() - seen.closeAfter.top, dlg.m_closeBottomGap);
+        EXPECT_EQ(seen.closeAfter.left, static_cast<int>(seen.clientAfter.Width() * dlg.m_closeLeftFraction));
+        // The larger picture is drawn: most of it is the field's green.
+        const int area = seen.pictureAfter.Width() * seen.pictureAfter.Height();
+        EXPECT_GT(seen.grass, area / 3);
     }
     vxtest::DropConfigAndDataFolder();
 }

@@ -1,13 +1,17 @@
 // The preferences dialog as a real window on a virtual X server: it opens on the General page
-// with its texts drawn above the tab strip, a tab click shows the Wind page alone, and OK
-// closes it with the settings stored.
+// with its texts drawn above the tab strip, a tab click shows the Wind page alone, OK closes it
+// with the settings stored, and a module chosen with the mouse and keys leaves the page drawn.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
 
+#include "app/AppFonts.h"
 #include "app/CVextraAppBase.h"
 #include "app/PluginExports.h"
 #include "app/ProgramArt.h"
@@ -24,7 +28,13 @@
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
+
+// The toolkit's drawing header comes last: X11 defines macros (MapNotify) that our names use.
+#include <FL/Fl_Menu_.H>
+#include <FL/fl_draw.H>
 
 namespace {
 
@@ -122,6 +132,146 @@ TEST_F(FltkPreferences, GeneralPageThenWindPageThenOk)
     EXPECT_TRUE(script.okClicked);
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(CPreferencesSheet::TabWind, PreferencesActiveTab);
+    theWind = nullptr;
+    CFltkBackend::Flush();
+}
+
+// The shown controls of the page with nothing of them on the screen (only the background's
+// colour where they lie), described by id; a drop-down counts by its closed box.
+std::vector<std::string> ControlsNotDrawn(CWnd* page, const vxtest::XvfbDisplay::Image& shot, int* shown)
+{
+    unsigned char r = 0, g = 0, b = 0;
+    Fl::get_color(FL_BACKGROUND_COLOR, r, g, b);
+    const uint32_t background = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    std::vector<std::string> missing;
+    int count = 0;
+    for (CWnd* c : page->Children()) {
+        if (!c->GetShownFlag() || (c->Kind() == WndKind::Static && c->GetWindowText().IsEmpty()))
+            continue;
+        CRect place = vxtest::OnScreen(c);
+        if (c->Kind() == WndKind::ComboBox)
+            place.bottom = std::min(place.bottom, place.top + 20);
+        ++count;
+        if (shot.CountOther(place.left, place.top, place.right, place.bottom, background) < 10)
+            missing.push_back(std::to_string(c->GetDlgCtrlID()));
+    }
+    if (shown)
+        *shown = count;
+    return missing;
+}
+
+// The middle of a tab of the strip on the screen: the tabs sit side by side from the left, each
+// as wide as its text and a margin, as the strip draws them.
+CPoint TabOnScreen(CTabCtrl& tabs, int index)
+{
+    Fl_Widget* strip = vxtest::WidgetOf(&tabs);
+    CRect r = OnScreen(&tabs);
+    fl_font(strip->labelfont(), strip->labelsize());
+    int left = r.left + 2;
+    for (int i = 0; i < index; ++i)
+        left += static_cast<int>(fl_width(tabs.GetItemText(i).ToUtf8().c_str())) + 16;
+    return CPoint(left + 12, r.top + CTabCtrl::StripHeight() / 2);
+}
+
+// A module chosen in the list with the mouse and the keyboard (the list opened with a click, the
+// next entry taken with Down and Return) leaves every control of the page drawn, with a serial
+// link (its parameters shown) and with a network link (its address and port shown).
+TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
+{
+    vxtest::XvfbDisplay x(1024, 768);
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    vxtest::XClient input;
+    ASSERT_TRUE(input.Open()) << input.Error();
+    vxtest::WindowManager wm;
+    if (!wm.Running())
+        GTEST_SKIP() << wm.Error();
+    CFltkBackend backend;
+    InstallLinksDocumentServices();
+    BuildAppFonts(ConfigRoot, 96);
+    app.m_windModule = &app;
+    CVXWindDriver wind(ConfigRoot);
+    theWind = &wind;
+    struct Case {
+        const char* name;
+        int connection;
+        std::vector<int> mustShow;
+    };
+    const Case cases[] = {
+        {"serial", 1, {CPreferencesWindGeneralPage::IdBaud, CPreferencesWindGeneralPage::IdFlow}},
+        {"network", -1, {CPreferencesWindGeneralPage::IdAddress, CPreferencesWindGeneralPage::IdPort}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigRoot->AddLine(CString(u"Wind\\Communication\\ConnectionType:Int=") +
+                            CString::FromUtf8(std::to_string(c.connection).c_str()));
+        ConfigRoot->AddLine(u"Wind\\Communication\\Serial\\ComPort:Int=1");
+        ConfigRoot->AddLine(u"Wind\\ModuleType:Int=1");
+        CVextraDoc doc;
+        doc.SetDataFolder((m_dir / "data").string());
+        CPreferencesSheet sheet(u"Options", &doc);
+        struct Seen {
+            bool ran = false;
+            int moduleBefore = -1, moduleAfter = -1;
+            std::vector<std::string> labelsMissing, controlsMissing;
+            int labels = 0, controls = 0;
+            std::vector<int> hidden;
+        } seen;
+        auto pump = [&](int ms, const std::function<bool()>& done) {
+            return vxtest::WaitUntil(
+                [&] {
+                    Fl::wait(0.01);
+                    app.PumpPending();
+                    return done();
+                },
+                ms);
+        };
+        std::function<void()> script = [&] {
+            seen.ran = true;
+            CPreferencesWindGeneralPage& page = sheet.m_windPage;
+            CFltkBackend::Flush();
+            CPoint wind = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
+            input.Click(wind.x, wind.y);
+            pump(2000, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; });
+            pump(300, [] { return false; });
+            auto* module = static_cast<CComboBox*>(page.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
+            seen.moduleBefore = module->GetCurSel();
+            CRect box = OnScreen(module);
+            // The list opens with the chosen entry over the box; the next entry is a row below
+            // (a row is the entries' text height and the menu's leading).
+            auto* list = static_cast<Fl_Menu_*>(vxtest::WidgetOf(module));
+            fl_font(list->textfont(), list->textsize());
+            static CPoint next;
+            next = CPoint(box.left + 20, box.top + 8 + fl_height() + 4);
+            input.Click(box.left + 20, box.top + 8);
+            // The list runs a loop of its own: the second click comes once it is open.
+            Fl::add_timeout(0.5, [](void* in) { static_cast<vxtest::XClient*>(in)->Click(next.x, next.y); }, &input);
+            pump(3000, [&] { return module->GetCurSel() != seen.moduleBefore; });
+            seen.moduleAfter = module->GetCurSel();
+            pump(300, [] { return false; });
+            // What the official sees, not a fresh drawing of everything.
+            vxtest::XvfbDisplay::Image shot;
+            if (x.Screenshot(shot)) {
+                SaveShot(shot, (std::string("preferences_wind_module_chosen_") + c.name + ".ppm").c_str());
+                seen.labelsMissing = vxtest::LabelsNotDrawn(&page, shot, &seen.labels);
+                seen.controlsMissing = ControlsNotDrawn(&page, shot, &seen.controls);
+            }
+            for (int id : c.mustShow)
+                if (!page.GetDlgItem(id)->GetShownFlag())
+                    seen.hidden.push_back(id);
+            sheet.EndDialog(IDCANCEL);
+        };
+        Fl::add_timeout(
+            0.3, [](void* data) { (*static_cast<std::function<void()>*>(data))(); }, &script);
+        sheet.DoModal();
+        ASSERT_TRUE(seen.ran);
+        EXPECT_NE(seen.moduleAfter, seen.moduleBefore) << "no module was chosen";
+        EXPECT_EQ(seen.hidden, std::vector<int> {});
+        EXPECT_GT(seen.labels, 5);
+        EXPECT_EQ(seen.labelsMissing, std::vector<std::string> {});
+        EXPECT_GT(seen.controls, 10);
+        EXPECT_EQ(seen.controlsMissing, std::vector<std::string> {});
+    }
     theWind = nullptr;
     CFltkBackend::Flush();
 }

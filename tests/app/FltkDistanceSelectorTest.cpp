@@ -1,0 +1,134 @@
+// The distance selector as a real window on a virtual X server: the scroll bar's arrows and the
+// mouse wheel over it step the selected group up and down, at either end of the bar's range.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/CDistanceSelectorDlg.h"
+#include "foundation/BuiltInDefaults.h"
+#include "foundation/KRNode.h"
+#include "model/CVextraDoc.h"
+#include "platform/CWinApp.h"
+#include "platform/fltk/FltkBackend.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
+#include "tests/support/XvfbDisplay.h"
+
+// The toolkit's headers come last: X11 defines macros (None) that our names use.
+#include "tests/support/FltkTestWindows.h"
+#include <FL/Fl.H>
+
+namespace {
+
+using vxtest::OnScreen;
+using vxtest::SaveShot;
+
+CDistanceSelectorDlg* OpenSelector()
+{
+    for (CWnd* top : CWinApp::Current()->TopLevelWindows())
+        if (top->Kind() == WndKind::Dialog && static_cast<CDialog*>(top)->TemplateId() == CDistanceSelectorDlg::IDD &&
+            top->GetShownFlag())
+            return static_cast<CDistanceSelectorDlg*>(top);
+    return nullptr;
+}
+
+struct Script {
+    std::function<void(CDistanceSelectorDlg*)> run;
+    bool ran = false;
+    static void Tick(void* data)
+    {
+        auto* s = static_cast<Script*>(data);
+        CDistanceSelectorDlg* dlg = OpenSelector();
+        if (!dlg) {
+            Fl::repeat_timeout(0.05, Tick, data);
+            return;
+        }
+        s->ran = true;
+        s->run(dlg);
+    }
+};
+
+TEST(FltkDistanceSelector, ArrowsAndWheelStepTheGroupBothWays)
+{
+    vxtest::XvfbDisplay x(1024, 768);
+    if (!x.Running())
+        GTEST_SKIP() << x.Error();
+    vxtest::XClient input;
+    ASSERT_TRUE(input.Open()) << input.Error();
+    KRRegisterTypes();
+    ConfigRoot = new KRegistry(DefaultConfigLines());
+    {
+        CWinApp app;
+        CFltkBackend backend;
+        CVextraDoc doc;
+        doc.AddEvent(1, 1, 1);
+        doc.GetRound(0, 0).m_eventType = EventShotPut;
+        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
+        doc.GetFlight(0, 0, 0).m_horizontal.m_circleRadius = 1.0675;
+
+        struct Step {
+            const char* what;
+            bool up;   // the up arrow or the wheel turned up, else down
+            bool wheel;
+            const char* whole; // the metres group after it
+        };
+        const Step steps[] = {
+            {"up arrow", true, false, "2"},    {"up arrow", true, false, "3"},  {"wheel up", true, true, "4"},
+            {"down arrow", false, false, "3"}, {"wheel down", false, true, "2"}, {"wheel down", false, true, "1"},
+            {"wheel down", false, true, "0"},  {"down arrow", false, false, "9"}, {"up arrow", true, false, "0"},
+        };
+        std::vector<std::string> shown;
+        CString before;
+        Script script;
+        script.run = [&](CDistanceSelectorDlg* dlg) {
+            auto pump = [&](int ms) {
+                vxtest::WaitUntil(
+                    [&] {
+                        Fl::wait(0.01);
+                        app.PumpPending();
+                        return false;
+                    },
+                    ms);
+            };
+            CFltkBackend::Flush();
+            pump(200);
+            before = dlg->GetDlgItemText(CDistanceSelection::GroupWhole);
+            CWnd* bar = dlg->GetDlgItem(CDistanceSelectorDlg::IdScroll);
+            const CRect r = OnScreen(dlg, bar);
+            const int arrow = r.Width() / 2;
+            for (const Step& s : steps) {
+                const int px = (r.left + r.right) / 2;
+                if (s.wheel) {
+                    input.Click(px, (r.top + r.bottom) / 2, s.up ? 4 : 5);
+                } else {
+                    input.Click(px, s.up ? r.top + arrow : r.bottom - arrow);
+                }
+                pump(150);
+                shown.push_back(dlg->GetDlgItemText(CDistanceSelection::GroupWhole).ToUtf8());
+            }
+            vxtest::XvfbDisplay::Image shot;
+            CFltkBackend::Flush();
+            if (x.Screenshot(shot))
+                SaveShot(shot, "distance_selector_stepped.ppm");
+            dlg->EndDialog(IDCANCEL);
+        };
+        Fl::add_timeout(0.05, Script::Tick, &script);
+        CDistanceSelectorDlg dlg;
+        dlg.m_selection.m_pDoc = &doc;
+        dlg.m_selection.m_mode = CDistanceSelection::ModeCircleRadius;
+        dlg.DoModal();
+        Fl::remove_timeout(Script::Tick, &script);
+        ASSERT_TRUE(script.ran);
+        EXPECT_EQ(before, CString("1"));
+        ASSERT_EQ(shown.size(), std::size(steps));
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i], steps[i].whole) << "after step " << i + 1 << ", the " << steps[i].what;
+    }
+    delete ConfigRoot;
+    ConfigRoot = nullptr;
+    KRUnregisterTypes();
+}
+
+} // namespace
