@@ -38,7 +38,9 @@
 #include "fulledition/CVerticalPassPromptDlg.h"
 #include "fulledition/ResetAthleteTimerDlg.h"
 #include "links/CPreferencesScoreboardResultsDlg.h"
+#include "foundation/SerialPortList.h"
 #include "links/CPreferencesSheet.h"
+#include "links/ScoreboardConfig.h"
 #include "links/CScoreboardMessageDlg.h"
 #include "links/CSelectJumpBoardDlg.h"
 #include "links/CSetupTacheonControlsDlg.h"
@@ -79,6 +81,9 @@ using vxtest::WidgetOf;
 using vxtest::WindowOf;
 
 class ScreensApp : public CWinApp, public CVextraAppBase {
+public:
+    // The scoreboard page offers its groups only with the plug-in loaded.
+    void PretendScoreboardLoaded(bool loaded) { m_scoreboardModule = loaded ? this : nullptr; }
 };
 
 // The real backend, which lets the test look at each modal dialog as its loop starts.
@@ -108,15 +113,21 @@ protected:
         vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
         SetModelConfigRoot(ConfigRoot);
         CacheJumpBoardGroup(ConfigRoot);
-        BuildAppFonts(ConfigRoot, 96);
         RegisterProgramIcons();
         CPreferencesSheet::ResetActivePage();
         app.OpenLogFile();
         doc.SetDataFolder((m_dir / "data").string());
         BuildDocument();
+        // The lists the preference pages fill: serial ports and scoreboard scripts.
+        for (int port : {1, 3, 12})
+            SerialPortList.Add(new CSerialPort::CSerialPortInfo(port));
+        vxtest::WriteBytes(m_dir / "Field board.ovb", ";;Results\n");
+        LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
     }
     void TearDown() override
     {
+        ForgetScoreboardConfig();
+        FreeSerialPortList();
         ForgetJumpBoardGroup();
         SetModelConfigRoot(nullptr);
         vxtest::DropConfigAndDataFolder();
@@ -218,7 +229,8 @@ vxtest::XvfbDisplay& Display()
         GTEST_SKIP() << x.Error();                                                                                     \
     m_x = &x;                                                                                                          \
     LookingBackend looking;                                                                                            \
-    m_backend = &looking
+    m_backend = &looking;                                                                                              \
+    vxtest::UseProgramFonts()
 
 TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
 {
@@ -242,6 +254,7 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
     });
     LookAtModal("jump_board_chooser", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::IdJumpBoard); });
     LookAtModal("conversion_table", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdConversionTable); });
+    app.PretendScoreboardLoaded(true);
     LookAtModal("preferences", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdPreferences); },
                 [&](CDialog& d) {
                     auto& sheet = static_cast<CPreferencesSheet&>(d);
@@ -250,7 +263,19 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
                         sheet.Tab().UserSelect(tab);
                         Look(&sheet, std::string("preferences_") + pages[tab]);
                     }
+                    // A board added, then linked through the network.
+                    using Page = CPreferencesScoreboardGeneralPage;
+                    Page& page = sheet.m_scoreboardPage;
+                    sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+                    CFltkBackend::Flush();
+                    ASSERT_TRUE(vxtest::ClickControl(page.GetDlgItem(Page::IdNew)));
+                    Look(&sheet, "preferences_scoreboard_board");
+                    const int connect = page.m_linkList.FindStringExact(-1, CString(u"network (connect)"));
+                    ASSERT_GE(connect, 0);
+                    ASSERT_TRUE(page.m_linkList.UserSelect(connect));
+                    Look(&sheet, "preferences_scoreboard_network");
                 });
+    app.PretendScoreboardLoaded(false);
     LookAtModal("scoreboard_message", [&] {
         CScoreboardMessageDlg d(&mark);
         d.DoModal();
