@@ -21,6 +21,7 @@
 #include "app/CMessageBoxDlg.h"
 #include "program/CSplashThread.h"
 #include "app/CVextraAppBase.h"
+#include "app/PluginExports.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/KRNode.h"
@@ -52,6 +53,8 @@
 #include "model/ModelServices.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
+#include "plugins/tacheon/CVXTacheonDriver.h"
+#include "plugins/wind/CVXWindDriver.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkBackend.h"
 #include "results/CAddEventDlg.h"
@@ -82,8 +85,11 @@ using vxtest::WindowOf;
 
 class ScreensApp : public CWinApp, public CVextraAppBase {
 public:
-    // The scoreboard page offers its groups only with the plug-in loaded.
-    void PretendScoreboardLoaded(bool loaded) { m_scoreboardModule = loaded ? this : nullptr; }
+    // The preference pages offer their boards, lasers and wind modules only with the plug-ins loaded.
+    void PretendPluginsLoaded(bool loaded)
+    {
+        m_scoreboardModule = m_tacheonModule = m_windModule = loaded ? this : nullptr;
+    }
 };
 
 // The real backend, which lets the test look at each modal dialog as its loop starts.
@@ -254,7 +260,12 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
     });
     LookAtModal("jump_board_chooser", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::IdJumpBoard); });
     LookAtModal("conversion_table", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdConversionTable); });
-    app.PretendScoreboardLoaded(true);
+    // With the plug-ins loaded, as the program starts: the laser and wind pages list their models.
+    app.PretendPluginsLoaded(true);
+    CVXTacheonDriver laser;
+    CVXWindDriver wind(ConfigRoot);
+    theTacheon = &laser;
+    theWind = &wind;
     LookAtModal("preferences", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdPreferences); },
                 [&](CDialog& d) {
                     auto& sheet = static_cast<CPreferencesSheet&>(d);
@@ -262,6 +273,25 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
                     for (int tab = 0; tab < CPreferencesSheet::TabCount; ++tab) {
                         sheet.Tab().UserSelect(tab);
                         Look(&sheet, std::string("preferences_") + pages[tab]);
+                    }
+                    // Every laser with its own ways to measure, and every wind module.
+                    sheet.Tab().UserSelect(CPreferencesSheet::TabTacheon);
+                    auto& lasers = *static_cast<CComboBox*>(sheet.m_tacheonPage.GetDlgItem(CPreferencesTacheonGeneralPage::IdModel));
+                    for (int i = 0; i < lasers.GetCount(); ++i) {
+                        lasers.UserSelect(i);
+                        CFltkBackend::Flush();
+                        for (const vxtest::TextMisfit& m : vxtest::TextThatDoesNotFit(&sheet))
+                            ADD_FAILURE() << "preferences_laser " << lasers.GetLBText(i).ToUtf8() << ": "
+                                          << m.Describe();
+                    }
+                    sheet.Tab().UserSelect(CPreferencesSheet::TabWind);
+                    auto& modules = *static_cast<CComboBox*>(sheet.m_windPage.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
+                    for (int i = 0; i < modules.GetCount(); ++i) {
+                        modules.UserSelect(i);
+                        CFltkBackend::Flush();
+                        for (const vxtest::TextMisfit& m : vxtest::TextThatDoesNotFit(&sheet))
+                            ADD_FAILURE() << "preferences_wind " << modules.GetLBText(i).ToUtf8() << ": "
+                                          << m.Describe();
                     }
                     // A board added, then linked through the network.
                     using Page = CPreferencesScoreboardGeneralPage;
@@ -275,13 +305,16 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
                     ASSERT_TRUE(page.m_linkList.UserSelect(connect));
                     Look(&sheet, "preferences_scoreboard_network");
                 });
-    app.PretendScoreboardLoaded(false);
+    theTacheon = nullptr;
+    theWind = nullptr;
+    app.PretendPluginsLoaded(false);
     LookAtModal("scoreboard_message", [&] {
         CScoreboardMessageDlg d(&mark);
         d.DoModal();
     });
     LookAtModal("scoreboard_results", [&] {
         CPreferencesScoreboardResultsDlg d;
+        d.m_name = CString("Field board");
         d.DoModal();
     });
     LookAtModal("set_attempt", [&] {
