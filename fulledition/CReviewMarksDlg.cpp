@@ -178,6 +178,7 @@ void CReviewMarksDlg::FillGrid()
 
     if (NormalFont.IsCreated())
         m_grid.SetFont(&NormalFont);
+    m_grid.AutoSizeColumns();
     m_grid.ExpandColumnsToFit();
     m_grid.AutoSizeRows();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Backend.h"
 #include "platform/CWinApp.h"
 
 CGridCtrl::CGridCtrl() { m_kind = WndKind::Grid; }
@@ -245,6 +246,34 @@ void CGridCtrl::AutoSizeRows()
 {
     for (int r = 0; r < GetRowCount(); ++r)
         AutoSizeRow(r);
+}
+
+void CGridCtrl::AutoSizeColumn(int col)
+{
+    if (col < 0 || col >= m_cols)
+        return;
+    CWinApp* app = CWinApp::Current();
+    CBackend* backend = app ? app->Backend() : nullptr;
+    const CFont* f = GetFont();
+    LOGFONT lf = f ? f->Log() : LOGFONT();
+    int widest = 0;
+    for (int r = 0; r < GetRowCount(); ++r) {
+        const Cell& c = m_cells[r][col];
+        if (c.text.IsEmpty())
+            continue;
+        lf.lfWeight = c.weight ? c.weight : f ? f->Log().lfWeight : FW_NORMAL;
+        const CSize size = backend ? backend->TextExtent(c.text, lf) : CSize(c.text.GetLength() * 8, 13);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    // The text plus the cell margins on either side.
+    m_colWidths[col] = widest + 6;
+    Changed(ChangeContent);
+}
+
+void CGridCtrl::AutoSizeColumns()
+{
+    for (int c = 0; c < m_cols; ++c)
+        AutoSizeColumn(c);
 }
 
 void CGridCtrl::ExpandColumnsToFit(bool expandFixed)

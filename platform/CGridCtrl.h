@@ -110,6 +110,9 @@ public:
     // Each row as high as its tallest text in the grid's font.
     void AutoSizeRows();
     void AutoSizeRow(int row);
+    // Each column as wide as its widest text in the grid's font, with the cell margins.
+    void AutoSizeColumns();
+    void AutoSizeColumn(int col);
     // Spreads the spare client width over the columns so they fill the grid.
     void ExpandColumnsToFit(bool expandFixed = true);
 

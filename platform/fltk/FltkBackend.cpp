@@ -389,7 +389,9 @@ CFltkBackend::CFltkBackend()
     Fl::visual(FL_DOUBLE | FL_RGB);
     Fl::event_dispatch([](int event, Fl_Window* w) -> int {
         auto* vw = dynamic_cast<VxWindow*>(w);
-        if (event != FL_KEYBOARD || !vw || !App())
+        // An open drop-down list or menu holds the keys (arrows walk it, Enter takes the entry),
+        // even when the window manager reports them to the window below it.
+        if (event != FL_KEYBOARD || !vw || !App() || Fl::grab())
             return Fl::handle_(event, w);
         int key = Fl::event_key();
         UINT vk = 0;

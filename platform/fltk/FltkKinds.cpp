@@ -843,8 +843,13 @@ void SyncStatic(CWnd* wnd, Peer* p, unsigned)
     const DWORD style = wnd->GetStyle();
     Fl_Align side = style & SS_CENTER ? FL_ALIGN_CENTER : style & SS_RIGHT ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT;
     w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | (style & SS_CENTER ? 0 : FL_ALIGN_TOP));
-    if (wnd->GetStyle() & SS_SUNKEN)
+    // A label that asks for an edge draws one: sunken, or the one-pixel dark line of a border.
+    if (style & SS_SUNKEN) {
         w->box(FL_THIN_DOWN_BOX);
+    } else if (style & WS_BORDER) {
+        w->box(FL_BORDER_FRAME);
+        w->color(FL_BLACK);
+    }
     if (s->GetIcon()) {
         p->images.clear();
         if (Fl_Image* img = MakeIcon(s->GetIcon(), std::min(w->w(), w->h()))) {

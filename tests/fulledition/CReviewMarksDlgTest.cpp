@@ -101,6 +101,37 @@ TEST_F(ReviewMarks, AHeightEventShowsTheBarHeightsAndTheAttemptCodes)
     });
 }
 
+// Each column is first sized to its widest text (with the cell margins), then widened to fill
+// the grid: the spare width is shared, so no column ends narrower than its text, and the wide
+// names keep a wider column than the marks.
+TEST_F(ReviewMarks, ColumnsAreSizedToTheirTextThenFillTheGrid)
+{
+    const int e = AddEvent(EventLongJump, "Long Jump", 3, 1);
+    doc.GetAthlete(e, 0, 0, 0).m_lastName = CString("Vanderhoogenband-Ekwueme");
+    doc.GetAthlete(e, 0, 0, 0).m_marks.Add(Mark(7.02, 1.5));
+    Review(e, 0, [&](CReviewMarksDlg& dlg) {
+        CGridCtrl& grid = dlg.Grid();
+        CBackend* backend = CWinApp::Current()->Backend();
+        ASSERT_NE(backend, nullptr);
+        const LOGFONT lf = grid.GetFont() ? grid.GetFont()->Log() : LOGFONT();
+        int total = 0;
+        for (int col = 0; col < grid.GetColumnCount(); ++col) {
+            total += grid.GetColumnWidth(col);
+            for (int row = 0; row < grid.GetRowCount(); ++row) {
+                const CString text = grid.GetItemText(row, col);
+                EXPECT_GE(grid.GetColumnWidth(col), backend->TextExtent(text, lf).cx + 6)
+                    << text.ToUtf8() << " in column " << col;
+            }
+        }
+        CRect client;
+        grid.GetClientRect(&client);
+        EXPECT_EQ(total, client.Width());
+        EXPECT_GT(grid.GetColumnWidth(0), grid.GetColumnWidth(1));
+        EXPECT_EQ(grid.GetColumnWidth(1) - grid.GetColumnWidth(3),
+                  backend->TextExtent(CString("7.02"), lf).cx - backend->TextExtent(CString("2"), lf).cx);
+    });
+}
+
 TEST_F(ReviewMarks, BarHeightsFollowTheDisplayUnits)
 {
     const int e = AddEvent(EventPoleVault, "Pole Vault", 4, 1);

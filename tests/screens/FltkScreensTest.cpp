@@ -21,6 +21,7 @@
 #include "app/CMessageBoxDlg.h"
 #include "program/CSplashThread.h"
 #include "app/CVextraAppBase.h"
+#include "app/PluginExports.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/KRNode.h"
@@ -38,7 +39,9 @@
 #include "fulledition/CVerticalPassPromptDlg.h"
 #include "fulledition/ResetAthleteTimerDlg.h"
 #include "links/CPreferencesScoreboardResultsDlg.h"
+#include "foundation/SerialPortList.h"
 #include "links/CPreferencesSheet.h"
+#include "links/ScoreboardConfig.h"
 #include "links/CScoreboardMessageDlg.h"
 #include "links/CSelectJumpBoardDlg.h"
 #include "links/CSetupTacheonControlsDlg.h"
@@ -50,6 +53,8 @@
 #include "model/ModelServices.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
+#include "plugins/tacheon/CVXTacheonDriver.h"
+#include "plugins/wind/CVXWindDriver.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkBackend.h"
 #include "results/CAddEventDlg.h"
@@ -79,6 +84,12 @@ using vxtest::WidgetOf;
 using vxtest::WindowOf;
 
 class ScreensApp : public CWinApp, public CVextraAppBase {
+public:
+    // The preference pages offer their boards, lasers and wind modules only with the plug-ins loaded.
+    void PretendPluginsLoaded(bool loaded)
+    {
+        m_scoreboardModule = m_tacheonModule = m_windModule = loaded ? this : nullptr;
+    }
 };
 
 // The real backend, which lets the test look at each modal dialog as its loop starts.
@@ -108,15 +119,21 @@ protected:
         vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
         SetModelConfigRoot(ConfigRoot);
         CacheJumpBoardGroup(ConfigRoot);
-        BuildAppFonts(ConfigRoot, 96);
         RegisterProgramIcons();
         CPreferencesSheet::ResetActivePage();
         app.OpenLogFile();
         doc.SetDataFolder((m_dir / "data").string());
         BuildDocument();
+        // The lists the preference pages fill: serial ports and scoreboard scripts.
+        for (int port : {1, 3, 12})
+            SerialPortList.Add(new CSerialPort::CSerialPortInfo(port));
+        vxtest::WriteBytes(m_dir / "Field board.ovb", ";;Results\n");
+        LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
     }
     void TearDown() override
     {
+        ForgetScoreboardConfig();
+        FreeSerialPortList();
         ForgetJumpBoardGroup();
         SetModelConfigRoot(nullptr);
         vxtest::DropConfigAndDataFolder();
@@ -218,7 +235,8 @@ vxtest::XvfbDisplay& Display()
         GTEST_SKIP() << x.Error();                                                                                     \
     m_x = &x;                                                                                                          \
     LookingBackend looking;                                                                                            \
-    m_backend = &looking
+    m_backend = &looking;                                                                                              \
+    vxtest::UseProgramFonts()
 
 TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
 {
@@ -242,6 +260,12 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
     });
     LookAtModal("jump_board_chooser", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::IdJumpBoard); });
     LookAtModal("conversion_table", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdConversionTable); });
+    // With the plug-ins loaded, as the program starts: the laser and wind pages list their models.
+    app.PretendPluginsLoaded(true);
+    CVXTacheonDriver laser;
+    CVXWindDriver wind(ConfigRoot);
+    theTacheon = &laser;
+    theWind = &wind;
     LookAtModal("preferences", [&] { mark.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdPreferences); },
                 [&](CDialog& d) {
                     auto& sheet = static_cast<CPreferencesSheet&>(d);
@@ -250,13 +274,47 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
                         sheet.Tab().UserSelect(tab);
                         Look(&sheet, std::string("preferences_") + pages[tab]);
                     }
+                    // Every laser with its own ways to measure, and every wind module.
+                    sheet.Tab().UserSelect(CPreferencesSheet::TabTacheon);
+                    auto& lasers = *static_cast<CComboBox*>(sheet.m_tacheonPage.GetDlgItem(CPreferencesTacheonGeneralPage::IdModel));
+                    for (int i = 0; i < lasers.GetCount(); ++i) {
+                        lasers.UserSelect(i);
+                        CFltkBackend::Flush();
+                        for (const vxtest::TextMisfit& m : vxtest::TextThatDoesNotFit(&sheet))
+                            ADD_FAILURE() << "preferences_laser " << lasers.GetLBText(i).ToUtf8() << ": "
+                                          << m.Describe();
+                    }
+                    sheet.Tab().UserSelect(CPreferencesSheet::TabWind);
+                    auto& modules = *static_cast<CComboBox*>(sheet.m_windPage.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
+                    for (int i = 0; i < modules.GetCount(); ++i) {
+                        modules.UserSelect(i);
+                        CFltkBackend::Flush();
+                        for (const vxtest::TextMisfit& m : vxtest::TextThatDoesNotFit(&sheet))
+                            ADD_FAILURE() << "preferences_wind " << modules.GetLBText(i).ToUtf8() << ": "
+                                          << m.Describe();
+                    }
+                    // A board added, then linked through the network.
+                    using Page = CPreferencesScoreboardGeneralPage;
+                    Page& page = sheet.m_scoreboardPage;
+                    sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+                    CFltkBackend::Flush();
+                    ASSERT_TRUE(vxtest::ClickControl(page.GetDlgItem(Page::IdNew)));
+                    Look(&sheet, "preferences_scoreboard_board");
+                    const int connect = page.m_linkList.FindStringExact(-1, CString(u"network (connect)"));
+                    ASSERT_GE(connect, 0);
+                    ASSERT_TRUE(page.m_linkList.UserSelect(connect));
+                    Look(&sheet, "preferences_scoreboard_network");
                 });
+    theTacheon = nullptr;
+    theWind = nullptr;
+    app.PretendPluginsLoaded(false);
     LookAtModal("scoreboard_message", [&] {
         CScoreboardMessageDlg d(&mark);
         d.DoModal();
     });
     LookAtModal("scoreboard_results", [&] {
         CPreferencesScoreboardResultsDlg d;
+        d.m_name = CString("Field board");
         d.DoModal();
     });
     LookAtModal("set_attempt", [&] {

@@ -1,9 +1,11 @@
-// Checks, on a real window, that every caption the official reads fits in its control: labels,
-// buttons, check boxes, radio buttons, group captions, list or grid column headings, tab texts
-// and the shown entry of drop-down lists, each measured with the toolkit's own text measure in
-// the font the widget draws with and against the room the widget's drawing leaves for the text;
-// and that no control runs past the window or page that holds it. Header-only, like
-// FltkTestWindows.h.
+// Checks, on a real window, that every text the official reads fits in its control: the captions
+// (labels, buttons, check boxes, radio buttons, group captions, list or grid column headings, tab
+// texts) and the data the screen has filled in (every grid cell, every row of a list and every
+// entry of a drop-down list, not only the shown one), each measured with the toolkit's own text
+// measure in the font the widget draws with and against the room the widget's drawing leaves for
+// the text; that every control draws in the font it was given, which must be a built font (the
+// program's NormalFont is built at start-up, see UseProgramFonts); and that no control runs past
+// the window or page that holds it. Header-only, like FltkTestWindows.h.
 #pragma once
 
 #include <algorithm>
@@ -16,8 +18,11 @@
 #include <FL/Fl_Table.H>
 #include <FL/fl_draw.H>
 
+#include "app/AppFonts.h"
+#include "foundation/KRNode.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CListCtrl.h"
+#include "platform/CWinApp.h"
 #include "platform/CWnd.h"
 #include "platform/Controls.h"
 #include "platform/fltk/FltkBackend.h"
@@ -25,12 +30,19 @@
 
 namespace vxtest {
 
+// The five application fonts as the program builds them at start-up: from the configuration, at
+// the screen's pixels per inch as the installed backend reports them.
+inline void UseProgramFonts() { BuildAppFonts(ConfigRoot, CWinApp::ScreenDpi()); }
+
 struct TextMisfit {
     std::string where; // "kind id \"text\""
     int needW = 0, needH = 0;
     int roomW = 0, roomH = 0;
+    std::string problem; // other than room: said as it is
     std::string Describe() const
     {
+        if (!problem.empty())
+            return where + " " + problem;
         return where + " needs " + std::to_string(needW) + "x" + std::to_string(needH) + " but has " +
                std::to_string(roomW) + "x" + std::to_string(roomH);
     }
@@ -57,11 +69,71 @@ inline void Measure(const Fl_Widget* widget, const char* text, int wrapWidth, in
 inline void Check(std::vector<TextMisfit>& out, const std::string& where, int needW, int needH, int roomW, int roomH)
 {
     if (needW > roomW || needH > roomH)
-        out.push_back({where, needW, needH, roomW, roomH});
+        out.push_back({where, needW, needH, roomW, roomH, {}});
+}
+
+// The rows of a list from the given browser line on, field by field as the browser draws them: a
+// field of a column runs to the column's end (the last one to the list's edge, less the scroll
+// bar when rows overflow), its text 3 in from either side.
+inline void BrowserRows(CWnd* wnd, Fl_Browser* browser, int firstLine, std::vector<TextMisfit>& out)
+{
+    int room = browser->w() - Fl::box_dw(browser->box());
+    if (browser->scrollbar.visible())
+        room -= browser->scrollbar_size() ? browser->scrollbar_size() : Fl::scrollbar_size();
+    const int* widths = browser->column_widths();
+    fl_font(browser->textfont(), browser->textsize());
+    for (int line = firstLine; line <= browser->size(); ++line) {
+        const char* text = browser->text(line);
+        std::string rest = text ? text : "";
+        int left = 0;
+        for (int col = 0;; ++col) {
+            const size_t tab = rest.find(browser->column_char());
+            const bool last = tab == std::string::npos || !widths || !widths[col];
+            const std::string field = last ? rest : rest.substr(0, tab);
+            const int colW = last ? room - left : std::min(widths[col], std::max(0, room - left));
+            int w = 0, h = 0;
+            fl_measure(field.c_str(), w, h, 0);
+            h = h - fl_height() + browser->textsize();
+            if (!field.empty() && field != " ")
+                Check(out, Name(wnd, "list row", field), w, h, colW - 6, browser->textsize() * 2);
+            if (last)
+                break;
+            left += widths[col];
+            rest = rest.substr(tab + 1);
+        }
+    }
+}
+
+// A control given a font must draw in it: a font never built leaves the toolkit's default size,
+// which is not what the program shows.
+inline void CheckFont(CWnd* wnd, std::vector<TextMisfit>& out)
+{
+    Fl_Widget* widget = WidgetOf(wnd);
+    const CFont* f = wnd->GetFont();
+    if (!widget || !widget->visible_r() || !f)
+        return;
+    // Only what draws text: a picture or an empty label draws none.
+    const bool data = wnd->Kind() == WndKind::ComboBox || wnd->Kind() == WndKind::ListBox ||
+                      wnd->Kind() == WndKind::ListCtrl || wnd->Kind() == WndKind::Grid ||
+                      wnd->Kind() == WndKind::Edit || wnd->Kind() == WndKind::Tree;
+    if (!data && (wnd->Kind() == WndKind::Icon || !widget->label() || !*widget->label() || widget->image()))
+        return;
+    const std::string where = Name(wnd, "control", widget->label() ? widget->label() : "");
+    if (!f->IsCreated()) {
+        out.push_back({where, 0, 0, 0, 0, "is given a font that was never built"});
+        return;
+    }
+    const int face = CFltkBackend::ToolkitFont(f->Log().lfFaceName, f->Log().lfWeight >= FW_BOLD);
+    const int size = std::clamp(CFltkBackend::ToolkitSize(f->Log(), face), 8, 200);
+    if (widget->labelsize() != size)
+        out.push_back({where, 0, 0, 0, 0,
+                       "draws at size " + std::to_string(widget->labelsize()) + ", not its font's " +
+                           std::to_string(size)});
 }
 
 inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
 {
+    CheckFont(wnd, out);
     Fl_Widget* widget = WidgetOf(wnd);
     if (!widget || !widget->visible_r())
         return;
@@ -110,6 +182,9 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
         Measure(widget, text.c_str(), 0, w, h);
         Check(out, Name(wnd, "group caption", text), w, h, widget->w() - 20, widget->h());
         return;
+    case WndKind::ListBox:
+        BrowserRows(wnd, static_cast<Fl_Browser*>(widget), 1, out);
+        return;
     case WndKind::ListCtrl: {
         auto* list = static_cast<CListCtrl*>(wnd);
         auto* browser = static_cast<Fl_Browser*>(widget);
@@ -127,6 +202,8 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
             Check(out, Name(wnd, "list heading", heading), w, h, visible - 6, browser->textsize() * 2);
             left += colW;
         }
+        // Line 1 is the headings.
+        BrowserRows(wnd, browser, 2, out);
         return;
     }
     case WndKind::Grid: {
@@ -134,7 +211,8 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
         auto* table = static_cast<Fl_Table*>(widget);
         const CFont* f = wnd->GetFont();
         const LOGFONT lf = f ? f->Log() : LOGFONT();
-        for (int r = 0; r < grid->GetFixedRowCount() && r < table->rows(); ++r) {
+        for (int r = 0; r < grid->GetRowCount() && r < table->rows(); ++r) {
+            const bool fixedRow = r < grid->GetFixedRowCount();
             for (int c = 0; c < grid->GetColumnCount() && c < table->cols(); ++c) {
                 const CGridCtrl::Cell* cell = grid->GetCell(r, c);
                 if (!cell || cell->text.IsEmpty())
@@ -142,31 +220,35 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
                 bool bold = grid->GetItemWeight(r, c) >= FW_BOLD;
                 int font = CFltkBackend::ToolkitFont(lf.lfFaceName, bold);
                 fl_font(font, f ? std::clamp(CFltkBackend::ToolkitSize(lf, font), 8, 200) : 13);
-                std::string heading = cell->text.ToUtf8();
+                std::string text = cell->text.ToUtf8();
                 w = 0;
                 h = 0;
-                fl_measure(heading.c_str(), w, h, 0);
+                fl_measure(text.c_str(), w, h, 0);
                 h = h - fl_height() + fl_size();
-                Check(out, Name(wnd, "grid heading", heading), w, h, table->col_width(c) - 6, table->row_height(r));
+                // A cell's text is drawn 3 in from either side of the cell.
+                Check(out, Name(wnd, fixedRow ? "grid heading" : "grid cell", text), w, h, table->col_width(c) - 6,
+                      table->row_height(r));
             }
         }
         return;
     }
     case WndKind::ComboBox: {
+        // Every entry is drawn in the closed box once chosen, between the box's left edge and the
+        // arrow, which is at most 20 wide.
+        auto* combo = static_cast<CComboBox*>(wnd);
         auto* choice = static_cast<Fl_Choice*>(widget);
-        const Fl_Menu_Item* shown = choice->mvalue();
-        if (!shown || !shown->label())
-            return;
-        // The entry is drawn between the box's left edge and the arrow, which is at most 20 wide.
         const int dx = Fl::box_dx(FL_DOWN_BOX), dy = Fl::box_dy(FL_DOWN_BOX);
         const int arrow = std::min(20, choice->h() - 2 * dy);
         fl_font(choice->textfont(), choice->textsize());
-        w = 0;
-        h = 0;
-        fl_measure(shown->label(), w, h, 0);
-        h = h - fl_height() + choice->textsize();
-        Check(out, Name(wnd, "drop-down list", shown->label()), w, h, choice->w() - 2 * dx - arrow - 6,
-              choice->h() - 2 * dy);
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            const std::string entry = combo->GetLBText(i).ToUtf8();
+            w = 0;
+            h = 0;
+            fl_measure(entry.c_str(), w, h, 0);
+            h = h - fl_height() + choice->textsize();
+            Check(out, Name(wnd, "drop-down entry", entry), w, h, choice->w() - 2 * dx - arrow - 6,
+                  choice->h() - 2 * dy);
+        }
         return;
     }
     case WndKind::Tab: {

@@ -1,6 +1,8 @@
 // The Scoreboard tab and the message dialog as real windows on a virtual X server: the page below
 // the tab strip with its labels and the groups drawn, and a message of several lines shown as
-// lines.
+// lines. Then, under a window manager with real clicks and keys, what an official meets on the
+// page in the program's own font: a new board's status, the network link and the framed board
+// name of the results dialog.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -9,12 +11,14 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Table.H>
 
 #include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "links/CPreferencesScoreboardResultsDlg.h"
 #include "links/CPreferencesSheet.h"
 #include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
@@ -29,6 +33,8 @@
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/FltkTextFit.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace {
@@ -52,6 +58,39 @@ vxtest::XvfbDisplay& Display()
 CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
+}
+
+// Runs the toolkit and the window layer until the condition holds (false when it never did).
+bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    return vxtest::WaitUntil(
+        [&] {
+            Fl::wait(0.01);
+            CWinApp::Current()->PumpPending();
+            return done();
+        },
+        timeoutMs);
+}
+
+void Settle(int ms = 300)
+{
+    Pump([] { return false; }, ms);
+}
+
+CPoint Middle(CWnd* control)
+{
+    CRect r = OnScreen(control);
+    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The misfits of the sheet that name the control.
+std::vector<std::string> MisfitsOf(CWnd* top, int id)
+{
+    std::vector<std::string> out;
+    for (const vxtest::TextMisfit& m : vxtest::TextThatDoesNotFit(top))
+        if (m.where.find(" " + std::to_string(id) + " ") != std::string::npos)
+            out.push_back(m.Describe());
+    return out;
 }
 
 class FltkScoreboardTab : public ::testing::Test {
@@ -88,6 +127,7 @@ protected:
         if (!x.Running())
             GTEST_SKIP() << x.Error();
         CFltkBackend backend;
+        vxtest::UseProgramFonts();
         CVextraDoc doc;
         doc.SetDataFolder((m_dir / "data").string());
         CPreferencesSheet sheet(u"Options", &doc);
@@ -215,6 +255,161 @@ TEST_F(FltkScoreboardTab, NewNetworkConnectGroupShowsTheDefaultAddressAndPort)
             CRect r = OnScreen(edit);
             EXPECT_GT(shot.CountDark(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 10) << id;
         }
+    });
+}
+
+// The sheet under a window manager, the Scoreboard tab chosen and a board added with a real
+// click on New; the body runs from inside the sheet's loop.
+#define VX_REAL_INPUT(input, wm)                                                                                     \
+    if (!Display().Running())                                                                                         \
+        GTEST_SKIP() << Display().Error();                                                                            \
+    vxtest::WindowManager wm;                                                                                         \
+    if (!wm.Running())                                                                                                \
+        GTEST_SKIP() << wm.Error();                                                                                   \
+    vxtest::XClient input;                                                                                            \
+    ASSERT_TRUE(input.Open()) << input.Error()
+
+void AddBoardByClick(CPreferencesSheet& sheet, vxtest::XClient& input)
+{
+    using Page = CPreferencesScoreboardGeneralPage;
+    Page& page = sheet.m_scoreboardPage;
+    sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+    Settle();
+    CPoint at = Middle(page.GetDlgItem(Page::IdNew));
+    input.Click(at.x, at.y);
+    ASSERT_TRUE(Pump([] { return CountScoreboardConfigs() == 3; }));
+    Settle();
+}
+
+TEST_F(FltkScoreboardTab, ANewBoardShowsItsWholeStatus)
+{
+    VX_REAL_INPUT(input, wm);
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        using Page = CPreferencesScoreboardGeneralPage;
+        Page& page = sheet.m_scoreboardPage;
+        AddBoardByClick(sheet, input);
+        EXPECT_EQ(CString(u"Not Loaded"), page.m_grid.GetItemText(3, 1));
+        vxtest::XvfbDisplay::Image shot;
+        ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+        SaveShot(shot, "preferences_scoreboard_new_board.ppm");
+        EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
+        // Every status the page can show fits the status column.
+        for (const char16_t* status : {u"Not Loaded", u"Running", u"Not Running"}) {
+            page.m_grid.SetItemText(3, 1, CString(status));
+            CFltkBackend::Flush();
+            EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
+        }
+    });
+}
+
+TEST_F(FltkScoreboardTab, TheNetworkLinkChosenWithKeysShowsWhole)
+{
+    VX_REAL_INPUT(input, wm);
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        using Page = CPreferencesScoreboardGeneralPage;
+        Page& page = sheet.m_scoreboardPage;
+        AddBoardByClick(sheet, input);
+        const int connect = page.m_linkList.FindStringExact(-1, CString(u"network (connect)"));
+        ASSERT_GE(connect, 0);
+        // The list drops down at a click; once it is down (it holds the pointer and the keys and
+        // runs its own loop), arrow keys walk to the entry and Enter takes it.
+        struct Keys {
+            vxtest::XClient* input;
+            int downs;
+            bool sent = false;
+            static void Tick(void* data)
+            {
+                auto* k = static_cast<Keys*>(data);
+                if (!Fl::grab()) {
+                    Fl::repeat_timeout(0.05, Tick, data);
+                    return;
+                }
+                for (int i = 0; i < k->downs; ++i)
+                    k->input->Key("Down");
+                k->input->Key("Return");
+                k->sent = true;
+                Fl::add_timeout(2.0, Dismiss, data);
+            }
+            // A list the keys never reached is closed with a click away from it, so that the
+            // test ends instead of waiting for ever.
+            static void Dismiss(void* data)
+            {
+                if (Fl::grab())
+                    static_cast<Keys*>(data)->input->Click(2, 2);
+            }
+        } keys{&input, connect - std::max(0, page.m_linkList.GetCurSel())};
+        Fl::add_timeout(0.05, Keys::Tick, &keys);
+        // The closed box is the top line of the list's place, which holds the dropped list too.
+        const CRect box = OnScreen(&page.m_linkList);
+        input.Click((box.left + box.right) / 2, box.top + WidgetOf(&page.m_linkList)->h() / 2);
+        const bool sent = Pump([&] { return keys.sent; });
+        Fl::remove_timeout(Keys::Tick, &keys);
+        Fl::remove_timeout(Keys::Dismiss, &keys);
+        ASSERT_TRUE(sent) << "the list never dropped down";
+        ASSERT_TRUE(Pump([&] { return page.m_linkList.GetCurSel() == connect; }))
+            << "chosen: " << page.m_linkList.GetCurSel();
+        Settle();
+        vxtest::XvfbDisplay::Image shot;
+        ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
+        SaveShot(shot, "preferences_scoreboard_network_by_keys.ppm");
+        EXPECT_EQ(MisfitsOf(&sheet, Page::IdLink), std::vector<std::string>{});
+        EXPECT_EQ(CString(u"network (connect)"), page.m_linkList.GetLBText(page.m_linkList.GetCurSel()));
+    });
+}
+
+TEST_F(FltkScoreboardTab, TheResultsDialogFramesTheBoardName)
+{
+    VX_REAL_INPUT(input, wm);
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        using Page = CPreferencesScoreboardGeneralPage;
+        Page& page = sheet.m_scoreboardPage;
+        AddBoardByClick(sheet, input);
+        struct Look {
+            vxtest::XvfbDisplay* x;
+            bool looked = false;
+            int edges[4] = {0, 0, 0, 0};
+            int lengths[4] = {0, 0, 0, 0};
+            int inside = 0;
+            static void Tick(void* data)
+            {
+                auto* l = static_cast<Look*>(data);
+                CPreferencesScoreboardResultsDlg* dlg = nullptr;
+                for (CWnd* top : CWinApp::Current()->TopLevelWindows())
+                    if (auto* d = dynamic_cast<CPreferencesScoreboardResultsDlg*>(top); d && d->GetShownFlag())
+                        dlg = d;
+                if (!dlg) {
+                    Fl::repeat_timeout(0.05, Tick, data);
+                    return;
+                }
+                l->looked = true;
+                Settle();
+                vxtest::XvfbDisplay::Image shot;
+                if (l->x->Screenshot(shot)) {
+                    SaveShot(shot, "scoreboard_results_by_click.ppm");
+                    // The label's outermost pixels, side by side: top, bottom, left, right.
+                    CRect r = OnScreen(dlg->GetDlgItem(CPreferencesScoreboardResultsDlg::IdName));
+                    l->edges[0] = shot.CountDark(r.left, r.top, r.right, r.top + 1);
+                    l->edges[1] = shot.CountDark(r.left, r.bottom - 1, r.right, r.bottom);
+                    l->edges[2] = shot.CountDark(r.left, r.top, r.left + 1, r.bottom);
+                    l->edges[3] = shot.CountDark(r.right - 1, r.top, r.right, r.bottom);
+                    l->lengths[0] = l->lengths[1] = r.Width();
+                    l->lengths[2] = l->lengths[3] = r.Height();
+                    // Inside the frame only the name is dark, not a second line.
+                    l->inside = shot.CountDark(r.left + 1, r.top + 1, r.left + 3, r.bottom - 1);
+                }
+                dlg->EndDialog(IDCANCEL);
+            }
+        } look{&x};
+        Fl::add_timeout(0.05, Look::Tick, &look);
+        CPoint at = Middle(page.GetDlgItem(Page::IdSettings));
+        input.Click(at.x, at.y);
+        ASSERT_TRUE(Pump([&] { return look.looked; }, 8000));
+        Fl::remove_timeout(Look::Tick, &look);
+        Settle();
+        const char* sides[] = {"top", "bottom", "left", "right"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_GE(look.edges[i], look.lengths[i] * 9 / 10) << "no border line on the " << sides[i];
+        EXPECT_EQ(look.inside, 0);
     });
 }
 
