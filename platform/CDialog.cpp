@@ -331,6 +331,11 @@ bool CDialog::IsDialogMessage(MSG* msg)
     bool focusInside = focus && (focus == this || IsChild(focus));
     switch (msg->wParam) {
     case VK_RETURN: {
+        // A multi-line edit keeps the key that starts a new line: Enter when it asks for it,
+        // Ctrl+Enter always.
+        if (focusInside && focus->Kind() == WndKind::Edit && (focus->GetStyle() & ES_MULTILINE) &&
+            ((focus->GetStyle() & ES_WANTRETURN) || GetKeyState(VK_CONTROL) < 0))
+            return false;
         if (focusInside && (focus->Kind() == WndKind::PushButton || focus->Kind() == WndKind::IconButton)) {
             static_cast<CButton*>(focus)->UserClick();
             return true;
