@@ -44,8 +44,6 @@
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
 #include <FL/Fl.H>
-#include <FL/Fl_Menu_Bar.H>
-#include <FL/Fl_Menu_Window.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
