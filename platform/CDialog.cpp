@@ -39,6 +39,25 @@ CWnd* CDataExchange::PrepareEditCtrl(int id)
 
 // ---- CDialog
 
+namespace {
+
+bool Focusable(CWnd* c);
+
+// An initialisation that returns true leaves the focus to the dialog: it goes to the first
+// control in tab order, whatever the initialisation focused. False keeps the focus it set.
+void InitialFocus(CDialog& dlg, bool initResult)
+{
+    if (!initResult)
+        return;
+    for (CWnd* c : dlg.Children())
+        if (Focusable(c)) {
+            dlg.GotoDlgCtrl(c);
+            return;
+        }
+}
+
+} // namespace
+
 CDialog::CDialog()
 {
     m_kind = WndKind::Dialog;
@@ -173,8 +192,9 @@ intptr_t CDialog::DoModal()
     if (ownerWasEnabled)
         owner->EnableWindow(false);
     CWnd* oldFocus = app->Focus();
-    if (SendMessage(WM_INITDIALOG, 0, 0) && !m_endedEarly)
-        NextDlgCtrl();
+    bool initResult = SendMessage(WM_INITDIALOG, 0, 0) != 0;
+    if (!m_endedEarly && app->IsAlive(this))
+        InitialFocus(*this, initResult);
     int result = m_nModalResult;
     if (!m_endedEarly && app->IsAlive(this)) {
         ShowWindow(SW_SHOW);
@@ -207,8 +227,7 @@ bool CDialog::Create(UINT templateId, CWnd* parent)
     m_modal = false;
     if (!CreateFromTemplate(*tmpl, parent ? parent->GetTopLevelParent() : nullptr, false))
         return false;
-    if (SendMessage(WM_INITDIALOG, 0, 0))
-        NextDlgCtrl();
+    InitialFocus(*this, SendMessage(WM_INITDIALOG, 0, 0) != 0);
     if (m_created && !(m_style & WS_DISABLED))
         ShowWindow(SW_SHOW);
     return m_created;
@@ -312,6 +331,11 @@ bool CDialog::IsDialogMessage(MSG* msg)
     bool focusInside = focus && (focus == this || IsChild(focus));
     switch (msg->wParam) {
     case VK_RETURN: {
+        // A multi-line edit keeps the key that starts a new line: Enter when it asks for it,
+        // Ctrl+Enter always.
+        if (focusInside && focus->Kind() == WndKind::Edit && (focus->GetStyle() & ES_MULTILINE) &&
+            ((focus->GetStyle() & ES_WANTRETURN) || GetKeyState(VK_CONTROL) < 0))
+            return false;
         if (focusInside && (focus->Kind() == WndKind::PushButton || focus->Kind() == WndKind::IconButton)) {
             static_cast<CButton*>(focus)->UserClick();
             return true;

@@ -249,6 +249,7 @@ constexpr DWORD ES_CENTER = 0x0001;
 constexpr DWORD ES_RIGHT = 0x0002;
 constexpr DWORD ES_PASSWORD = 0x0020;
 constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_WANTRETURN = 0x1000;
 constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
 constexpr DWORD SS_SUNKEN = 0x1000;

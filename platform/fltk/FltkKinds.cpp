@@ -901,12 +901,26 @@ void SyncToggle(CWnd* wnd, Peer* p, unsigned)
     static_cast<Fl_Button*>(p->widget)->value(static_cast<CButton*>(wnd)->GetCheck() == BST_CHECKED);
 }
 
-void SyncEditState(CWnd* wnd, Peer* p, unsigned)
+void SyncEditState(CWnd* wnd, Peer* p, unsigned what)
 {
     Fl_Widget* w = p->widget;
     auto* e = static_cast<CEdit*>(wnd);
     auto* in = static_cast<Fl_Input*>(w);
     in->readonly(e->IsReadOnly());
+    // A selection the program makes (all of the field as the focus moves in) is the one shown, so
+    // what the official types replaces it.
+    if (what & ChangeState) {
+        int start = 0, end = 0;
+        e->GetSel(start, end);
+        // The widget counts bytes of its own text (LF line ends); the edit counts characters.
+        auto shown = [e](int chars) {
+            CString head = e->GetWindowText().Left(std::max(chars, 0));
+            if (e->GetStyle() & ES_MULTILINE)
+                head.Replace(CString(u"\r\n"), CString(u"\n"));
+            return static_cast<int>(U8(head).size());
+        };
+        in->position(std::min(shown(end), in->size()), std::min(shown(start), in->size()));
+    }
     if (e->GetStyle() & ES_CENTER)
         in->align(FL_ALIGN_CENTER);
 }

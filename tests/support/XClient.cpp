@@ -104,6 +104,22 @@ bool XClient::Key(const std::string& keysymName)
     return sym != NoSymbol && KeyCode(sym);
 }
 
+bool XClient::KeyWith(const std::string& modifierName, const std::string& keysymName)
+{
+    if (!m_display)
+        return false;
+    Display* d = D(m_display);
+    KeySym modifier = XStringToKeysym(modifierName.c_str());
+    ::KeyCode held = modifier == NoSymbol ? 0 : XKeysymToKeycode(d, modifier);
+    if (!held)
+        return false;
+    XTestFakeKeyEvent(d, held, True, 0);
+    bool pressed = Key(keysymName);
+    XTestFakeKeyEvent(d, held, False, 0);
+    XFlush(d);
+    return pressed;
+}
+
 bool XClient::Type(const std::string& text)
 {
     if (!m_display)
@@ -112,6 +128,16 @@ bool XClient::Type(const std::string& text)
     for (unsigned char c : text)
         all = KeyCode(c) && all; // Latin-1 characters are their own key symbols
     return all;
+}
+
+unsigned long XClient::KeyboardWindow()
+{
+    if (!m_display)
+        return 0;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(D(m_display), &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
 }
 
 void XClient::MoveMouse(int x, int y)

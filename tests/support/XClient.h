@@ -23,6 +23,8 @@ public:
     // A key pressed and released, by its X name ("Escape", "Return", "space", "BackSpace", "a").
     // Shift is held around it when the symbol needs it.
     bool Key(const std::string& keysymName);
+    // A key pressed and released while a modifier key ("Control_L", "Alt_L") is held down.
+    bool KeyWith(const std::string& modifierName, const std::string& keysymName);
     // Every character typed as key presses (Shift where needed).
     bool Type(const std::string& text);
     // The pointer moved to the screen point; a click of the button there.
@@ -39,6 +41,8 @@ public:
     // named windows inside its frames.
     std::vector<Window> Windows();
     std::optional<Window> Find(const std::string& name);
+    // The window that has the keyboard's input focus (0 when none has).
+    unsigned long KeyboardWindow();
     // A move request for the window, as a window manager's user or another program makes it.
     bool MoveWindow(unsigned long id, int x, int y);
     // Another program's window of one colour (0xRRGGBB) mapped over the screen area, where no
