@@ -31,17 +31,7 @@ namespace {
 
 using vxtest::OnScreen;
 using vxtest::WindowOf;
-
-void Settle(CWinApp& app, int ms)
-{
-    vxtest::WaitUntil(
-        [&] {
-            Fl::wait(0.01);
-            app.PumpPending();
-            return false;
-        },
-        ms);
-}
+using vxtest::Settle;
 
 class FltkDataScreenKeys : public vxtest::FltkDataScreenFixture {
 };

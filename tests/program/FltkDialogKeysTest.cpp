@@ -53,35 +53,13 @@ using vxtest::OnScreen;
 using vxtest::SaveShot;
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
+using vxtest::ModalScript;
+using vxtest::Pump;
+using vxtest::Settle;
+using vxtest::Shoot;
 
 class ShellApp : public CWinApp, public CVextraAppBase {
 };
-
-// Runs the toolkit and the window layer until the condition holds (false when it never did).
-bool Pump(CWinApp& app, const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    return vxtest::WaitUntil(
-        [&] {
-            Fl::wait(0.01);
-            app.PumpPending();
-            return done();
-        },
-        timeoutMs);
-}
-
-void Settle(CWinApp& app, int ms = 300)
-{
-    Pump(app, [] { return false; }, ms);
-}
-
-vxtest::XvfbDisplay::Image Shoot(vxtest::XvfbDisplay& x, const char* name)
-{
-    CFltkBackend::Flush();
-    vxtest::XvfbDisplay::Image shot;
-    if (x.Screenshot(shot))
-        SaveShot(shot, name);
-    return shot;
-}
 
 // The innermost modal window of the layer when it is a dialog of the class, else null.
 template <class T>
@@ -89,27 +67,6 @@ T* Modal()
 {
     return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
 }
-
-// A script run once from inside a modal loop, as soon as its window is up.
-struct ModalScript {
-    std::function<bool()> ready;
-    std::function<void()> run;
-    bool ran = false;
-    static void Tick(void* data)
-    {
-        auto* s = static_cast<ModalScript*>(data);
-        if (s->ran)
-            return;
-        if (!s->ready()) {
-            Fl::repeat_timeout(0.05, Tick, data);
-            return;
-        }
-        s->ran = true;
-        s->run();
-    }
-    void Arm() { Fl::add_timeout(0.05, Tick, this); }
-    ~ModalScript() { Fl::remove_timeout(Tick, this); }
-};
 
 class FltkDialogKeys : public ::testing::Test {
 protected:

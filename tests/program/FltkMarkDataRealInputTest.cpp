@@ -33,31 +33,18 @@
 
 namespace {
 
+using vxtest::Middle;
 using vxtest::OnScreen;
 using vxtest::SaveShot;
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
+using vxtest::ModalScript;
+using vxtest::Pump;
+using vxtest::Settle;
+using vxtest::Shoot;
 
 class ShellApp : public CWinApp, public CVextraAppBase {
 };
-
-// Runs the toolkit and the window layer until the condition holds (false when it never did).
-bool Pump(CWinApp& app, const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    return vxtest::WaitUntil(
-        [&] {
-            Fl::wait(0.01);
-            app.PumpPending();
-            return done();
-        },
-        timeoutMs);
-}
-
-// Lets whatever was sent settle: the toolkit and the layer run for a while.
-void Settle(CWinApp& app, int ms = 300)
-{
-    Pump(app, [] { return false; }, ms);
-}
 
 // The server's windows, for a failure message.
 std::string Listed(vxtest::XClient& input)
@@ -69,20 +56,6 @@ std::string Listed(vxtest::XClient& input)
     return out;
 }
 
-CPoint Middle(CWnd* control)
-{
-    CRect r = OnScreen(control);
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-void Shoot(vxtest::XvfbDisplay& x, const char* name)
-{
-    CFltkBackend::Flush();
-    vxtest::XvfbDisplay::Image shot;
-    if (x.Screenshot(shot))
-        SaveShot(shot, name);
-}
-
 // The top-level window of the layer that is of the class, shown (null when none is).
 template <class T>
 T* ShownTop()
@@ -92,27 +65,6 @@ T* ShownTop()
             return t;
     return nullptr;
 }
-
-// A script run once from inside a modal loop, as soon as its window is up.
-struct ModalScript {
-    std::function<bool()> ready;
-    std::function<void()> run;
-    bool ran = false;
-    static void Tick(void* data)
-    {
-        auto* s = static_cast<ModalScript*>(data);
-        if (s->ran)
-            return;
-        if (!s->ready()) {
-            Fl::repeat_timeout(0.05, Tick, data);
-            return;
-        }
-        s->ran = true;
-        s->run();
-    }
-    void Arm() { Fl::add_timeout(0.05, Tick, this); }
-    ~ModalScript() { Fl::remove_timeout(Tick, this); }
-};
 
 class FltkMarkDataRealInput : public ::testing::Test {
 protected:

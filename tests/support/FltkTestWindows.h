@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
 
+#include "platform/CWinApp.h"
 #include "platform/CWnd.h"
+#include "platform/fltk/FltkBackend.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace vxtest {
@@ -120,6 +124,13 @@ inline CRect OnScreen(CWnd* control)
     return r;
 }
 
+// The middle of the control on the screen, where a click lands.
+inline CPoint Middle(CWnd* control)
+{
+    CRect r = OnScreen(control);
+    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
 // Pixels of the rectangle whose three channels all stay below the level.
 inline int DarkerThan(const XvfbDisplay::Image& shot, const CRect& r, int level)
 {
@@ -167,5 +178,54 @@ inline void SaveShot(const XvfbDisplay::Image& shot, const char* name)
     std::filesystem::create_directories(dir, ec);
     shot.SavePpm(dir + "/" + name);
 }
+
+// Runs the toolkit and the window layer until the condition holds (false when it never did).
+inline bool Pump(CWinApp& app, const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    return WaitUntil(
+        [&] {
+            Fl::wait(0.01);
+            app.PumpPending();
+            return done();
+        },
+        timeoutMs);
+}
+
+// Lets whatever was sent settle: the toolkit and the layer run for a while.
+inline void Settle(CWinApp& app, int ms = 300)
+{
+    Pump(app, [] { return false; }, ms);
+}
+
+// The screen as it is drawn now, kept under the name for a look by eye.
+inline XvfbDisplay::Image Shoot(XvfbDisplay& x, const char* name)
+{
+    CFltkBackend::Flush();
+    XvfbDisplay::Image shot;
+    if (x.Screenshot(shot))
+        SaveShot(shot, name);
+    return shot;
+}
+
+// A script run once from inside a modal loop, as soon as its window is up.
+struct ModalScript {
+    std::function<bool()> ready;
+    std::function<void()> run;
+    bool ran = false;
+    static void Tick(void* data)
+    {
+        auto* s = static_cast<ModalScript*>(data);
+        if (s->ran)
+            return;
+        if (!s->ready()) {
+            Fl::repeat_timeout(0.05, Tick, data);
+            return;
+        }
+        s->ran = true;
+        s->run();
+    }
+    void Arm() { Fl::add_timeout(0.05, Tick, this); }
+    ~ModalScript() { Fl::remove_timeout(Tick, this); }
+};
 
 } // namespace vxtest

@@ -39,6 +39,7 @@
 
 namespace {
 
+using vxtest::Middle;
 using vxtest::OnScreen;
 using vxtest::SaveShot;
 using vxtest::WidgetOf;
@@ -75,12 +76,6 @@ bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
 void Settle(int ms = 300)
 {
     Pump([] { return false; }, ms);
-}
-
-CPoint Middle(CWnd* control)
-{
-    CRect r = OnScreen(control);
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 // The misfits of the sheet that name the control.
