@@ -185,6 +185,9 @@ public:
     bool m_default = false;
 };
 
+// The pages lie inside the strip's frame but are drawn after it, so the strip paints only its row
+// of tabs and the frame's lines: a repaint of the strip alone (a click on the current tab) leaves
+// the shown page on the screen. The window's own background fills the inside.
 class VxTabStrip : public Fl_Widget {
 public:
     VxTabStrip(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
@@ -192,9 +195,9 @@ public:
     {
         auto* t = static_cast<CTabCtrl*>(user_data());
         fl_push_clip(x(), y(), w(), h());
-        fl_color(FL_BACKGROUND_COLOR);
-        fl_rectf(x(), y(), w(), h());
         int sh = CTabCtrl::StripHeight();
+        fl_color(FL_BACKGROUND_COLOR);
+        fl_rectf(x(), y(), w(), std::min(h(), sh - 1));
         fl_draw_box(FL_THIN_UP_FRAME, x(), y() + sh - 1, w(), h() - sh + 1, FL_BACKGROUND_COLOR);
         int tx = x() + 2;
         fl_font(labelfont(), labelsize());

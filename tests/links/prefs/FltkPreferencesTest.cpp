@@ -173,9 +173,10 @@ CPoint TabOnScreen(CTabCtrl& tabs, int index)
     return CPoint(left + 12, r.top + CTabCtrl::StripHeight() / 2);
 }
 
-// A module chosen in the list with the mouse and the keyboard (the list opened with a click, the
-// next entry taken with Down and Return) leaves every control of the page drawn, with a serial
-// link (its parameters shown) and with a network link (its address and port shown).
+// A module chosen in the list with the mouse (the list opened with a click, the next entry clicked)
+// leaves every control of the page drawn, with a serial link (its parameters shown) and with a
+// network link (its address and port shown); so does a click on the tab the page already has,
+// which repaints the tab strip alone.
 TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
 {
     vxtest::XvfbDisplay x(1024, 768);
@@ -192,14 +193,20 @@ TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
     app.m_windModule = &app;
     CVXWindDriver wind(ConfigRoot);
     theWind = &wind;
+    enum class Action { ChooseModule, ClickCurrentTab };
     struct Case {
         const char* name;
         int connection;
         std::vector<int> mustShow;
+        Action action;
     };
+    const std::vector<int> serial = {CPreferencesWindGeneralPage::IdBaud, CPreferencesWindGeneralPage::IdFlow};
+    const std::vector<int> network = {CPreferencesWindGeneralPage::IdAddress, CPreferencesWindGeneralPage::IdPort};
     const Case cases[] = {
-        {"serial", 1, {CPreferencesWindGeneralPage::IdBaud, CPreferencesWindGeneralPage::IdFlow}},
-        {"network", -1, {CPreferencesWindGeneralPage::IdAddress, CPreferencesWindGeneralPage::IdPort}},
+        {"serial", 1, serial, Action::ChooseModule},
+        {"network", -1, network, Action::ChooseModule},
+        {"serial_tab_again", 1, serial, Action::ClickCurrentTab},
+        {"network_tab_again", -1, network, Action::ClickCurrentTab},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +243,10 @@ TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
             pump(300, [] { return false; });
             auto* module = static_cast<CComboBox*>(page.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
             seen.moduleBefore = module->GetCurSel();
+            if (c.action == Action::ClickCurrentTab) {
+                input.Click(wind.x, wind.y);
+                pump(500, [] { return false; });
+            }
             CRect box = OnScreen(module);
             // The list opens with the chosen entry over the box; the next entry is a row below
             // (a row is the entries' text height and the menu's leading).
@@ -243,12 +254,15 @@ TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
             fl_font(list->textfont(), list->textsize());
             static CPoint next;
             next = CPoint(box.left + 20, box.top + 8 + fl_height() + 4);
-            input.Click(box.left + 20, box.top + 8);
-            // The list runs a loop of its own: the second click comes once it is open.
-            Fl::add_timeout(0.5, [](void* in) { static_cast<vxtest::XClient*>(in)->Click(next.x, next.y); }, &input);
-            pump(3000, [&] { return module->GetCurSel() != seen.moduleBefore; });
+            if (c.action == Action::ChooseModule) {
+                input.Click(box.left + 20, box.top + 8);
+                // The list runs a loop of its own: the second click comes once it is open.
+                Fl::add_timeout(
+                    0.5, [](void* in) { static_cast<vxtest::XClient*>(in)->Click(next.x, next.y); }, &input);
+                pump(3000, [&] { return module->GetCurSel() != seen.moduleBefore; });
+                pump(300, [] { return false; });
+            }
             seen.moduleAfter = module->GetCurSel();
-            pump(300, [] { return false; });
             // What the official sees, not a fresh drawing of everything.
             vxtest::XvfbDisplay::Image shot;
             if (x.Screenshot(shot)) {
@@ -265,7 +279,9 @@ TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
             0.3, [](void* data) { (*static_cast<std::function<void()>*>(data))(); }, &script);
         sheet.DoModal();
         ASSERT_TRUE(seen.ran);
-        EXPECT_NE(seen.moduleAfter, seen.moduleBefore) << "no module was chosen";
+        if (c.action == Action::ChooseModule) {
+            EXPECT_NE(seen.moduleAfter, seen.moduleBefore) << "no module was chosen";
+        }
         EXPECT_EQ(seen.hidden, std::vector<int> {});
         EXPECT_GT(seen.labels, 5);
         EXPECT_EQ(seen.labelsMissing, std::vector<std::string> {});
