@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <chrono>
 #include <functional>
@@ -187,9 +188,43 @@ void MapTopLevel(CWnd* wnd, Fl_Window* win)
             fp->widget->take_focus();
 }
 
+// A menu item whose text has an accelerator after a tab: the label at the left, the accelerator
+// right-aligned at the item's right side in the same font, with a clear gap between them. (The
+// toolkit's own shortcut column leaves the widest label touching its shortcut.)
+const Fl_Labeltype kAcceleratedLabel = FL_FREE_LABELTYPE;
+
+void DrawAccelerated(const Fl_Label* l, int X, int Y, int W, int H, Fl_Align align)
+{
+    const char* tab = std::strchr(l->value, '\t');
+    std::string label = tab ? std::string(l->value, tab) : std::string(l->value);
+    fl_font(l->font, l->size);
+    fl_color(l->color);
+    fl_draw(label.c_str(), X, Y, W, H, align);
+    if (!tab)
+        return;
+    const char underline = fl_draw_shortcut;
+    fl_draw_shortcut = 0;
+    fl_draw(tab + 1, X, Y, W, H, static_cast<Fl_Align>(FL_ALIGN_RIGHT | (align & ~(FL_ALIGN_LEFT | FL_ALIGN_RIGHT))));
+    fl_draw_shortcut = underline;
+}
+
+void MeasureAccelerated(const Fl_Label* l, int& W, int& H)
+{
+    const char* tab = std::strchr(l->value, '\t');
+    std::string label = tab ? std::string(l->value, tab) : std::string(l->value);
+    fl_font(l->font, l->size);
+    W = H = 0;
+    fl_measure(label.c_str(), W, H);
+    if (tab)
+        W += l->size * 3 / 2 + static_cast<int>(fl_width(tab + 1));
+}
+
 class VxMenuBar : public Fl_Menu_Bar {
 public:
-    VxMenuBar(CWnd* wnd, int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h), m_wnd(wnd) {}
+    VxMenuBar(CWnd* wnd, int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h), m_wnd(wnd)
+    {
+        Fl::set_labeltype(kAcceleratedLabel, DrawAccelerated, MeasureAccelerated);
+    }
     int handle(int e) override
     {
         if (e == FL_PUSH || e == FL_SHORTCUT) {
@@ -202,9 +237,19 @@ public:
                         App()->CallWndProc(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pop), MAKEWPARAM(i, 0));
             }
         }
-        return Fl_Menu_Bar::handle(e);
+        if (Fl_Menu_Bar::handle(e))
+            return 1;
+        // The items draw their accelerators themselves, so their keys are matched here.
+        if (e == FL_SHORTCUT && menu())
+            for (const auto& [index, key] : m_keys)
+                if (Fl::test_shortcut(key) && menu()[index].activevisible()) {
+                    picked(&menu()[index]);
+                    return 1;
+                }
+        return 0;
     }
     CWnd* m_wnd;
+    std::vector<std::pair<size_t, int>> m_keys; // item index, shortcut
 };
 
 void RebuildMenu(CWnd* wnd, Peer* p)
@@ -214,6 +259,8 @@ void RebuildMenu(CWnd* wnd, Peer* p)
     CMenu* bar = wnd->GetMenu();
     p->menu.clear();
     p->strings.clear();
+    auto& keys = static_cast<VxMenuBar*>(p->menuBar)->m_keys;
+    keys.clear();
     if (!bar) {
         p->menuBar->menu(nullptr);
         return;
@@ -227,7 +274,6 @@ void RebuildMenu(CWnd* wnd, Peer* p)
             auto tab = label.find('\t');
             if (tab != std::string::npos) {
                 std::string key = label.substr(tab + 1);
-                label = label.substr(0, tab);
                 if (key.rfind("Alt+", 0) == 0 && key.size() == 5)
                     sc = FL_ALT | (std::tolower(static_cast<unsigned char>(key[4])));
             }
@@ -245,7 +291,10 @@ void RebuildMenu(CWnd* wnd, Peer* p)
         for (const auto& it : m->Items()) {
             Fl_Menu_Item mi{};
             mi.text = p->strings[k].c_str();
-            mi.shortcut_ = shortcuts[k].second;
+            if (p->strings[k].find('\t') != std::string::npos)
+                mi.labeltype_ = kAcceleratedLabel;
+            if (shortcuts[k].second)
+                keys.emplace_back(p->menu.size(), shortcuts[k].second);
             ++k;
             if (it.popup) {
                 mi.flags = FL_SUBMENU;

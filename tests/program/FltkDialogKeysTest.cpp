@@ -1,6 +1,9 @@
 // Dialogs and menus as the official meets them under a window manager, with real key presses and
 // clicks: where the focus is the moment each dialog opens, the keys of a multi-line edit, and the
 // accelerator texts of the menus. Each case keeps a screenshot under the build folder.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "model/ModelServices.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
+#include "platform/Resources.h"
 #include "platform/fltk/FltkBackend.h"
 #include "program/CAboutDlg.h"
 #include "program/CLiteMarkDataDlg.h"
@@ -44,6 +48,8 @@
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
 #include <FL/Fl.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Window.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
@@ -312,6 +318,185 @@ TEST_F(FltkDialogKeys, CtrlEnterStartsANewLineInTheScoreboardMessage)
     EXPECT_EQ(result, IDOK) << "Enter is still the dialog's OK";
     EXPECT_EQ(d.m_message.ToUtf8(), "Final\r\nRound");
     mark.DestroyWindow();
+}
+
+// The menu the official has opened, when one is on the screen.
+Fl_Window* OpenPopup(Fl_Window* owner)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w != owner && dynamic_cast<Fl_Menu_Window*>(w) && w->shown() && w->visible())
+            return w;
+    return nullptr;
+}
+
+// One line of text in a menu, as ink on the screenshot: where it starts and ends, and the widest
+// blank between two of its letters.
+struct InkLine {
+    int left = 0, right = 0, widestGap = 0;
+};
+
+// The lines of text in the area, top to bottom; ink is any pixel well apart from the menu's
+// paper, so greyed items count too. Thin bands (divider lines) are left out.
+std::vector<InkLine> InkLines(const vxtest::XvfbDisplay::Image& shot, int left, int top, int right, int bottom)
+{
+    const uint32_t paper = shot.At(left, top);
+    auto ink = [paper](uint32_t c) {
+        auto channel = [](uint32_t v, int shift) { return static_cast<int>((v >> shift) & 0xff); };
+        int diff = 0;
+        for (int shift : {0, 8, 16})
+            diff = std::max(diff, std::abs(channel(c, shift) - channel(paper, shift)));
+        return diff > 48;
+    };
+    auto inked = [&](int l, int t, int r, int b) { return shot.Count(l, t, r, b, ink) > 0; };
+    std::vector<InkLine> lines;
+    for (int y = top; y < bottom;) {
+        if (!inked(left, y, right, y + 1)) {
+            ++y;
+            continue;
+        }
+        const int lineTop = y;
+        while (y < bottom && inked(left, y, right, y + 1))
+            ++y;
+        if (y - lineTop < 5)
+            continue;
+        InkLine line;
+        int last = -1;
+        for (int x = left; x < right; ++x) {
+            if (!inked(x, lineTop, x + 1, y))
+                continue;
+            if (last < 0)
+                line.left = x;
+            else
+                line.widestGap = std::max(line.widestGap, x - last - 1);
+            last = x;
+        }
+        line.right = last + 1;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Each menu of the mark-data window opened with a click: an item's accelerator text stands
+// apart from its label, and the accelerators end together at the menu's right side.
+TEST_F(FltkDialogKeys, MenuAcceleratorsStandApartFromTheirLabelsAtTheRight)
+{
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    Open(dlg);
+    Fl_Window* win = WindowOf(&dlg);
+    ASSERT_NE(win, nullptr);
+    Fl_Menu_Bar* bar = nullptr;
+    for (int i = 0; i < win->children() && !bar; ++i)
+        bar = dynamic_cast<Fl_Menu_Bar*>(win->child(i));
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        const char* title;
+        std::vector<bool> accelerated; // per item line, top to bottom
+        const char* shot;
+    };
+    const std::vector<Case> cases = {
+        {"&Mark", {true, true, true, false}, "dialogkeys_menu_mark.ppm"},
+        {"O&ptions", {true}, "dialogkeys_menu_options.ppm"},
+        {"&Scoreboard", {false, false, true, false}, "dialogkeys_menu_scoreboard.ppm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        // The bar lays its titles out side by side from its left, each its label and some room.
+        int titleLeft = bar->x() + 6, titleWidth = 0;
+        for (const Fl_Menu_Item* m = bar->menu(); m && m->label(); m = m->next()) {
+            titleWidth = m->measure(nullptr, bar) + 16;
+            if (std::string(m->label()) == c.title)
+                break;
+            titleLeft += titleWidth;
+        }
+        std::vector<InkLine> lines;
+        int menuRight = 0, ticks = 0;
+        ModalScript script;
+        // The popup runs its own loop: the script looks once the menu has been drawn, then Esc
+        // closes it. If no menu ever opens, the script gives up rather than wait for ever.
+        script.ready = [&] { return ++ticks > 100 || (OpenPopup(win) && ticks > 6); };
+        script.run = [&] {
+            Fl_Window* popup = OpenPopup(win);
+            if (!popup)
+                return;
+            Fl::flush();
+            vxtest::XvfbDisplay::Image shot = Shoot(x, c.shot);
+            if (shot.width > 0)
+                lines = InkLines(shot, popup->x() + 3, popup->y() + 3, popup->x() + popup->w() - 3,
+                                 popup->y() + popup->h() - 3);
+            menuRight = popup->x() + popup->w() - Fl::box_dx(popup->box());
+            input.Key("Escape");
+        };
+        script.Arm();
+        // Whatever happens, a menu still open later is closed, so the test never hangs in it.
+        struct Guard {
+            Fl_Window* owner;
+            vxtest::XClient* input;
+            static void Fire(void* data)
+            {
+                auto* g = static_cast<Guard*>(data);
+                if (OpenPopup(g->owner))
+                    g->input->Key("Escape");
+                Fl::repeat_timeout(1.0, Fire, data);
+            }
+            ~Guard() { Fl::remove_timeout(Fire, this); }
+        } guard{win, &input};
+        Fl::add_timeout(8.0, Guard::Fire, &guard);
+        input.Click(win->x() + titleLeft + titleWidth / 2, win->y() + bar->y() + bar->h() / 2);
+        ASSERT_TRUE(Pump(app, [&] { return script.ran && !OpenPopup(win); }, 10000));
+        ASSERT_EQ(lines.size(), c.accelerated.size()) << "the menu that opened is not the one clicked";
+        int accelRight = -1;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE("item line " + std::to_string(i + 1));
+            if (!c.accelerated[i]) {
+                EXPECT_LT(lines[i].widestGap, 12) << "an item without an accelerator has none";
+                continue;
+            }
+            EXPECT_GE(lines[i].widestGap, 16) << "the accelerator runs into its label";
+            EXPECT_LE(menuRight - lines[i].right, 12) << "the accelerator is not at the menu's right side";
+            if (accelRight < 0)
+                accelRight = lines[i].right;
+            EXPECT_NEAR(lines[i].right, accelRight, 1) << "the accelerators do not end together";
+        }
+    }
+    dlg.DestroyWindow();
+}
+
+// A window without an accelerator table of its own still takes the accelerator its menu shows:
+// Alt with the letter runs the item once.
+TEST_F(FltkDialogKeys, AnAcceleratorShownInTheMenuRunsItsItem)
+{
+    VX_MANAGED_SCREEN(x, input);
+    CResources::AddMenu(9410, {MenuPopup("&File", {MenuItem("E&xit", 9411)}),
+                               MenuPopup("&Mark", {MenuItem("Laser Measure\tAlt+R", 9412), MenuSeparator(),
+                                                   MenuItem("C&onversion Table...", 9413)})});
+    DialogTemplate t;
+    t.id = 9414;
+    t.caption = "Accelerators";
+    t.cx = 200;
+    t.cy = 80;
+    t.menuId = 9410;
+    t.items = {{IDOK, WndKind::PushButton, "OK", 75, 55, 50, 14, WS_TABSTOP}};
+    CResources::AddDialog(t);
+    struct Window : CDialog {
+        Window() : CDialog(9414) {}
+        bool OnCommand(WPARAM wParam, LPARAM lParam) override
+        {
+            if (LOWORD(wParam) != IDOK)
+                commands.push_back(LOWORD(wParam));
+            return CDialog::OnCommand(wParam, lParam);
+        }
+        std::vector<UINT> commands;
+    } w;
+    ASSERT_TRUE(w.Create(9414));
+    w.ShowWindow(SW_SHOW);
+    CFltkBackend::Flush();
+    ASSERT_TRUE(HasKeyboard(&w, 8000));
+    input.KeyWith("Alt_L", "r");
+    EXPECT_TRUE(Pump(app, [&] { return !w.commands.empty(); }));
+    Settle(app);
+    EXPECT_EQ(w.commands, std::vector<UINT>{9412});
+    w.DestroyWindow();
 }
 
 } // namespace
