@@ -28,4 +28,7 @@ function(vx_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # A skipped test shows as skipped in CTest, not as passed.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  # A test program that lists no test (another main linked in, say) would otherwise pass unseen.
+  add_test(NAME ${name}.lists_its_tests COMMAND ${name} --gtest_list_tests)
+  set_tests_properties(${name}.lists_its_tests PROPERTIES PASS_REGULAR_EXPRESSION "\n  [A-Za-z_]")
 endfunction()
