@@ -369,6 +369,22 @@ bool CDialog::IsDialogMessage(MSG* msg)
         else
             NextDlgCtrl();
         return true;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT: {
+        // A closed drop-down list steps its choice, as a choice with the mouse does (the same
+        // notifications); the arrows never take the focus out of it.
+        CWnd* ctl = msg->hwnd;
+        if (!ctl || ctl->Kind() != WndKind::ComboBox || !IsChild(ctl))
+            return false;
+        auto* combo = static_cast<CComboBox*>(ctl);
+        const int cur = combo->GetCurSel();
+        const int next = cur < 0 ? 0 : cur + ((msg->wParam == VK_UP || msg->wParam == VK_LEFT) ? -1 : 1);
+        if (next != cur && next >= 0 && next < combo->GetCount())
+            combo->UserSelect(next);
+        return true;
+    }
     case VK_SPACE:
         if (focusInside && focus != this &&
             (focus->Kind() == WndKind::PushButton || focus->Kind() == WndKind::IconButton ||

@@ -135,6 +135,28 @@ public:
 };
 using VxInput = VxFocusing<Fl_Input>;
 
+// A drop-down takes the focus from Tab like any control (the toolkit's own refuses it), and a
+// click that gives it the toolkit's focus with no focus event gives it the window's focus too, so
+// Tab and the arrows go on from the list the official clicked.
+class VxChoice : public VxFocusing<Fl_Choice> {
+public:
+    VxChoice(int x, int y, int w, int h) : VxFocusing<Fl_Choice>(x, y, w, h) {}
+    int handle(int e) override
+    {
+        if (e == FL_PUSH && Fl::visible_focus()) {
+            auto* w = static_cast<CWnd*>(user_data());
+            if (w && App() && App()->IsAlive(w) && App()->Focus() != w)
+                App()->SetFocusWindow(w);
+        }
+        if (e == FL_FOCUS || e == FL_UNFOCUS) {
+            VxFocusing<Fl_Choice>::handle(e);
+            redraw();
+            return Fl::visible_focus() ? 1 : 0;
+        }
+        return VxFocusing<Fl_Choice>::handle(e);
+    }
+};
+
 // A static draws its text from its own left (or right) edge, as the layouts expect; the
 // toolkit's plain box would keep three pixels clear on either side.
 class VxStatic : public Fl_Box {
@@ -395,7 +417,7 @@ void ReadToggle(Fl_Widget* self, void* data)
 
 Fl_Widget* MakeComboBox(CWnd*, int X, int Y, int W, int H, Peer*)
 {
-    return new Fl_Choice(X, Y, W, std::min(H, kClosedComboHeight));
+    return new VxChoice(X, Y, W, std::min(H, kClosedComboHeight));
 }
 
 void ReadComboBox(Fl_Widget* self, void* data)

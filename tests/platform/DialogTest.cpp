@@ -342,4 +342,35 @@ TEST_F(DialogTest, PictureControlReadsBmpAndJpegHeaders)
     EXPECT_FALSE(pic.HasPicture());
 }
 
+// Up and Down (Left and Right too) on a focused drop-down list step its choice and tell the
+// dialog as a choice with the mouse does; at either end nothing changes. The focus stays put.
+TEST_F(DialogTest, ArrowsStepAFocusedDropDownList)
+{
+    CDemoDlg dlg;
+    ASSERT_TRUE(dlg.Create(kDemo));
+    auto* type = static_cast<CComboBox*>(dlg.GetDlgItem(kType));
+    type->SetFocus();
+    struct Step {
+        UINT key;
+        int chosen; // starts at 2 (of 0..2)
+        int changes;
+    };
+    const Step steps[] = {
+        {VK_UP, 1, 1}, {VK_UP, 0, 2}, {VK_UP, 0, 2}, {VK_DOWN, 1, 3}, {VK_RIGHT, 2, 4},
+        {VK_DOWN, 2, 4}, {VK_LEFT, 1, 5},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        ui.PressKey(&dlg, s.key);
+        EXPECT_EQ(type->GetCurSel(), s.chosen);
+        EXPECT_EQ(dlg.typeChanges, s.changes);
+        EXPECT_EQ(app.Focus(), type);
+    }
+    EXPECT_EQ(type->GetWindowText(), "High Jump");
+    // With nothing chosen yet, the first step takes the first entry.
+    type->SetCurSel(-1);
+    ui.PressKey(&dlg, VK_DOWN);
+    EXPECT_EQ(type->GetCurSel(), 0);
+}
+
 } // namespace
