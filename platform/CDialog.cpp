@@ -42,6 +42,7 @@ CWnd* CDataExchange::PrepareEditCtrl(int id)
 namespace {
 
 bool Focusable(CWnd* c);
+void TabOrder(const CWnd* parent, std::vector<CWnd*>& order);
 
 // An initialisation that returns true leaves the focus to the dialog: it goes to the first
 // control in tab order, whatever the initialisation focused. False keeps the focus it set.
@@ -49,11 +50,10 @@ void InitialFocus(CDialog& dlg, bool initResult)
 {
     if (!initResult)
         return;
-    for (CWnd* c : dlg.Children())
-        if (Focusable(c)) {
-            dlg.GotoDlgCtrl(c);
-            return;
-        }
+    std::vector<CWnd*> order;
+    TabOrder(&dlg, order);
+    if (!order.empty())
+        dlg.GotoDlgCtrl(order.front());
 }
 
 } // namespace
@@ -443,14 +443,26 @@ bool Focusable(CWnd* c)
     }
 }
 
+// The controls Tab walks, in window order. A shown child dialog (a page under a tab strip) takes
+// its place in the order with its own controls, so they are reached like the dialog's own.
+void TabOrder(const CWnd* parent, std::vector<CWnd*>& order)
+{
+    for (CWnd* c : parent->Children()) {
+        if (c->Kind() == WndKind::Dialog && (c->GetStyle() & WS_CHILD)) {
+            if (c->GetShownFlag() && c->IsWindowEnabled())
+                TabOrder(c, order);
+        } else if (Focusable(c)) {
+            order.push_back(c);
+        }
+    }
+}
+
 } // namespace
 
 void CDialog::NextDlgCtrl()
 {
     std::vector<CWnd*> order;
-    for (CWnd* c : m_children)
-        if (Focusable(c))
-            order.push_back(c);
+    TabOrder(this, order);
     if (order.empty())
         return;
     CWnd* focus = GetFocus();
@@ -462,9 +474,7 @@ void CDialog::NextDlgCtrl()
 void CDialog::PrevDlgCtrl()
 {
     std::vector<CWnd*> order;
-    for (CWnd* c : m_children)
-        if (Focusable(c))
-            order.push_back(c);
+    TabOrder(this, order);
     if (order.empty())
         return;
     CWnd* focus = GetFocus();

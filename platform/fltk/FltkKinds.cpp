@@ -209,10 +209,11 @@ public:
 
 // The pages lie inside the strip's frame but are drawn after it, so the strip paints only its row
 // of tabs and the frame's lines: a repaint of the strip alone (a click on the current tab) leaves
-// the shown page on the screen. The window's own background fills the inside.
-class VxTabStrip : public Fl_Widget {
+// the shown page on the screen. The window's own background fills the inside. It takes the focus
+// (a tab stop like any control), marked around the current tab's text.
+class VxTabStrip : public VxFocusing<Fl_Widget> {
 public:
-    VxTabStrip(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
+    VxTabStrip(int x, int y, int w, int h) : VxFocusing<Fl_Widget>(x, y, w, h) {}
     void draw() override
     {
         auto* t = static_cast<CTabCtrl*>(user_data());
@@ -231,6 +232,8 @@ public:
                         sel ? FL_BACKGROUND_COLOR : fl_darker(FL_BACKGROUND_COLOR));
             fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
             fl_draw(s.c_str(), tx + 8, y() + sh - 7);
+            if (sel)
+                draw_focus(FL_NO_BOX, tx + 4, y() + 3, tw - 8, sh - 6);
             m_right.resize(i + 1);
             m_right[i] = tx + tw;
             tx += tw;
@@ -250,7 +253,12 @@ public:
             }
             return 1;
         }
-        return Fl_Widget::handle(e);
+        if (e == FL_FOCUS || e == FL_UNFOCUS) {
+            VxFocusing<Fl_Widget>::handle(e);
+            redraw();
+            return 1;
+        }
+        return VxFocusing<Fl_Widget>::handle(e);
     }
     std::vector<int> m_right;
 };

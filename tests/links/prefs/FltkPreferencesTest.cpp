@@ -1,7 +1,8 @@
 // The preferences dialog as a real window on a virtual X server: it opens on the General page
 // with its texts drawn above the tab strip, a tab click shows the Wind page alone, OK closes it
 // with the settings stored, and a module chosen with the mouse and keys leaves the page drawn.
-// With real key presses: the arrows step a drop-down list, closed or open, without leaving it.
+// With real key presses: Tab walks the shown page's controls with the dialog's own, and the arrows
+// step a drop-down list, closed or open, without leaving it.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -349,6 +350,68 @@ protected:
     if (!wm.Running())                                                                                                \
         GTEST_SKIP() << wm.Error();                                                                                   \
     CFltkBackend backend
+
+// From the tab strip, Tab walks every control of the shown page in its order (the General page
+// shows the language list and the wind box; its language button is greyed without language
+// files), then OK and Cancel, and comes round to the strip; Shift+Tab walks the same way back.
+// With the Wind page shown, Tab from the strip goes to its module list.
+TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
+{
+    VX_MANAGED_SCREEN(x, input);
+    InstallLinksDocumentServices();
+    BuildAppFonts(ConfigRoot, 96);
+    app.m_windModule = &app;
+    CVXWindDriver wind(ConfigRoot);
+    theWind = &wind;
+    ConfigRoot->AddLine(u"Wind\\Communication\\ConnectionType:Int=1");
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    CPreferencesSheet sheet(u"Options", &doc);
+    using G = CPreferencesGeneralPage;
+    const std::vector<std::string> forward = {std::to_string(G::IdLanguage), std::to_string(G::IdEnterWind),
+                                              std::to_string(IDOK), std::to_string(IDCANCEL),
+                                              std::to_string(CPreferencesSheet::IdTab)};
+    std::string first, onWindPage;
+    std::vector<std::string> walked, walkedBack;
+    vxtest::ModalScript script;
+    script.ready = [&] { return app.InnermostModal() == &sheet && HasKeyboard(&sheet, 50); };
+    script.run = [&] {
+        vxtest::Settle(app, 100);
+        first = FocusNow();
+        for (size_t i = 0; i < forward.size(); ++i) {
+            input.Key("Tab");
+            vxtest::Settle(app, 100);
+            walked.push_back(FocusNow());
+            if (i == 3)
+                vxtest::Shoot(x, "preferences_tab_in_page.ppm");
+        }
+        for (size_t i = 0; i < forward.size(); ++i) {
+            input.KeyWith("Shift_L", "Tab");
+            vxtest::Settle(app, 100);
+            walkedBack.push_back(FocusNow());
+        }
+        CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
+        input.Click(tab.x, tab.y);
+        vxtest::Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
+        vxtest::Settle(app, 100);
+        input.Key("Tab");
+        vxtest::Settle(app, 100);
+        onWindPage = FocusNow();
+        vxtest::Shoot(x, "preferences_tab_in_wind_page.ppm");
+        input.Key("Escape");
+    };
+    script.Arm();
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_TRUE(script.ran);
+    EXPECT_EQ(first, std::to_string(CPreferencesSheet::IdTab));
+    EXPECT_EQ(walked, forward);
+    std::vector<std::string> back(forward.rbegin() + 1, forward.rend());
+    back.push_back(forward.back());
+    EXPECT_EQ(walkedBack, back);
+    EXPECT_EQ(onWindPage, std::to_string(CPreferencesWindGeneralPage::IdModule));
+    theWind = nullptr;
+    CFltkBackend::Flush();
+}
 
 // The Wind page's module list: with the list open, Down and Enter take the next module and Esc
 // closes the list alone, the dialog staying open each time; closed, Down and Up step the module as
