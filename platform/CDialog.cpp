@@ -42,6 +42,7 @@ CWnd* CDataExchange::PrepareEditCtrl(int id)
 namespace {
 
 bool Focusable(CWnd* c);
+void TabOrder(const CWnd* parent, std::vector<CWnd*>& order);
 
 // An initialisation that returns true leaves the focus to the dialog: it goes to the first
 // control in tab order, whatever the initialisation focused. False keeps the focus it set.
@@ -49,11 +50,10 @@ void InitialFocus(CDialog& dlg, bool initResult)
 {
     if (!initResult)
         return;
-    for (CWnd* c : dlg.Children())
-        if (Focusable(c)) {
-            dlg.GotoDlgCtrl(c);
-            return;
-        }
+    std::vector<CWnd*> order;
+    TabOrder(&dlg, order);
+    if (!order.empty())
+        dlg.GotoDlgCtrl(order.front());
 }
 
 } // namespace
@@ -369,6 +369,22 @@ bool CDialog::IsDialogMessage(MSG* msg)
         else
             NextDlgCtrl();
         return true;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT: {
+        // A closed drop-down list steps its choice, as a choice with the mouse does (the same
+        // notifications); the arrows never take the focus out of it.
+        CWnd* ctl = msg->hwnd;
+        if (!ctl || ctl->Kind() != WndKind::ComboBox || !IsChild(ctl))
+            return false;
+        auto* combo = static_cast<CComboBox*>(ctl);
+        const int cur = combo->GetCurSel();
+        const int next = cur < 0 ? 0 : cur + ((msg->wParam == VK_UP || msg->wParam == VK_LEFT) ? -1 : 1);
+        if (next != cur && next >= 0 && next < combo->GetCount())
+            combo->UserSelect(next);
+        return true;
+    }
     case VK_SPACE:
         if (focusInside && focus != this &&
             (focus->Kind() == WndKind::PushButton || focus->Kind() == WndKind::IconButton ||
@@ -427,14 +443,26 @@ bool Focusable(CWnd* c)
     }
 }
 
+// The controls Tab walks, in window order. A shown child dialog (a page under a tab strip) takes
+// its place in the order with its own controls, so they are reached like the dialog's own.
+void TabOrder(const CWnd* parent, std::vector<CWnd*>& order)
+{
+    for (CWnd* c : parent->Children()) {
+        if (c->Kind() == WndKind::Dialog && (c->GetStyle() & WS_CHILD)) {
+            if (c->GetShownFlag() && c->IsWindowEnabled())
+                TabOrder(c, order);
+        } else if (Focusable(c)) {
+            order.push_back(c);
+        }
+    }
+}
+
 } // namespace
 
 void CDialog::NextDlgCtrl()
 {
     std::vector<CWnd*> order;
-    for (CWnd* c : m_children)
-        if (Focusable(c))
-            order.push_back(c);
+    TabOrder(this, order);
     if (order.empty())
         return;
     CWnd* focus = GetFocus();
@@ -446,9 +474,7 @@ void CDialog::NextDlgCtrl()
 void CDialog::PrevDlgCtrl()
 {
     std::vector<CWnd*> order;
-    for (CWnd* c : m_children)
-        if (Focusable(c))
-            order.push_back(c);
+    TabOrder(this, order);
     if (order.empty())
         return;
     CWnd* focus = GetFocus();

@@ -135,6 +135,28 @@ public:
 };
 using VxInput = VxFocusing<Fl_Input>;
 
+// A drop-down takes the focus from Tab like any control (the toolkit's own refuses it), and a
+// click that gives it the toolkit's focus with no focus event gives it the window's focus too, so
+// Tab and the arrows go on from the list the official clicked.
+class VxChoice : public VxFocusing<Fl_Choice> {
+public:
+    VxChoice(int x, int y, int w, int h) : VxFocusing<Fl_Choice>(x, y, w, h) {}
+    int handle(int e) override
+    {
+        if (e == FL_PUSH && Fl::visible_focus()) {
+            auto* w = static_cast<CWnd*>(user_data());
+            if (w && App() && App()->IsAlive(w) && App()->Focus() != w)
+                App()->SetFocusWindow(w);
+        }
+        if (e == FL_FOCUS || e == FL_UNFOCUS) {
+            VxFocusing<Fl_Choice>::handle(e);
+            redraw();
+            return Fl::visible_focus() ? 1 : 0;
+        }
+        return VxFocusing<Fl_Choice>::handle(e);
+    }
+};
+
 // A static draws its text from its own left (or right) edge, as the layouts expect; the
 // toolkit's plain box would keep three pixels clear on either side.
 class VxStatic : public Fl_Box {
@@ -187,10 +209,11 @@ public:
 
 // The pages lie inside the strip's frame but are drawn after it, so the strip paints only its row
 // of tabs and the frame's lines: a repaint of the strip alone (a click on the current tab) leaves
-// the shown page on the screen. The window's own background fills the inside.
-class VxTabStrip : public Fl_Widget {
+// the shown page on the screen. The window's own background fills the inside. It takes the focus
+// (a tab stop like any control), marked around the current tab's text.
+class VxTabStrip : public VxFocusing<Fl_Widget> {
 public:
-    VxTabStrip(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
+    VxTabStrip(int x, int y, int w, int h) : VxFocusing<Fl_Widget>(x, y, w, h) {}
     void draw() override
     {
         auto* t = static_cast<CTabCtrl*>(user_data());
@@ -209,6 +232,8 @@ public:
                         sel ? FL_BACKGROUND_COLOR : fl_darker(FL_BACKGROUND_COLOR));
             fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
             fl_draw(s.c_str(), tx + 8, y() + sh - 7);
+            if (sel)
+                draw_focus(FL_NO_BOX, tx + 4, y() + 3, tw - 8, sh - 6);
             m_right.resize(i + 1);
             m_right[i] = tx + tw;
             tx += tw;
@@ -228,7 +253,12 @@ public:
             }
             return 1;
         }
-        return Fl_Widget::handle(e);
+        if (e == FL_FOCUS || e == FL_UNFOCUS) {
+            VxFocusing<Fl_Widget>::handle(e);
+            redraw();
+            return 1;
+        }
+        return VxFocusing<Fl_Widget>::handle(e);
     }
     std::vector<int> m_right;
 };
@@ -395,7 +425,7 @@ void ReadToggle(Fl_Widget* self, void* data)
 
 Fl_Widget* MakeComboBox(CWnd*, int X, int Y, int W, int H, Peer*)
 {
-    return new Fl_Choice(X, Y, W, std::min(H, kClosedComboHeight));
+    return new VxChoice(X, Y, W, std::min(H, kClosedComboHeight));
 }
 
 void ReadComboBox(Fl_Widget* self, void* data)

@@ -342,4 +342,137 @@ TEST_F(DialogTest, PictureControlReadsBmpAndJpegHeaders)
     EXPECT_FALSE(pic.HasPicture());
 }
 
+// Up and Down (Left and Right too) on a focused drop-down list step its choice and tell the
+// dialog as a choice with the mouse does; at either end nothing changes. The focus stays put.
+TEST_F(DialogTest, ArrowsStepAFocusedDropDownList)
+{
+    CDemoDlg dlg;
+    ASSERT_TRUE(dlg.Create(kDemo));
+    auto* type = static_cast<CComboBox*>(dlg.GetDlgItem(kType));
+    type->SetFocus();
+    struct Step {
+        UINT key;
+        int chosen; // starts at 2 (of 0..2)
+        int changes;
+    };
+    const Step steps[] = {
+        {VK_UP, 1, 1}, {VK_UP, 0, 2}, {VK_UP, 0, 2}, {VK_DOWN, 1, 3}, {VK_RIGHT, 2, 4},
+        {VK_DOWN, 2, 4}, {VK_LEFT, 1, 5},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        ui.PressKey(&dlg, s.key);
+        EXPECT_EQ(type->GetCurSel(), s.chosen);
+        EXPECT_EQ(dlg.typeChanges, s.changes);
+        EXPECT_EQ(app.Focus(), type);
+    }
+    EXPECT_EQ(type->GetWindowText(), "High Jump");
+    // With nothing chosen yet, the first step takes the first entry.
+    type->SetCurSel(-1);
+    ui.PressKey(&dlg, VK_DOWN);
+    EXPECT_EQ(type->GetCurSel(), 0);
+}
+
+enum : int {
+    kSheet = 9002,
+    kPageA = 9003,
+    kPageB = 9004,
+    kStrip = 120,
+    kFirst = 121,
+    kSecond = 122,
+    kChoice = 123,
+    kHidden = 124,
+    kGreyed = 125,
+    kCaption = 126,
+};
+
+// A dialog holding two pages under a tab strip, the pages right after the strip in window order.
+class CSheetDlg : public CDialog {
+public:
+    CSheetDlg() : CDialog(kSheet) {}
+    bool OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        CWnd* strip = GetDlgItem(kStrip);
+        for (CDialog* page : {&m_b, &m_a}) {
+            page->CreateChild(page == &m_a ? kPageA : kPageB, this);
+            page->SetWindowPosAfter(strip);
+            page->ShowWindow(page == &m_a ? SW_SHOW : SW_HIDE);
+        }
+        return true;
+    }
+    CDialog m_a, m_b;
+};
+
+void RegisterSheet()
+{
+    DialogTemplate sheet;
+    sheet.id = kSheet;
+    sheet.cx = 200;
+    sheet.cy = 150;
+    sheet.items = {{kStrip, WndKind::Tab, "", 5, 5, 190, 120, WS_TABSTOP},
+                   {IDOK, WndKind::PushButton, "OK", 90, 130, 50, 14, WS_TABSTOP},
+                   {IDCANCEL, WndKind::PushButton, "Cancel", 145, 130, 50, 14, WS_TABSTOP}};
+    CResources::AddDialog(sheet);
+    for (int id : {kPageA, kPageB}) {
+        DialogTemplate page;
+        page.id = id;
+        page.x = 10;
+        page.y = 20;
+        page.cx = 180;
+        page.cy = 100;
+        page.items = {{kCaption, WndKind::Static, "Name:", 5, 5, 40, 10},
+                      {kFirst, WndKind::Edit, "", 50, 5, 60, 12, WS_TABSTOP},
+                      {kHidden, WndKind::Edit, "", 50, 20, 60, 12, WS_TABSTOP},
+                      {kSecond, WndKind::CheckBox, "Wind", 5, 35, 60, 12, WS_TABSTOP},
+                      {kGreyed, WndKind::Edit, "", 50, 50, 60, 12, WS_TABSTOP},
+                      {kChoice, WndKind::ComboBox, "", 5, 65, 80, 50, WS_TABSTOP}};
+        page.items[2].hidden = true;
+        page.items[4].disabled = true;
+        CResources::AddDialog(page);
+    }
+}
+
+// Tab walks the strip, then the shown page's controls in their order (hidden, disabled and plain
+// texts left out), then the dialog's buttons, and round again; Shift+Tab walks back. Another page
+// shown puts its controls in the walk instead.
+TEST_F(DialogTest, TabWalksTheControlsOfTheShownPageWithTheDialogsOwn)
+{
+    RegisterSheet();
+    CSheetDlg dlg;
+    ASSERT_TRUE(dlg.Create(kSheet));
+    CWnd* strip = dlg.GetDlgItem(kStrip);
+    EXPECT_EQ(app.Focus(), strip);
+    auto walk = [&](unsigned mods) {
+        std::vector<CWnd*> seen;
+        for (int i = 0; i < 6; ++i) {
+            ui.PressKey(&dlg, VK_TAB, mods);
+            seen.push_back(app.Focus());
+        }
+        return seen;
+    };
+    CWnd* ok = dlg.GetDlgItem(IDOK);
+    CWnd* cancel = dlg.GetDlgItem(IDCANCEL);
+    CDialog& a = dlg.m_a;
+    EXPECT_EQ(walk(0), (std::vector<CWnd*>{a.GetDlgItem(kFirst), a.GetDlgItem(kSecond), a.GetDlgItem(kChoice), ok,
+                                           cancel, strip}));
+    EXPECT_EQ(walk(1), (std::vector<CWnd*>{cancel, ok, a.GetDlgItem(kChoice), a.GetDlgItem(kSecond),
+                                           a.GetDlgItem(kFirst), strip}));
+    // Keys in a page's control still reach the dialog: Up on the page's list steps it.
+    auto* choice = static_cast<CComboBox*>(a.GetDlgItem(kChoice));
+    choice->AddString("one");
+    choice->AddString("two");
+    choice->SetCurSel(0);
+    choice->SetFocus();
+    ui.PressKey(&dlg, VK_DOWN);
+    EXPECT_EQ(choice->GetCurSel(), 1);
+    EXPECT_EQ(app.Focus(), choice);
+
+    a.ShowWindow(SW_HIDE);
+    dlg.m_b.ShowWindow(SW_SHOW);
+    strip->SetFocus();
+    ui.PressKey(&dlg, VK_TAB);
+    EXPECT_EQ(app.Focus(), dlg.m_b.GetDlgItem(kFirst));
+}
+
 } // namespace

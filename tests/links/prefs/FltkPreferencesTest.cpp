@@ -1,9 +1,12 @@
 // The preferences dialog as a real window on a virtual X server: it opens on the General page
 // with its texts drawn above the tab strip, a tab click shows the Wind page alone, OK closes it
 // with the settings stored, and a module chosen with the mouse and keys leaves the page drawn.
+// With real key presses: Tab walks the shown page's controls with the dialog's own, and the arrows
+// step a drop-down list, closed or open, without leaving it.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@
 // The toolkit's drawing header comes last: X11 defines macros (MapNotify) that our names use.
 #include <FL/Fl_Menu_.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 namespace {
 
@@ -288,6 +292,213 @@ TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
         EXPECT_GT(seen.controls, 10);
         EXPECT_EQ(seen.controlsMissing, std::vector<std::string> {});
     }
+    theWind = nullptr;
+    CFltkBackend::Flush();
+}
+
+// A real key press sent from a timer: a drop-down's open list runs a loop of its own, so the keys
+// for it must come while that loop runs.
+void PressLater(vxtest::XClient& input, const char* key, double seconds)
+{
+    struct Later {
+        vxtest::XClient* input;
+        std::string key;
+    };
+    Fl::add_timeout(
+        seconds,
+        [](void* data) {
+            std::unique_ptr<Later> later(static_cast<Later*>(data));
+            later->input->Key(later->key);
+        },
+        new Later{&input, key});
+}
+
+class FltkPreferencesKeys : public FltkPreferences {
+protected:
+    // Whether the window manager gives the sheet the keyboard within the time.
+    bool HasKeyboard(CWnd* top, int timeoutMs)
+    {
+        return vxtest::Pump(
+            app,
+            [&] {
+                Fl_Window* win = app.IsAlive(top) ? vxtest::WindowOf(top) : nullptr;
+                return win && win->shown() && m_input->KeyboardWindow() == fl_xid(win);
+            },
+            timeoutMs);
+    }
+    // The focused control's id, "toolkit elsewhere" when the toolkit's focus is not its widget.
+    std::string FocusNow()
+    {
+        CWnd* focus = app.Focus();
+        if (!focus)
+            return "none";
+        if (Fl::focus() != vxtest::WidgetOf(focus))
+            return "toolkit elsewhere";
+        return std::to_string(focus->GetDlgCtrlID());
+    }
+    vxtest::XClient* m_input = nullptr;
+};
+
+#define VX_MANAGED_SCREEN(x, input)                                                                                   \
+    vxtest::XvfbDisplay x(1024, 768);                                                                                 \
+    if (!x.Running())                                                                                                 \
+        GTEST_SKIP() << x.Error();                                                                                    \
+    vxtest::XClient input;                                                                                            \
+    ASSERT_TRUE(input.Open()) << input.Error();                                                                       \
+    m_input = &input;                                                                                                 \
+    vxtest::WindowManager wm;                                                                                         \
+    if (!wm.Running())                                                                                                \
+        GTEST_SKIP() << wm.Error();                                                                                   \
+    CFltkBackend backend
+
+// From the tab strip, Tab walks every control of the shown page in its order (the General page
+// shows the language list and the wind box; its language button is greyed without language
+// files), then OK and Cancel, and comes round to the strip; Shift+Tab walks the same way back.
+// With the Wind page shown, Tab from the strip goes to its module list.
+TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
+{
+    VX_MANAGED_SCREEN(x, input);
+    InstallLinksDocumentServices();
+    BuildAppFonts(ConfigRoot, 96);
+    app.m_windModule = &app;
+    CVXWindDriver wind(ConfigRoot);
+    theWind = &wind;
+    ConfigRoot->AddLine(u"Wind\\Communication\\ConnectionType:Int=1");
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    CPreferencesSheet sheet(u"Options", &doc);
+    using G = CPreferencesGeneralPage;
+    const std::vector<std::string> forward = {std::to_string(G::IdLanguage), std::to_string(G::IdEnterWind),
+                                              std::to_string(IDOK), std::to_string(IDCANCEL),
+                                              std::to_string(CPreferencesSheet::IdTab)};
+    std::string first, onWindPage;
+    std::vector<std::string> walked, walkedBack;
+    vxtest::ModalScript script;
+    script.ready = [&] { return app.InnermostModal() == &sheet && HasKeyboard(&sheet, 50); };
+    script.run = [&] {
+        vxtest::Settle(app, 100);
+        first = FocusNow();
+        for (size_t i = 0; i < forward.size(); ++i) {
+            input.Key("Tab");
+            vxtest::Settle(app, 100);
+            walked.push_back(FocusNow());
+            if (i == 3)
+                vxtest::Shoot(x, "preferences_tab_in_page.ppm");
+        }
+        for (size_t i = 0; i < forward.size(); ++i) {
+            input.KeyWith("Shift_L", "Tab");
+            vxtest::Settle(app, 100);
+            walkedBack.push_back(FocusNow());
+        }
+        CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
+        input.Click(tab.x, tab.y);
+        vxtest::Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
+        vxtest::Settle(app, 100);
+        input.Key("Tab");
+        vxtest::Settle(app, 100);
+        onWindPage = FocusNow();
+        vxtest::Shoot(x, "preferences_tab_in_wind_page.ppm");
+        input.Key("Escape");
+    };
+    script.Arm();
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_TRUE(script.ran);
+    EXPECT_EQ(first, std::to_string(CPreferencesSheet::IdTab));
+    EXPECT_EQ(walked, forward);
+    std::vector<std::string> back(forward.rbegin() + 1, forward.rend());
+    back.push_back(forward.back());
+    EXPECT_EQ(walkedBack, back);
+    EXPECT_EQ(onWindPage, std::to_string(CPreferencesWindGeneralPage::IdModule));
+    theWind = nullptr;
+    CFltkBackend::Flush();
+}
+
+// The Wind page's module list: with the list open, Down and Enter take the next module and Esc
+// closes the list alone, the dialog staying open each time; closed, Down and Up step the module as
+// a choice with the mouse does, and the focus stays on the list.
+TEST_F(FltkPreferencesKeys, ArrowsStepTheModuleListAndAnOpenListTakesEnterAndEsc)
+{
+    VX_MANAGED_SCREEN(x, input);
+    InstallLinksDocumentServices();
+    BuildAppFonts(ConfigRoot, 96);
+    app.m_windModule = &app;
+    CVXWindDriver wind(ConfigRoot);
+    theWind = &wind;
+    ConfigRoot->AddLine(u"Wind\\Communication\\ConnectionType:Int=1");
+    ConfigRoot->AddLine(u"Wind\\Communication\\Serial\\ComPort:Int=1");
+    ConfigRoot->AddLine(u"Wind\\ModuleType:Int=0");
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    CPreferencesSheet sheet(u"Options", &doc);
+    struct Seen {
+        int count = 0, start = -1;
+        int afterOpenEnter = -1, afterOpenEsc = -1, afterDown = -1, afterSecondDown = -1, afterUp = -1;
+        bool openAfterEnter = false, openAfterEsc = false, openAfterArrows = false;
+        std::string focusAfterEsc, focusAfterArrows;
+        std::vector<std::string> controlsMissing;
+    } seen;
+    vxtest::ModalScript script;
+    script.ready = [&] { return app.InnermostModal() == &sheet && HasKeyboard(&sheet, 50); };
+    script.run = [&] {
+        CPreferencesWindGeneralPage& page = sheet.m_windPage;
+        CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
+        input.Click(tab.x, tab.y);
+        vxtest::Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
+        vxtest::Settle(app);
+        auto* module = static_cast<CComboBox*>(page.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
+        seen.count = module->GetCount();
+        seen.start = module->GetCurSel();
+        CRect box = OnScreen(module);
+        // The open list: Down then Enter.
+        PressLater(input, "Down", 0.5);
+        PressLater(input, "Return", 0.8);
+        input.Click(box.left + 20, box.top + 8);
+        vxtest::Pump(app, [&] { return module->GetCurSel() != seen.start; }, 3000);
+        vxtest::Settle(app);
+        seen.afterOpenEnter = module->GetCurSel();
+        seen.openAfterEnter = sheet.ModalResult() == -1 && app.InnermostModal() == &sheet;
+        // The open list: Down then Esc.
+        PressLater(input, "Down", 0.5);
+        PressLater(input, "Escape", 0.8);
+        input.Click(box.left + 20, box.top + 8);
+        vxtest::Settle(app, 1500);
+        seen.afterOpenEsc = module->GetCurSel();
+        seen.openAfterEsc = sheet.ModalResult() == -1 && app.InnermostModal() == &sheet;
+        seen.focusAfterEsc = FocusNow();
+        // The closed list.
+        input.Key("Down");
+        vxtest::Settle(app);
+        seen.afterDown = module->GetCurSel();
+        input.Key("Down");
+        vxtest::Settle(app);
+        seen.afterSecondDown = module->GetCurSel();
+        vxtest::Shoot(x, "preferences_wind_module_keys.ppm");
+        input.Key("Up");
+        vxtest::Settle(app);
+        seen.afterUp = module->GetCurSel();
+        seen.focusAfterArrows = FocusNow();
+        seen.openAfterArrows = sheet.ModalResult() == -1 && app.InnermostModal() == &sheet;
+        vxtest::XvfbDisplay::Image shot = vxtest::Shoot(x, "preferences_wind_module_keys_up.ppm");
+        seen.controlsMissing = ControlsNotDrawn(&page, shot, nullptr);
+        sheet.EndDialog(IDCANCEL);
+    };
+    script.Arm();
+    sheet.DoModal();
+    ASSERT_TRUE(script.ran);
+    ASSERT_GE(seen.count, 4);
+    EXPECT_EQ(seen.start, 0);
+    EXPECT_EQ(seen.afterOpenEnter, 1);
+    EXPECT_TRUE(seen.openAfterEnter) << "Enter in the open list reached the dialog";
+    EXPECT_EQ(seen.afterOpenEsc, 1);
+    EXPECT_TRUE(seen.openAfterEsc) << "Esc in the open list reached the dialog";
+    const std::string moduleId = std::to_string(CPreferencesWindGeneralPage::IdModule);
+    EXPECT_EQ(seen.focusAfterEsc, moduleId);
+    EXPECT_EQ(seen.afterDown, 2);
+    EXPECT_EQ(seen.afterSecondDown, 3);
+    EXPECT_EQ(seen.afterUp, 2);
+    EXPECT_EQ(seen.focusAfterArrows, moduleId);
+    EXPECT_TRUE(seen.openAfterArrows);
+    EXPECT_EQ(seen.controlsMissing, std::vector<std::string> {});
     theWind = nullptr;
     CFltkBackend::Flush();
 }
