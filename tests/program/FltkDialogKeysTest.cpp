@@ -139,15 +139,8 @@ protected:
 };
 
 #define VX_MANAGED_SCREEN(x, input)                                                                                   \
-    vxtest::XvfbDisplay x(1280, 1024);                                                                                \
-    if (!x.Running())                                                                                                 \
-        GTEST_SKIP() << x.Error();                                                                                    \
-    vxtest::XClient input;                                                                                            \
-    ASSERT_TRUE(input.Open()) << input.Error();                                                                       \
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);                                                           \
     m_input = &input;                                                                                                 \
-    vxtest::WindowManager wm;                                                                                         \
-    if (!wm.Running())                                                                                                \
-        GTEST_SKIP() << wm.Error();                                                                                   \
     CFltkBackend backend
 
 // A click in the first column of the marks grid opens the attempt-number dialog; the digits the

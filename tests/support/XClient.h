@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/XvfbDisplay.h"
+
 namespace vxtest {
 
 class XClient {
@@ -80,3 +82,16 @@ private:
 };
 
 } // namespace vxtest
+
+// A virtual X server of the size with a window manager on it and a client of the test's own for
+// real input, inside a GoogleTest test; the test is skipped where the server or the window manager
+// cannot run.
+#define VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, width, height)                                                   \
+    vxtest::XvfbDisplay x(width, height);                                                                             \
+    if (!x.Running())                                                                                                 \
+        GTEST_SKIP() << x.Error();                                                                                    \
+    vxtest::XClient input;                                                                                            \
+    ASSERT_TRUE(input.Open()) << input.Error();                                                                       \
+    vxtest::WindowManager wm;                                                                                         \
+    if (!wm.Running())                                                                                                \
+        GTEST_SKIP() << wm.Error()

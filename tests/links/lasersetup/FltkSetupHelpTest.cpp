@@ -117,14 +117,7 @@ TEST(FltkSetupHelp, ThePageIsDrawnAndTheButtonsWork)
 // grows by as much and the buttons stay at the bottom, Close at its share of the width.
 TEST(FltkSetupHelp, TheWindowManagerResizesTheViewerAndItsPicture)
 {
-    vxtest::XvfbDisplay x(1024, 768);
-    if (!x.Running())
-        GTEST_SKIP() << x.Error();
-    vxtest::XClient input;
-    ASSERT_TRUE(input.Open()) << input.Error();
-    vxtest::WindowManager wm;
-    if (!wm.Running())
-        GTEST_SKIP() << wm.Error();
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);
     vxtest::TempDir dir;
     vxtest::UseDataFolderIn(dir);
     fs::create_directories(dir / "bin" / "Help");

@@ -183,14 +183,7 @@ CPoint TabOnScreen(CTabCtrl& tabs, int index)
 // which repaints the tab strip alone.
 TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
 {
-    vxtest::XvfbDisplay x(1024, 768);
-    if (!x.Running())
-        GTEST_SKIP() << x.Error();
-    vxtest::XClient input;
-    ASSERT_TRUE(input.Open()) << input.Error();
-    vxtest::WindowManager wm;
-    if (!wm.Running())
-        GTEST_SKIP() << wm.Error();
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);
     CFltkBackend backend;
     InstallLinksDocumentServices();
     BuildAppFonts(ConfigRoot, 96);
@@ -340,15 +333,8 @@ protected:
 };
 
 #define VX_MANAGED_SCREEN(x, input)                                                                                   \
-    vxtest::XvfbDisplay x(1024, 768);                                                                                 \
-    if (!x.Running())                                                                                                 \
-        GTEST_SKIP() << x.Error();                                                                                    \
-    vxtest::XClient input;                                                                                            \
-    ASSERT_TRUE(input.Open()) << input.Error();                                                                       \
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);                                                           \
     m_input = &input;                                                                                                 \
-    vxtest::WindowManager wm;                                                                                         \
-    if (!wm.Running())                                                                                                \
-        GTEST_SKIP() << wm.Error();                                                                                   \
     CFltkBackend backend
 
 // From the tab strip, Tab walks every control of the shown page in its order (the General page
