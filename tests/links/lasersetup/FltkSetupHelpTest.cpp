@@ -2,6 +2,7 @@
 // picture control, Next and Close work with the mouse, and the window manager may resize it.
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
@@ -58,21 +59,28 @@ CSetupTacheonHelpDlg* OpenViewer()
     return nullptr;
 }
 
+// The data folder and a program folder in dir, with the named help pictures from the built
+// program folder; the default configuration and the program's icons.
+void UseProgramFolderWith(const vxtest::TempDir& dir, ShellApp& app, std::initializer_list<const char*> pictures)
+{
+    vxtest::UseDataFolderIn(dir);
+    fs::create_directories(dir / "bin" / "Help");
+    for (const char* name : pictures)
+        fs::copy_file(fs::path(VX_PROGRAM_DIR) / "Help" / name, dir / "bin" / "Help" / name);
+    app.SetAppFolder(CString::FromUtf8((dir / "bin").string()));
+    app.SetProfilePath((dir / "profile").string());
+    vxtest::LoadDefaultConfig();
+    RegisterProgramIcons();
+}
+
 TEST(FltkSetupHelp, ThePageIsDrawnAndTheButtonsWork)
 {
     vxtest::XvfbDisplay x(1024, 768);
     if (!x.Running())
         GTEST_SKIP() << x.Error();
     vxtest::TempDir dir;
-    vxtest::UseDataFolderIn(dir);
-    fs::create_directories(dir / "bin" / "Help");
-    for (const char* name : {"Discus_01.jpg", "Discus_02.jpg"})
-        fs::copy_file(fs::path(VX_PROGRAM_DIR) / "Help" / name, dir / "bin" / "Help" / name);
     ShellApp app;
-    app.SetAppFolder(CString::FromUtf8((dir / "bin").string()));
-    app.SetProfilePath((dir / "profile").string());
-    vxtest::LoadDefaultConfig();
-    RegisterProgramIcons();
+    UseProgramFolderWith(dir, app, {"Discus_01.jpg", "Discus_02.jpg"});
     {
         CFltkBackend backend;
         InstallLinksDocumentServices();
@@ -119,14 +127,8 @@ TEST(FltkSetupHelp, TheWindowManagerResizesTheViewerAndItsPicture)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);
     vxtest::TempDir dir;
-    vxtest::UseDataFolderIn(dir);
-    fs::create_directories(dir / "bin" / "Help");
-    fs::copy_file(fs::path(VX_PROGRAM_DIR) / "Help" / "Discus_01.jpg", dir / "bin" / "Help" / "Discus_01.jpg");
     ShellApp app;
-    app.SetAppFolder(CString::FromUtf8((dir / "bin").string()));
-    app.SetProfilePath((dir / "profile").string());
-    vxtest::LoadDefaultConfig();
-    RegisterProgramIcons();
+    UseProgramFolderWith(dir, app, {"Discus_01.jpg"});
     {
         CFltkBackend backend;
         InstallLinksDocumentServices();
