@@ -210,7 +210,7 @@ public:
 // The pages lie inside the strip's frame but are drawn after it, so the strip paints only its row
 // of tabs and the frame's lines: a repaint of the strip alone (a click on the current tab) leaves
 // the shown page on the screen. The window's own background fills the inside. It takes the focus
-// (a tab stop like any control), marked around the current tab's text.
+// (a tab stop like any control), marked around the current tab's text while it has it.
 class VxTabStrip : public VxFocusing<Fl_Widget> {
 public:
     VxTabStrip(int x, int y, int w, int h) : VxFocusing<Fl_Widget>(x, y, w, h) {}
@@ -232,7 +232,7 @@ public:
                         sel ? FL_BACKGROUND_COLOR : fl_darker(FL_BACKGROUND_COLOR));
             fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
             fl_draw(s.c_str(), tx + 8, y() + sh - 7);
-            if (sel)
+            if (sel && Fl::focus() == this)
                 draw_focus(FL_NO_BOX, tx + 4, y() + 3, tw - 8, sh - 6);
             m_right.resize(i + 1);
             m_right[i] = tx + tw;
