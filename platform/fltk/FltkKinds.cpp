@@ -258,6 +258,16 @@ public:
             redraw();
             return 1;
         }
+        // Left and Right choose the tab beside the current one, as a click on it does; at either
+        // end the key does nothing rather than move the focus away.
+        if (e == FL_KEYBOARD && Fl::focus() == this &&
+            (Fl::event_key() == FL_Left || Fl::event_key() == FL_Right)) {
+            auto* t = static_cast<CTabCtrl*>(user_data());
+            int idx = t->GetCurSel() + (Fl::event_key() == FL_Left ? -1 : 1);
+            if (idx >= 0 && idx < t->GetItemCount())
+                Input(t, [t, idx] { ControlKindOf(t).select(t, idx); });
+            return 1;
+        }
         return VxFocusing<Fl_Widget>::handle(e);
     }
     std::vector<int> m_right;

@@ -399,6 +399,46 @@ TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
     CFltkBackend::Flush();
 }
 
+// With the tab strip focused, Right and Left choose the tab beside the current one and the focus
+// stays on the strip; at the last tab Right changes nothing.
+TEST_F(FltkPreferencesKeys, ArrowsOnTheFocusedTabStripChooseTheNextPage)
+{
+    VX_MANAGED_SCREEN(x, input);
+    InstallLinksDocumentServices();
+    BuildAppFonts(ConfigRoot, 96);
+    app.m_windModule = &app;
+    CVXWindDriver wind(ConfigRoot);
+    theWind = &wind;
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    CPreferencesSheet sheet(u"Options", &doc);
+    using S = CPreferencesSheet;
+    std::vector<int> pages;
+    std::string focus;
+    vxtest::ModalScript script;
+    script.ready = [&] { return app.InnermostModal() == &sheet && HasKeyboard(&sheet, 50); };
+    script.run = [&] {
+        vxtest::Settle(app, 100);
+        pages.push_back(sheet.Tab().GetCurSel());
+        for (const char* key : {"Right", "Right", "Right", "Left", "Left", "Left"}) {
+            input.Key(key);
+            vxtest::Settle(app, 100);
+            pages.push_back(sheet.Tab().GetCurSel());
+        }
+        focus = FocusNow();
+        vxtest::Shoot(x, "preferences_tab_by_arrows.ppm");
+        input.Key("Escape");
+    };
+    script.Arm();
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_TRUE(script.ran);
+    EXPECT_EQ(pages, (std::vector<int>{S::TabGeneral, S::TabScoreboard, S::TabWind, S::TabWind, S::TabScoreboard,
+                                       S::TabGeneral, S::TabTacheon}));
+    EXPECT_EQ(focus, std::to_string(S::IdTab));
+    theWind = nullptr;
+    CFltkBackend::Flush();
+}
+
 // The Wind page's module list: with the list open, Down and Enter take the next module and Esc
 // closes the list alone, the dialog staying open each time; closed, Down and Up step the module as
 // a choice with the mouse does, and the focus stays on the list.
