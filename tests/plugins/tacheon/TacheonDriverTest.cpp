@@ -147,22 +147,30 @@ TEST_F(TacheonOverTcp, DistanceExchangesPerFamily)
     }
 }
 
+// An angle read in the unit its reply states, or refused with no angle: the caller's value and the
+// shot's vertical angle stay as they were.
 TEST_F(TacheonOverTcp, AngleExchangesPerFamily)
 {
     struct AngleExchange {
         int type;
         std::string command, reply;
+        int code;
+        bool ok;
         int angle;
     };
     const AngleExchange cases[] = {
-        {1, "e", "HHD +0123.45.30\n", kAngle},
-        {3, "GET/M/WI21\r\n", "21.324+12345300 \r\n", kAngle},
+        {1, "e", "HHD +0123.45.30\n", 0, true, kAngle},
+        {3, "GET/M/WI21\r\n", "21.324+12345300 \r\n", 0, true, kAngle},
         // 137.50926 gon and 137.5093 gon, cut to whole seconds.
-        {3, "GET/M/WI21\r\n", "*21.322+0000000013750926 \r\n", kAngle},
-        {7, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1375093g\r\n", kAngle},
-        {4, "Ee\r\n", "Ee,a,b,c,90.0000,123.4530\r\n", kAngle},
-        {5, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1234530\r\n", kAngle},
-        {8, "\x11\r\n", "0010000 0900000 1234530\r\n", kAngle},
+        {3, "GET/M/WI21\r\n", "*21.322+0000000013750926 \r\n", 0, true, kAngle},
+        {7, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1375093g\r\n", 0, true, kAngle},
+        {4, "Ee\r\n", "Ee,a,b,c,90.0000,123.4530\r\n", 0, true, kAngle},
+        {5, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1234530\r\n", 0, true, kAngle},
+        {8, "\x11\r\n", "0010000 0900000 1234530\r\n", 0, true, kAngle},
+        // Refused: a unit no reading takes, and 60 minutes (no angle at all).
+        {3, "GET/M/WI21\r\n", "21.326+13717421 \r\n", 2005, false, -1},
+        {5, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1360970x\r\n", 2005, false, -1},
+        {3, "GET/M/WI21\r\n", "21.324+13760000 \r\n", 0, false, -1},
     };
     for (const AngleExchange& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -173,42 +181,16 @@ TEST_F(TacheonOverTcp, AngleExchangesPerFamily)
         Connect(t, peer, c.type);
         EXPECT_EQ(t.TriggerAngle(), 0);
         Outcome o = ReadAngleUntilDone(t);
-        EXPECT_EQ(o.code, 0);
-        EXPECT_TRUE(o.complete);
-        EXPECT_TRUE(o.ok);
-        EXPECT_EQ(o.angle, c.angle);
-        EXPECT_TRUE(peer.Failures().empty());
-    }
-}
-
-TEST_F(TacheonOverTcp, AngleInAUnitNotReadIsRefused)
-{
-    struct Refusal {
-        int type;
-        std::string command, reply;
-        int code;
-    };
-    const Refusal cases[] = {
-        {3, "GET/M/WI21\r\n", "21.326+13717421 \r\n", 2005},
-        {5, "C067\x03\r\n", kAck + "R" + std::string(18, '.') + "1360970x\r\n", 2005},
-        {3, "GET/M/WI21\r\n", "21.324+13760000 \r\n", 0}, // 60 minutes: no angle
-    };
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(c.reply);
-        vxtest::PeerScript script;
-        script.Expect(c.command).Reply(c.reply);
-        vxtest::FakeTcpPeer peer(script);
-        CVXTacheonDriver t(&m_clock);
-        Connect(t, peer, c.type);
-        t.TriggerAngle();
-        Outcome o = ReadAngleUntilDone(t);
         EXPECT_EQ(o.code, c.code);
         EXPECT_TRUE(o.complete);
-        EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.angle, -1); // left as the caller had it
-        CTacheonComponent shot;
-        t.GetComponent(&shot);
-        EXPECT_EQ(shot.m_vertAngle, 0);
+        EXPECT_EQ(o.ok, c.ok);
+        EXPECT_EQ(o.angle, c.angle);
+        EXPECT_TRUE(peer.Failures().empty());
+        if (!c.ok) {
+            CTacheonComponent shot;
+            t.GetComponent(&shot);
+            EXPECT_EQ(shot.m_vertAngle, 0);
+        }
     }
 }
 
