@@ -329,13 +329,27 @@ protected:
             return "toolkit elsewhere";
         return std::to_string(focus->GetDlgCtrlID());
     }
+    void TearDown() override
+    {
+        theWind = nullptr;
+        FltkPreferences::TearDown();
+    }
     vxtest::XClient* m_input = nullptr;
 };
 
+// The sheet's screen under a window manager, with the program's fonts, the wind plug-in's driver
+// (the Wind page is live) and a document.
 #define VX_MANAGED_SCREEN(x, input)                                                                                   \
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);                                                           \
     m_input = &input;                                                                                                 \
-    CFltkBackend backend
+    CFltkBackend backend;                                                                                             \
+    InstallLinksDocumentServices();                                                                                   \
+    BuildAppFonts(ConfigRoot, 96);                                                                                    \
+    app.m_windModule = &app;                                                                                          \
+    CVXWindDriver wind(ConfigRoot);                                                                                   \
+    theWind = &wind;                                                                                                  \
+    CVextraDoc doc;                                                                                                   \
+    doc.SetDataFolder((m_dir / "data").string())
 
 // From the tab strip, Tab walks every control of the shown page in its order (the General page
 // shows the language list and the wind box; its language button is greyed without language
@@ -344,14 +358,7 @@ protected:
 TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
 {
     VX_MANAGED_SCREEN(x, input);
-    InstallLinksDocumentServices();
-    BuildAppFonts(ConfigRoot, 96);
-    app.m_windModule = &app;
-    CVXWindDriver wind(ConfigRoot);
-    theWind = &wind;
     ConfigRoot->AddLine(u"Wind\\Communication\\ConnectionType:Int=1");
-    CVextraDoc doc;
-    doc.SetDataFolder((m_dir / "data").string());
     CPreferencesSheet sheet(u"Options", &doc);
     using G = CPreferencesGeneralPage;
     const std::vector<std::string> forward = {std::to_string(G::IdLanguage), std::to_string(G::IdEnterWind),
@@ -395,7 +402,6 @@ TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
     back.push_back(forward.back());
     EXPECT_EQ(walkedBack, back);
     EXPECT_EQ(onWindPage, std::to_string(CPreferencesWindGeneralPage::IdModule));
-    theWind = nullptr;
     CFltkBackend::Flush();
 }
 
@@ -404,13 +410,6 @@ TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
 TEST_F(FltkPreferencesKeys, ArrowsOnTheFocusedTabStripChooseTheNextPage)
 {
     VX_MANAGED_SCREEN(x, input);
-    InstallLinksDocumentServices();
-    BuildAppFonts(ConfigRoot, 96);
-    app.m_windModule = &app;
-    CVXWindDriver wind(ConfigRoot);
-    theWind = &wind;
-    CVextraDoc doc;
-    doc.SetDataFolder((m_dir / "data").string());
     CPreferencesSheet sheet(u"Options", &doc);
     using S = CPreferencesSheet;
     std::vector<int> pages;
@@ -435,7 +434,6 @@ TEST_F(FltkPreferencesKeys, ArrowsOnTheFocusedTabStripChooseTheNextPage)
     EXPECT_EQ(pages, (std::vector<int>{S::TabGeneral, S::TabScoreboard, S::TabWind, S::TabWind, S::TabScoreboard,
                                        S::TabGeneral, S::TabTacheon}));
     EXPECT_EQ(focus, std::to_string(S::IdTab));
-    theWind = nullptr;
     CFltkBackend::Flush();
 }
 
@@ -445,16 +443,9 @@ TEST_F(FltkPreferencesKeys, ArrowsOnTheFocusedTabStripChooseTheNextPage)
 TEST_F(FltkPreferencesKeys, ArrowsStepTheModuleListAndAnOpenListTakesEnterAndEsc)
 {
     VX_MANAGED_SCREEN(x, input);
-    InstallLinksDocumentServices();
-    BuildAppFonts(ConfigRoot, 96);
-    app.m_windModule = &app;
-    CVXWindDriver wind(ConfigRoot);
-    theWind = &wind;
     ConfigRoot->AddLine(u"Wind\\Communication\\ConnectionType:Int=1");
     ConfigRoot->AddLine(u"Wind\\Communication\\Serial\\ComPort:Int=1");
     ConfigRoot->AddLine(u"Wind\\ModuleType:Int=0");
-    CVextraDoc doc;
-    doc.SetDataFolder((m_dir / "data").string());
     CPreferencesSheet sheet(u"Options", &doc);
     struct Seen {
         int count = 0, start = -1;
@@ -525,7 +516,6 @@ TEST_F(FltkPreferencesKeys, ArrowsStepTheModuleListAndAnOpenListTakesEnterAndEsc
     EXPECT_EQ(seen.focusAfterArrows, moduleId);
     EXPECT_TRUE(seen.openAfterArrows);
     EXPECT_EQ(seen.controlsMissing, std::vector<std::string> {});
-    theWind = nullptr;
     CFltkBackend::Flush();
 }
 
