@@ -189,15 +189,21 @@ void CVextraDoc::SortRoundsAndFlights()
 
 void CVextraDoc::CheckLoadedIndexes()
 {
+    // A final holds one athlete per reference and saves no more: records beyond its references go
+    // first, in every flight, so that every index below is judged by what the next save keeps. A
+    // reference may name an athlete of another flight (a jump-off the first flight's, a final any
+    // flight's), so no flight may still shrink once the judging has begun, or a reload would judge
+    // the same reference differently.
+    for (CVXEvent& e : m_events)
+        for (CVXRound& r : e.m_rounds)
+            for (CVXFlight& f : r.m_flights)
+                if (f.IsFinal() && f.m_athletes.GetSize() > f.m_references.GetSize())
+                    f.m_athletes.RemoveAt(f.m_references.GetSize(),
+                                          f.m_athletes.GetSize() - f.m_references.GetSize());
     for (CVXEvent& e : m_events) {
         for (CVXRound& r : e.m_rounds) {
             int firstFlightAthletes = r.m_flights.GetSize() > 0 ? r.m_flights[0].m_athletes.GetSize() : 0;
             for (CVXFlight& f : r.m_flights) {
-                // A final holds one athlete per reference and saves no more: records beyond its
-                // references go now, so the indexes below are judged by what the next save keeps.
-                if (f.IsFinal() && f.m_athletes.GetSize() > f.m_references.GetSize())
-                    f.m_athletes.RemoveAt(f.m_references.GetSize(),
-                                          f.m_athletes.GetSize() - f.m_references.GetSize());
                 int athletes = f.m_athletes.GetSize();
                 // An up-next index names an athlete of the flight or is one of the three "nobody" codes.
                 for (int16_t* index : {&f.m_current, &f.m_onDeck, &f.m_inTheHole})

@@ -541,6 +541,42 @@ TEST(DocumentFile, AFinalsAthletesBeyondItsReferencesGoOnLoadAndTheFileSavesTheS
     EXPECT_TRUE(vxtest::SameBytes(saved, Save(back)));
 }
 
+TEST(DocumentFile, AJumpOffsReferenceIsJudgedByTheFirstFlightAsTheNextSaveKeepsIt)
+{
+    // The first flight is a final with athlete records beyond its references; a jump-off names
+    // athletes of that first flight. Judged against the records the save drops, the reference
+    // survived the first load and vanished on the next: a reopen changed the document.
+    CVextraDoc doc;
+    doc.AddEvent(1, 1, FinalFlightNumber);
+    CVXRound& round = doc.m_events[0].m_rounds[0];
+    CVXFlight& final = round.m_flights[0];
+    for (int i = 0; i < 3; ++i)
+        final.AddAthlete();
+    CVXFlight& jumpOff = round.m_flights[round.AddFlight(JumpOffFlag | 1)];
+    for (int i = 0; i < 4; ++i)
+        jumpOff.AddAthlete();
+    jumpOff.m_references.Add(1);
+    jumpOff.m_references.Add(3);
+
+    // As a load leaves it: the records are in memory, the save has not yet dropped them.
+    doc.SortRoundsAndFlights();
+    doc.CheckLoadedIndexes();
+    const CVXRound& loaded = doc.m_events[0].m_rounds[0];
+    ASSERT_TRUE(loaded.m_flights[0].IsFinal());
+    EXPECT_EQ(loaded.m_flights[0].m_athletes.GetSize(), 0);
+    ASSERT_EQ(loaded.m_flights[1].m_references.GetSize(), 2);
+    EXPECT_EQ(loaded.m_flights[1].m_references[0], NoAthleteRef);
+    EXPECT_EQ(loaded.m_flights[1].m_references[1], NoAthleteRef);
+
+    const std::vector<uint8_t> saved = Save(doc);
+    vxtest::TempDir tmp;
+    vxtest::WriteBytes(tmp / "VextraLite.dat", saved);
+    CVextraDoc second;
+    second.SetDataFolder(tmp.path().string());
+    ASSERT_TRUE(second.LoadDataFile());
+    EXPECT_TRUE(vxtest::SameBytes(saved, Save(second)));
+}
+
 TEST(DocumentFile, IndexesWithinTheirValuesSurviveALoad)
 {
     // Every value the fields may hold with one athlete comes back unchanged.
