@@ -167,10 +167,13 @@ std::string_view GsiWord(std::string_view word)
 }
 
 // The data after the sign, read by the word's own width: 8 digits, or 16 in the long form. Any
-// other width is a word this reader does not know, and gives nothing.
+// other width is a word this reader does not know, and gives nothing. The words read here (slope
+// distance, horizontal angle) are never negative: a minus sign marks a reading that is no mark.
 bool GsiData(std::string_view word, int64_t* value)
 {
     if (word.size() != 7 + 8 && word.size() != 7 + 16)
+        return false;
+    if (word[6] == '-')
         return false;
     return ReadDigits(word, 7, word.size() - 7, value);
 }
@@ -219,7 +222,10 @@ ReplyResult ParseLeicaWord31(std::string_view text, int units)
         } else if (u == '1') {
             value = static_cast<double>(whole * 12) + FeetFractionToInches(dec, 1000);
         } else {
+            // Twelve inches or sixteen sixteenths are no measurement: refused, not carried over.
             int64_t inches = dec / 100, sixteenths = dec % 100;
+            if (inches >= 12 || sixteenths >= 16)
+                return r;
             value = static_cast<double>(whole * 12 + inches) + QuarterRound(static_cast<double>(sixteenths) * 0.0625);
         }
         r.distance = value;
