@@ -159,31 +159,14 @@ bool CVextraDoc::LoadDataFile()
     return !damaged;
 }
 
-namespace {
-
-// True when every element comes strictly before the next: the sort would leave the order as it is
-// (distinct keys have one sorted order), so the copies it swaps through can be spared.
-template <class Array, class Compare>
-bool StrictlyOrdered(const Array& items, Compare compare)
-{
-    for (int i = 1; i < items.GetSize(); ++i)
-        if (compare(items[i - 1], items[i], 0, 0) >= 0)
-            return false;
-    return true;
-}
-
-} // namespace
-
-// Every element is linked as it is made and every sort relinks what it moved, so the links need no
-// further walk over the whole document.
+// Rounds and flights that share a number keep the order the file gives them: an unstable sort
+// would reorder them on every load, and every reopen would change the document.
 void CVextraDoc::SortRoundsAndFlights()
 {
     for (CVXEvent& e : m_events) {
-        if (!StrictlyOrdered(e.m_rounds, CompareRoundNumbers))
-            e.m_rounds.QuickSort();
+        e.m_rounds.StableSort();
         for (CVXRound& r : e.m_rounds)
-            if (!StrictlyOrdered(r.m_flights, CompareFlightNumbers))
-                r.m_flights.QuickSort();
+            r.m_flights.StableSort();
     }
 }
 

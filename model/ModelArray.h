@@ -4,6 +4,7 @@
 // all elements and of their own children.
 #pragma once
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,32 @@ public:
         sorted.reserve(this->m_items.size());
         for (const StandIn& s : order)
             sorted.push_back(std::move(this->m_items[static_cast<size_t>(s.index)]));
+        this->m_items.swap(sorted);
+        Relink();
+    }
+    // Sorts by the compare function keeping equal elements in the order they have, so sorting an
+    // array that is already in order leaves it exactly as it is.
+    void StableSort()
+    {
+        auto compare = this->GetCompareFunction();
+        if (!compare || this->GetSize() < 2)
+            return;
+        // Already in order: nothing moves, so no element needs relinking.
+        bool ordered = true;
+        for (size_t i = 1; ordered && i < this->m_items.size(); ++i)
+            ordered = compare(this->m_items[i - 1], this->m_items[i], 0, 0) <= 0;
+        if (ordered)
+            return;
+        std::vector<int> order(this->m_items.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return compare(this->m_items[static_cast<size_t>(a)], this->m_items[static_cast<size_t>(b)], 0, 0) < 0;
+        });
+        std::vector<T> sorted;
+        sorted.reserve(this->m_items.size());
+        for (int index : order)
+            sorted.push_back(std::move(this->m_items[static_cast<size_t>(index)]));
         this->m_items.swap(sorted);
         Relink();
     }

@@ -593,7 +593,9 @@ void CVXRound::LoadFrom(CFileEx& target, bool preBuilt)
     for (int i = 0; i < count; ++i) {
         if (m_flights.GetSize() >= MaxFlightsPerRound)
             Damaged();
-        int index = AddFlight(-1);
+        // Appended, not inserted by number: flights sharing a number keep the file's order,
+        // which the sort after the load leaves as it is.
+        int index = m_flights.Emplace(this, -1);
         m_flights[index].LoadFrom(file);
     }
 }
@@ -642,7 +644,10 @@ void CVXEvent::LoadFrom(CFileEx& target, bool preBuilt)
     for (int i = 0; i < count; ++i) {
         if (m_rounds.GetSize() >= MaxRoundsPerEvent)
             Damaged();
-        int index = AddRound(-1, -1);
+        // Appended in the file's order, as the flights are; a round comes with its first flight.
+        int index = m_rounds.Emplace(this, -1);
+        m_rounds[index].AddFlight(-1);
+        m_rounds.Relink();
         m_rounds[index].LoadFrom(file, true);
     }
     int texts = ReadCount(file, 1 << 20);

@@ -728,3 +728,45 @@ TEST(Backups, FolderThatCannotBeMadeUsesTheProgramFolder)
 }
 
 } // namespace
+TEST(DocumentFile, RoundsAndFlightsThatShareANumberKeepTheirOrderThroughEveryReopen)
+{
+    // Flights 1, 2, 1, 2, ... (and rounds likewise) each told apart by their athlete count; every
+    // load sorts them, and the second load must find them in the order the first one left.
+    for (int flights = 2; flights < 9; ++flights) {
+        CVextraDoc doc;
+        doc.AddEvent(1, 1, 1);
+        CVXEvent& event = doc.m_events[0];
+        event.AddRound(1, 1);
+        CVXRound& round = event.m_rounds[0];
+        for (int k = 1; k < flights; ++k)
+            round.AddFlight(k % 2 ? 1 : 2);
+        for (int k = 0; k < round.m_flights.GetSize(); ++k)
+            for (int i = 0; i <= k; ++i)
+                round.m_flights[k].AddAthlete();
+        std::vector<int> fileOrder;
+        for (const CVXFlight& f : round.m_flights)
+            fileOrder.push_back(f.m_number * 100 + f.m_athletes.GetSize());
+
+        std::vector<uint8_t> saved = Save(doc);
+        for (int reopen = 0; reopen < 2; ++reopen) {
+            vxtest::TempDir tmp;
+            vxtest::WriteBytes(tmp / "VextraLite.dat", saved);
+            CVextraDoc back;
+            back.SetDataFolder(tmp.path().string());
+            ASSERT_TRUE(back.LoadDataFile());
+            ExpectLinked(back);
+            std::vector<int> order;
+            for (const CVXFlight& f : back.m_events[0].m_rounds[0].m_flights)
+                order.push_back(f.m_number * 100 + f.m_athletes.GetSize());
+            // Sorted by number; equal numbers in the order of the file.
+            std::vector<int> expected = fileOrder;
+            std::stable_sort(expected.begin(), expected.end(), [](int a, int b) { return a / 100 < b / 100; });
+            EXPECT_EQ(order, expected) << flights << " flights, load " << reopen;
+            std::vector<uint8_t> again = Save(back);
+            if (reopen > 0) {
+                EXPECT_TRUE(vxtest::SameBytes(saved, again)) << flights << " flights";
+            }
+            saved = again;
+        }
+    }
+}
