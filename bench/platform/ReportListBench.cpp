@@ -1,10 +1,11 @@
-// Opening an owner-data report list in a real window, from the dialog's creation to the list's
-// first paint (the moment its owner is first asked for a cell's text), for a short and a long
-// list:
+// Opening an owner-data report list in a real window, from the dialog's creation to its first
+// paint (the server has exposed the window and the toolkit has drawn it, list included), for a
+// short and a long list:
 //   OwnerDataListOpenToFirstPaint/100       100 rows
 //   OwnerDataListOpenToFirstPaint/100000    100,000 rows
 // The list draws the rows on the screen only, so both take the same time; "cells" counts the
-// texts the owner was asked for until then, which is one screenful either way.
+// texts the owner was asked for until then, which is one screenful either way (a list that
+// copied its rows would ask for every one).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 
 namespace {
 
@@ -82,7 +84,11 @@ void OwnerDataListOpenToFirstPaint(benchmark::State& state)
         list->SetItemCount(rows);
         dlg.ShowWindow(SW_SHOW);
         const auto deadline = start + std::chrono::seconds(10);
-        while (dlg.asked == 0 && Clock::now() < deadline)
+        Fl_Window* win = Fl::first_window();
+        if (win)
+            win->wait_for_expose();
+        Fl::flush();
+        while ((!win || win->damage() || dlg.asked == 0) && Clock::now() < deadline)
             Fl::wait(0.001);
         auto end = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
