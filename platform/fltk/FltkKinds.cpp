@@ -16,6 +16,7 @@
 #include "platform/ControlKinds.h"
 #include "platform/Controls.h"
 #include "platform/Resources.h"
+#include "platform/fltk/FltkReportList.h"
 
 // The toolkit's headers come last: X11 defines macros (None, MapNotify) that our names use.
 #include <FL/Fl.H>
@@ -167,29 +168,6 @@ public:
         draw_box();
         Fl_Boxtype b = box();
         draw_label(x() + Fl::box_dx(b), y() + Fl::box_dy(b), w() - Fl::box_dw(b), h() - Fl::box_dh(b));
-    }
-};
-
-// A list with column headings: the first line holds them and stays at the top, on the face
-// colour, while the rows scroll under it.
-class VxListBrowser : public Fl_Hold_Browser {
-public:
-    VxListBrowser(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w, h) {}
-    void draw() override
-    {
-        // A scroll would move the drawn heading with the rows: draw everything each time.
-        clear_damage(static_cast<uchar>(damage() | FL_DAMAGE_ALL));
-        Fl_Hold_Browser::draw();
-        void* head = item_first();
-        if (!head)
-            return;
-        int X = 0, Y = 0, W = 0, H = 0;
-        bbox(X, Y, W, H);
-        int ih = std::min(item_height(head), H);
-        fl_push_clip(X, Y, W, ih);
-        fl_draw_box(FL_THIN_UP_BOX, X, Y, W, ih, FL_BACKGROUND_COLOR);
-        item_draw(head, X - hposition(), Y, W + hposition(), ih);
-        fl_pop_clip();
     }
 };
 
@@ -483,27 +461,7 @@ void ReadListBox(Fl_Widget* self, void* data)
     });
 }
 
-Fl_Widget* MakeListCtrl(CWnd*, int X, int Y, int W, int H, Peer*)
-{
-    return SetUpBrowser(new VxListBrowser(X, Y, W, H));
-}
-
-// Line 1 of a list control's browser is the column headings.
-void ReadListCtrl(Fl_Widget* self, void* data)
-{
-    auto* lc = static_cast<CListCtrl*>(data);
-    int line = static_cast<Fl_Browser*>(self)->value();
-    bool dbl = Fl::event_clicks() > 0;
-    if (line <= 1)
-        return;
-    Input(lc, [lc, line, dbl] {
-        const ControlKind& kind = ControlKindOf(lc);
-        if (dbl)
-            kind.doubleClick(lc, line - 2);
-        else
-            kind.select(lc, line - 2);
-    });
-}
+Fl_Widget* MakeListCtrl(CWnd*, int X, int Y, int W, int H, Peer*) { return new VxReportList(X, Y, W, H); }
 
 // A scroll bar tells its owner what the official did (an arrow, the wheel, the page area, the
 // thumb) and leaves the thumb where the owner puts it. The toolkit's own bar would step its value
@@ -1011,33 +969,9 @@ void SyncListBox(CWnd* wnd, Peer* p, unsigned what)
     }
 }
 
-void SyncListCtrl(CWnd* wnd, Peer* p, unsigned what)
+void SyncListCtrl(CWnd*, Peer* p, unsigned what)
 {
-    auto* l = static_cast<CListCtrl*>(wnd);
-    auto* br = static_cast<Fl_Browser*>(p->widget);
-    if (what & ChangeContent) {
-        br->clear();
-        p->columns.clear();
-        std::string head;
-        for (int c = 0; c < l->GetColumnCount(); ++c) {
-            p->columns.push_back(l->GetColumnWidth(c));
-            head += (c ? "\t" : "") + U8(l->GetColumnText(c));
-        }
-        p->columns.push_back(0);
-        br->column_widths(p->columns.data());
-        br->add(BrowserLine(head).c_str());
-        int n = std::min(l->GetItemCount(), 5000);
-        for (int i = 0; i < n; ++i) {
-            std::string line;
-            for (int c = 0; c < std::max(1, l->GetColumnCount()); ++c)
-                line += (c ? "\t" : "") + U8(l->GetItemText(i, c));
-            br->add(BrowserLine(line).c_str());
-        }
-    }
-    br->deselect();
-    for (int i = 0; i < l->GetItemCount() && i < 5000; ++i)
-        if (l->GetItemState(i, LVIS_SELECTED))
-            br->select(i + 2);
+    static_cast<VxReportList*>(p->widget)->Refresh((what & ChangeContent) != 0);
 }
 
 void SyncScrollBar(CWnd* wnd, Peer* p, unsigned)
@@ -1137,7 +1071,7 @@ std::array<FltkKind, kKinds> MakeTable()
                              .syncContent = SyncComboBox,
                              .closedHeight = kClosedComboHeight};
     at(WndKind::ListBox) = {.create = MakeListBox, .read = ReadListBox, .syncContent = SyncListBox};
-    at(WndKind::ListCtrl) = {.create = MakeListCtrl, .read = ReadListCtrl, .syncContent = SyncListCtrl};
+    at(WndKind::ListCtrl) = {.create = MakeListCtrl, .syncContent = SyncListCtrl};
     at(WndKind::ScrollBar) = {.create = MakeScrollBar, .read = ReadScrollBar, .syncContent = SyncScrollBar};
     at(WndKind::Progress) = {.create = MakeProgress, .syncContent = SyncProgress};
     at(WndKind::Tab) = {.create = MakeTabStrip};
@@ -1175,6 +1109,9 @@ void SyncFont(CWnd* w, Fl_Widget* fw)
     } else if (auto* br = dynamic_cast<Fl_Browser*>(fw)) {
         br->textsize(size);
         br->textfont(face);
+    } else if (auto* r = dynamic_cast<VxReportList*>(fw)) {
+        r->textsize(size);
+        r->textfont(face);
     } else if (auto* g = dynamic_cast<VxGrid*>(fw)) {
         g->m_fontSize = size;
         g->m_font = CFltkBackend::ToolkitFont(lf.lfFaceName, false);

@@ -649,13 +649,12 @@ TEST_F(FltkScreens, TheConversionTableKeepsItsHeadingsInViewWhileItsRowsScroll)
         looked = true;
         CWnd* list = w->GetDlgItem(CConversionDlg::IdList);
         ASSERT_NE(list, nullptr);
-        auto* browser = dynamic_cast<Fl_Browser*>(WidgetOf(list));
-        ASSERT_NE(browser, nullptr);
-        ASSERT_GT(browser->size(), 10);
-        browser->bottomline(browser->size());
-        browser->redraw();
+        auto* rows = dynamic_cast<vxfltk::VxReportList*>(WidgetOf(list));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_GT(rows->RowCount(), 10);
+        rows->ScrollTo(rows->RowCount());
         CFltkBackend::Flush();
-        ASSERT_GT(browser->topline(), 1) << "the rows did not scroll";
+        ASSERT_GT(rows->TopRow(), 0) << "the rows did not scroll";
         vxtest::XvfbDisplay::Image shot;
         ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
         Fl_Window* win = WindowOf(w);
@@ -663,8 +662,8 @@ TEST_F(FltkScreens, TheConversionTableKeepsItsHeadingsInViewWhileItsRowsScroll)
                         ScreenshotFolder() + "/conversion_table_scrolled.png");
         // The top line of the list is the heading: on the face colour, with its text.
         CRect r = vxtest::OnScreen(list);
-        fl_font(browser->textfont(), browser->textsize());
-        CRect head(r.left + 4, r.top + 3, r.left + browser->w() / 2, r.top + fl_height());
+        fl_font(rows->textfont(), rows->textsize());
+        CRect head(r.left + 4, r.top + 3, r.left + rows->w() / 2, r.top + fl_height());
         uint32_t face = 0;
         {
             uchar red = 0, green = 0, blue = 0;

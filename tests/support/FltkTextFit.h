@@ -26,6 +26,7 @@
 #include "platform/CWnd.h"
 #include "platform/Controls.h"
 #include "platform/fltk/FltkBackend.h"
+#include "platform/fltk/FltkReportList.h"
 #include "tests/support/FltkTestWindows.h"
 
 namespace vxtest {
@@ -100,6 +101,33 @@ inline void BrowserRows(CWnd* wnd, Fl_Browser* browser, int firstLine, std::vect
                 break;
             left += widths[col];
             rest = rest.substr(tab + 1);
+        }
+    }
+}
+
+// Every row of a report list, field by field as the list draws them, whether on the screen or
+// not: a field runs to its column's end (the last one to the edge of the rows, which leaves out
+// the scroll bar when rows overflow), its text 3 in from either side.
+inline void ReportRows(CListCtrl* list, vxfltk::VxReportList* report, std::vector<TextMisfit>& out)
+{
+    int areaX = 0, areaY = 0, room = 0, areaH = 0;
+    report->RowArea(areaX, areaY, room, areaH);
+    fl_font(report->textfont(), report->textsize());
+    const int columns = std::max(1, list->GetColumnCount());
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        int left = 0;
+        for (int col = 0; col < columns; ++col) {
+            const bool last = col == columns - 1 || list->GetColumnWidth(col) <= 0;
+            const int colW = last ? room - left : std::min(list->GetColumnWidth(col), std::max(0, room - left));
+            const std::string field = list->GetItemText(row, col).ToUtf8();
+            int w = 0, h = 0;
+            fl_measure(field.c_str(), w, h, 0);
+            h = h - fl_height() + report->textsize();
+            if (!field.empty())
+                Check(out, Name(list, "list row", field), w, h, colW - 6, report->textsize() * 2);
+            if (last)
+                break;
+            left += list->GetColumnWidth(col);
         }
     }
 }
@@ -187,8 +215,8 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
         return;
     case WndKind::ListCtrl: {
         auto* list = static_cast<CListCtrl*>(wnd);
-        auto* browser = static_cast<Fl_Browser*>(widget);
-        fl_font(browser->textfont(), browser->textsize());
+        auto* report = static_cast<vxfltk::VxReportList*>(widget);
+        fl_font(report->textfont(), report->textsize());
         int left = 0;
         for (int c = 0; c < list->GetColumnCount(); ++c) {
             std::string heading = list->GetColumnText(c).ToUtf8();
@@ -198,12 +226,11 @@ inline void CheckWindow(CWnd* wnd, std::vector<TextMisfit>& out)
             w = 0;
             h = 0;
             fl_measure(heading.c_str(), w, h, 0);
-            h = h - fl_height() + browser->textsize();
-            Check(out, Name(wnd, "list heading", heading), w, h, visible - 6, browser->textsize() * 2);
+            h = h - fl_height() + report->textsize();
+            Check(out, Name(wnd, "list heading", heading), w, h, visible - 6, report->textsize() * 2);
             left += colW;
         }
-        // Line 1 is the headings.
-        BrowserRows(wnd, browser, 2, out);
+        ReportRows(list, report, out);
         return;
     }
     case WndKind::Grid: {

@@ -159,6 +159,22 @@ void XClient::Click(int x, int y, int button)
     XFlush(d);
 }
 
+void XClient::Press(int button)
+{
+    if (!m_display)
+        return;
+    XTestFakeButtonEvent(D(m_display), static_cast<unsigned>(button), True, 0);
+    XFlush(D(m_display));
+}
+
+void XClient::Release(int button)
+{
+    if (!m_display)
+        return;
+    XTestFakeButtonEvent(D(m_display), static_cast<unsigned>(button), False, 0);
+    XFlush(D(m_display));
+}
+
 std::vector<XClient::Window> XClient::Windows()
 {
     std::vector<Window> out;

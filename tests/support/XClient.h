@@ -32,6 +32,9 @@ public:
     // The pointer moved to the screen point; a click of the button there.
     void MoveMouse(int x, int y);
     void Click(int x, int y, int button = 1);
+    // The button held down where the pointer is, and let go again: a drag moves the mouse between.
+    void Press(int button = 1);
+    void Release(int button = 1);
 
     struct Window {
         unsigned long id = 0;
