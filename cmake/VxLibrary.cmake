@@ -6,6 +6,14 @@ function(vx_subsystem_library name)
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
+  # A main() in a library would run in place of the tests of every test program that links it:
+  # generators live in folders of their own, and the program leaves out its main.cpp by name.
+  foreach(src ${srcs})
+    file(STRINGS ${src} mains REGEX "^int main\\(")
+    if(mains)
+      message(FATAL_ERROR "${src} defines main() but is built into the library ${name}")
+    endif()
+  endforeach()
   if(NOT srcs)
     # A header-only start: an interface library keeps the dependency graph intact.
     add_library(${name} INTERFACE)
