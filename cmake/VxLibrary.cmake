@@ -30,7 +30,7 @@ endfunction()
 function(vx_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_testsupport GTest::gtest GTest::gmock vx_test_main)
   target_compile_definitions(${name} PRIVATE VX_PROGRAM_DIR="${VX_PROGRAM_DIR}" VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              VX_SCREENSHOT_DEFAULT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
