@@ -2,8 +2,8 @@
 #include "tests/support/SpawnQuiet.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
