@@ -6,6 +6,14 @@ function(vx_subsystem_library name)
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
+  # A main() in a library would run in place of the tests of every test program that links it:
+  # generators live in folders of their own, and the program leaves out its main.cpp by name.
+  foreach(src ${srcs})
+    file(STRINGS ${src} mains REGEX "^int main\\(")
+    if(mains)
+      message(FATAL_ERROR "${src} defines main() but is built into the library ${name}")
+    endif()
+  endforeach()
   if(NOT srcs)
     # A header-only start: an interface library keeps the dependency graph intact.
     add_library(${name} INTERFACE)
@@ -22,7 +30,7 @@ endfunction()
 function(vx_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_testsupport GTest::gtest GTest::gmock vx_test_main)
   target_compile_definitions(${name} PRIVATE VX_PROGRAM_DIR="${VX_PROGRAM_DIR}" VX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              VX_SCREENSHOT_DEFAULT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

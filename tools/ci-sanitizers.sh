@@ -3,7 +3,8 @@
 #   1. build-asan: everything under AddressSanitizer + UndefinedBehaviorSanitizer, whole test suite;
 #   2. build-tsan: the tests of the threaded parts (mutex, periodic task, scoreboard host, sockets)
 #      under ThreadSanitizer.
-# Any finding fails the test it happens in; the script prints a summary and exits non-zero.
+# Any finding fails the test it happens in, and so does a test that was skipped; the script prints a
+# summary and exits non-zero.
 # Usage: tools/ci-sanitizers.sh [asan|tsan]...   (no argument: both stages)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +38,7 @@ configure() { # folder sanitizers
 stage_asan() {
   configure build-asan address,undefined || return 1
   cmake --build build-asan -j"$jobs" || return 1
-  (cd build-asan && ctest -j"$jobs" --timeout 600 --output-on-failure)
+  (cd build-asan && "$root/tools/ctest-every-test.sh" -j"$jobs" --timeout 600 --output-on-failure)
 }
 
 # The threaded parts and the tests that drive them across threads.
@@ -47,7 +48,7 @@ tsan_tests='^(KMutex|KPeriodicTask|Host|Transport|WinTcpSocket|TacheonSocket|Tac
 stage_tsan() {
   configure build-tsan thread || return 1
   cmake --build build-tsan -j"$jobs" --target "${tsan_targets[@]}" || return 1
-  (cd build-tsan && ctest -j"$jobs" --timeout 600 --output-on-failure -R "$tsan_tests" --no-tests=error)
+  (cd build-tsan && "$root/tools/ctest-every-test.sh" -j"$jobs" --timeout 600 --output-on-failure -R "$tsan_tests")
 }
 
 for s in "${stages[@]}"; do

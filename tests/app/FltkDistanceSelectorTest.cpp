@@ -1,6 +1,5 @@
 // The distance selector as a real window on a virtual X server: the scroll bar's arrows and the
 // mouse wheel over it step the selected group up and down, at either end of the bar's range.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,18 +11,17 @@
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
-#include <FL/Fl.H>
 
 namespace {
 
 using vxtest::OnScreen;
-using vxtest::SaveShot;
+using vxtest::Settle;
+using vxtest::Shoot;
 
 CDistanceSelectorDlg* OpenSelector()
 {
@@ -34,27 +32,9 @@ CDistanceSelectorDlg* OpenSelector()
     return nullptr;
 }
 
-struct Script {
-    std::function<void(CDistanceSelectorDlg*)> run;
-    bool ran = false;
-    static void Tick(void* data)
-    {
-        auto* s = static_cast<Script*>(data);
-        CDistanceSelectorDlg* dlg = OpenSelector();
-        if (!dlg) {
-            Fl::repeat_timeout(0.05, Tick, data);
-            return;
-        }
-        s->ran = true;
-        s->run(dlg);
-    }
-};
-
 TEST(FltkDistanceSelector, ArrowsAndWheelStepTheGroupBothWays)
 {
-    vxtest::XvfbDisplay x(1024, 768);
-    if (!x.Running())
-        GTEST_SKIP() << x.Error();
+    VX_SCREEN(x, 1024, 768);
     vxtest::XClient input;
     ASSERT_TRUE(input.Open()) << input.Error();
     KRRegisterTypes();
@@ -81,19 +61,12 @@ TEST(FltkDistanceSelector, ArrowsAndWheelStepTheGroupBothWays)
         };
         std::vector<std::string> shown;
         CString before;
-        Script script;
-        script.run = [&](CDistanceSelectorDlg* dlg) {
-            auto pump = [&](int ms) {
-                vxtest::WaitUntil(
-                    [&] {
-                        Fl::wait(0.01);
-                        app.PumpPending();
-                        return false;
-                    },
-                    ms);
-            };
+        vxtest::ModalScript script;
+        script.ready = [] { return OpenSelector() != nullptr; };
+        script.run = [&] {
+            CDistanceSelectorDlg* dlg = OpenSelector();
             CFltkBackend::Flush();
-            pump(200);
+            Settle(app, 200);
             before = dlg->GetDlgItemText(CDistanceSelection::GroupWhole);
             CWnd* bar = dlg->GetDlgItem(CDistanceSelectorDlg::IdScroll);
             const CRect r = OnScreen(dlg, bar);
@@ -105,21 +78,17 @@ TEST(FltkDistanceSelector, ArrowsAndWheelStepTheGroupBothWays)
                 } else {
                     input.Click(px, s.up ? r.top + arrow : r.bottom - arrow);
                 }
-                pump(150);
+                Settle(app, 150);
                 shown.push_back(dlg->GetDlgItemText(CDistanceSelection::GroupWhole).ToUtf8());
             }
-            vxtest::XvfbDisplay::Image shot;
-            CFltkBackend::Flush();
-            if (x.Screenshot(shot))
-                SaveShot(shot, "distance_selector_stepped.ppm");
+            Shoot(x, "distance_selector_stepped.ppm");
             dlg->EndDialog(IDCANCEL);
         };
-        Fl::add_timeout(0.05, Script::Tick, &script);
+        script.Arm();
         CDistanceSelectorDlg dlg;
         dlg.m_selection.m_pDoc = &doc;
         dlg.m_selection.m_mode = CDistanceSelection::ModeCircleRadius;
         dlg.DoModal();
-        Fl::remove_timeout(Script::Tick, &script);
         ASSERT_TRUE(script.ran);
         EXPECT_EQ(before, CString("1"));
         ASSERT_EQ(shown.size(), std::size(steps));

@@ -1,7 +1,6 @@
 // The folder chooser as a real window on a virtual X server: the folder it opens on is selected
 // and scrolled into the tree's view, however deep and far down the list it lies.
 #include <filesystem>
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using vxtest::OnScreen;
-using vxtest::SaveShot;
 
 CFolderBrowserDlg* OpenBrowser()
 {
@@ -32,22 +30,6 @@ CFolderBrowserDlg* OpenBrowser()
             return static_cast<CFolderBrowserDlg*>(top);
     return nullptr;
 }
-
-struct Script {
-    std::function<void(CFolderBrowserDlg*)> run;
-    bool ran = false;
-    static void Tick(void* data)
-    {
-        auto* s = static_cast<Script*>(data);
-        CFolderBrowserDlg* browser = OpenBrowser();
-        if (!browser) {
-            Fl::repeat_timeout(0.05, Tick, data);
-            return;
-        }
-        s->ran = true;
-        s->run(browser);
-    }
-};
 
 // The colour the tree fills a selected row with.
 bool SelectionFill(uint32_t rgb, Fl_Color colour)
@@ -60,9 +42,7 @@ bool SelectionFill(uint32_t rgb, Fl_Color colour)
 
 TEST(FltkFolderDialog, TheInitialFolderIsSelectedAndInView)
 {
-    vxtest::XvfbDisplay x(1024, 768);
-    if (!x.Running())
-        GTEST_SKIP() << x.Error();
+    VX_SCREEN(x, 1024, 768);
     KRRegisterTypes();
     ConfigRoot = new KRegistry(DefaultConfigLines());
     // A long list of clubs deep below the temporary folder; the last but one is the start.
@@ -78,15 +58,16 @@ TEST(FltkFolderDialog, TheInitialFolderIsSelectedAndInView)
             int selectedRows = -1;
             int treeArea = 0;
         } seen;
-        Script script;
-        script.run = [&](CFolderBrowserDlg* browser) {
+        vxtest::ModalScript script;
+        script.ready = [] { return OpenBrowser() != nullptr; };
+        script.run = [&] {
+            CFolderBrowserDlg* browser = OpenBrowser();
             CFltkBackend::Flush();
             seen.selected = browser->SelectedPath();
-            vxtest::XvfbDisplay::Image shot;
             CWnd* treeWnd = browser->GetDlgItem(CFolderDialog::IDC_TREE);
             auto* tree = dynamic_cast<Fl_Tree*>(vxtest::WidgetOf(treeWnd));
-            if (tree && x.Screenshot(shot)) {
-                SaveShot(shot, "folder_dialog_deep.ppm");
+            const vxtest::XvfbDisplay::Image shot = vxtest::Shoot(x, "folder_dialog_deep.ppm");
+            if (tree && !shot.rgb.empty()) {
                 CRect r = OnScreen(browser, treeWnd);
                 seen.treeArea = r.Width() * r.Height();
                 const Fl_Color fill = tree->selection_color();
@@ -95,10 +76,9 @@ TEST(FltkFolderDialog, TheInitialFolderIsSelectedAndInView)
             }
             browser->EndDialog(IDCANCEL);
         };
-        Fl::add_timeout(0.05, Script::Tick, &script);
+        script.Arm();
         CFolderDialog dlg(CString("Select the input folder"), &start, nullptr, 0x51);
         EXPECT_EQ(dlg.DoModal(), -1);
-        Fl::remove_timeout(Script::Tick, &script);
         ASSERT_TRUE(script.ran);
         EXPECT_EQ(seen.selected, start);
         // The selected row is drawn inside the tree: a band of the selection's fill.

@@ -236,8 +236,7 @@ TEST_F(MarkDataRestart, ReopeningRestoresAthleteMarkAndPlacement)
 TEST_F(MarkDataRestart, RestartThroughTheDocumentFile)
 {
     FirstRun();
-    if (!doc.SaveDataFile())
-        GTEST_SKIP() << "the document file cannot be written in this build";
+    ASSERT_TRUE(doc.SaveDataFile()) << "the document file cannot be written";
     CVextraDoc again;
     again.SetDataFolder((m_dir / "data").string());
     ASSERT_TRUE(again.LoadDataFile());

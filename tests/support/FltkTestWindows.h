@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/CWnd.h"
 #include "platform/fltk/FltkBackend.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
 namespace vxtest {
@@ -205,6 +207,45 @@ inline XvfbDisplay::Image Shoot(XvfbDisplay& x, const char* name)
     if (x.Screenshot(shot))
         SaveShot(shot, name);
     return shot;
+}
+
+// Whether the window is the innermost modal one and the toolkit has shown it.
+inline bool ModalShown(CWinApp& app, CWnd* top)
+{
+    Fl_Window* win = app.InnermostModal() == top ? WindowOf(top) : nullptr;
+    return win && win->shown();
+}
+
+// A real key press or click sent from a timer: a window that runs a loop of its own (an open
+// drop-down list) must get it while that loop runs.
+inline void KeyLater(XClient& input, const std::string& key, double seconds)
+{
+    struct Later {
+        XClient* input;
+        std::string key;
+    };
+    Fl::add_timeout(
+        seconds,
+        [](void* data) {
+            std::unique_ptr<Later> later(static_cast<Later*>(data));
+            later->input->Key(later->key);
+        },
+        new Later {&input, key});
+}
+
+inline void ClickLater(XClient& input, CPoint at, double seconds)
+{
+    struct Later {
+        XClient* input;
+        CPoint at;
+    };
+    Fl::add_timeout(
+        seconds,
+        [](void* data) {
+            std::unique_ptr<Later> later(static_cast<Later*>(data));
+            later->input->Click(later->at.x, later->at.y);
+        },
+        new Later {&input, at});
 }
 
 // A script run once from inside a modal loop, as soon as its window is up.

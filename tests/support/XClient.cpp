@@ -329,8 +329,10 @@ WindowManager::WindowManager()
         m_error = "cannot open the display";
         return;
     }
+    // As long as a loaded machine may take; openbox that gives up ends the wait at once.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    for (int i = 0; i < 200 && !m_ready; ++i) {
+    while (!m_ready && std::chrono::steady_clock::now() < end) {
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, after = 0;
@@ -353,7 +355,7 @@ WindowManager::WindowManager()
     // missed: ready once a fresh window of ours gets its frame.
     bool named = m_ready;
     m_ready = false;
-    for (int attempt = 0; named && attempt < 40 && !m_ready; ++attempt) {
+    while (named && !m_ready && std::chrono::steady_clock::now() < end) {
         ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
         XMapWindow(d, probe);
         XSync(d, False);
@@ -372,10 +374,16 @@ WindowManager::WindowManager()
         }
         XDestroyWindow(d, probe);
         XSync(d, False);
+        int status = 0;
+        if (!m_ready && waitpid(pid, &status, WNOHANG) == pid) {
+            m_pid = -1;
+            break;
+        }
     }
     XCloseDisplay(d);
     if (!m_ready)
-        m_error = "openbox did not take the screen";
+        m_error = m_pid < 0 ? "openbox ended before it took the screen"
+                            : "openbox did not take the screen within 60 s";
 }
 
 WindowManager::~WindowManager()

@@ -87,14 +87,12 @@ private:
 } // namespace vxtest
 
 // A virtual X server of the size with a window manager on it and a client of the test's own for
-// real input, inside a GoogleTest test; the test is skipped where the server or the window manager
-// cannot run.
+// real input, inside a GoogleTest test. Where the server or the window manager cannot come up the
+// test is skipped, or fails where every test must run (CI).
 #define VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, width, height)                                                   \
-    vxtest::XvfbDisplay x(width, height);                                                                             \
-    if (!x.Running())                                                                                                 \
-        GTEST_SKIP() << x.Error();                                                                                    \
+    VX_SCREEN(x, width, height);                                                                                      \
     vxtest::XClient input;                                                                                            \
     ASSERT_TRUE(input.Open()) << input.Error();                                                                       \
     vxtest::WindowManager wm;                                                                                         \
     if (!wm.Running())                                                                                                \
-        GTEST_SKIP() << wm.Error()
+        VX_CANNOT_RUN_HERE() << wm.Error()

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,10 @@ uint32_t Be32(const std::vector<uint8_t>& b, size_t at)
 {
     return (static_cast<uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
 }
+
+// How long a server may take to come up: the tests run many programs at once, each with its own
+// server and window manager, on a machine that may be busy with other work too.
+constexpr std::chrono::seconds kStartTime(60);
 
 int Shift(uint32_t mask)
 {
@@ -62,7 +67,10 @@ XvfbDisplay::XvfbDisplay(int width, int height)
             m_error = "cannot start Xvfb: " + why;
             return;
         }
-        for (int i = 0; i < 200; ++i) {
+        // A server that lives is waited for as long as a loaded machine may take to start it; one
+        // that lost the display to another ends at once and the next number is tried.
+        const auto end = std::chrono::steady_clock::now() + kStartTime;
+        while (std::chrono::steady_clock::now() < end) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
@@ -85,7 +93,8 @@ XvfbDisplay::XvfbDisplay(int width, int height)
         }
     }
     if (!m_ready) {
-        m_error = "Xvfb did not come up";
+        m_error = "Xvfb did not come up on any display from :" + std::to_string(first) + " within " +
+                  std::to_string(kStartTime.count()) + " s each";
         return;
     }
     if (const char* d = std::getenv("DISPLAY")) {

@@ -1,5 +1,6 @@
 // A virtual X server for tests that open real windows: started on a free display number,
 // stopped when the object goes. Screenshots are taken with xwd and read into RGB pixels.
+// A test starts its server through VX_SCREEN (or VX_SCREEN_WITH_WINDOW_MANAGER in XClient.h).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include <sys/types.h>
+
+#include "tests/support/MustRun.h"
 
 namespace vxtest {
 
@@ -49,3 +52,10 @@ private:
 };
 
 } // namespace vxtest
+
+// A virtual X server of the size inside a GoogleTest test. Where it cannot come up the test is
+// skipped, or fails where every test must run (CI).
+#define VX_SCREEN(x, width, height)                                                                                   \
+    vxtest::XvfbDisplay x(width, height);                                                                             \
+    if (!x.Running())                                                                                                 \
+        VX_CANNOT_RUN_HERE() << x.Error()

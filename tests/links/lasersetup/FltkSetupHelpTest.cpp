@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <FL/Fl.H>
-
 #include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
@@ -21,7 +19,6 @@
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -29,7 +26,7 @@ namespace {
 
 using vxtest::ClickControl;
 using vxtest::OnScreen;
-using vxtest::SaveShot;
+using vxtest::Shoot;
 
 namespace fs = std::filesystem;
 
@@ -42,14 +39,6 @@ bool Grass(uint32_t rgb)
     const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     return std::abs(r - 118) < 24 && std::abs(g - 178) < 24 && std::abs(b - 92) < 24;
 }
-
-struct Script {
-    vxtest::XvfbDisplay* x = nullptr;
-    int grassOnPage1 = -1;
-    int area = 0;
-    long pageAfterNext = 0;
-    bool closed = false;
-};
 
 CSetupTacheonHelpDlg* OpenViewer()
 {
@@ -75,9 +64,7 @@ void UseProgramFolderWith(const vxtest::TempDir& dir, ShellApp& app, std::initia
 
 TEST(FltkSetupHelp, ThePageIsDrawnAndTheButtonsWork)
 {
-    vxtest::XvfbDisplay x(1024, 768);
-    if (!x.Running())
-        GTEST_SKIP() << x.Error();
+    VX_SCREEN(x, 1024, 768);
     vxtest::TempDir dir;
     ShellApp app;
     UseProgramFolderWith(dir, app, {"Discus_01.jpg", "Discus_02.jpg"});
@@ -88,35 +75,36 @@ TEST(FltkSetupHelp, ThePageIsDrawnAndTheButtonsWork)
         doc.AddEvent(1, 1, 1);
         doc.GetRound(0, 0).m_eventType = EventDiscusThrow;
 
-        Script script;
-        script.x = &x;
-        Fl::add_timeout(
-            0.3,
-            [](void* data) {
-                auto* s = static_cast<Script*>(data);
-                CSetupTacheonHelpDlg* viewer = OpenViewer();
-                if (!viewer)
-                    return;
-                CFltkBackend::Flush();
-                vxtest::XvfbDisplay::Image shot;
-                if (s->x->Screenshot(shot)) {
-                    CRect r = OnScreen(viewer, &viewer->m_picture);
-                    s->area = r.Width() * r.Height();
-                    s->grassOnPage1 = shot.Count(r.left, r.top, r.right, r.bottom, Grass);
-                }
-                ClickControl(viewer->GetDlgItem(CSetupTacheonHelpDlg::IdNext));
-                s->pageAfterNext = viewer->m_page;
-                s->closed = ClickControl(viewer->GetDlgItem(CSetupTacheonHelpDlg::IdClose));
-            },
-            &script);
+        struct Seen {
+            int grassOnPage1 = -1;
+            int area = 0;
+            long pageAfterNext = 0;
+            bool closed = false;
+        } seen;
+        vxtest::ModalScript script;
+        script.ready = [] { return OpenViewer() != nullptr && OpenViewer()->GetShownFlag(); };
+        script.run = [&] {
+            CSetupTacheonHelpDlg* viewer = OpenViewer();
+            const vxtest::XvfbDisplay::Image shot = Shoot(x, "laser_setup_help_page1.ppm");
+            if (!shot.rgb.empty()) {
+                CRect r = OnScreen(viewer, &viewer->m_picture);
+                seen.area = r.Width() * r.Height();
+                seen.grassOnPage1 = shot.Count(r.left, r.top, r.right, r.bottom, Grass);
+            }
+            ClickControl(viewer->GetDlgItem(CSetupTacheonHelpDlg::IdNext));
+            seen.pageAfterNext = viewer->m_page;
+            seen.closed = ClickControl(viewer->GetDlgItem(CSetupTacheonHelpDlg::IdClose));
+        };
+        script.Arm();
         CSetupTacheonHelpDlg dlg;
         dlg.m_pDoc = &doc;
         EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_GT(script.area, 0);
+        EXPECT_TRUE(script.ran);
+        EXPECT_GT(seen.area, 0);
         // Most of the diagram is the field's green: the picture is drawn, scaled into the control.
-        EXPECT_GT(script.grassOnPage1, script.area / 3);
-        EXPECT_EQ(script.pageAfterNext, 2);
-        EXPECT_TRUE(script.closed);
+        EXPECT_GT(seen.grassOnPage1, seen.area / 3);
+        EXPECT_EQ(seen.pageAfterNext, 2);
+        EXPECT_TRUE(seen.closed);
     }
     vxtest::DropConfigAndDataFolder();
 }
@@ -142,34 +130,12 @@ TEST(FltkSetupHelp, TheWindowManagerResizesTheViewerAndItsPicture)
             CRect closeAfter;
             int grass = -1;
             bool resized = false;
-            bool ran = false;
         } seen;
-        struct Script {
-            std::function<void()> run;
-            static void Tick(void* data)
-            {
-                auto* s = static_cast<Script*>(data);
-                if (!OpenViewer()) {
-                    Fl::repeat_timeout(0.05, Tick, data);
-                    return;
-                }
-                s->run();
-            }
-        } script;
-        auto pump = [&](const std::function<bool()>& done) {
-            return vxtest::WaitUntil(
-                [&] {
-                    Fl::wait(0.01);
-                    app.PumpPending();
-                    return done();
-                },
-                5000);
-        };
         // What the script looks at; the viewer is closed whatever it found.
         std::function<void(CSetupTacheonHelpDlg*)> look = [&](CSetupTacheonHelpDlg* viewer) {
             CFltkBackend::Flush();
             const std::string caption = viewer->GetWindowText().ToUtf8();
-            ASSERT_TRUE(pump([&] {
+            ASSERT_TRUE(vxtest::Pump(app, [&] {
                 auto w = input.Find(caption);
                 return w && w->viewable;
             }));
@@ -177,7 +143,7 @@ TEST(FltkSetupHelp, TheWindowManagerResizesTheViewerAndItsPicture)
             seen.pictureBefore = viewer->m_picture.PlaceInParent();
             auto win = input.Find(caption);
             ASSERT_TRUE(input.ResizeWindow(win->id, win->width + 200, win->height + 150));
-            seen.resized = pump([&] {
+            seen.resized = vxtest::Pump(app, [&] {
                 CRect now;
                 viewer->GetClientRect(&now);
                 return now.Width() >= seen.clientBefore.Width() + 200 &&
@@ -186,26 +152,24 @@ TEST(FltkSetupHelp, TheWindowManagerResizesTheViewerAndItsPicture)
             viewer->GetClientRect(&seen.clientAfter);
             seen.pictureAfter = viewer->m_picture.PlaceInParent();
             seen.closeAfter = viewer->GetDlgItem(CSetupTacheonHelpDlg::IdClose)->PlaceInParent();
-            CFltkBackend::Flush();
-            vxtest::XvfbDisplay::Image shot;
-            if (x.Screenshot(shot)) {
-                SaveShot(shot, "laser_setup_help_resized.ppm");
+            const vxtest::XvfbDisplay::Image shot = Shoot(x, "laser_setup_help_resized.ppm");
+            if (!shot.rgb.empty()) {
                 CRect r = OnScreen(viewer, &viewer->m_picture);
                 seen.grass = shot.Count(r.left, r.top, r.right, r.bottom, Grass);
             }
         };
+        vxtest::ModalScript script;
+        script.ready = [] { return OpenViewer() != nullptr; };
         script.run = [&] {
-            seen.ran = true;
             CSetupTacheonHelpDlg* viewer = OpenViewer();
             look(viewer);
             ClickControl(viewer->GetDlgItem(CSetupTacheonHelpDlg::IdClose));
         };
-        Fl::add_timeout(0.05, Script::Tick, &script);
+        script.Arm();
         CSetupTacheonHelpDlg dlg;
         dlg.m_pDoc = &doc;
         EXPECT_EQ(dlg.DoModal(), IDOK);
-        Fl::remove_timeout(Script::Tick, &script);
-        ASSERT_TRUE(seen.ran);
+        ASSERT_TRUE(script.ran);
         EXPECT_TRUE(seen.resized) << "the window stayed " << seen.clientAfter.Width() << "x"
                                   << seen.clientAfter.Height();
         const int dx = seen.clientAfter.Width() - seen.clientBefore.Width();

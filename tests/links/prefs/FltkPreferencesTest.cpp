@@ -1,12 +1,11 @@
 // The preferences dialog as a real window on a virtual X server: it opens on the General page
 // with its texts drawn above the tab strip, a tab click shows the Wind page alone, OK closes it
-// with the settings stored, and a module chosen with the mouse and keys leaves the page drawn.
+// with the settings stored, and the Wind page stays drawn when its tab is clicked again (and when a
+// module is chosen with the mouse).
 // With real key presses: Tab walks the shown page's controls with the dialog's own, and the arrows
 // step a drop-down list, closed or open, without leaving it.
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,6 @@
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -44,7 +42,9 @@ namespace {
 
 using vxtest::ClickControl;
 using vxtest::OnScreen;
-using vxtest::SaveShot;
+using vxtest::Pump;
+using vxtest::Settle;
+using vxtest::Shoot;
 
 class ShellApp : public CWinApp, public CVextraAppBase {
 };
@@ -79,9 +79,7 @@ protected:
 
 TEST_F(FltkPreferences, GeneralPageThenWindPageThenOk)
 {
-    vxtest::XvfbDisplay x(1024, 768);
-    if (!x.Running())
-        GTEST_SKIP() << x.Error();
+    VX_SCREEN(x, 1024, 768);
     CFltkBackend backend;
     InstallLinksDocumentServices();
     CVextraDoc doc;
@@ -94,46 +92,34 @@ TEST_F(FltkPreferences, GeneralPageThenWindPageThenOk)
     ConfigRoot->AddLine(u"Wind\\Communication\\Serial\\ComPort:Int=1");
     CPreferencesSheet sheet(u"Options", &doc);
 
-    struct Script {
-        CPreferencesSheet* sheet;
-        vxtest::XvfbDisplay* x;
-        bool ran = false;
-        bool okClicked = false;
-    } script{&sheet, &x};
-    Fl::add_timeout(
-        0.3,
-        [](void* data) {
-            auto* s = static_cast<Script*>(data);
-            s->ran = true;
-            CPreferencesSheet& sheet = *s->sheet;
-            CFltkBackend::Flush();
-            vxtest::XvfbDisplay::Image general;
-            ASSERT_TRUE(s->x->Screenshot(general)) << s->x->Error();
-            SaveShot(general, "preferences_general.ppm");
-            // The General page lies below the strip: its first control starts under the tabs.
-            CRect tab = OnScreen(&sheet.Tab());
-            CRect button = OnScreen(sheet.m_generalPage.GetDlgItem(CPreferencesGeneralPage::IdLanguageButton));
-            EXPECT_GE(button.top, tab.top + CTabCtrl::StripHeight());
-            ExpectLabelsDrawn(&sheet.m_generalPage, general);
-            CRect box = OnScreen(sheet.m_generalPage.GetDlgItem(CPreferencesGeneralPage::IdEnterWind));
-            EXPECT_GT(general.CountDark(box.left, box.top, box.right, box.bottom), 10) << "check box not drawn";
+    bool okClicked = false;
+    vxtest::ModalScript script;
+    script.ready = [&] { return vxtest::ModalShown(app, &sheet); };
+    script.run = [&] {
+        vxtest::XvfbDisplay::Image general = Shoot(x, "preferences_general.ppm");
+        ASSERT_FALSE(general.rgb.empty()) << x.Error();
+        // The General page lies below the strip: its first control starts under the tabs.
+        CRect tab = OnScreen(&sheet.Tab());
+        CRect button = OnScreen(sheet.m_generalPage.GetDlgItem(CPreferencesGeneralPage::IdLanguageButton));
+        EXPECT_GE(button.top, tab.top + CTabCtrl::StripHeight());
+        ExpectLabelsDrawn(&sheet.m_generalPage, general);
+        CRect box = OnScreen(sheet.m_generalPage.GetDlgItem(CPreferencesGeneralPage::IdEnterWind));
+        EXPECT_GT(general.CountDark(box.left, box.top, box.right, box.bottom), 10) << "check box not drawn";
 
-            sheet.Tab().UserSelect(CPreferencesSheet::TabWind);
-            CFltkBackend::Flush();
-            vxtest::XvfbDisplay::Image wind;
-            ASSERT_TRUE(s->x->Screenshot(wind)) << s->x->Error();
-            SaveShot(wind, "preferences_wind.ppm");
-            EXPECT_FALSE(sheet.m_generalPage.GetShownFlag());
-            ExpectLabelsDrawn(&sheet.m_windPage, wind);
-            // The module list shows the chosen module's name.
-            CRect module = OnScreen(sheet.m_windPage.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
-            EXPECT_GT(wind.CountDark(module.left, module.top, module.right - 20, module.bottom), 10);
-            s->okClicked = ClickControl(sheet.GetDlgItem(IDOK));
-        },
-        &script);
+        sheet.Tab().UserSelect(CPreferencesSheet::TabWind);
+        vxtest::XvfbDisplay::Image wind = Shoot(x, "preferences_wind.ppm");
+        ASSERT_FALSE(wind.rgb.empty()) << x.Error();
+        EXPECT_FALSE(sheet.m_generalPage.GetShownFlag());
+        ExpectLabelsDrawn(&sheet.m_windPage, wind);
+        // The module list shows the chosen module's name.
+        CRect module = OnScreen(sheet.m_windPage.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
+        EXPECT_GT(wind.CountDark(module.left, module.top, module.right - 20, module.bottom), 10);
+        okClicked = ClickControl(sheet.GetDlgItem(IDOK));
+    };
+    script.Arm();
     const intptr_t result = sheet.DoModal();
     EXPECT_TRUE(script.ran);
-    EXPECT_TRUE(script.okClicked);
+    EXPECT_TRUE(okClicked);
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(CPreferencesSheet::TabWind, PreferencesActiveTab);
     theWind = nullptr;
@@ -177,11 +163,11 @@ CPoint TabOnScreen(CTabCtrl& tabs, int index)
     return CPoint(left + 12, r.top + CTabCtrl::StripHeight() / 2);
 }
 
-// A module chosen in the list with the mouse (the list opened with a click, the next entry clicked)
-// leaves every control of the page drawn, with a serial link (its parameters shown) and with a
-// network link (its address and port shown); so does a click on the tab the page already has,
-// which repaints the tab strip alone.
-TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
+// A click on the tab the Wind page already has repaints the tab strip alone: every control of the
+// page stays drawn, with a serial link (its parameters shown) and with a network link (its address
+// and port shown). So does a module chosen in the list with the mouse (the list opened with a
+// click, the next entry clicked).
+TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);
     CFltkBackend backend;
@@ -221,49 +207,45 @@ TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
             int labels = 0, controls = 0;
             std::vector<int> hidden;
         } seen;
-        auto pump = [&](int ms, const std::function<bool()>& done) {
-            return vxtest::WaitUntil(
-                [&] {
-                    Fl::wait(0.01);
-                    app.PumpPending();
-                    return done();
-                },
-                ms);
+        vxtest::ModalScript script;
+        script.ready = [&] {
+            if (!vxtest::ModalShown(app, &sheet))
+                return false;
+            auto managed = input.Find(sheet.GetWindowText().ToUtf8());
+            return managed && managed->viewable;
         };
-        std::function<void()> script = [&] {
+        script.run = [&] {
             seen.ran = true;
             CPreferencesWindGeneralPage& page = sheet.m_windPage;
             CFltkBackend::Flush();
             CPoint wind = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
             input.Click(wind.x, wind.y);
-            pump(2000, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; });
-            pump(300, [] { return false; });
+            Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
+            Settle(app, 300);
             auto* module = static_cast<CComboBox*>(page.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
             seen.moduleBefore = module->GetCurSel();
             if (c.action == Action::ClickCurrentTab) {
                 input.Click(wind.x, wind.y);
-                pump(500, [] { return false; });
+                Settle(app, 500);
             }
             CRect box = OnScreen(module);
             // The list opens with the chosen entry over the box; the next entry is a row below
             // (a row is the entries' text height and the menu's leading).
             auto* list = static_cast<Fl_Menu_*>(vxtest::WidgetOf(module));
             fl_font(list->textfont(), list->textsize());
-            static CPoint next;
-            next = CPoint(box.left + 20, box.top + 8 + fl_height() + 4);
+            const CPoint next(box.left + 20, box.top + 8 + fl_height() + 4);
             if (c.action == Action::ChooseModule) {
                 input.Click(box.left + 20, box.top + 8);
                 // The list runs a loop of its own: the second click comes once it is open.
-                Fl::add_timeout(
-                    0.5, [](void* in) { static_cast<vxtest::XClient*>(in)->Click(next.x, next.y); }, &input);
-                pump(3000, [&] { return module->GetCurSel() != seen.moduleBefore; });
-                pump(300, [] { return false; });
+                vxtest::ClickLater(input, next, 0.5);
+                Pump(app, [&] { return module->GetCurSel() != seen.moduleBefore; }, 3000);
+                Settle(app, 300);
             }
             seen.moduleAfter = module->GetCurSel();
             // What the official sees, not a fresh drawing of everything.
             vxtest::XvfbDisplay::Image shot;
             if (x.Screenshot(shot)) {
-                SaveShot(shot, (std::string("preferences_wind_module_chosen_") + c.name + ".ppm").c_str());
+                vxtest::SaveShot(shot, (std::string("preferences_wind_page_") + c.name + ".ppm").c_str());
                 seen.labelsMissing = vxtest::LabelsNotDrawn(&page, shot, &seen.labels);
                 seen.controlsMissing = ControlsNotDrawn(&page, shot, &seen.controls);
             }
@@ -272,8 +254,7 @@ TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
                     seen.hidden.push_back(id);
             sheet.EndDialog(IDCANCEL);
         };
-        Fl::add_timeout(
-            0.3, [](void* data) { (*static_cast<std::function<void()>*>(data))(); }, &script);
+        script.Arm();
         sheet.DoModal();
         ASSERT_TRUE(seen.ran);
         if (c.action == Action::ChooseModule) {
@@ -287,23 +268,6 @@ TEST_F(FltkPreferences, WindPageStaysDrawnAfterAModuleIsChosen)
     }
     theWind = nullptr;
     CFltkBackend::Flush();
-}
-
-// A real key press sent from a timer: a drop-down's open list runs a loop of its own, so the keys
-// for it must come while that loop runs.
-void PressLater(vxtest::XClient& input, const char* key, double seconds)
-{
-    struct Later {
-        vxtest::XClient* input;
-        std::string key;
-    };
-    Fl::add_timeout(
-        seconds,
-        [](void* data) {
-            std::unique_ptr<Later> later(static_cast<Later*>(data));
-            later->input->Key(later->key);
-        },
-        new Later{&input, key});
 }
 
 class FltkPreferencesKeys : public FltkPreferences {
@@ -467,16 +431,16 @@ TEST_F(FltkPreferencesKeys, ArrowsStepTheModuleListAndAnOpenListTakesEnterAndEsc
         seen.start = module->GetCurSel();
         CRect box = OnScreen(module);
         // The open list: Down then Enter.
-        PressLater(input, "Down", 0.5);
-        PressLater(input, "Return", 0.8);
+        vxtest::KeyLater(input, "Down", 0.5);
+        vxtest::KeyLater(input, "Return", 0.8);
         input.Click(box.left + 20, box.top + 8);
         vxtest::Pump(app, [&] { return module->GetCurSel() != seen.start; }, 3000);
         vxtest::Settle(app);
         seen.afterOpenEnter = module->GetCurSel();
         seen.openAfterEnter = sheet.ModalResult() == -1 && app.InnermostModal() == &sheet;
         // The open list: Down then Esc.
-        PressLater(input, "Down", 0.5);
-        PressLater(input, "Escape", 0.8);
+        vxtest::KeyLater(input, "Down", 0.5);
+        vxtest::KeyLater(input, "Escape", 0.8);
         input.Click(box.left + 20, box.top + 8);
         vxtest::Settle(app, 1500);
         seen.afterOpenEsc = module->GetCurSel();

@@ -33,7 +33,6 @@
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/FltkTextFit.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -41,7 +40,9 @@ namespace {
 
 using vxtest::Middle;
 using vxtest::OnScreen;
-using vxtest::SaveShot;
+using vxtest::Pump;
+using vxtest::Settle;
+using vxtest::Shoot;
 using vxtest::WidgetOf;
 
 class ShellApp : public CWinApp, public CVextraAppBase {
@@ -59,23 +60,6 @@ vxtest::XvfbDisplay& Display()
 CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
     return new CVXScoreboard(root, folder ? *folder : CString(), host);
-}
-
-// Runs the toolkit and the window layer until the condition holds (false when it never did).
-bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    return vxtest::WaitUntil(
-        [&] {
-            Fl::wait(0.01);
-            CWinApp::Current()->PumpPending();
-            return done();
-        },
-        timeoutMs);
-}
-
-void Settle(int ms = 300)
-{
-    Pump([] { return false; }, ms);
 }
 
 // The misfits of the sheet that name the control.
@@ -120,27 +104,19 @@ protected:
     {
         vxtest::XvfbDisplay& x = Display();
         if (!x.Running())
-            GTEST_SKIP() << x.Error();
+            VX_CANNOT_RUN_HERE() << x.Error();
         CFltkBackend backend;
         vxtest::UseProgramFonts();
         CVextraDoc doc;
         doc.SetDataFolder((m_dir / "data").string());
         CPreferencesSheet sheet(u"Options", &doc);
-        struct Script {
-            CPreferencesSheet* sheet;
-            vxtest::XvfbDisplay* x;
-            const std::function<void(CPreferencesSheet&, vxtest::XvfbDisplay&)>* body;
-            bool ran = false;
-        } script{&sheet, &x, &body};
-        Fl::add_timeout(
-            0.3,
-            [](void* data) {
-                auto* s = static_cast<Script*>(data);
-                s->ran = true;
-                (*s->body)(*s->sheet, *s->x);
-                s->sheet->EndDialog(IDCANCEL);
-            },
-            &script);
+        vxtest::ModalScript script;
+        script.ready = [&] { return vxtest::ModalShown(app, &sheet); };
+        script.run = [&] {
+            body(sheet, x);
+            sheet.EndDialog(IDCANCEL);
+        };
+        script.Arm();
         EXPECT_EQ(IDCANCEL, sheet.DoModal());
         EXPECT_TRUE(script.ran);
         CFltkBackend::Flush();
@@ -156,10 +132,8 @@ TEST_F(FltkScoreboardTab, PageBelowTheStripWithItsLabelsAndGroups)
         CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
         sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
         page.m_grid.UserClick(2, 0);
-        CFltkBackend::Flush();
-        vxtest::XvfbDisplay::Image shot;
-        ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
-        SaveShot(shot, "preferences_scoreboard.ppm");
+        const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard.ppm");
+        ASSERT_FALSE(shot.rgb.empty()) << x.Error();
 
         CRect tab = OnScreen(&sheet.Tab());
         CRect grid = OnScreen(&page.m_grid);
@@ -179,32 +153,26 @@ TEST_F(FltkScoreboardTab, MessageOfSeveralLinesIsShownAsLines)
 {
     vxtest::XvfbDisplay& x = Display();
     if (!x.Running())
-        GTEST_SKIP() << x.Error();
+        VX_CANNOT_RUN_HERE() << x.Error();
     CFltkBackend backend;
     theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
     theScoreboards->SetMessages(u"Long jump\r\nfinal");
     CScoreboardMessageDlg dlg;
-    struct Script {
-        CScoreboardMessageDlg* dlg;
-        bool ran = false;
-    } script{&dlg};
-    Fl::add_timeout(
-        0.3,
-        [](void* data) {
-            auto* s = static_cast<Script*>(data);
-            s->ran = true;
-            CFltkBackend::Flush();
-            auto* input = dynamic_cast<Fl_Input*>(WidgetOf(&s->dlg->m_messageEdit));
-            ASSERT_NE(nullptr, input);
-            EXPECT_EQ(FL_MULTILINE_INPUT, input->input_type());
-            EXPECT_STREQ("Long jump\nfinal\n", input->value());
-            // A line typed in the window reaches the edit with CR LF line ends.
-            input->value("Wind\nbreak");
-            input->do_callback();
-            EXPECT_EQ(CString(u"Wind\r\nbreak"), s->dlg->m_messageEdit.GetWindowText());
-            s->dlg->SendMessage(WM_COMMAND, IDOK, 0);
-        },
-        &script);
+    vxtest::ModalScript script;
+    script.ready = [&] { return vxtest::ModalShown(app, &dlg); };
+    script.run = [&] {
+        CFltkBackend::Flush();
+        auto* input = dynamic_cast<Fl_Input*>(WidgetOf(&dlg.m_messageEdit));
+        ASSERT_NE(nullptr, input);
+        EXPECT_EQ(FL_MULTILINE_INPUT, input->input_type());
+        EXPECT_STREQ("Long jump\nfinal\n", input->value());
+        // A line typed in the window reaches the edit with CR LF line ends.
+        input->value("Wind\nbreak");
+        input->do_callback();
+        EXPECT_EQ(CString(u"Wind\r\nbreak"), dlg.m_messageEdit.GetWindowText());
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    };
+    script.Arm();
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_TRUE(script.ran);
     std::vector<std::string> lines;
@@ -226,10 +194,8 @@ TEST_F(FltkScoreboardTab, NewNetworkConnectGroupShowsTheDefaultAddressAndPort)
         const int connect = page.m_linkList.FindStringExact(-1, CString(u"network (connect)"));
         ASSERT_GE(connect, 0);
         ASSERT_TRUE(page.m_linkList.UserSelect(connect));
-        CFltkBackend::Flush();
-        vxtest::XvfbDisplay::Image shot;
-        ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
-        SaveShot(shot, "preferences_scoreboard_new_network.ppm");
+        const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard_new_network.ppm");
+        ASSERT_FALSE(shot.rgb.empty()) << x.Error();
         // With the network controls shown, every caption and the chosen link still fit.
         for (const vxtest::TextMisfit& m : vxtest::TextThatDoesNotFit(&sheet))
             ADD_FAILURE() << m.Describe();
@@ -257,23 +223,40 @@ TEST_F(FltkScoreboardTab, NewNetworkConnectGroupShowsTheDefaultAddressAndPort)
 // click on New; the body runs from inside the sheet's loop.
 #define VX_REAL_INPUT(input, wm)                                                                                     \
     if (!Display().Running())                                                                                         \
-        GTEST_SKIP() << Display().Error();                                                                            \
+        VX_CANNOT_RUN_HERE() << Display().Error();                                                                    \
     vxtest::WindowManager wm;                                                                                         \
     if (!wm.Running())                                                                                                \
-        GTEST_SKIP() << wm.Error();                                                                                   \
+        VX_CANNOT_RUN_HERE() << wm.Error();                                                                           \
     vxtest::XClient input;                                                                                            \
     ASSERT_TRUE(input.Open()) << input.Error()
 
-void AddBoardByClick(CPreferencesSheet& sheet, vxtest::XClient& input)
+// A dropped list the keys never reached is closed with a click away from it, so that the test
+// ends instead of waiting for ever.
+void DismissOpenList(void* input)
+{
+    if (Fl::grab())
+        static_cast<vxtest::XClient*>(input)->Click(2, 2);
+}
+
+// The results dialog once it is shown.
+CPreferencesScoreboardResultsDlg* OpenResultsDialog()
+{
+    for (CWnd* top : CWinApp::Current()->TopLevelWindows())
+        if (auto* d = dynamic_cast<CPreferencesScoreboardResultsDlg*>(top); d && d->GetShownFlag())
+            return d;
+    return nullptr;
+}
+
+void AddBoardByClick(CWinApp& app, CPreferencesSheet& sheet, vxtest::XClient& input)
 {
     using Page = CPreferencesScoreboardGeneralPage;
     Page& page = sheet.m_scoreboardPage;
     sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
-    Settle();
+    Settle(app);
     CPoint at = Middle(page.GetDlgItem(Page::IdNew));
     input.Click(at.x, at.y);
-    ASSERT_TRUE(Pump([] { return CountScoreboardConfigs() == 3; }));
-    Settle();
+    ASSERT_TRUE(Pump(app, [] { return CountScoreboardConfigs() == 3; }));
+    Settle(app);
 }
 
 TEST_F(FltkScoreboardTab, ANewBoardShowsItsWholeStatus)
@@ -282,11 +265,10 @@ TEST_F(FltkScoreboardTab, ANewBoardShowsItsWholeStatus)
     OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
         using Page = CPreferencesScoreboardGeneralPage;
         Page& page = sheet.m_scoreboardPage;
-        AddBoardByClick(sheet, input);
+        AddBoardByClick(app, sheet, input);
         EXPECT_EQ(CString(u"Not Loaded"), page.m_grid.GetItemText(3, 1));
-        vxtest::XvfbDisplay::Image shot;
-        ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
-        SaveShot(shot, "preferences_scoreboard_new_board.ppm");
+        const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard_new_board.ppm");
+        ASSERT_FALSE(shot.rgb.empty()) << x.Error();
         EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
         // Every status the page can show fits the status column.
         for (const char16_t* status : {u"Not Loaded", u"Running", u"Not Running"}) {
@@ -303,50 +285,32 @@ TEST_F(FltkScoreboardTab, TheNetworkLinkChosenWithKeysShowsWhole)
     OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
         using Page = CPreferencesScoreboardGeneralPage;
         Page& page = sheet.m_scoreboardPage;
-        AddBoardByClick(sheet, input);
+        AddBoardByClick(app, sheet, input);
         const int connect = page.m_linkList.FindStringExact(-1, CString(u"network (connect)"));
         ASSERT_GE(connect, 0);
         // The list drops down at a click; once it is down (it holds the pointer and the keys and
         // runs its own loop), arrow keys walk to the entry and Enter takes it.
-        struct Keys {
-            vxtest::XClient* input;
-            int downs;
-            bool sent = false;
-            static void Tick(void* data)
-            {
-                auto* k = static_cast<Keys*>(data);
-                if (!Fl::grab()) {
-                    Fl::repeat_timeout(0.05, Tick, data);
-                    return;
-                }
-                for (int i = 0; i < k->downs; ++i)
-                    k->input->Key("Down");
-                k->input->Key("Return");
-                k->sent = true;
-                Fl::add_timeout(2.0, Dismiss, data);
-            }
-            // A list the keys never reached is closed with a click away from it, so that the
-            // test ends instead of waiting for ever.
-            static void Dismiss(void* data)
-            {
-                if (Fl::grab())
-                    static_cast<Keys*>(data)->input->Click(2, 2);
-            }
-        } keys{&input, connect - std::max(0, page.m_linkList.GetCurSel())};
-        Fl::add_timeout(0.05, Keys::Tick, &keys);
+        const int downs = connect - std::max(0, page.m_linkList.GetCurSel());
+        vxtest::ModalScript keys;
+        keys.ready = [] { return Fl::grab() != nullptr; };
+        keys.run = [&] {
+            for (int i = 0; i < downs; ++i)
+                input.Key("Down");
+            input.Key("Return");
+            Fl::add_timeout(2.0, DismissOpenList, &input);
+        };
+        keys.Arm();
         // The closed box is the top line of the list's place, which holds the dropped list too.
         const CRect box = OnScreen(&page.m_linkList);
         input.Click((box.left + box.right) / 2, box.top + WidgetOf(&page.m_linkList)->h() / 2);
-        const bool sent = Pump([&] { return keys.sent; });
-        Fl::remove_timeout(Keys::Tick, &keys);
-        Fl::remove_timeout(Keys::Dismiss, &keys);
+        const bool sent = Pump(app, [&] { return keys.ran; });
+        Fl::remove_timeout(DismissOpenList, &input);
         ASSERT_TRUE(sent) << "the list never dropped down";
-        ASSERT_TRUE(Pump([&] { return page.m_linkList.GetCurSel() == connect; }))
+        ASSERT_TRUE(Pump(app, [&] { return page.m_linkList.GetCurSel() == connect; }))
             << "chosen: " << page.m_linkList.GetCurSel();
-        Settle();
-        vxtest::XvfbDisplay::Image shot;
-        ASSERT_TRUE(x.Screenshot(shot)) << x.Error();
-        SaveShot(shot, "preferences_scoreboard_network_by_keys.ppm");
+        Settle(app);
+        const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard_network_by_keys.ppm");
+        ASSERT_FALSE(shot.rgb.empty()) << x.Error();
         EXPECT_EQ(MisfitsOf(&sheet, Page::IdLink), std::vector<std::string>{});
         EXPECT_EQ(CString(u"network (connect)"), page.m_linkList.GetLBText(page.m_linkList.GetCurSel()));
     });
@@ -358,53 +322,41 @@ TEST_F(FltkScoreboardTab, TheResultsDialogFramesTheBoardName)
     OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
         using Page = CPreferencesScoreboardGeneralPage;
         Page& page = sheet.m_scoreboardPage;
-        AddBoardByClick(sheet, input);
-        struct Look {
-            vxtest::XvfbDisplay* x;
-            bool looked = false;
+        AddBoardByClick(app, sheet, input);
+        struct Seen {
             int edges[4] = {0, 0, 0, 0};
             int lengths[4] = {0, 0, 0, 0};
             int inside = 0;
-            static void Tick(void* data)
-            {
-                auto* l = static_cast<Look*>(data);
-                CPreferencesScoreboardResultsDlg* dlg = nullptr;
-                for (CWnd* top : CWinApp::Current()->TopLevelWindows())
-                    if (auto* d = dynamic_cast<CPreferencesScoreboardResultsDlg*>(top); d && d->GetShownFlag())
-                        dlg = d;
-                if (!dlg) {
-                    Fl::repeat_timeout(0.05, Tick, data);
-                    return;
-                }
-                l->looked = true;
-                Settle();
-                vxtest::XvfbDisplay::Image shot;
-                if (l->x->Screenshot(shot)) {
-                    SaveShot(shot, "scoreboard_results_by_click.ppm");
-                    // The label's outermost pixels, side by side: top, bottom, left, right.
-                    CRect r = OnScreen(dlg->GetDlgItem(CPreferencesScoreboardResultsDlg::IdName));
-                    l->edges[0] = shot.CountDark(r.left, r.top, r.right, r.top + 1);
-                    l->edges[1] = shot.CountDark(r.left, r.bottom - 1, r.right, r.bottom);
-                    l->edges[2] = shot.CountDark(r.left, r.top, r.left + 1, r.bottom);
-                    l->edges[3] = shot.CountDark(r.right - 1, r.top, r.right, r.bottom);
-                    l->lengths[0] = l->lengths[1] = r.Width();
-                    l->lengths[2] = l->lengths[3] = r.Height();
-                    // Inside the frame only the name is dark, not a second line.
-                    l->inside = shot.CountDark(r.left + 1, r.top + 1, r.left + 3, r.bottom - 1);
-                }
-                dlg->EndDialog(IDCANCEL);
+        } seen;
+        vxtest::ModalScript look;
+        look.ready = [] { return OpenResultsDialog() != nullptr; };
+        look.run = [&] {
+            CPreferencesScoreboardResultsDlg* dlg = OpenResultsDialog();
+            Settle(app);
+            const vxtest::XvfbDisplay::Image shot = Shoot(x, "scoreboard_results_by_click.ppm");
+            if (!shot.rgb.empty()) {
+                // The label's outermost pixels, side by side: top, bottom, left, right.
+                CRect r = OnScreen(dlg->GetDlgItem(CPreferencesScoreboardResultsDlg::IdName));
+                seen.edges[0] = shot.CountDark(r.left, r.top, r.right, r.top + 1);
+                seen.edges[1] = shot.CountDark(r.left, r.bottom - 1, r.right, r.bottom);
+                seen.edges[2] = shot.CountDark(r.left, r.top, r.left + 1, r.bottom);
+                seen.edges[3] = shot.CountDark(r.right - 1, r.top, r.right, r.bottom);
+                seen.lengths[0] = seen.lengths[1] = r.Width();
+                seen.lengths[2] = seen.lengths[3] = r.Height();
+                // Inside the frame only the name is dark, not a second line.
+                seen.inside = shot.CountDark(r.left + 1, r.top + 1, r.left + 3, r.bottom - 1);
             }
-        } look{&x};
-        Fl::add_timeout(0.05, Look::Tick, &look);
+            dlg->EndDialog(IDCANCEL);
+        };
+        look.Arm();
         CPoint at = Middle(page.GetDlgItem(Page::IdSettings));
         input.Click(at.x, at.y);
-        ASSERT_TRUE(Pump([&] { return look.looked; }, 8000));
-        Fl::remove_timeout(Look::Tick, &look);
-        Settle();
+        ASSERT_TRUE(Pump(app, [&] { return look.ran; }, 8000));
+        Settle(app);
         const char* sides[] = {"top", "bottom", "left", "right"};
         for (int i = 0; i < 4; ++i)
-            EXPECT_GE(look.edges[i], look.lengths[i] * 9 / 10) << "no border line on the " << sides[i];
-        EXPECT_EQ(look.inside, 0);
+            EXPECT_GE(seen.edges[i], seen.lengths[i] * 9 / 10) << "no border line on the " << sides[i];
+        EXPECT_EQ(seen.inside, 0);
     });
 }
 

@@ -33,11 +33,8 @@ public:
 // Sets "\General\Rulebook" for the model; false when the model cannot be given that rulebook.
 bool SetRulebook(int rulebook);
 
-#define VX_USE_RULEBOOK(book)                                                  \
-    do {                                                                       \
-        if (!::vxtest::SetRulebook(book))                                      \
-            GTEST_SKIP() << "rulebook " << (book) << " cannot be configured";  \
-    } while (0)
+// The model ranks under the rulebook for the rest of the test, which fails when it cannot.
+#define VX_USE_RULEBOOK(book) ASSERT_TRUE(::vxtest::SetRulebook(book)) << "rulebook " << (book) << " cannot be configured"
 
 using Slots = std::array<int, 3>;
 
