@@ -2,6 +2,7 @@
 // whole, and only whole, on the new connection.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
@@ -90,6 +91,56 @@ TEST(TransportBoardLink, NextFrameReachesTheBoardWholeAfterItDropsTheLink)
         for (int i = 0; i < 5; ++i)
             board.Step(tick += 100);
         EXPECT_EQ(kNextFrame, peer->ReceivedOn(connection));
+        EXPECT_FALSE(board->m_resendPending);
+    }
+}
+
+// Whatever an update sends, a frame that went nowhere while the board was away reaches it whole
+// once it listens again, and only once.
+struct FrameKind {
+    const char* name;
+    std::string script;
+    std::vector<std::string> settings;
+    std::function<void(Board&, Post&)> request;
+    std::string frame;
+};
+
+TEST(TransportBoardLink, EveryKindOfFrameReachesTheBoardThatComesBack)
+{
+    const FrameKind kinds[] = {
+        {"initialisation", ";;Initialization\n" R"(\100INIT)" "\n", {},
+         [](Board& b, Post&) { b->m_initRequested = 1; }, "INIT"},
+        {"message", ";;MessageHeader\n" R"(\150[)" "\n;;MessageTrailer\n" R"(\150])" "\n", {},
+         [](Board& b, Post&) { b->m_messagePending = 1; }, "[]"},
+        {"athlete timer", ";;TimeRunning\n1[%s]\n", {"OutputAthleteTimer:Bool=1", "ResultsMode:Int=0"},
+         [](Board& b, Post&) { b->SetAthleteTimer(65, 0, ScoreboardModeAthleteTimer); }, "[    1:05    ]"},
+        {"results", kResultsScript, {"ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=0"},
+         [](Board& b, Post& p) { p.Send(b, "42", 6); }, kNextFrame},
+    };
+    for (const FrameKind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        auto peer = std::make_unique<FakeTcpPeer>();
+        const uint16_t port = peer->Port();
+        std::vector<std::string> settings = k.settings;
+        settings.push_back("SerialPort:String=-1,127.0.0.1," + std::to_string(port));
+        Board board({{"metric.ovb", k.script}}, settings, false);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
+        ASSERT_TRUE(peer->WaitForConnections(1));
+        peer.reset();
+
+        Post post;
+        uint32_t tick = 1000;
+        k.request(board, post);
+        for (int i = 0; i < 5; ++i)
+            board.Step(tick += 100);
+        peer = std::make_unique<FakeTcpPeer>(PeerScript(), port);
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            board.Step(tick += 100);
+            return peer->ReceivedOn(1).size() >= k.frame.size();
+        }));
+        for (int i = 0; i < 5; ++i)
+            board.Step(tick += 100);
+        EXPECT_EQ(k.frame, peer->ReceivedOn(1));
         EXPECT_FALSE(board->m_resendPending);
     }
 }
