@@ -148,6 +148,7 @@ bool CWinTcpSocket::Connect(uint32_t address, uint16_t port)
         Fail(errno);
         return false;
     }
+    ++m_linkCount;
     if (m_type == Udp && address == kBroadcast) {
         int on = 1;
         ::setsockopt(m_socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
@@ -223,6 +224,7 @@ void CWinTcpSocket::AcceptPending()
     }
     CloseDataSocket();
     m_socket = peer;
+    ++m_linkCount;
     m_state = Connected;
     m_address = 0;
     m_port = 0;
@@ -246,10 +248,19 @@ bool CWinTcpSocket::CheckLink()
             m_state = Connected;
         return true;
     }
-    // Connected: is the peer still there?
+    // Connected: is the peer still there? A reset shows as an error even when bytes the owner
+    // never reads lie in front of it, where the peek below would only see the bytes.
     short ev = PollOnce(m_socket, POLLIN, 0);
     if (ev == 0)
         return true;
+    if (ev & (POLLERR | POLLHUP)) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err == 0)
+            err = ECONNRESET;
+        Fail(err);
+        return false;
+    }
     char probe;
     ssize_t n = ::recv(m_socket, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
     if (n > 0)

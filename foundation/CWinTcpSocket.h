@@ -58,6 +58,9 @@ public:
     void SetSendTimeout(int ms) { m_sendTimeout = ms; }
     bool HasDataSocket() const { return m_socket >= 0; }
     bool HasListener() const { return m_listener >= 0; }
+    // Counts the data sockets this object has made or accepted: a change tells an owner that what
+    // it sends now goes to another link than before.
+    unsigned GetLinkCount() const { return m_linkCount; }
     // The local port of the listener (useful when it listens on port 0), or 0.
     uint16_t GetListenerPort() const;
     // The errno of the last failed platform call (0 when none yet); the thread's last socket
@@ -86,5 +89,6 @@ private:
     int m_sendTimeout = 0;
     uint32_t m_allowedPeer = 0;
     int m_lastError = 0;
+    unsigned m_linkCount = 0;
     std::string m_partialLine;
 };

@@ -341,16 +341,27 @@ int CVXScoreboard::OpenTransport(const CString& text)
     return 0;
 }
 
+// A character goes out only on the link its frame began on: a client that reconnected, or a server
+// that took a new peer, would otherwise hand the board the frame's tail without its head.
+bool CVXScoreboard::SendOnFrameLink(const uint8_t* bytes, int count)
+{
+    if (!m_socket.IsConnected() || m_socket.GetLinkCount() != m_frameLink)
+        return false;
+    return m_socket.Send(bytes, count, 0, 1000) > 0 && m_socket.GetLinkCount() == m_frameLink;
+}
+
 void CVXScoreboard::SendText(const CString& text)
 {
     for (int i = 0; i < text.GetLength(); ++i) {
+        if (m_sendFailed)
+            return; // the rest of a broken frame is held back for its resend
         const char16_t ch = text.GetAt(i);
         const uint8_t bytes[2] = {static_cast<uint8_t>(ch & 0xFF), static_cast<uint8_t>(ch >> 8)};
         const int count = IntSetting(m_charModeNode, 0) != 0 ? 2 : 1;
         if (m_byteSink) {
             m_byteSink(bytes, count);
         } else if (m_transport < 0) {
-            if (m_socket.Send(bytes, count, 0, 1000) <= 0)
+            if (!SendOnFrameLink(bytes, count))
                 m_sendFailed = true;
         } else if (m_serialPort.IsOpen()) {
             try {
@@ -376,20 +387,26 @@ void CVXScoreboard::Update()
             return;
         m_updateStamp = m_hostTick;
     }
-    if (m_resendPending && (m_transport >= 0 || m_byteSink || m_socket.IsConnected())) {
+    const bool linked = m_transport >= 0 || m_byteSink || m_socket.IsConnected();
+    if (m_resendPending && linked) {
         m_resendPending = false;
         m_lastStamp = -1;
     }
+    // The frame of this update goes on the link that is up now, or not at all.
+    m_sendFailed = false;
+    m_frameLink = m_socket.GetLinkCount();
     try {
         if (m_initRequested) {
             LoadScript(true);
             SendInitialization();
-            m_initRequested = 0;
+            if (!m_sendFailed)
+                m_initRequested = 0;
         } else if (m_messagePending) {
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             SendMessage(0, -1);
-            m_messagePending = 0;
+            if (!m_sendFailed)
+                m_messagePending = 0;
         } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
             LoadScript(false);
             const int allow = IntSetting(m_resultsAllowNode, -1);
@@ -404,7 +421,11 @@ void CVXScoreboard::Update()
         } else if (BoolSetting(m_athleteTimerNode)) {
             LoadScript(false);
             SendTimer();
+            if (m_sendFailed)
+                m_lastTimerText.Empty(); // so that the same time goes out again
         }
     } catch (const KX&) {
     }
+    if (m_sendFailed)
+        m_resendPending = true;
 }

@@ -189,9 +189,12 @@ public:
     };
     SavedSetter m_savedSetters[4];
 
-    // A results send that did not reach the board is sent again once the link is back.
+    // What one update sends is one frame. A frame that cannot wholly reach the board (a character
+    // that did not go out, or the link replaced while it went) stops there and is sent again whole
+    // once the link is back: the board never gets a frame's tail without its head.
     bool m_resendPending = false;
     bool m_sendFailed = false;
+    unsigned m_frameLink = 0; // the socket's link count when the frame began
     // Tests and measurements may take the bytes here instead of a link.
     std::function<void(const uint8_t* bytes, int count)> m_byteSink;
 
@@ -215,6 +218,7 @@ private:
     bool FirstShownMarkRefuses() const;
     void SwitchUnits();
     void SendResults(int body);
+    bool SendOnFrameLink(const uint8_t* bytes, int count);
 
     // The steps of one paging pass.
     struct PagingPass;

@@ -270,13 +270,10 @@ void CVXScoreboard::SendResults(int body)
         limit = pageMax >= 0 ? std::min(pageMax, m_athleteRefs.GetSize()) : m_athleteRefs.GetSize();
     }
     m_lastStamp = m_event->m_changeStamp;
-    m_sendFailed = false;
     SendSection(body - 2);
     SendAthleteLines(m_athleteRefs, m_pageIndex, pageRows ? IntSetting(m_pageSizeNode, 1) : -1, limit, m_attempt,
                      m_pageItem);
     SendSection(body - 1);
-    if (m_sendFailed)
-        m_resendPending = true;
 }
 
 void CVXScoreboard::SendAthleteLines(const CSortedArray<int>& refs, int first, int rows, int limit, int attempt,

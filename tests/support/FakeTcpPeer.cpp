@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -97,6 +98,12 @@ PeerScript& PeerScript::Hangup()
     return *this;
 }
 
+PeerScript& PeerScript::Reset()
+{
+    m_steps.push_back({Step::Reset, {}, 0});
+    return *this;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 FakeTcpPeer::FakeTcpPeer(PeerScript script, uint16_t port) : m_script(std::move(script))
@@ -139,6 +146,27 @@ bool FakeTcpPeer::WaitForNoClient(int timeoutMs) const
 bool FakeTcpPeer::WaitForScriptsCompleted(int count, int timeoutMs) const
 {
     return WaitUntil([&] { return m_completed.load() >= count; }, timeoutMs);
+}
+
+std::string FakeTcpPeer::ReceivedOn(int connection) const
+{
+    std::lock_guard<std::mutex> hold(m_perConnectionLock);
+    if (connection < 1 || connection > static_cast<int>(m_perConnection.size()))
+        return {};
+    return m_perConnection[static_cast<size_t>(connection - 1)];
+}
+
+void FakeTcpPeer::SetLaterScript(PeerScript script)
+{
+    std::lock_guard<std::mutex> hold(m_clientLock);
+    m_laterScript = std::move(script);
+    m_hasLaterScript = true;
+}
+
+const PeerScript& FakeTcpPeer::ScriptFor(int connection)
+{
+    std::lock_guard<std::mutex> hold(m_clientLock);
+    return connection > 1 && m_hasLaterScript ? m_laterScript : m_script;
 }
 
 std::vector<std::string> FakeTcpPeer::Failures() const
@@ -189,6 +217,10 @@ void FakeTcpPeer::ReadWhileWaiting(int fd, int ms, bool& peerGone)
                 return;
             }
             m_received.Add(buf, static_cast<size_t>(n));
+            {
+                std::lock_guard<std::mutex> hold(m_perConnectionLock);
+                m_perConnection.back().append(buf, static_cast<size_t>(n));
+            }
             m_pending.append(buf, static_cast<size_t>(n));
         }
     } while (ms < 0 || std::chrono::steady_clock::now() < end);
@@ -198,7 +230,7 @@ void FakeTcpPeer::ReadWhileWaiting(int fd, int ms, bool& peerGone)
 bool FakeTcpPeer::RunScript(int fd)
 {
     bool peerGone = false;
-    for (const PeerScript::Step& step : m_script.Steps()) {
+    for (const PeerScript::Step& step : ScriptFor(m_connections.load()).Steps()) {
         switch (step.kind) {
         case PeerScript::Step::Expect: {
             auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.ms);
@@ -235,6 +267,10 @@ bool FakeTcpPeer::RunScript(int fd)
         case PeerScript::Step::Hangup:
             ++m_completed;
             return false;
+        case PeerScript::Step::Reset:
+            m_resetRequest = true;
+            ++m_completed;
+            return false;
         }
     }
     ++m_completed;
@@ -256,6 +292,11 @@ void FakeTcpPeer::Run()
             continue;
         m_pending.clear();
         m_dropRequest = false;
+        m_resetRequest = false;
+        {
+            std::lock_guard<std::mutex> hold(m_perConnectionLock);
+            m_perConnection.emplace_back();
+        }
         {
             std::lock_guard<std::mutex> hold(m_clientLock);
             m_client = fd;
@@ -268,6 +309,11 @@ void FakeTcpPeer::Run()
         }
         {
             std::lock_guard<std::mutex> hold(m_clientLock);
+            if (m_resetRequest) {
+                // Closing with a zero linger time sends a reset.
+                linger now{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            }
             ::close(fd);
             m_client = -1;
         }

@@ -26,7 +26,7 @@ namespace vxtest {
 class PeerScript {
 public:
     struct Step {
-        enum Kind { Expect, Reply, Pause, Silence, Hangup } kind;
+        enum Kind { Expect, Reply, Pause, Silence, Hangup, Reset } kind;
         std::string bytes;
         int ms = 0;
     };
@@ -41,6 +41,8 @@ public:
     PeerScript& Silence();
     // Closes the connection.
     PeerScript& Hangup();
+    // Drops the connection with a reset instead of an orderly close.
+    PeerScript& Reset();
 
     const std::vector<Step>& Steps() const { return m_steps; }
 
@@ -59,6 +61,10 @@ public:
     uint16_t Port() const { return m_port; }
     // Bytes received on all connections, in order.
     const ByteRecorder& Received() const { return m_received; }
+    // Bytes received on one connection (counted from 1).
+    std::string ReceivedOn(int connection) const;
+    // Connections after the first play this script instead (call before the second one comes).
+    void SetLaterScript(PeerScript script);
     // Number of connections accepted so far.
     int Connections() const { return m_connections.load(); }
     bool WaitForConnections(int count, int timeoutMs = 5000) const;
@@ -83,7 +89,12 @@ private:
     void ReadWhileWaiting(int fd, int ms, bool& peerGone);
     void Fail(const std::string& text);
 
+    const PeerScript& ScriptFor(int connection);
+
     PeerScript m_script;
+    PeerScript m_laterScript;
+    bool m_hasLaterScript = false; // both guarded by m_clientLock
+    bool m_resetRequest = false;   // set by a Reset step, used by the peer's thread only
     int m_listener = -1;
     uint16_t m_port = 0;
     std::thread m_thread;
@@ -97,6 +108,8 @@ private:
     int m_client = -1;
     std::string m_pending; // received on this connection and not yet matched by Expect
     ByteRecorder m_received;
+    mutable std::mutex m_perConnectionLock;
+    std::vector<std::string> m_perConnection;
     mutable std::mutex m_failLock;
     std::vector<std::string> m_failures;
 };

@@ -129,6 +129,24 @@ TEST(WinTcpSocket, ClientReconnectsAfterThePeerDrops)
     EXPECT_EQ(peer.Port(), s.GetPeerPort());
 }
 
+// A peer that answered and then reset: the answer is never read here, and the poll must not take
+// it for a live link.
+TEST(WinTcpSocket, ClientSeesAResetBehindBytesItNeverRead)
+{
+    FakeTcpPeer peer(PeerScript().Reply("ack").Reset());
+    peer.SetLaterScript(PeerScript());
+    CWinTcpSocket s;
+    ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
+    ASSERT_TRUE(PollUntilConnected(s));
+    const unsigned firstLink = s.GetLinkCount();
+    ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
+    ASSERT_TRUE(peer.WaitForNoClient());
+    EXPECT_TRUE(WaitUntil([&] { return s.IsConnected() && peer.Connections() >= 2; }));
+    EXPECT_NE(firstLink, s.GetLinkCount());
+    EXPECT_EQ(5, s.SendText("again"));
+    EXPECT_TRUE(WaitUntil([&] { return peer.ReceivedOn(2) == "again"; }));
+}
+
 TEST(WinTcpSocket, RefusedConnectIsSeenAndRetriedUntilThePeerComes)
 {
     const uint16_t port = vxtest::UnusedTcpPort();
