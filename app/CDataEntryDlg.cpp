@@ -136,38 +136,11 @@ void CDataEntryDlg::OnEnterKey()
     ShowEntry();
 }
 
-namespace {
-
-// The on-screen key a typed character stands for (0 for none).
-int KeyOfChar(char16_t ch)
-{
-    static const int digitKeys[10] = {KeyDigit0, KeyDigit1, KeyDigit2, KeyDigit3, KeyDigit4,
-                                      KeyDigit5, KeyDigit6, KeyDigit7, KeyDigit8, KeyDigit9};
-    if (ch >= u'0' && ch <= u'9')
-        return digitKeys[ch - u'0'];
-    switch (ch) {
-    case u'.':
-        return KeyPoint;
-    case u'+':
-        return KeyPlus;
-    case u'-':
-        return KeyMinus;
-    case u'\'':
-        return KeyFeet;
-    case u'n':
-    case u'N':
-        return KeyNoMark;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 void CDataEntryDlg::FocusKey(int id)
 {
-    // A key used from the keyboard takes the focus as a click on it would: the key shown focused
-    // is the one Space presses, never an Enter left focused behind an entry emptied by Backspace.
+    // The Backspace and Enter keys take the focus as a click on their keys would: the key shown
+    // focused is the one Space presses, never an Enter left focused behind an entry emptied by
+    // Backspace. Typed characters leave the focus where it is.
     CWnd* key = id ? GetDlgItem(id) : nullptr;
     if (key && key->IsWindowVisible() && key->IsWindowEnabled())
         key->SetFocus();
@@ -191,7 +164,6 @@ bool CDataEntryDlg::PreTranslateMessage(MSG* msg)
         const char16_t ch = static_cast<char16_t>(msg->wParam);
         if (ch == u'\b' || ch == u'\r' || ch == u'\n')
             return true; // handled as key-downs
-        FocusKey(KeyOfChar(ch));
         if (m_engine.OnChar(ch)) {
             ShowEntry();
             return true;

@@ -43,9 +43,12 @@ namespace {
 
 bool Focusable(CWnd* c);
 void TabOrder(const CWnd* parent, std::vector<CWnd*>& order);
+CWnd* StopOf(CWnd* c);
+CButton* RadioStep(CButton* from, bool back);
 
 // An initialisation that returns true leaves the focus to the dialog: it goes to the first
-// control in tab order, whatever the initialisation focused. False keeps the focus it set.
+// control in tab order (a group of radio buttons at its checked one), whatever the
+// initialisation focused. False keeps the focus it set.
 void InitialFocus(CDialog& dlg, bool initResult)
 {
     if (!initResult)
@@ -373,14 +376,24 @@ bool CDialog::IsDialogMessage(MSG* msg)
     case VK_DOWN:
     case VK_LEFT:
     case VK_RIGHT: {
+        const bool back = msg->wParam == VK_UP || msg->wParam == VK_LEFT;
+        CWnd* ctl = msg->hwnd;
+        if (!ctl || !IsChild(ctl))
+            return false;
+        // In a group of radio buttons the arrows move to the next button and check it, as a click
+        // on it does (the same notification); they never leave the group.
+        if (ctl->Kind() == WndKind::RadioButton) {
+            if (CButton* to = RadioStep(static_cast<CButton*>(ctl), back))
+                to->UserClick();
+            return true;
+        }
         // A closed drop-down list steps its choice, as a choice with the mouse does (the same
         // notifications); the arrows never take the focus out of it.
-        CWnd* ctl = msg->hwnd;
-        if (!ctl || ctl->Kind() != WndKind::ComboBox || !IsChild(ctl))
+        if (ctl->Kind() != WndKind::ComboBox)
             return false;
         auto* combo = static_cast<CComboBox*>(ctl);
         const int cur = combo->GetCurSel();
-        const int next = cur < 0 ? 0 : cur + ((msg->wParam == VK_UP || msg->wParam == VK_LEFT) ? -1 : 1);
+        const int next = cur < 0 ? 0 : cur + (back ? -1 : 1);
         if (next != cur && next >= 0 && next < combo->GetCount())
             combo->UserSelect(next);
         return true;
@@ -443,18 +456,59 @@ bool Focusable(CWnd* c)
     }
 }
 
+// Where Tab stops in a group of radio buttons: its checked button, else its first one that can
+// take the focus (null when none can).
+CWnd* GroupStop(CWnd* radio)
+{
+    CWnd* first = nullptr;
+    for (CButton* b : static_cast<CButton*>(radio)->RadioGroup()) {
+        if (!Focusable(b))
+            continue;
+        if (b->GetCheck() == BST_CHECKED)
+            return b;
+        if (!first)
+            first = b;
+    }
+    return first;
+}
+
+// The stop Tab counts the control as: a radio button stands for its group.
+CWnd* StopOf(CWnd* c)
+{
+    if (c && c->Kind() == WndKind::RadioButton)
+        if (CWnd* stop = GroupStop(c))
+            return stop;
+    return c;
+}
+
 // The controls Tab walks, in window order. A shown child dialog (a page under a tab strip) takes
-// its place in the order with its own controls, so they are reached like the dialog's own.
+// its place in the order with its own controls, so they are reached like the dialog's own. A
+// group of radio buttons is one stop, at its checked button: the arrows move within it.
 void TabOrder(const CWnd* parent, std::vector<CWnd*>& order)
 {
     for (CWnd* c : parent->Children()) {
         if (c->Kind() == WndKind::Dialog && (c->GetStyle() & WS_CHILD)) {
             if (c->GetShownFlag() && c->IsWindowEnabled())
                 TabOrder(c, order);
-        } else if (Focusable(c)) {
+        } else if (Focusable(c) && StopOf(c) == c) {
             order.push_back(c);
         }
     }
+}
+
+// Up or Left (back) and Down or Right (on) from a radio button to the next one of its group that
+// can take the focus, round from the last to the first; null when it is the only one.
+CButton* RadioStep(CButton* from, bool back)
+{
+    std::vector<CButton*> group;
+    for (CButton* b : from->RadioGroup())
+        if (b == from || Focusable(b))
+            group.push_back(b);
+    const auto n = static_cast<long>(group.size());
+    const long at = std::find(group.begin(), group.end(), from) - group.begin();
+    if (n < 2 || at >= n)
+        return nullptr;
+    return group[static_cast<size_t>((at + (back ? n - 1 : 1)) % n)];
 }
 
 } // namespace
@@ -465,8 +519,7 @@ void CDialog::NextDlgCtrl()
     TabOrder(this, order);
     if (order.empty())
         return;
-    CWnd* focus = GetFocus();
-    auto it = std::find(order.begin(), order.end(), focus);
+    auto it = std::find(order.begin(), order.end(), StopOf(GetFocus()));
     CWnd* next = (it == order.end() || it + 1 == order.end()) ? order.front() : *(it + 1);
     GotoDlgCtrl(next);
 }
@@ -477,8 +530,7 @@ void CDialog::PrevDlgCtrl()
     TabOrder(this, order);
     if (order.empty())
         return;
-    CWnd* focus = GetFocus();
-    auto it = std::find(order.begin(), order.end(), focus);
+    auto it = std::find(order.begin(), order.end(), StopOf(GetFocus()));
     CWnd* prev = (it == order.end() || it == order.begin()) ? order.back() : *(it - 1);
     GotoDlgCtrl(prev);
 }

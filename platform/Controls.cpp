@@ -98,7 +98,6 @@ void CButton::SetDefault(bool on)
 
 std::vector<CButton*> CButton::RadioGroup()
 {
-    std::vector<CButton*> group;
     CWnd* p = GetParent();
     if (!p || Kind() != WndKind::RadioButton)
         return {this};
@@ -106,14 +105,17 @@ std::vector<CButton*> CButton::RadioGroup()
     auto me = std::find(kids.begin(), kids.end(), this);
     if (me == kids.end())
         return {this};
-    auto isRadio = [](CWnd* w) { return w->Kind() == WndKind::RadioButton; };
+    // The group runs from the control with the group style at or before this one (the first
+    // control when none has it) up to the next control with the group style.
     auto first = me;
-    while (first != kids.begin() && !((*first)->GetStyle() & WS_GROUP) && isRadio(*(first - 1)))
+    while (first != kids.begin() && !((*first)->GetStyle() & WS_GROUP))
         --first;
-    for (auto it = first; it != kids.end() && isRadio(*it); ++it) {
+    std::vector<CButton*> group;
+    for (auto it = first; it != kids.end(); ++it) {
         if (it != first && ((*it)->GetStyle() & WS_GROUP))
             break;
-        group.push_back(static_cast<CButton*>(*it));
+        if ((*it)->Kind() == WndKind::RadioButton)
+            group.push_back(static_cast<CButton*>(*it));
     }
     return group;
 }

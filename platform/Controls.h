@@ -55,8 +55,8 @@ public:
     // The user's click: check boxes toggle, radio buttons check themselves and clear the others
     // of their group, then the parent gets BN_CLICKED. Hidden or disabled buttons ignore it.
     virtual bool UserClick();
-    // Radio buttons of the same group (consecutive radio siblings, a WS_GROUP radio starting a
-    // new group), this one included.
+    // The radio buttons of this one's group, this one included: the siblings from the control with
+    // WS_GROUP at or before it up to the next control with WS_GROUP.
     std::vector<CButton*> RadioGroup();
 
 protected:

@@ -1,4 +1,6 @@
 // A small demo dialog with every control kind, driven headlessly.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/CButtonST.h"
@@ -473,6 +475,119 @@ TEST_F(DialogTest, TabWalksTheControlsOfTheShownPageWithTheDialogsOwn)
     strip->SetFocus();
     ui.PressKey(&dlg, VK_TAB);
     EXPECT_EQ(app.Focus(), dlg.m_b.GetDlgItem(kFirst));
+}
+
+enum : int {
+    kRadios = 9005,
+    kOff = 130,
+    kManual = 131,
+    kAuto = 132,
+    kBoard = 133,
+    kPaging = 134,
+    kSingle = 135,
+    kDouble = 136,
+};
+
+// Two groups of radio buttons, each started by a control with the group style: the first with
+// its middle button checked, the second with none checked. Every click on a radio is counted.
+class CRadiosDlg : public CDialog {
+public:
+    CRadiosDlg() : CDialog(kRadios)
+    {
+        DialogTemplate t;
+        t.id = kRadios;
+        t.cx = 200;
+        t.cy = 120;
+        t.items = {{kOff, WndKind::RadioButton, "Off", 5, 5, 50, 10, WS_GROUP | WS_TABSTOP},
+                   {kManual, WndKind::RadioButton, "Manual", 60, 5, 50, 10},
+                   {kAuto, WndKind::RadioButton, "Auto", 115, 5, 50, 10},
+                   {kBoard, WndKind::Edit, "", 5, 20, 80, 12, WS_GROUP | WS_TABSTOP},
+                   {kPaging, WndKind::CheckBox, "Paging", 5, 35, 80, 10, WS_TABSTOP},
+                   {kSingle, WndKind::RadioButton, "Single", 5, 50, 50, 10, WS_GROUP | WS_TABSTOP},
+                   {kDouble, WndKind::RadioButton, "Double", 60, 50, 50, 10},
+                   {IDOK, WndKind::PushButton, "OK", 75, 100, 50, 14, WS_GROUP | WS_TABSTOP}};
+        SetTemplate(t);
+    }
+    bool OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        CheckDlgButton(kManual, BST_CHECKED);
+        return true;
+    }
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= kOff && LOWORD(wParam) <= kDouble)
+            clicks.push_back(LOWORD(wParam));
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    std::vector<int> clicks;
+};
+
+// A group of radio buttons is one Tab stop: the dialog's first focus and Tab from either side go
+// to its checked button (its first when none is checked); the arrows move within the group, round
+// from end to end past hidden buttons, and check the button they reach with a click's notification.
+TEST_F(DialogTest, ARadioGroupIsOneTabStopAndTheArrowsChooseWithinIt)
+{
+    CRadiosDlg dlg;
+    ASSERT_TRUE(dlg.Create(kRadios));
+    auto id = [&] { return app.Focus() ? app.Focus()->GetDlgCtrlID() : -1; };
+    EXPECT_EQ(id(), kManual) << "the first focus is not on the checked button";
+    struct Step {
+        UINT key;
+        unsigned mods;
+        int focused;
+        std::vector<int> clicks; // all so far
+    };
+    const Step steps[] = {
+        {VK_TAB, 0, kBoard, {}},
+        {VK_TAB, 0, kPaging, {}},
+        {VK_TAB, 0, kSingle, {}},
+        {VK_TAB, 0, IDOK, {}},
+        {VK_TAB, 0, kManual, {}},
+        {VK_TAB, 1, IDOK, {}},
+        {VK_TAB, 1, kSingle, {}},
+        {VK_TAB, 1, kPaging, {}},
+        {VK_TAB, 1, kBoard, {}},
+        {VK_TAB, 1, kManual, {}},
+        {VK_DOWN, 0, kAuto, {kAuto}},
+        {VK_RIGHT, 0, kOff, {kAuto, kOff}},
+        {VK_UP, 0, kAuto, {kAuto, kOff, kAuto}},
+        {VK_LEFT, 0, kManual, {kAuto, kOff, kAuto, kManual}},
+        {VK_TAB, 0, kBoard, {kAuto, kOff, kAuto, kManual}},
+        {VK_TAB, 1, kManual, {kAuto, kOff, kAuto, kManual}},
+        {VK_TAB, 1, IDOK, {kAuto, kOff, kAuto, kManual}},
+        {VK_TAB, 1, kSingle, {kAuto, kOff, kAuto, kManual}},
+        {VK_DOWN, 0, kDouble, {kAuto, kOff, kAuto, kManual, kDouble}},
+        {VK_TAB, 0, IDOK, {kAuto, kOff, kAuto, kManual, kDouble}},
+        {VK_TAB, 1, kDouble, {kAuto, kOff, kAuto, kManual, kDouble}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << (s.mods ? "Shift+" : "") << s.key << " to " << s.focused);
+        ui.PressKey(&dlg, s.key, s.mods);
+        EXPECT_EQ(id(), s.focused);
+        EXPECT_EQ(dlg.clicks, s.clicks);
+        // Tab only moves the focus (into a group with none checked too); an arrow checks.
+        if (s.key != VK_TAB) {
+            EXPECT_EQ(dlg.IsDlgButtonChecked(s.focused), BST_CHECKED);
+        } else if (s.focused == kSingle) {
+            EXPECT_EQ(dlg.IsDlgButtonChecked(kSingle), BST_UNCHECKED);
+        }
+    }
+    EXPECT_EQ(dlg.IsDlgButtonChecked(kManual), BST_CHECKED);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(kOff) + dlg.IsDlgButtonChecked(kAuto), BST_UNCHECKED);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(kSingle), BST_UNCHECKED);
+
+    // A hidden button is passed over; a group with one button left keeps it.
+    dlg.GetDlgItem(kAuto)->ShowWindow(SW_HIDE);
+    dlg.GetDlgItem(kManual)->SetFocus();
+    ui.PressKey(&dlg, VK_DOWN);
+    EXPECT_EQ(id(), kOff);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(kOff), BST_CHECKED);
+    dlg.GetDlgItem(kManual)->ShowWindow(SW_HIDE);
+    const size_t before = dlg.clicks.size();
+    ui.PressKey(&dlg, VK_UP);
+    EXPECT_EQ(id(), kOff);
+    EXPECT_EQ(dlg.clicks.size(), before);
 }
 
 } // namespace

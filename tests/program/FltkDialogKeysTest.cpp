@@ -276,6 +276,73 @@ TEST_F(FltkDialogKeys, EachDialogOpensWithTheFocusWhereTheOfficialStarts)
     mark.DestroyWindow();
 }
 
+// The unit radios are one Tab stop, entered at the checked one from either side, so Tab walks
+// past them without touching the mark being entered; the arrows move within them and choose the
+// units as a click does, round from the last to the first.
+TEST_F(FltkDialogKeys, TheUnitRadiosAreOneTabStopAndTheArrowsChooseWithin)
+{
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    Open(dlg);
+    const int metric = 1433, english = 1434, eventName = 1088;
+    // The control Tab reaches after the radios: the first shown one of the window's next stops.
+    int after = 0;
+    for (int id : {1071, 1432})
+        if (!after && dlg.GetDlgItem(id)->IsWindowVisible() && dlg.GetDlgItem(id)->IsWindowEnabled())
+            after = id;
+    ASSERT_NE(after, 0);
+    CPoint at = vxtest::Middle(dlg.GetDlgItem(eventName));
+    input.Click(at.x, at.y);
+    ASSERT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(eventName); }));
+    struct Step {
+        const char* key;
+        bool shift;
+        int focused;
+        int checked;
+        const char* shot; // null: none kept
+    };
+    const Step steps[] = {
+        {"Tab", false, metric, metric, "dialogkeys_units_tab_in.ppm"},
+        {"Tab", false, after, metric, "dialogkeys_units_tab_past.ppm"},
+        {"Tab", true, metric, metric, nullptr},
+        {"Tab", true, eventName, metric, nullptr},
+        {"Tab", false, metric, metric, nullptr},
+        {"Down", false, english, english, "dialogkeys_units_down.ppm"},
+        {"Down", false, metric, metric, nullptr},
+        {"Right", false, english, english, nullptr},
+        {"Left", false, metric, metric, nullptr},
+        {"Up", false, english, english, nullptr},
+        {"Tab", false, after, english, nullptr},
+        {"Tab", true, english, english, "dialogkeys_units_back_at_english.ppm"},
+    };
+    int clicks = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.shift ? "Shift+" : "") + s.key + " to " + std::to_string(s.focused));
+        const bool arrow = std::string(s.key) != "Tab";
+        // Until the first arrow, Tab alone leaves the units and the recorded mark as they were.
+        if (!arrow && clicks == 0) {
+            EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, UnitsMetric);
+            EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
+        }
+        if (s.shift)
+            input.KeyWith("Shift_L", s.key);
+        else
+            input.Key(s.key);
+        clicks += arrow ? 1 : 0;
+        EXPECT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(s.focused); }, 2000))
+            << "focus on " << (app.Focus() ? app.Focus()->GetDlgCtrlID() : -1);
+        Settle(app, 100);
+        EXPECT_EQ(Fl::focus(), WidgetOf(app.Focus())) << "the toolkit's focus is elsewhere";
+        EXPECT_EQ(dlg.IsDlgButtonChecked(metric), s.checked == metric ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(english), s.checked == english ? BST_CHECKED : BST_UNCHECKED);
+        // A choice by arrow is a click: the units follow it.
+        EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, s.checked == english ? UnitsImperial : UnitsMetric);
+        if (s.shot)
+            Shoot(x, s.shot);
+    }
+    dlg.DestroyWindow();
+}
+
 // The message is several lines: Ctrl+Enter starts a new line in it (the edit does not ask for
 // plain Enter, which stays the dialog's OK).
 TEST_F(FltkDialogKeys, CtrlEnterStartsANewLineInTheScoreboardMessage)

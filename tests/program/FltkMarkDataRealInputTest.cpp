@@ -268,6 +268,83 @@ TEST_F(FltkMarkDataRealInput, KeypadSpacePressesTheFocusedKeyNeverAnEmptyEnter)
     }
 }
 
+// Typed digits and the point act as their keys and leave the focus where it was: Space then
+// presses the key that had it (Enter at opening), never the last typed key again.
+TEST_F(FltkMarkDataRealInput, KeypadTypedCharactersLeaveTheFocusOnEnter)
+{
+    struct Case {
+        const char* typed;
+        bool accepted; // Space confirms the entry and the keypad closes
+        double stored; // the attempt's value afterwards
+        const char* shot;
+    };
+    VX_REAL_SCREEN(x, input);
+    for (const Case& c : {Case{"45.12", true, 45.12, "realinput_keypad_typed_45_12.ppm"},
+                          Case{"45.1", false, 0.0, "realinput_keypad_typed_45_1.ppm"}}) {
+        SCOPED_TRACE(c.typed);
+        CLiteMarkDataDlg::ForgetPlacementRestored();
+        CVextraDoc doc;
+        doc.SetDataFolder((m_dir / "data").string());
+        CLiteMarkDataDlg dlg;
+        Open(dlg, input, doc);
+        struct Seen {
+            CString typed;
+            bool enterFocusedAfterTyping = false;
+            bool sameFocus = false;
+            CString afterSpace;
+            CString boxText;
+        } seen;
+        ModalScript box;
+        box.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+        box.run = [&] {
+            Settle(app);
+            CString caption;
+            UINT type = 0;
+            ShownTop<CPlainMessageBoxDlg>()->DescribeAsBox(seen.boxText, caption, type);
+            Shoot(x, "realinput_keypad_typed_box.ppm");
+            input.Key("Return");
+        };
+        ModalScript script;
+        script.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+        script.run = [&] {
+            auto* pad = ShownTop<CDataEntryDlg>();
+            Settle(app);
+            EXPECT_TRUE(input.Type(c.typed));
+            Settle(app);
+            seen.typed = pad->Engine().GetEntry();
+            CWnd* enter = pad->GetDlgItem(KeyEnter);
+            seen.enterFocusedAfterTyping = app.Focus() == enter;
+            seen.sameFocus = Fl::focus() == WidgetOf(enter);
+            Shoot(x, c.shot);
+            box.Arm();
+            input.Key("space");
+            Pump(app, [&] { return box.ran || !app.IsAlive(pad) || !pad->GetShownFlag(); });
+            Settle(app);
+            if (app.IsAlive(pad) && pad->GetShownFlag()) {
+                seen.afterSpace = pad->Engine().GetEntry();
+                input.Key("Escape");
+            }
+        };
+        script.Arm();
+        CPoint at = Middle(dlg.GetDlgItem(1425));
+        input.Click(at.x, at.y);
+        ASSERT_TRUE(Pump(app, [&] { return script.ran && !ShownTop<CDataEntryDlg>(); }));
+        EXPECT_EQ(seen.typed.ToUtf8(), c.typed);
+        EXPECT_TRUE(seen.enterFocusedAfterTyping) << "a typed key took the focus";
+        EXPECT_TRUE(seen.sameFocus) << "the focus ring is not on Enter";
+        if (c.accepted) {
+            EXPECT_FALSE(box.ran) << seen.boxText.ToUtf8();
+        } else {
+            EXPECT_TRUE(box.ran) << "Space did not press Enter";
+            EXPECT_NE(seen.boxText.Find(u"Bad Metric Format"), -1) << seen.boxText.ToUtf8();
+            EXPECT_EQ(seen.afterSpace.ToUtf8(), c.typed) << "Space pressed a digit";
+        }
+        EXPECT_NEAR(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, c.stored, 1e-9);
+        dlg.DestroyWindow();
+        CFltkBackend::Flush();
+    }
+}
+
 TEST_F(FltkMarkDataRealInput, AMoveByTheWindowManagerIsKeptAndComesBack)
 {
     VX_REAL_SCREEN(x, input);
