@@ -155,6 +155,23 @@ public:
         }
         return VxFocusing<Fl_Choice>::handle(e);
     }
+    // The toolkit marks the focus only by highlighting the chosen entry, so an empty list showed
+    // none: a dotted frame inside the text area (left of the button) marks it, light on the
+    // highlight, dark on the empty field.
+    void draw() override
+    {
+        Fl_Choice::draw();
+        if (Fl::focus() != this || !active_r() || !Fl::visible_focus())
+            return;
+        const Fl_Boxtype b = Fl::scheme() ? FL_UP_BOX : FL_DOWN_BOX;
+        const int dx = Fl::box_dx(b), dy = Fl::box_dy(b);
+        const int inner = h() - 2 * dy;
+        const int button = Fl::is_scheme("gtk+") ? 20 : std::min(inner, 20);
+        fl_color(fl_contrast(FL_BLACK, mvalue() ? selection_color() : FL_BACKGROUND2_COLOR));
+        fl_line_style(FL_DOT);
+        fl_rect(x() + dx + 1, y() + dy + 1, w() - 2 * dx - button - 2, inner - 2);
+        fl_line_style(0);
+    }
 };
 
 // A static draws its text from its own left (or right) edge, as the layouts expect; the
@@ -344,8 +361,20 @@ public:
         }
         fl_pop_clip();
     }
+    // The focus stays on the grid itself (not on a scroll bar of it) and is marked by a dotted
+    // frame just inside the grid's border.
+    void draw() override
+    {
+        Fl_Table::draw();
+        if (Fl::focus() == this && active_r())
+            draw_focus(FL_NO_BOX, wix + 1, wiy + 1, wiw - 2, wih - 2);
+    }
     int handle(int e) override
     {
+        if (e == FL_FOCUS || e == FL_UNFOCUS) {
+            redraw();
+            return 1;
+        }
         if (e == FL_PUSH) {
             int R = -1, C = -1;
             ResizeFlag rf;
