@@ -824,12 +824,34 @@ void SyncLabel(CWnd* wnd, Peer* p)
         p->widget->copy_label(LabelText(wnd->GetWindowText()).c_str());
 }
 
+// The edit's selection on the field. The field scrolls to keep its cursor in sight, so the cursor
+// goes to the selection's start: a text given to the edit, or all of it selected as the focus moves
+// in, shows from its beginning, and what the official types still replaces the selection.
+void ShowEditSelection(CEdit* e, Fl_Input* in)
+{
+    int start = 0, end = 0;
+    e->GetSel(start, end);
+    // The widget counts bytes of its own text (LF line ends); the edit counts characters.
+    auto shown = [e](int chars) {
+        CString head = e->GetWindowText().Left(std::max(chars, 0));
+        if (e->GetStyle() & ES_MULTILINE)
+            head.Replace(CString(u"\r\n"), CString(u"\n"));
+        return static_cast<int>(U8(head).size());
+    };
+    const int a = std::min(shown(std::min(start, end)), in->size());
+    const int b = std::min(shown(std::max(start, end)), in->size());
+    in->position(a, b);
+}
+
 void SyncEditText(CWnd* wnd, Peer* p)
 {
     auto* in = static_cast<Fl_Input*>(p->widget);
     std::string v = EditShown(wnd);
-    if (v != in->value())
-        in->value(v.c_str());
+    // The same text again (the official's own typing coming back) leaves the field's caret alone.
+    if (v == in->value())
+        return;
+    in->value(v.c_str());
+    ShowEditSelection(static_cast<CEdit*>(wnd), in);
 }
 
 // ---- what each kind shows besides its text
@@ -981,18 +1003,8 @@ void SyncEditState(CWnd* wnd, Peer* p, unsigned what)
     in->readonly(e->IsReadOnly());
     // A selection the program makes (all of the field as the focus moves in) is the one shown, so
     // what the official types replaces it.
-    if (what & ChangeState) {
-        int start = 0, end = 0;
-        e->GetSel(start, end);
-        // The widget counts bytes of its own text (LF line ends); the edit counts characters.
-        auto shown = [e](int chars) {
-            CString head = e->GetWindowText().Left(std::max(chars, 0));
-            if (e->GetStyle() & ES_MULTILINE)
-                head.Replace(CString(u"\r\n"), CString(u"\n"));
-            return static_cast<int>(U8(head).size());
-        };
-        in->position(std::min(shown(end), in->size()), std::min(shown(start), in->size()));
-    }
+    if (what & ChangeState)
+        ShowEditSelection(e, in);
     if (e->GetStyle() & ES_CENTER)
         in->align(FL_ALIGN_CENTER);
 }

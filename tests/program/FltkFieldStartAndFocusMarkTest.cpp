@@ -58,6 +58,21 @@ public:
     void PretendScoreboardLoaded() { m_scoreboardModule = this; }
 };
 
+// How far the toolkit's field has scrolled its text to the left (0: the text's first character
+// at the field's left).
+int Scrolled(Fl_Widget* widget)
+{
+    struct Peek : Fl_Input_ {
+        static int Of(const Fl_Input_* in)
+        {
+            int (Fl_Input_::*scroll)() const = &Peek::xscroll;
+            return (in->*scroll)();
+        }
+    };
+    auto* in = dynamic_cast<Fl_Input_*>(widget);
+    return in ? Peek::Of(in) : -1;
+}
+
 // Pixels of the rectangle that differ between two screenshots.
 int Changed(const Image& a, const Image& b, const CRect& r)
 {
@@ -68,6 +83,21 @@ int Changed(const Image& a, const Image& b, const CRect& r)
             if (a.At(x, y) != b.At(x, y))
                 ++n;
     return n;
+}
+
+// The longest run of whole words at the text's start that takes at most the width in the field's
+// font.
+std::string HeadThatFits(const std::string& text, Fl_Widget* widget, int width)
+{
+    auto* in = static_cast<Fl_Input_*>(widget);
+    fl_font(in->textfont(), in->textsize());
+    std::string head;
+    for (size_t space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
+        if (fl_width(text.substr(0, space).c_str()) > width)
+            break;
+        head = text.substr(0, space);
+    }
+    return head;
 }
 
 std::string ShotName(const char* what, const std::string& name)
@@ -181,6 +211,113 @@ protected:
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);                                                          \
     m_input = &input;                                                                                                 \
     CFltkBackend backend
+
+// An edit given a text longer than itself shows the text's beginning: its left part looks as the
+// same field holding only the first words does. Entered with Tab, all of its text is selected (a
+// typed character replaces it) and the beginning still shows.
+TEST_F(FltkFieldStartAndFocusMark, LongTextsInEditsShowTheirStart)
+{
+    VX_MANAGED_SCREEN(x, input);
+    enum class Where { MarkWindow, ScoreboardPage };
+    struct Case {
+        const char* name;
+        Where where;
+        bool tabIn; // the focus comes to the field with Tab; else the field stays unfocused
+    };
+    const Case cases[] = {
+        {"event name at opening", Where::MarkWindow, false},
+        {"event name entered with Tab", Where::MarkWindow, true},
+        {"board name of the chosen board", Where::ScoreboardPage, false},
+        {"board name entered with Tab", Where::ScoreboardPage, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Seen {
+            std::string text;
+            int scrolled = -1;
+            bool reached = true;
+            int selStart = -1, selEnd = -1, size = -1;
+            std::string head;
+            int differing = -1, compared = 0;
+            std::string afterTyping;
+        } seen;
+        const std::string full = c.where == Where::MarkWindow ? kEventName : kBoardName;
+        // The field as it is, then the same field holding only the first words that fit half of it.
+        auto look = [&](CEdit* edit) {
+            if (c.tabIn)
+                seen.reached = TabTo(edit);
+            Fl_Widget* widget = WidgetOf(edit);
+            auto* in = dynamic_cast<Fl_Input_*>(widget);
+            if (!in)
+                return;
+            Settle(app, 100);
+            seen.text = in->value();
+            seen.scrolled = Scrolled(widget);
+            seen.selStart = std::min(in->position(), in->mark());
+            seen.selEnd = std::max(in->position(), in->mark());
+            seen.size = in->size();
+            Image before = Shoot(x, ShotName("fieldstart", c.name).c_str());
+            seen.head = HeadThatFits(full, widget, in->w() / 2);
+            edit->SetWindowText(CString::FromUtf8(seen.head.c_str()));
+            if (c.tabIn)
+                edit->SetSel(0, -1);
+            Settle(app, 100);
+            Image head = Shoot(x, ShotName("fieldstart_head", c.name).c_str());
+            fl_font(in->textfont(), in->textsize());
+            CRect r = OnScreen(edit);
+            const int inner = Fl::box_dx(in->box());
+            CRect left(r.left + inner, r.top + inner, r.left + inner + static_cast<int>(fl_width(seen.head.c_str())),
+                       r.bottom - inner);
+            seen.compared = left.Width() * left.Height();
+            seen.differing = Changed(before, head, left);
+            // Typed over the selection, a character replaces the whole text.
+            if (c.tabIn) {
+                edit->SetWindowText(CString::FromUtf8(full.c_str()));
+                edit->SetSel(0, -1);
+                Settle(app, 100);
+                input.Type("Q");
+                Settle(app, 100);
+                seen.afterTyping = edit->GetWindowText().ToUtf8();
+            }
+        };
+        if (c.where == Where::MarkWindow) {
+            CLiteMarkDataDlg dlg;
+            Open(dlg);
+            look(static_cast<CEdit*>(dlg.GetDlgItem(1088)));
+            dlg.DestroyWindow();
+        } else {
+            OnSheet([&](CPreferencesSheet& sheet) {
+                using Page = CPreferencesScoreboardGeneralPage;
+                Page& page = sheet.m_scoreboardPage;
+                // The page chosen with the arrow key, the first board with a click on its row.
+                input.Key("Right");
+                Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabScoreboard; }, 2000);
+                Settle(app);
+                CRect cell;
+                page.m_grid.GetCellRect(1, 0, &cell);
+                CRect grid = OnScreen(&page.m_grid);
+                input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
+                Pump(app, [&] { return page.GetDlgItem(Page::IdName)->GetWindowText().ToUtf8() == kBoardName; },
+                     2000);
+                // The click left the focus in the grid; the field itself is not focused.
+                Settle(app);
+                look(static_cast<CEdit*>(page.GetDlgItem(Page::IdName)));
+            });
+        }
+        EXPECT_TRUE(seen.reached) << "Tab never reached the field";
+        EXPECT_EQ(seen.text, full);
+        EXPECT_EQ(seen.scrolled, 0) << "the field shows its text from a later character";
+        EXPECT_FALSE(seen.head.empty());
+        EXPECT_GT(seen.compared, 100);
+        EXPECT_EQ(seen.differing, 0) << "of " << seen.compared << " pixels at the left differ from the field "
+                                     << "holding only \"" << seen.head << "\"";
+        if (c.tabIn) {
+            EXPECT_EQ(seen.selStart, 0);
+            EXPECT_EQ(seen.selEnd, seen.size) << "not all of the text is selected";
+            EXPECT_EQ(seen.afterTyping, "Q");
+        }
+    }
+}
 
 // Each control Tab reaches shows that it has the focus: its pixels differ from those it had just
 // before the focus came, and are those again once Tab has taken the focus on.
