@@ -148,10 +148,13 @@ void CButton::TakeOverFrom(CWnd& old)
 
 // ---- CEdit
 
-void CEdit::SetWindowText(const CString& text)
+// A text given to the edit shows from its start: the caret goes before its first character.
+void CEdit::SetWindowText(const CString& text) { SetText(text, 0); }
+
+void CEdit::SetText(const CString& text, int caret)
 {
     m_text = text;
-    m_selStart = m_selEnd = text.GetLength();
+    m_selStart = m_selEnd = caret;
     Changed(ChangeText);
     if (m_created) {
         NotifyParentCommand(this, EN_UPDATE);
@@ -211,7 +214,8 @@ bool CEdit::UserSetText(const CString& text)
     if (m_limit > 0 && text.GetLength() > m_limit)
         return false;
     SetFocus();
-    SetWindowText(text);
+    // What the official typed leaves the caret after it.
+    SetText(text, text.GetLength());
     return true;
 }
 
@@ -243,7 +247,7 @@ void CEdit::OnKillFocus(CWnd*) { NotifyParentCommand(this, EN_KILLFOCUS); }
 void CEdit::TakeOverFrom(CWnd& old)
 {
     CWnd::TakeOverFrom(old);
-    m_selStart = m_selEnd = m_text.GetLength();
+    m_selStart = m_selEnd = 0;
 }
 
 // ---- CComboBox

@@ -84,6 +84,8 @@ public:
 
 protected:
     void TakeOverFrom(CWnd& old) override;
+    // The text set with the caret at the place, the parent told of the change.
+    void SetText(const CString& text, int caret);
     int m_selStart = 0, m_selEnd = 0;
     int m_limit = 0; // 0: no limit of our own
     bool Accepts(char16_t ch) const;

@@ -156,6 +156,23 @@ public:
         }
         return VxFocusing<Fl_Choice>::handle(e);
     }
+    // The toolkit marks the focus only by highlighting the chosen entry, so an empty list showed
+    // none: a dotted frame inside the text area (left of the button) marks it, light on the
+    // highlight, dark on the empty field.
+    void draw() override
+    {
+        Fl_Choice::draw();
+        if (Fl::focus() != this || !active_r() || !Fl::visible_focus())
+            return;
+        const Fl_Boxtype b = Fl::scheme() ? FL_UP_BOX : FL_DOWN_BOX;
+        const int dx = Fl::box_dx(b), dy = Fl::box_dy(b);
+        const int inner = h() - 2 * dy;
+        const int button = Fl::is_scheme("gtk+") ? 20 : std::min(inner, 20);
+        fl_color(fl_contrast(FL_BLACK, mvalue() ? selection_color() : FL_BACKGROUND2_COLOR));
+        fl_line_style(FL_DOT);
+        fl_rect(x() + dx + 1, y() + dy + 1, w() - 2 * dx - button - 2, inner - 2);
+        fl_line_style(0);
+    }
 };
 
 // A static draws its text from its own left (or right) edge, as the layouts expect; the
@@ -322,8 +339,20 @@ public:
         }
         fl_pop_clip();
     }
+    // The focus stays on the grid itself (not on a scroll bar of it) and is marked by a dotted
+    // frame just inside the grid's border.
+    void draw() override
+    {
+        Fl_Table::draw();
+        if (Fl::focus() == this && active_r())
+            draw_focus(FL_NO_BOX, wix + 1, wiy + 1, wiw - 2, wih - 2);
+    }
     int handle(int e) override
     {
+        if (e == FL_FOCUS || e == FL_UNFOCUS) {
+            redraw();
+            return 1;
+        }
         if (e == FL_PUSH) {
             int R = -1, C = -1;
             ResizeFlag rf;
@@ -753,12 +782,34 @@ void SyncLabel(CWnd* wnd, Peer* p)
         p->widget->copy_label(LabelText(wnd->GetWindowText()).c_str());
 }
 
+// The edit's selection on the field. The field scrolls to keep its cursor in sight, so the cursor
+// goes to the selection's start: a text given to the edit, or all of it selected as the focus moves
+// in, shows from its beginning, and what the official types still replaces the selection.
+void ShowEditSelection(CEdit* e, Fl_Input* in)
+{
+    int start = 0, end = 0;
+    e->GetSel(start, end);
+    // The widget counts bytes of its own text (LF line ends); the edit counts characters.
+    auto shown = [e](int chars) {
+        CString head = e->GetWindowText().Left(std::max(chars, 0));
+        if (e->GetStyle() & ES_MULTILINE)
+            head.Replace(CString(u"\r\n"), CString(u"\n"));
+        return static_cast<int>(U8(head).size());
+    };
+    const int a = std::min(shown(std::min(start, end)), in->size());
+    const int b = std::min(shown(std::max(start, end)), in->size());
+    in->position(a, b);
+}
+
 void SyncEditText(CWnd* wnd, Peer* p)
 {
     auto* in = static_cast<Fl_Input*>(p->widget);
     std::string v = EditShown(wnd);
-    if (v != in->value())
-        in->value(v.c_str());
+    // The same text again (the official's own typing coming back) leaves the field's caret alone.
+    if (v == in->value())
+        return;
+    in->value(v.c_str());
+    ShowEditSelection(static_cast<CEdit*>(wnd), in);
 }
 
 // ---- what each kind shows besides its text
@@ -910,18 +961,8 @@ void SyncEditState(CWnd* wnd, Peer* p, unsigned what)
     in->readonly(e->IsReadOnly());
     // A selection the program makes (all of the field as the focus moves in) is the one shown, so
     // what the official types replaces it.
-    if (what & ChangeState) {
-        int start = 0, end = 0;
-        e->GetSel(start, end);
-        // The widget counts bytes of its own text (LF line ends); the edit counts characters.
-        auto shown = [e](int chars) {
-            CString head = e->GetWindowText().Left(std::max(chars, 0));
-            if (e->GetStyle() & ES_MULTILINE)
-                head.Replace(CString(u"\r\n"), CString(u"\n"));
-            return static_cast<int>(U8(head).size());
-        };
-        in->position(std::min(shown(end), in->size()), std::min(shown(start), in->size()));
-    }
+    if (what & ChangeState)
+        ShowEditSelection(e, in);
     if (e->GetStyle() & ES_CENTER)
         in->align(FL_ALIGN_CENTER);
 }
