@@ -40,7 +40,7 @@ TEST_F(FltkDataScreenKeys, EnterAndEscNeverCloseEitherScreen)
 {
     vxtest::XvfbDisplay x(1280, 1024);
     if (!x.Running())
-        GTEST_SKIP() << x.Error();
+        VX_CANNOT_RUN_HERE() << x.Error();
     vxtest::XClient input;
     ASSERT_TRUE(input.Open()) << input.Error();
     CFltkBackend backend;

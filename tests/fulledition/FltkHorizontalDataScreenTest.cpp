@@ -53,7 +53,7 @@ TEST_F(FltkHorizontalScreen, MarksClockBarAndAFoulClicked)
 {
     vxtest::XvfbDisplay x(1280, 1024);
     if (!x.Running())
-        GTEST_SKIP() << x.Error();
+        VX_CANNOT_RUN_HERE() << x.Error();
     CFltkBackend backend;
     InstallResultsServices();
     CVextraDoc doc;

@@ -57,7 +57,7 @@ TEST(FltkWindow, ShowsTheTableAndTakesAClickByPlace)
 {
     vxtest::XvfbDisplay& x = Display();
     if (!x.Running())
-        GTEST_SKIP() << x.Error();
+        VX_CANNOT_RUN_HERE() << x.Error();
 
     RegisterMagentaIcon();
     DialogTemplate t;
@@ -143,7 +143,7 @@ TEST(FltkWindow, EveryControlKindIsShown)
 {
     vxtest::XvfbDisplay& x = Display();
     if (!x.Running())
-        GTEST_SKIP() << x.Error();
+        VX_CANNOT_RUN_HERE() << x.Error();
     RegisterMagentaIcon();
     CResources::AddMenu(9310, {MenuPopup("&File", {MenuItem("E&xit", 32785)}),
                                MenuPopup("&Mark", {MenuItem("&Laser Measure\tAlt+R", 1426), MenuSeparator(),
@@ -273,7 +273,7 @@ TEST(FltkWindow, ADockedBarShowsItsPicturesInARowAndGreysDisabledButtons)
 {
     vxtest::XvfbDisplay& x = Display();
     if (!x.Running())
-        GTEST_SKIP() << x.Error();
+        VX_CANNOT_RUN_HERE() << x.Error();
     RegisterMagentaIcon();
     ToolbarTemplate bar;
     bar.id = kBar;
@@ -339,7 +339,7 @@ TEST(FltkWindow, AGroupCaptionSitsOnTheFrameLine)
 {
     vxtest::XvfbDisplay& x = Display();
     if (!x.Running())
-        GTEST_SKIP() << x.Error();
+        VX_CANNOT_RUN_HERE() << x.Error();
     DialogTemplate t;
     t.id = 9330;
     t.caption = "Groups";

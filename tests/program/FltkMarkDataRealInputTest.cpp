@@ -127,7 +127,7 @@ protected:
 #define VX_REAL_SCREEN(x, input)                                                                                      \
     vxtest::XvfbDisplay x(1280, 1024);                                                                                \
     if (!x.Running())                                                                                                 \
-        GTEST_SKIP() << x.Error();                                                                                    \
+        VX_CANNOT_RUN_HERE() << x.Error();                                                                            \
     vxtest::XClient input;                                                                                            \
     ASSERT_TRUE(input.Open()) << input.Error();                                                                       \
     CFltkBackend backend
@@ -350,7 +350,7 @@ TEST_F(FltkMarkDataRealInput, AMoveByTheWindowManagerIsKeptAndComesBack)
     VX_REAL_SCREEN(x, input);
     vxtest::WindowManager wm;
     if (!wm.Running())
-        GTEST_SKIP() << wm.Error();
+        VX_CANNOT_RUN_HERE() << wm.Error();
     CPoint moved(230, 170);
     {
         CLiteMarkDataDlg dlg;

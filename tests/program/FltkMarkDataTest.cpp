@@ -85,7 +85,7 @@ TEST_F(FltkMarkData, TypeAnIdEnterAMarkAndClose)
 {
     vxtest::XvfbDisplay x(1280, 1024);
     if (!x.Running())
-        GTEST_SKIP() << x.Error();
+        VX_CANNOT_RUN_HERE() << x.Error();
     CFltkBackend backend;
     InstallResultsServices();
     CVextraDoc doc;

@@ -232,7 +232,7 @@ vxtest::XvfbDisplay& Display()
 #define START_SCREEN()                                                                                                 \
     vxtest::XvfbDisplay& x = Display();                                                                                \
     if (!x.Running())                                                                                                  \
-        GTEST_SKIP() << x.Error();                                                                                     \
+        VX_CANNOT_RUN_HERE() << x.Error();                                                                             \
     m_x = &x;                                                                                                          \
     LookingBackend looking;                                                                                            \
     m_backend = &looking;                                                                                              \

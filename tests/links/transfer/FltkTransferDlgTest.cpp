@@ -53,7 +53,7 @@ TEST_F(FltkTransfer, WindReadingWaitsForStart)
 {
     vxtest::XvfbDisplay x(800, 600);
     if (!x.Running())
-        GTEST_SKIP() << x.Error();
+        VX_CANNOT_RUN_HERE() << x.Error();
     CFltkBackend backend;
     InstallLinksDocumentServices();
     CVextraDoc doc;
