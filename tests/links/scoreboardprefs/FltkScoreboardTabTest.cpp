@@ -1,11 +1,12 @@
 // The Scoreboard tab and the message dialog as real windows on a virtual X server: the page below
 // the tab strip with its labels and the groups drawn, and a message of several lines shown as
 // lines. Then, under a window manager with real clicks and keys, what an official meets on the
-// page in the program's own font: a new board's status, the network link and the framed board
-// name of the results dialog.
+// page in the program's own font: a new board's status, the network link, the framed board
+// name of the results dialog, and its Results radios as one Tab stop at the checked one.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,84 @@ TEST_F(FltkScoreboardTab, TheResultsDialogFramesTheBoardName)
             EXPECT_GE(seen.edges[i], seen.lengths[i] * 9 / 10) << "no border line on the " << sides[i];
         EXPECT_EQ(seen.inside, 0);
     });
+}
+
+// The Results radios are one Tab stop entered at the checked one: the dialog opens with the focus on
+// the checked Manual, Space there keeps it, Tab leaves the group and Shift+Tab comes back to
+// Manual, the arrows choose within the group; OK stores what the keys left checked.
+TEST_F(FltkScoreboardTab, TheResultsRadiosOpenAtTheCheckedOneAndSpaceKeepsIt)
+{
+    using Dlg = CPreferencesScoreboardResultsDlg;
+    ConfigRoot->AddLine(CString(u"Scoreboards\\1\\ResultsMode:Int=1"));
+    auto resultsMode = [] {
+        const KRInt* node = ConfigRoot->GetInt(u"\\Scoreboards\\1\\ResultsMode");
+        return node ? node->m_value : -1;
+    };
+    ASSERT_EQ(resultsMode(), 1);
+    VX_REAL_INPUT(input, wm);
+    struct Seen {
+        int focusAtOpen = -1;
+        bool toolkitAgrees = false;
+        std::string steps; // after each key: the focused control / the checked Results radio
+    } seen;
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        using Page = CPreferencesScoreboardGeneralPage;
+        Page& page = sheet.m_scoreboardPage;
+        sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+        Settle(app);
+        // The board's row, then Settings, with the mouse.
+        CRect cell;
+        ASSERT_TRUE(page.m_grid.GetCellRect(1, 0, &cell));
+        CRect grid = OnScreen(&page.m_grid);
+        input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
+        ASSERT_TRUE(Pump(app, [&] { return page.m_grid.IsCellSelected(1, 0); }));
+        vxtest::ModalScript results;
+        results.ready = [] { return OpenResultsDialog() != nullptr; };
+        results.run = [&] {
+            Dlg* d = OpenResultsDialog();
+            auto checked = [d] {
+                for (int id : {Dlg::IdResultsOff, Dlg::IdResultsManual})
+                    if (d->IsDlgButtonChecked(id) == BST_CHECKED)
+                        return id;
+                return 0;
+            };
+            Settle(app);
+            CWnd* focus = app.Focus();
+            seen.focusAtOpen = focus ? focus->GetDlgCtrlID() : -1;
+            seen.toolkitAgrees = focus && Fl::focus() == WidgetOf(focus);
+            Shoot(x, "scoreboard_results_focus_at_open.ppm");
+            struct Key {
+                const char* name;
+                bool shift;
+            };
+            for (const Key& k : {Key{"space", false}, Key{"Tab", false}, Key{"Tab", true}, Key{"Left", false},
+                                 Key{"Right", false}}) {
+                if (k.shift)
+                    input.KeyWith("Shift_L", k.name);
+                else
+                    input.Key(k.name);
+                Settle(app, 150);
+                CWnd* now = app.Focus();
+                seen.steps += std::string(seen.steps.empty() ? "" : ", ") + (k.shift ? "Shift+" : "") + k.name + ":" +
+                              std::to_string(now ? now->GetDlgCtrlID() : -1) + "/" + std::to_string(checked());
+            }
+            Shoot(x, "scoreboard_results_after_keys.ppm");
+            input.Key("Return");
+        };
+        results.Arm();
+        CPoint at = Middle(page.GetDlgItem(Page::IdSettings));
+        input.Click(at.x, at.y);
+        EXPECT_TRUE(Pump(app, [&] { return results.ran && !OpenResultsDialog(); }, 10000));
+        EXPECT_TRUE(results.ran) << "the results dialog never opened";
+    });
+    EXPECT_EQ(seen.focusAtOpen, Dlg::IdResultsManual) << "the focus opens on a radio that is not checked";
+    EXPECT_TRUE(seen.toolkitAgrees) << "the focus ring is elsewhere";
+    const std::string manual = std::to_string(Dlg::IdResultsManual), off = std::to_string(Dlg::IdResultsOff),
+                      paging = std::to_string(Dlg::IdPaging);
+    EXPECT_EQ(seen.steps, "space:" + manual + "/" + manual + ", Tab:" + paging + "/" + manual + ", Shift+Tab:" +
+                              manual + "/" + manual + ", Left:" + off + "/" + off + ", Right:" + manual + "/" +
+                              manual);
+    EXPECT_EQ(resultsMode(), 1) << "the keys turned the board's results off";
 }
 
 } // namespace
