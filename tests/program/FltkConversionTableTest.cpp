@@ -137,11 +137,7 @@ TEST_F(FltkConversionTable, EveryRowOfAThrowTableIsReachedDownTo10399Metres)
         int count = 0, reached = -1, lowestShown = -1;
         CString metres, feet;
         ModalScript script;
-        script.ready = [&] {
-            CWnd* d = app.InnermostModal();
-            Fl_Window* win = d ? WindowOf(d) : nullptr;
-            return win && win->shown() && input.KeyboardWindow() == fl_xid(win);
-        };
+        script.ready = [&] { return vxtest::HoldsKeyboard(app, input, app.InnermostModal()); };
         script.run = [&] {
             auto* d = static_cast<CConversionDlg*>(app.InnermostModal());
             CListCtrl* list = &d->List();
@@ -196,11 +192,7 @@ TEST_F(FltkConversionTable, TheKeysWalkTheRows)
     };
     std::vector<int> reached;
     ModalScript script;
-    script.ready = [&] {
-        CWnd* d = app.InnermostModal();
-        Fl_Window* win = d ? WindowOf(d) : nullptr;
-        return win && win->shown() && input.KeyboardWindow() == fl_xid(win);
-    };
+    script.ready = [&] { return vxtest::HoldsKeyboard(app, input, app.InnermostModal()); };
     script.run = [&] {
         auto* d = static_cast<CConversionDlg*>(app.InnermostModal());
         Settle(app, 200);

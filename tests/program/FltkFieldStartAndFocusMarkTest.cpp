@@ -147,16 +147,7 @@ protected:
     }
 
     // Whether the window manager gives the top-level window the keyboard within the time.
-    bool HasKeyboard(CWnd* top, int timeoutMs = 5000)
-    {
-        return Pump(
-            app,
-            [&] {
-                Fl_Window* win = app.IsAlive(top) ? WindowOf(top) : nullptr;
-                return win && win->shown() && m_input->KeyboardWindow() == fl_xid(win);
-            },
-            timeoutMs);
-    }
+    bool HasKeyboard(CWnd* top, int timeoutMs = 5000) { return vxtest::HasKeyboard(app, *m_input, top, timeoutMs); }
 
     // The mark-data window, open and holding the keyboard.
     void Open(CLiteMarkDataDlg& dlg)

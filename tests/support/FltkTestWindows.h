@@ -24,6 +24,9 @@
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
+// X11 last: its macros (None, Status) would break the declarations above.
+#include <FL/x.H>
+
 namespace vxtest {
 
 // The widget that stands for the window, anywhere below the group.
@@ -207,6 +210,19 @@ inline XvfbDisplay::Image Shoot(XvfbDisplay& x, const char* name)
     if (x.Screenshot(shot))
         SaveShot(shot, name);
     return shot;
+}
+
+// Whether the window is shown and the window manager has given it the keyboard.
+inline bool HoldsKeyboard(CWinApp& app, XClient& input, CWnd* top)
+{
+    Fl_Window* win = top && app.IsAlive(top) ? WindowOf(top) : nullptr;
+    return win && win->shown() && input.KeyboardWindow() == fl_xid(win);
+}
+
+// Waits until the window holds the keyboard; false when it did not within the time.
+inline bool HasKeyboard(CWinApp& app, XClient& input, CWnd* top, int timeoutMs = 5000)
+{
+    return Pump(app, [&] { return HoldsKeyboard(app, input, top); }, timeoutMs);
 }
 
 // Whether the window is the innermost modal one and the toolkit has shown it.

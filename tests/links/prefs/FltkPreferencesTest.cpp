@@ -273,16 +273,7 @@ TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
 class FltkPreferencesKeys : public FltkPreferences {
 protected:
     // Whether the window manager gives the sheet the keyboard within the time.
-    bool HasKeyboard(CWnd* top, int timeoutMs)
-    {
-        return vxtest::Pump(
-            app,
-            [&] {
-                Fl_Window* win = app.IsAlive(top) ? vxtest::WindowOf(top) : nullptr;
-                return win && win->shown() && m_input->KeyboardWindow() == fl_xid(win);
-            },
-            timeoutMs);
-    }
+    bool HasKeyboard(CWnd* top, int timeoutMs) { return vxtest::HasKeyboard(app, *m_input, top, timeoutMs); }
     // The focused control's id, "toolkit elsewhere" when the toolkit's focus is not its widget.
     std::string FocusNow()
     {
