@@ -1,6 +1,11 @@
 #include "foundation/CStringEx.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <system_error>
 
 char16_t CStringEx::CharAt(int index) const
 {
@@ -191,11 +196,19 @@ bool ParseDecimal(std::u16string& s, T& out)
         negative = s[pos] == u'-';
         ++pos;
     }
+    // The whole part is converted at once, correctly rounded. Digit by digit (value x 10 + digit)
+    // gives the same number while it stays exact, but past 2^53 each step rounds again, and a
+    // number written back with all its digits would read as another one.
     T value = 0;
-    while (pos < s.size() && s[pos] >= u'0' && s[pos] <= u'9') {
-        value = value * 10 + static_cast<T>(s[pos] - u'0');
-        digitRead = true;
+    const size_t wholeStart = pos;
+    while (pos < s.size() && s[pos] >= u'0' && s[pos] <= u'9')
         ++pos;
+    if (pos > wholeStart) {
+        const std::string whole(s.begin() + static_cast<std::ptrdiff_t>(wholeStart),
+                                s.begin() + static_cast<std::ptrdiff_t>(pos));
+        if (std::from_chars(whole.data(), whole.data() + whole.size(), value).ec == std::errc::result_out_of_range)
+            value = std::numeric_limits<T>::infinity();
+        digitRead = true;
     }
     if (pos < s.size() && s[pos] == u'.') {
         ++pos;

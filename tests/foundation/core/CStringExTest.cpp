@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,39 @@ TEST(CStringExTest, ParseDoubleAndFloatTable)
         EXPECT_FLOAT_EQ(f, c.ok ? static_cast<float>(c.value) : 99.0f);
         EXPECT_EQ(t, c.rest);
     }
+}
+
+TEST(CStringExTest, ParseDoubleReadsEveryWholeNumberItsOwnDigitsWrite)
+{
+    // Past 2^53 a digit-by-digit sum rounds at every step; the whole part must read as the number
+    // whose digits it is, so that a value written with "%f" reads back as itself.
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"9007199254740993", 9007199254740992.0},
+        {"12187727783245615104.000000", 12187727783245615104.0},
+        {"012187727783245614648", 12187727783245615104.0},
+        {"-12187727783245617152.5", -12187727783245617152.0},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CStringEx s(c.text);
+        double d = 0;
+        ASSERT_TRUE(s.ParseDouble(d));
+        EXPECT_EQ(d, c.value);
+        const CString written = CString::Formatted(u"%f", d);
+        CStringEx again(written);
+        double back = 0;
+        ASSERT_TRUE(again.ParseDouble(back));
+        EXPECT_EQ(back, d) << written.ToUtf8();
+    }
+    CStringEx huge(CString(std::u16string(400, u'9')));
+    double d = 0;
+    ASSERT_TRUE(huge.ParseDouble(d));
+    EXPECT_EQ(d, std::numeric_limits<double>::infinity());
 }
 
 TEST(CStringExTest, CompareNTable)
