@@ -1016,6 +1016,10 @@ void CLiteMarkDataDlg::OnConvertMark()
 
 void CLiteMarkDataDlg::SetUnits(int units)
 {
+    // A click on the radio that is already checked (or Space on it) changes nothing: only a change
+    // of units discards the entered value.
+    if (units == m_units && Flight().m_units == units)
+        return;
     Flight().m_units = static_cast<uint16_t>(units);
     m_pDoc->m_displayUnits = units;
     if (Flight().m_vertical.m_barHeights.GetSize() > 0)

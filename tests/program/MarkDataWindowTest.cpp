@@ -150,6 +150,39 @@ TEST_F(MarkDataWindow, ConvertShowsTheOtherUnitsAndTheLogKeepsTheFlights)
     EXPECT_EQ(Row(*dlg, 1)[1], "0'00\"");
 }
 
+// A click on the units already chosen, in either units, changes nothing; only a change discards.
+TEST_F(MarkDataWindow, AClickOnTheUnitsAlreadyChosenKeepsTheMark)
+{
+    struct Case {
+        int radio;
+        uint16_t units;
+        std::vector<int> keys;
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1433, UnitsMetric, {KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter}, 7.45, "7.45"},
+        {1434, UnitsImperial, {KeyDigit2, KeyDigit4, KeyFeet, KeyDigit5, KeyEnter}, 293.0, "24'05\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radio);
+        auto dlg = Open();
+        ui.Select(dlg.get(), 1432, 2); // Long Jump
+        if (c.units == UnitsImperial)
+            ui.Click(dlg.get(), c.radio);
+        ExpectKeypad(c.keys);
+        ui.Click(dlg.get(), 1425);
+        ASSERT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, c.value);
+
+        ui.Click(dlg.get(), c.radio);
+        ui.Click(dlg.get(), c.radio);
+        EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, c.units);
+        EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, c.value);
+        EXPECT_EQ(Row(*dlg, 1)[1], c.shown);
+        dlg->DestroyWindow();
+    }
+}
+
 TEST_F(MarkDataWindow, EnterAndEscapeKeepTheWindowOpen)
 {
     auto dlg = Open();
