@@ -1,3 +1,15 @@
+# vx_defines_main(file result) : result is true when the source file defines main(), however the
+# definition is spaced ("int main(", "int main (", "int\nmain(", tabs) and wherever on its line
+# it starts.
+function(vx_defines_main file result)
+  file(READ ${file} text)
+  if(text MATCHES "(^|\n)[ \t]*int[ \t\r\n]+main[ \t\r\n]*\\(")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # vx_subsystem_library(name [EXCLUDE file...] [DEPENDS lib...])
 # Builds every .cpp below the calling folder (recursively) into a static library.
 function(vx_subsystem_library name)
@@ -9,7 +21,7 @@ function(vx_subsystem_library name)
   # A main() in a library would run in place of the tests of every test program that links it:
   # generators live in folders of their own, and the program leaves out its main.cpp by name.
   foreach(src ${srcs})
-    file(STRINGS ${src} mains REGEX "^int main\\(")
+    vx_defines_main(${src} mains)
     if(mains)
       message(FATAL_ERROR "${src} defines main() but is built into the library ${name}")
     endif()

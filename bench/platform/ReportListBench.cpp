@@ -56,17 +56,11 @@ private:
     }
 };
 
-// One server for the whole run: the toolkit keeps its connection to the first.
-vxtest::XvfbDisplay& Display()
-{
-    static vxtest::XvfbDisplay x(1024, 768);
-    return x;
-}
-
 void OwnerDataListOpenToFirstPaint(benchmark::State& state)
 {
     (void)Registered;
-    if (!Display().Running()) {
+    // One server for the whole run: the toolkit keeps its connection to the first.
+    if (!vxtest::SharedDisplay(1024, 768).Running()) {
         state.SkipWithError("no virtual X server");
         return;
     }
@@ -88,15 +82,24 @@ void OwnerDataListOpenToFirstPaint(benchmark::State& state)
         if (win)
             win->wait_for_expose();
         Fl::flush();
-        while ((!win || win->damage() || dlg.asked == 0) && Clock::now() < deadline)
+        auto painted = [&] { return !win->damage() && dlg.asked > 0; };
+        while (win && !painted() && Clock::now() < deadline)
             Fl::wait(0.001);
         auto end = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (dlg.asked == 0)
-            state.SkipWithError("the list was never drawn");
-        cells = dlg.asked;
+        // A window that never came or never finished its paint has no time to report: the time
+        // until the deadline would read as a slow figure.
+        const char* failed = !win              ? "the dialog's window never appeared"
+                             : dlg.asked == 0  ? "the list was never drawn"
+                             : !painted()      ? "the window was not painted within 10 seconds"
+                                               : nullptr;
         dlg.DestroyWindow();
         Fl::check();
+        if (failed) {
+            state.SkipWithError(failed);
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        cells = dlg.asked;
     }
     state.counters["cells"] = cells;
 }

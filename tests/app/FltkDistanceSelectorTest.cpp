@@ -34,9 +34,7 @@ CDistanceSelectorDlg* OpenSelector()
 
 TEST(FltkDistanceSelector, ArrowsAndWheelStepTheGroupBothWays)
 {
-    VX_SCREEN(x, 1024, 768);
-    vxtest::XClient input;
-    ASSERT_TRUE(input.Open()) << input.Error();
+    VX_SCREEN_WITH_INPUT(x, input, 1024, 768);
     KRRegisterTypes();
     ConfigRoot = new KRegistry(DefaultConfigLines());
     {

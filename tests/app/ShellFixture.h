@@ -15,16 +15,11 @@
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/TestFiles.h"
 
 namespace vxtest {
-
-// The program's application object: the framework's half and the shell's half.
-class ShellApp : public CWinApp, public CVextraAppBase {
-public:
-    void PretendScoreboardLoaded() { m_scoreboardModule = this; }
-};
 
 class ShellFixture : public ::testing::Test {
 protected:

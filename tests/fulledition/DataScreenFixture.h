@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CVextraAppBase.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
@@ -21,18 +20,12 @@
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
 #include "results/ResultsServices.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
 namespace vxtest {
-
-class DataScreenApp : public CWinApp, public CVextraAppBase {
-public:
-    void PretendScoreboardLoaded() { m_scoreboardModule = this; }
-    void PretendTacheonLoaded() { m_tacheonModule = this; }
-    void PretendWindLoaded() { m_windModule = this; }
-};
 
 class DataScreenFixture : public ::testing::Test {
 protected:
@@ -107,7 +100,7 @@ protected:
     }
 
     TempDir m_dir;
-    DataScreenApp app;
+    ShellApp app;
     CHeadlessBackend ui;
     CVextraDoc doc;
 };

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -12,6 +11,7 @@
 #include "fulledition/AthleteTimer.h"
 #include "model/JumpBoards.h"
 #include "platform/CWinApp.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/TestFiles.h"
 
@@ -19,9 +19,6 @@ namespace vxtest {
 
 class FltkDataScreenFixture : public ::testing::Test {
 protected:
-    class ShellApp : public CWinApp, public CVextraAppBase {
-    };
-
     void SetUp() override
     {
         UseDataFolderIn(m_dir);

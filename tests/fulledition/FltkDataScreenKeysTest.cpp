@@ -38,11 +38,7 @@ class FltkDataScreenKeys : public vxtest::FltkDataScreenFixture {
 
 TEST_F(FltkDataScreenKeys, EnterAndEscNeverCloseEitherScreen)
 {
-    vxtest::XvfbDisplay x(1280, 1024);
-    if (!x.Running())
-        VX_CANNOT_RUN_HERE() << x.Error();
-    vxtest::XClient input;
-    ASSERT_TRUE(input.Open()) << input.Error();
+    VX_SCREEN_WITH_INPUT(x, input, 1280, 1024);
     CFltkBackend backend;
     InstallResultsServices();
 

@@ -51,9 +51,7 @@ class FltkHorizontalScreen : public vxtest::FltkDataScreenFixture {
 
 TEST_F(FltkHorizontalScreen, MarksClockBarAndAFoulClicked)
 {
-    vxtest::XvfbDisplay x(1280, 1024);
-    if (!x.Running())
-        VX_CANNOT_RUN_HERE() << x.Error();
+    VX_SCREEN(x, 1280, 1024);
     CFltkBackend backend;
     InstallResultsServices();
     CVextraDoc doc;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CVextraAppBase.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
@@ -16,16 +15,12 @@
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
 #include "results/ResultsServices.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
 namespace vxtest {
-
-class DialogsApp : public CWinApp, public CVextraAppBase {
-public:
-    void PretendScoreboardLoaded() { m_scoreboardModule = this; }
-};
 
 class SmallDialogsFixture : public ::testing::Test {
 protected:
@@ -95,7 +90,7 @@ protected:
     }
 
     TempDir m_dir;
-    DialogsApp app;
+    ShellApp app;
     CHeadlessBackend ui;
     CVextraDoc doc;
 };

@@ -34,13 +34,6 @@ void RegisterMagentaIcon()
     });
 }
 
-// One server for the whole test program: the toolkit opens its display connection once.
-vxtest::XvfbDisplay& Display()
-{
-    static vxtest::XvfbDisplay x(1024, 768);
-    return x;
-}
-
 class CShotDlg : public CDialog {
 public:
     CShotDlg() : CDialog(kWindow) { MapCommand(kPress, &CShotDlg::OnPress); }
@@ -55,9 +48,7 @@ public:
 
 TEST(FltkWindow, ShowsTheTableAndTakesAClickByPlace)
 {
-    vxtest::XvfbDisplay& x = Display();
-    if (!x.Running())
-        VX_CANNOT_RUN_HERE() << x.Error();
+    VX_SHARED_SCREEN(x, 1024, 768);
 
     RegisterMagentaIcon();
     DialogTemplate t;
@@ -141,9 +132,7 @@ namespace {
 // destroyed without trouble, and drawn.
 TEST(FltkWindow, EveryControlKindIsShown)
 {
-    vxtest::XvfbDisplay& x = Display();
-    if (!x.Running())
-        VX_CANNOT_RUN_HERE() << x.Error();
+    VX_SHARED_SCREEN(x, 1024, 768);
     RegisterMagentaIcon();
     CResources::AddMenu(9310, {MenuPopup("&File", {MenuItem("E&xit", 32785)}),
                                MenuPopup("&Mark", {MenuItem("&Laser Measure\tAlt+R", 1426), MenuSeparator(),
@@ -271,9 +260,7 @@ public:
 // paints over the dialog below; a disabled button shows its picture greyed.
 TEST(FltkWindow, ADockedBarShowsItsPicturesInARowAndGreysDisabledButtons)
 {
-    vxtest::XvfbDisplay& x = Display();
-    if (!x.Running())
-        VX_CANNOT_RUN_HERE() << x.Error();
+    VX_SHARED_SCREEN(x, 1024, 768);
     RegisterMagentaIcon();
     ToolbarTemplate bar;
     bar.id = kBar;
@@ -337,9 +324,7 @@ TEST(FltkWindow, ADockedBarShowsItsPicturesInARowAndGreysDisabledButtons)
 // the labels inside show their text.
 TEST(FltkWindow, AGroupCaptionSitsOnTheFrameLine)
 {
-    vxtest::XvfbDisplay& x = Display();
-    if (!x.Running())
-        VX_CANNOT_RUN_HERE() << x.Error();
+    VX_SHARED_SCREEN(x, 1024, 768);
     DialogTemplate t;
     t.id = 9330;
     t.caption = "Groups";

@@ -9,10 +9,10 @@
 
 #include "app/AppFonts.h"
 #include "app/CConversionDlg.h"
-#include "app/CVextraAppBase.h"
 #include "platform/CListCtrl.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/TestFiles.h"
@@ -35,9 +35,7 @@ using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
+using vxtest::ShellApp;
 
 class FltkConversionTable : public ::testing::Test {
 protected:

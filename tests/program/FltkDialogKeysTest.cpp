@@ -16,7 +16,6 @@
 #include "app/CDistanceSelectorDlg.h"
 #include "app/CFolderDialog.h"
 #include "app/CMessageBoxDlg.h"
-#include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -39,6 +38,7 @@
 #include "program/CLiteMarkDataDlg.h"
 #include "program/CLiteMarkDataSetAttemptNumberDlg.h"
 #include "results/ResultsServices.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -47,6 +47,7 @@
 
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/ManagedScreen.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Window.H>
@@ -63,9 +64,7 @@ using vxtest::ModalScript;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
+using vxtest::ShellApp;
 
 // The innermost modal window of the layer when it is a dialog of the class, else null.
 template <class T>
@@ -74,7 +73,7 @@ T* Modal()
     return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
 }
 
-class FltkDialogKeys : public ::testing::Test {
+class FltkDialogKeys : public ::testing::Test, protected vxtest::ManagedScreen {
 protected:
     void SetUp() override
     {
@@ -109,30 +108,10 @@ protected:
         vxtest::DropConfigAndDataFolder();
     }
 
-    // Opens the mark-data window and waits until the window manager has given it the keyboard.
-    void Open(CLiteMarkDataDlg& dlg)
-    {
-        dlg.m_pDoc = &doc;
-        ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
-        dlg.ShowWindow(SW_SHOW);
-        app.OnIdle(0);
-        CFltkBackend::Flush();
-        ASSERT_TRUE(HasKeyboard(&dlg, 8000)) << dlg.GetWindowText().ToUtf8() << " never had the keyboard";
-    }
-
-    // Whether the window manager gives the top-level window the keyboard within the time.
-    bool HasKeyboard(CWnd* top, int timeoutMs = 5000) { return vxtest::HasKeyboard(app, *m_input, top, timeoutMs); }
-
     vxtest::TempDir m_dir;
     ShellApp app;
     CVextraDoc doc;
-    vxtest::XClient* m_input = nullptr;
 };
-
-#define VX_MANAGED_SCREEN(x, input)                                                                                   \
-    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);                                                           \
-    m_input = &input;                                                                                                 \
-    CFltkBackend backend
 
 // A click in the first column of the marks grid opens the attempt-number dialog; the digits the
 // official types at once go into its field, and Enter stores them.
@@ -140,7 +119,7 @@ TEST_F(FltkDialogKeys, DigitsTypedAsTheAttemptNumberDialogOpensLandInItsField)
 {
     VX_MANAGED_SCREEN(x, input);
     CLiteMarkDataDlg dlg;
-    Open(dlg);
+    Open(dlg, doc);
     CString typed;
     ModalScript script;
     script.ready = [&] {
@@ -173,7 +152,7 @@ TEST_F(FltkDialogKeys, EachDialogOpensWithTheFocusWhereTheOfficialStarts)
 {
     VX_MANAGED_SCREEN(x, input);
     CLiteMarkDataDlg mark;
-    Open(mark);
+    Open(mark, doc);
     struct Case {
         const char* name;
         int focused; // the control id
@@ -274,7 +253,7 @@ TEST_F(FltkDialogKeys, TheUnitRadiosAreOneTabStopAndTheArrowsChooseWithin)
 {
     VX_MANAGED_SCREEN(x, input);
     CLiteMarkDataDlg dlg;
-    Open(dlg);
+    Open(dlg, doc);
     const int metric = 1433, english = 1434, eventName = 1088;
     // The control Tab reaches after the radios: the first shown one of the window's next stops.
     int after = 0;
@@ -340,7 +319,7 @@ TEST_F(FltkDialogKeys, CtrlEnterStartsANewLineInTheScoreboardMessage)
 {
     VX_MANAGED_SCREEN(x, input);
     CLiteMarkDataDlg mark;
-    Open(mark);
+    Open(mark, doc);
     CString shown;
     bool openAfterLines = false;
     ModalScript script;
@@ -433,7 +412,7 @@ TEST_F(FltkDialogKeys, MenuAcceleratorsStandApartFromTheirLabelsAtTheRight)
 {
     VX_MANAGED_SCREEN(x, input);
     CLiteMarkDataDlg dlg;
-    Open(dlg);
+    Open(dlg, doc);
     Fl_Window* win = WindowOf(&dlg);
     ASSERT_NE(win, nullptr);
     Fl_Menu_Bar* bar = nullptr;

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "app/AppFonts.h"
-#include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -28,6 +27,7 @@
 #include "platform/fltk/FltkBackend.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "results/ResultsServices.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -36,6 +36,7 @@
 
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/ManagedScreen.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Window.H>
@@ -52,11 +53,7 @@ using vxtest::Shoot;
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
 using Image = vxtest::XvfbDisplay::Image;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-public:
-    void PretendScoreboardLoaded() { m_scoreboardModule = this; }
-};
+using vxtest::ShellApp;
 
 // How far the toolkit's field has scrolled its text to the left (0: the text's first character
 // at the field's left).
@@ -107,7 +104,7 @@ std::string ShotName(const char* what, const std::string& name)
     return s;
 }
 
-class FltkFieldStartAndFocusMark : public ::testing::Test {
+class FltkFieldStartAndFocusMark : public ::testing::Test, protected vxtest::ManagedScreen {
 protected:
     void SetUp() override
     {
@@ -146,20 +143,6 @@ protected:
         vxtest::DropConfigAndDataFolder();
     }
 
-    // Whether the window manager gives the top-level window the keyboard within the time.
-    bool HasKeyboard(CWnd* top, int timeoutMs = 5000) { return vxtest::HasKeyboard(app, *m_input, top, timeoutMs); }
-
-    // The mark-data window, open and holding the keyboard.
-    void Open(CLiteMarkDataDlg& dlg)
-    {
-        dlg.m_pDoc = &doc;
-        ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
-        dlg.ShowWindow(SW_SHOW);
-        app.OnIdle(0);
-        CFltkBackend::Flush();
-        ASSERT_TRUE(HasKeyboard(&dlg, 8000)) << dlg.GetWindowText().ToUtf8() << " never had the keyboard";
-    }
-
     // The preferences sheet run modally; the body runs once it holds the keyboard, then Esc
     // closes it.
     void OnSheet(const std::function<void(CPreferencesSheet&)>& body)
@@ -195,13 +178,7 @@ protected:
     vxtest::TempDir m_dir;
     ShellApp app;
     CVextraDoc doc;
-    vxtest::XClient* m_input = nullptr;
 };
-
-#define VX_MANAGED_SCREEN(x, input)                                                                                   \
-    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);                                                          \
-    m_input = &input;                                                                                                 \
-    CFltkBackend backend
 
 // An edit given a text longer than itself shows the text's beginning: its left part looks as the
 // same field holding only the first words does. Entered with Tab, all of its text is selected (a
@@ -273,7 +250,7 @@ TEST_F(FltkFieldStartAndFocusMark, LongTextsInEditsShowTheirStart)
         };
         if (c.where == Where::MarkWindow) {
             CLiteMarkDataDlg dlg;
-            Open(dlg);
+            Open(dlg, doc);
             look(static_cast<CEdit*>(dlg.GetDlgItem(1088)));
             dlg.DestroyWindow();
         } else {
@@ -380,7 +357,7 @@ TEST_F(FltkFieldStartAndFocusMark, EveryControlTabReachesShowsTheFocus)
             });
         } else {
             CLiteMarkDataDlg dlg;
-            Open(dlg);
+            Open(dlg, doc);
             look(&dlg);
             dlg.DestroyWindow();
         }

@@ -15,7 +15,6 @@
 #include "app/CDataEntryEngine.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "program/CMainFrame.h"
-#include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -24,6 +23,7 @@
 #include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkBackend.h"
 #include "results/ResultsServices.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
@@ -42,9 +42,7 @@ using vxtest::ModalScript;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
+using vxtest::ShellApp;
 
 // The server's windows, for a failure message.
 std::string Listed(vxtest::XClient& input)
@@ -125,11 +123,7 @@ protected:
 };
 
 #define VX_REAL_SCREEN(x, input)                                                                                      \
-    vxtest::XvfbDisplay x(1280, 1024);                                                                                \
-    if (!x.Running())                                                                                                 \
-        VX_CANNOT_RUN_HERE() << x.Error();                                                                            \
-    vxtest::XClient input;                                                                                            \
-    ASSERT_TRUE(input.Open()) << input.Error();                                                                       \
+    VX_SCREEN_WITH_INPUT(x, input, 1280, 1024);                                                                       \
     CFltkBackend backend
 
 TEST_F(FltkMarkDataRealInput, EscAndEnterInAFieldOrTheGridNeverCloseTheWindow)
@@ -348,9 +342,7 @@ TEST_F(FltkMarkDataRealInput, KeypadTypedCharactersLeaveTheFocusOnEnter)
 TEST_F(FltkMarkDataRealInput, AMoveByTheWindowManagerIsKeptAndComesBack)
 {
     VX_REAL_SCREEN(x, input);
-    vxtest::WindowManager wm;
-    if (!wm.Running())
-        VX_CANNOT_RUN_HERE() << wm.Error();
+    VX_WINDOW_MANAGER(wm);
     CPoint moved(230, 170);
     {
         CLiteMarkDataDlg dlg;

@@ -13,7 +13,6 @@
 
 #include "app/CDataEntryEngine.h"
 #include "program/CLiteMarkDataDlg.h"
-#include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -22,6 +21,7 @@
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "results/ResultsServices.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
@@ -36,9 +36,7 @@ using vxtest::OnScreen;
 using vxtest::SaveShot;
 using vxtest::TypeInto;
 using vxtest::WindowOf;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
+using vxtest::ShellApp;
 
 // Every label shows its text at its left end (nothing painted over it), and every group box's
 // caption rises above its frame line instead of sitting inside the frame.
@@ -83,9 +81,7 @@ protected:
 
 TEST_F(FltkMarkData, TypeAnIdEnterAMarkAndClose)
 {
-    vxtest::XvfbDisplay x(1280, 1024);
-    if (!x.Running())
-        VX_CANNOT_RUN_HERE() << x.Error();
+    VX_SCREEN(x, 1280, 1024);
     CFltkBackend backend;
     InstallResultsServices();
     CVextraDoc doc;

@@ -27,10 +27,7 @@ const char* const MainCaption = "VextraLite  v1.92";
 
 TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsItsBox)
 {
-    vxtest::XvfbDisplay display(1024, 768);
-    ASSERT_TRUE(display.Running()) << display.Error();
-    vxtest::XClient x;
-    ASSERT_TRUE(x.Open()) << x.Error();
+    VX_SCREEN_WITH_INPUT(display, x, 1024, 768);
     vxtest::TempDir dir;
     pid_t child = vxtest::StartRealProgram(dir.path(), true);
     ASSERT_GT(child, 0);

@@ -76,12 +76,7 @@ void ExpectBitmap(const Comparison& c, const char* when)
 
 TEST(RealSplash, PaintsAtOnceAndRepaintsWhenUncoveredThroughThePauseEveryStart)
 {
-    vxtest::XvfbDisplay display(1024, 768);
-    ASSERT_TRUE(display.Running()) << display.Error();
-    vxtest::WindowManager wm;
-    ASSERT_TRUE(wm.Running()) << wm.Error();
-    vxtest::XClient x;
-    ASSERT_TRUE(x.Open()) << x.Error();
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, x, wm, 1024, 768);
     const CImageData bitmap = DrawSplashBitmap();
     ASSERT_GT(bitmap.width, 0);
 

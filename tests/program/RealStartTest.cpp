@@ -32,8 +32,7 @@ std::string RunCommand(const std::string& command)
 
 TEST(RealStart, ShowsItsWindowAndExitsCleanlyWhenClosed)
 {
-    vxtest::XvfbDisplay display;
-    ASSERT_TRUE(display.Running()) << display.Error();
+    VX_SCREEN(display, 1024, 768);
     vxtest::TempDir dir;
     const fs::path runtime = dir / "run";
     const fs::path data = dir / "data";

@@ -20,7 +20,6 @@
 #include "program/CLiteMarkDataSetAttemptNumberDlg.h"
 #include "app/CMessageBoxDlg.h"
 #include "program/CSplashThread.h"
-#include "app/CVextraAppBase.h"
 #include "app/PluginExports.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
@@ -63,6 +62,7 @@
 #include "results/CGetEventInfoDlg.h"
 #include "results/CViewBarHeightsDlg.h"
 #include "results/ResultsServices.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/TestFiles.h"
@@ -82,15 +82,7 @@ namespace {
 
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
-
-class ScreensApp : public CWinApp, public CVextraAppBase {
-public:
-    // The preference pages offer their boards, lasers and wind modules only with the plug-ins loaded.
-    void PretendPluginsLoaded(bool loaded)
-    {
-        m_scoreboardModule = m_tacheonModule = m_windModule = loaded ? this : nullptr;
-    }
-};
+using vxtest::ShellApp;
 
 // The real backend, which lets the test look at each modal dialog as its loop starts.
 class LookingBackend : public CFltkBackend {
@@ -215,24 +207,15 @@ protected:
     LookingBackend& backend() { return *m_backend; }
 
     vxtest::TempDir m_dir;
-    ScreensApp app;
+    ShellApp app;
     CVextraDoc doc;
     vxtest::XvfbDisplay* m_x = nullptr;
     LookingBackend* m_backend = nullptr;
     std::set<std::string> seen;
 };
 
-// The server for the whole test program: the toolkit opens its display connection once.
-vxtest::XvfbDisplay& Display()
-{
-    static vxtest::XvfbDisplay x(1280, 1024);
-    return x;
-}
-
 #define START_SCREEN()                                                                                                 \
-    vxtest::XvfbDisplay& x = Display();                                                                                \
-    if (!x.Running())                                                                                                  \
-        VX_CANNOT_RUN_HERE() << x.Error();                                                                             \
+    VX_SHARED_SCREEN(x, 1280, 1024);                                                                                   \
     m_x = &x;                                                                                                          \
     LookingBackend looking;                                                                                            \
     m_backend = &looking;                                                                                              \

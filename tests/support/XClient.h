@@ -86,13 +86,25 @@ private:
 
 } // namespace vxtest
 
+// The test's own client for real input on the server that is up (DISPLAY set), inside a
+// GoogleTest test.
+#define VX_INPUT(input)                                                                                               \
+    vxtest::XClient input;                                                                                            \
+    ASSERT_TRUE(input.Open()) << input.Error()
+// A window manager on the server that is up, inside a GoogleTest test; where it cannot come up the
+// test is skipped, or fails where every test must run (CI).
+#define VX_WINDOW_MANAGER(wm)                                                                                         \
+    vxtest::WindowManager wm;                                                                                         \
+    if (!wm.Running())                                                                                                \
+        VX_CANNOT_RUN_HERE() << wm.Error()
+// A virtual X server of the size and a client of the test's own for real input, inside a
+// GoogleTest test. Without a window manager, keys go to the window under the pointer.
+#define VX_SCREEN_WITH_INPUT(x, input, width, height)                                                                 \
+    VX_SCREEN(x, width, height);                                                                                      \
+    VX_INPUT(input)
 // A virtual X server of the size with a window manager on it and a client of the test's own for
 // real input, inside a GoogleTest test. Where the server or the window manager cannot come up the
 // test is skipped, or fails where every test must run (CI).
 #define VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, width, height)                                                   \
-    VX_SCREEN(x, width, height);                                                                                      \
-    vxtest::XClient input;                                                                                            \
-    ASSERT_TRUE(input.Open()) << input.Error();                                                                       \
-    vxtest::WindowManager wm;                                                                                         \
-    if (!wm.Running())                                                                                                \
-        VX_CANNOT_RUN_HERE() << wm.Error()
+    VX_SCREEN_WITH_INPUT(x, input, width, height);                                                                    \
+    VX_WINDOW_MANAGER(wm)

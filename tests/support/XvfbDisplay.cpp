@@ -202,4 +202,10 @@ bool XvfbDisplay::Image::SavePpm(const std::string& path) const
     return static_cast<bool>(out);
 }
 
+XvfbDisplay& SharedDisplay(int width, int height)
+{
+    static XvfbDisplay x(width, height);
+    return x;
+}
+
 } // namespace vxtest

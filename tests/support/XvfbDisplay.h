@@ -1,6 +1,7 @@
 // A virtual X server for tests that open real windows: started on a free display number,
 // stopped when the object goes. Screenshots are taken with xwd and read into RGB pixels.
-// A test starts its server through VX_SCREEN (or VX_SCREEN_WITH_WINDOW_MANAGER in XClient.h).
+// A test starts its server through VX_SCREEN or VX_SHARED_SCREEN (or the macros of XClient.h
+// and ManagedScreen.h that add input and a window manager).
 #pragma once
 
 #include <cstdint>
@@ -51,11 +52,22 @@ private:
     bool m_hadDisplay = false;
 };
 
+// One server for the whole test program, of the size the first caller asks for, stopped when the
+// program ends: for tests that may run one after another in one process (the program run by
+// hand, a benchmark), where the toolkit keeps the connection it made to the first server.
+XvfbDisplay& SharedDisplay(int width, int height);
+
 } // namespace vxtest
 
 // A virtual X server of the size inside a GoogleTest test. Where it cannot come up the test is
 // skipped, or fails where every test must run (CI).
 #define VX_SCREEN(x, width, height)                                                                                   \
     vxtest::XvfbDisplay x(width, height);                                                                             \
+    if (!x.Running())                                                                                                 \
+        VX_CANNOT_RUN_HERE() << x.Error()
+// The test program's one server (SharedDisplay) inside a GoogleTest test, skipped or failed as
+// VX_SCREEN is when the server is not up.
+#define VX_SHARED_SCREEN(x, width, height)                                                                            \
+    vxtest::XvfbDisplay& x = vxtest::SharedDisplay(width, height);                                                    \
     if (!x.Running())                                                                                                 \
         VX_CANNOT_RUN_HERE() << x.Error()

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -16,6 +15,7 @@
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
@@ -27,11 +27,9 @@ namespace {
 using vxtest::ClickControl;
 using vxtest::OnScreen;
 using vxtest::Shoot;
+using vxtest::ShellApp;
 
 namespace fs = std::filesystem;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
 
 // Near the pictures' grass green, allowing for the JPEG's losses.
 bool Grass(uint32_t rgb)

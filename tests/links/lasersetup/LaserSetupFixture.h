@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CVextraAppBase.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
@@ -18,16 +17,12 @@
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
 #include "links/LinksServices.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
 namespace vxtest {
-
-class LaserShellApp : public CWinApp, public CVextraAppBase {
-public:
-    void PretendTacheonLoaded() { m_tacheonModule = this; }
-};
 
 class LaserSetupFixture : public ::testing::Test {
 protected:
@@ -78,7 +73,7 @@ protected:
     static KRGroup* Board(int n) { return GetJumpBoard(n); }
 
     TempDir m_dir;
-    LaserShellApp app;
+    ShellApp app;
     CHeadlessBackend ui;
     CVextraDoc doc;
 };

@@ -14,7 +14,6 @@
 #include <FL/Fl.H>
 
 #include "app/AppFonts.h"
-#include "app/CVextraAppBase.h"
 #include "app/PluginExports.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
@@ -27,8 +26,10 @@
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "plugins/wind/CVXWindDriver.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/ManagedScreen.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
@@ -45,9 +46,7 @@ using vxtest::OnScreen;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
+using vxtest::ShellApp;
 
 // Every shown label of the page has text pixels at its left end.
 void ExpectLabelsDrawn(CWnd* page, const vxtest::XvfbDisplay::Image& shot)
@@ -85,7 +84,7 @@ TEST_F(FltkPreferences, GeneralPageThenWindPageThenOk)
     CVextraDoc doc;
     doc.SetDataFolder((m_dir / "data").string());
     // The wind plug-in is there and the gauge is on a serial port: the Wind page is live.
-    app.m_windModule = &app;
+    app.PretendWindLoaded();
     CVXWindDriver wind(ConfigRoot);
     theWind = &wind;
     ConfigRoot->AddLine(u"Wind\\Communication\\ConnectionType:Int=1");
@@ -173,7 +172,7 @@ TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
     CFltkBackend backend;
     InstallLinksDocumentServices();
     BuildAppFonts(ConfigRoot, 96);
-    app.m_windModule = &app;
+    app.PretendWindLoaded();
     CVXWindDriver wind(ConfigRoot);
     theWind = &wind;
     enum class Action { ChooseModule, ClickCurrentTab };
@@ -270,10 +269,8 @@ TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
     CFltkBackend::Flush();
 }
 
-class FltkPreferencesKeys : public FltkPreferences {
+class FltkPreferencesKeys : public FltkPreferences, protected vxtest::ManagedScreen {
 protected:
-    // Whether the window manager gives the sheet the keyboard within the time.
-    bool HasKeyboard(CWnd* top, int timeoutMs) { return vxtest::HasKeyboard(app, *m_input, top, timeoutMs); }
     // The focused control's id, "toolkit elsewhere" when the toolkit's focus is not its widget.
     std::string FocusNow()
     {
@@ -289,18 +286,15 @@ protected:
         theWind = nullptr;
         FltkPreferences::TearDown();
     }
-    vxtest::XClient* m_input = nullptr;
 };
 
 // The sheet's screen under a window manager, with the program's fonts, the wind plug-in's driver
 // (the Wind page is live) and a document.
-#define VX_MANAGED_SCREEN(x, input)                                                                                   \
-    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);                                                           \
-    m_input = &input;                                                                                                 \
-    CFltkBackend backend;                                                                                             \
+#define VX_SHEET_SCREEN(x, input)                                                                                     \
+    VX_MANAGED_SCREEN_OF_SIZE(x, input, 1024, 768);                                                                   \
     InstallLinksDocumentServices();                                                                                   \
     BuildAppFonts(ConfigRoot, 96);                                                                                    \
-    app.m_windModule = &app;                                                                                          \
+    app.PretendWindLoaded();                                                                                          \
     CVXWindDriver wind(ConfigRoot);                                                                                   \
     theWind = &wind;                                                                                                  \
     CVextraDoc doc;                                                                                                   \
@@ -312,7 +306,7 @@ protected:
 // With the Wind page shown, Tab from the strip goes to its module list.
 TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
 {
-    VX_MANAGED_SCREEN(x, input);
+    VX_SHEET_SCREEN(x, input);
     ConfigRoot->AddLine(u"Wind\\Communication\\ConnectionType:Int=1");
     CPreferencesSheet sheet(u"Options", &doc);
     using G = CPreferencesGeneralPage;
@@ -364,7 +358,7 @@ TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
 // stays on the strip; at the last tab Right changes nothing.
 TEST_F(FltkPreferencesKeys, ArrowsOnTheFocusedTabStripChooseTheNextPage)
 {
-    VX_MANAGED_SCREEN(x, input);
+    VX_SHEET_SCREEN(x, input);
     CPreferencesSheet sheet(u"Options", &doc);
     using S = CPreferencesSheet;
     std::vector<int> pages;
@@ -397,7 +391,7 @@ TEST_F(FltkPreferencesKeys, ArrowsOnTheFocusedTabStripChooseTheNextPage)
 // a choice with the mouse does, and the focus stays on the list.
 TEST_F(FltkPreferencesKeys, ArrowsStepTheModuleListAndAnOpenListTakesEnterAndEsc)
 {
-    VX_MANAGED_SCREEN(x, input);
+    VX_SHEET_SCREEN(x, input);
     ConfigRoot->AddLine(u"Wind\\Communication\\ConnectionType:Int=1");
     ConfigRoot->AddLine(u"Wind\\Communication\\Serial\\ComPort:Int=1");
     ConfigRoot->AddLine(u"Wind\\ModuleType:Int=0");

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CVextraAppBase.h"
 #include "app/PluginExports.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -23,21 +22,12 @@
 #include "platform/Headless.h"
 #include "plugins/tacheon/CVXTacheonDriver.h"
 #include "plugins/wind/CVXWindDriver.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
 namespace vxtest {
-
-class PrefsApp : public CWinApp, public CVextraAppBase {
-public:
-    void PretendScoreboardLoaded() { m_scoreboardModule = this; }
-    void PretendDevicesLoaded()
-    {
-        m_tacheonModule = this;
-        m_windModule = this;
-    }
-};
 
 class PrefsFixture : public ::testing::Test {
 protected:
@@ -66,7 +56,8 @@ protected:
     // The laser and wind pages see their plug-ins loaded, with real driver objects.
     void LoadDevices()
     {
-        app.PretendDevicesLoaded();
+        app.PretendTacheonLoaded();
+        app.PretendWindLoaded();
         m_tacheon = std::make_unique<CVXTacheonDriver>();
         m_wind = std::make_unique<CVXWindDriver>(ConfigRoot);
         theTacheon = m_tacheon.get();
@@ -119,7 +110,7 @@ protected:
     std::filesystem::path ConfigFile() const { return DataFolder() / "VextraLite.cfg"; }
 
     TempDir m_dir;
-    PrefsApp app;
+    ShellApp app;
     CHeadlessBackend ui;
     CVextraDoc doc;
     std::unique_ptr<CVXTacheonDriver> m_tacheon;

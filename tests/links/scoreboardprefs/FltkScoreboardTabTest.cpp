@@ -14,7 +14,6 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Table.H>
 
-#include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -30,6 +29,7 @@
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/FltkTextFit.h"
@@ -45,18 +45,7 @@ using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
 using vxtest::WidgetOf;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-public:
-    void PretendScoreboardLoaded() { m_scoreboardModule = this; }
-};
-
-// One virtual server for the whole program: the toolkit keeps its connection once made.
-vxtest::XvfbDisplay& Display()
-{
-    static vxtest::XvfbDisplay x(1024, 768);
-    return x;
-}
+using vxtest::ShellApp;
 
 CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
 {
@@ -103,9 +92,7 @@ protected:
     // Opens the preferences sheet as a real window, runs the body once it is shown, then cancels.
     void OnOpenSheet(const std::function<void(CPreferencesSheet&, vxtest::XvfbDisplay&)>& body)
     {
-        vxtest::XvfbDisplay& x = Display();
-        if (!x.Running())
-            VX_CANNOT_RUN_HERE() << x.Error();
+        VX_SHARED_SCREEN(x, 1024, 768);
         CFltkBackend backend;
         vxtest::UseProgramFonts();
         CVextraDoc doc;
@@ -152,9 +139,7 @@ TEST_F(FltkScoreboardTab, PageBelowTheStripWithItsLabelsAndGroups)
 
 TEST_F(FltkScoreboardTab, MessageOfSeveralLinesIsShownAsLines)
 {
-    vxtest::XvfbDisplay& x = Display();
-    if (!x.Running())
-        VX_CANNOT_RUN_HERE() << x.Error();
+    VX_SHARED_SCREEN(x, 1024, 768);
     CFltkBackend backend;
     theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
     theScoreboards->SetMessages(u"Long jump\r\nfinal");
@@ -223,13 +208,9 @@ TEST_F(FltkScoreboardTab, NewNetworkConnectGroupShowsTheDefaultAddressAndPort)
 // The sheet under a window manager, the Scoreboard tab chosen and a board added with a real
 // click on New; the body runs from inside the sheet's loop.
 #define VX_REAL_INPUT(input, wm)                                                                                     \
-    if (!Display().Running())                                                                                         \
-        VX_CANNOT_RUN_HERE() << Display().Error();                                                                    \
-    vxtest::WindowManager wm;                                                                                         \
-    if (!wm.Running())                                                                                                \
-        VX_CANNOT_RUN_HERE() << wm.Error();                                                                           \
-    vxtest::XClient input;                                                                                            \
-    ASSERT_TRUE(input.Open()) << input.Error()
+    VX_SHARED_SCREEN(screen, 1024, 768);                                                                              \
+    VX_WINDOW_MANAGER(wm);                                                                                            \
+    VX_INPUT(input)
 
 // A dropped list the keys never reached is closed with a click away from it, so that the test
 // ends instead of waiting for ever.

@@ -7,7 +7,6 @@
 
 #include <FL/Fl.H>
 
-#include "app/CVextraAppBase.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
@@ -18,6 +17,7 @@
 #include "model/CVXFlight.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
@@ -28,9 +28,7 @@ namespace {
 using vxtest::ClickControl;
 using vxtest::OnScreen;
 using vxtest::SaveShot;
-
-class ShellApp : public CWinApp, public CVextraAppBase {
-};
+using vxtest::ShellApp;
 
 class FltkTransfer : public ::testing::Test {
 protected:
@@ -51,9 +49,7 @@ protected:
 
 TEST_F(FltkTransfer, WindReadingWaitsForStart)
 {
-    vxtest::XvfbDisplay x(800, 600);
-    if (!x.Running())
-        VX_CANNOT_RUN_HERE() << x.Error();
+    VX_SCREEN(x, 800, 600);
     CFltkBackend backend;
     InstallLinksDocumentServices();
     CVextraDoc doc;

@@ -544,8 +544,9 @@ TEST(DocumentFile, AFinalsAthletesBeyondItsReferencesGoOnLoadAndTheFileSavesTheS
 TEST(DocumentFile, AJumpOffsReferenceIsJudgedByTheFirstFlightAsTheNextSaveKeepsIt)
 {
     // The first flight is a final with athlete records beyond its references; a jump-off names
-    // athletes of that first flight. Judged against the records the save drops, the reference
-    // survived the first load and vanished on the next: a reopen changed the document.
+    // athletes of that first flight. The save drops those records, so the reference is judged
+    // against the flight as the save keeps it: judged against the records in memory, it would
+    // pass this load and be dropped by the next, and a reopen would change the document.
     CVextraDoc doc;
     doc.AddEvent(1, 1, FinalFlightNumber);
     CVXRound& round = doc.m_events[0].m_rounds[0];

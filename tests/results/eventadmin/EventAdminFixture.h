@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CVextraAppBase.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
@@ -17,13 +16,12 @@
 #include "platform/CWinApp.h"
 #include "platform/Headless.h"
 #include "results/ResultsServices.h"
+#include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
 namespace vxtest {
-
-class AdminShellApp : public CWinApp, public CVextraAppBase {};
 
 // The model's alerts go to the application's box, as in the program.
 class BoxServices : public CModelServices {
@@ -63,7 +61,7 @@ protected:
     }
 
     TempDir m_dir;
-    AdminShellApp app;
+    ShellApp app;
     CHeadlessBackend ui;
     BoxServices services;
     CVextraDoc doc;

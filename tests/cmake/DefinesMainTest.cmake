@@ -1,0 +1,32 @@
+# vx_defines_main on a table of sources: a main() however it is spaced is found; names that only
+# contain "main", a call, and a main in a comment are not.
+include(${VX_SOURCE_DIR}/cmake/VxLibrary.cmake)
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(failures 0)
+
+# Writes the text as a source file and checks what vx_defines_main says of it.
+function(expect name expected text)
+  set(file ${WORK_DIR}/${name}.cpp)
+  file(WRITE ${file} "${text}")
+  vx_defines_main(${file} found)
+  if(found AND NOT expected OR expected AND NOT found)
+    message(SEND_ERROR "${name}: vx_defines_main says ${found}, expected ${expected}")
+  endif()
+endfunction()
+
+set(before "#include <cstdio>\n\nstatic int Helper() { return 1; }\n\n")
+expect(plain TRUE "${before}int main()\n{\n    return Helper();\n}\n")
+expect(with_arguments TRUE "${before}int main(int argc, char** argv)\n{\n    return argc;\n}\n")
+expect(space_before_parenthesis TRUE "${before}int main ()\n{\n    return 0;\n}\n")
+expect(two_spaces TRUE "${before}int  main  (void)\n{\n    return 0;\n}\n")
+expect(tab TRUE "${before}int\tmain(\n    void)\n{\n    return 0;\n}\n")
+expect(name_on_the_next_line TRUE "${before}int\nmain(int, char**)\n{\n    return 0;\n}\n")
+expect(parenthesis_on_the_next_line TRUE "${before}int main\n(int, char**)\n{\n    return 0;\n}\n")
+expect(indented TRUE "${before}  int main()\n{\n    return 0;\n}\n")
+expect(crlf_line_ends TRUE "#include <cstdio>\r\n\r\nint\r\nmain()\r\n{\r\n    return 0;\r\n}\r\n")
+expect(first_line TRUE "int main() { return 0; }\n")
+expect(no_main FALSE "${before}int Run()\n{\n    return Helper();\n}\n")
+expect(name_containing_main FALSE "${before}int mainWindow()\n{\n    return 0;\n}\nint domain(int x)\n{\n    return x;\n}\n")
+expect(other_return_type FALSE "${before}unsigned int main_count(int x)\n{\n    return x;\n}\n")
+expect(in_a_comment FALSE "${before}// Unlike int main(), this runs in the library.\nint Run()\n{\n    return 0;\n}\n")
+expect(a_call FALSE "${before}int Run()\n{\n    return main();\n}\n")
