@@ -313,6 +313,52 @@ TEST_F(FltkDialogKeys, TheUnitRadiosAreOneTabStopAndTheArrowsChooseWithin)
     dlg.DestroyWindow();
 }
 
+// Space on the checked units radio, or a click on it, leaves the recorded mark as it is; a click on
+// the other units is a change and discards it.
+TEST_F(FltkDialogKeys, SpaceOrAClickOnTheCheckedUnitsKeepsTheMark)
+{
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    Open(dlg, doc);
+    const int metric = 1433, english = 1434, eventName = 1088;
+    CPoint at = vxtest::Middle(dlg.GetDlgItem(eventName));
+    input.Click(at.x, at.y);
+    ASSERT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(eventName); }));
+    input.Key("Tab");
+    ASSERT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(metric); }, 2000));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int checked;
+        double value;
+    };
+    const Step steps[] = {
+        {"Space on Metric", [&] { input.Key("space"); }, metric, 7.45},
+        {"click on Metric",
+         [&] {
+             CPoint p = vxtest::Middle(dlg.GetDlgItem(metric));
+             input.Click(p.x, p.y);
+         },
+         metric, 7.45},
+        {"click on English",
+         [&] {
+             CPoint p = vxtest::Middle(dlg.GetDlgItem(english));
+             input.Click(p.x, p.y);
+         },
+         english, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_TRUE(Pump(app, [&] { return dlg.IsDlgButtonChecked(s.checked) == BST_CHECKED; }, 2000));
+        Settle(app, 200);
+        EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, s.checked == english ? UnitsImperial : UnitsMetric);
+        EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, s.value);
+    }
+    Shoot(x, "dialogkeys_units_click_on_checked.ppm");
+    dlg.DestroyWindow();
+}
+
 // The message is several lines: Ctrl+Enter starts a new line in it (the edit does not ask for
 // plain Enter, which stays the dialog's OK).
 TEST_F(FltkDialogKeys, CtrlEnterStartsANewLineInTheScoreboardMessage)
