@@ -130,15 +130,17 @@ TEST(WinTcpSocket, ClientReconnectsAfterThePeerDrops)
 }
 
 // A peer that answered and then reset: the answer is never read here, and the poll must not take
-// it for a live link.
+// it for a live link. The peer answers only once the first link is noted, so the client cannot
+// have reconnected already while it waited to be connected.
 TEST(WinTcpSocket, ClientSeesAResetBehindBytesItNeverRead)
 {
-    FakeTcpPeer peer(PeerScript().Reply("ack").Reset());
+    FakeTcpPeer peer(PeerScript().Expect("go").Reply("ack").Reset());
     peer.SetLaterScript(PeerScript());
     CWinTcpSocket s;
     ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
     ASSERT_TRUE(PollUntilConnected(s));
     const unsigned firstLink = s.GetLinkCount();
+    ASSERT_EQ(2, s.SendText("go"));
     ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
     ASSERT_TRUE(peer.WaitForNoClient());
     EXPECT_TRUE(WaitUntil([&] { return s.IsConnected() && peer.Connections() >= 2; }));
