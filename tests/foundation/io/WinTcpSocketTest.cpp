@@ -133,12 +133,15 @@ TEST(WinTcpSocket, ClientReconnectsAfterThePeerDrops)
 // it for a live link.
 TEST(WinTcpSocket, ClientSeesAResetBehindBytesItNeverRead)
 {
-    FakeTcpPeer peer(PeerScript().Reply("ack").Reset());
+    // The peer waits for a word first, so that it resets a link this side has seen up: a reset
+    // that beats the first poll reads as a failed connect, and that poll connects again at once.
+    FakeTcpPeer peer(PeerScript().Expect("go").Reply("ack").Reset());
     peer.SetLaterScript(PeerScript());
     CWinTcpSocket s;
     ASSERT_TRUE(s.Open(ClientSettings(peer.Port())));
     ASSERT_TRUE(PollUntilConnected(s));
     const unsigned firstLink = s.GetLinkCount();
+    ASSERT_EQ(2, s.SendText("go"));
     ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
     ASSERT_TRUE(peer.WaitForNoClient());
     EXPECT_TRUE(WaitUntil([&] { return s.IsConnected() && peer.Connections() >= 2; }));
@@ -254,12 +257,13 @@ TEST(WinTcpSocket, SendOnLinkGoesOnlyToTheLinkItNames)
     EXPECT_EQ("d", second.Received().Text());
     EXPECT_EQ("ab", first.Received().Text());
 
-    FakeTcpPeer peer(PeerScript().Reset());
+    FakeTcpPeer peer(PeerScript().Expect("go").Reset());
     peer.SetLaterScript(PeerScript());
     CWinTcpSocket client;
     ASSERT_TRUE(client.Open(ClientSettings(peer.Port())));
     ASSERT_TRUE(PollUntilConnected(client));
     const unsigned resetLink = client.GetLinkCount();
+    ASSERT_EQ(2, client.SendOnLink(resetLink, "go", 2, 0));
     ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
     ASSERT_TRUE(peer.WaitForNoClient());
     EXPECT_TRUE(WaitUntil([&] { return client.SendOnLink(resetLink, "x", 1, 0) < 0; }));
@@ -269,6 +273,7 @@ TEST(WinTcpSocket, SendOnLinkGoesOnlyToTheLinkItNames)
     EXPECT_EQ(-1, client.SendOnLink(resetLink, "y", 1, 0));
     EXPECT_EQ(1, client.SendOnLink(client.GetLinkCount(), "z", 1, 0));
     EXPECT_TRUE(WaitUntil([&] { return peer.ReceivedOn(2) == "z"; }));
+    EXPECT_EQ("go", peer.ReceivedOn(1));
 }
 
 TEST(WinTcpSocket, ServerWithAnAddressServesOnlyThatPeer)
