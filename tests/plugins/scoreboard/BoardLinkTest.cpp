@@ -151,13 +151,10 @@ TEST(TransportBoardLink, EveryKindOfFrameReachesTheBoardThatComesBack)
     }
 }
 
-} // namespace
-
-namespace {
-
 // A frame long enough for a board to act while it goes out (the plug-in writes a character at a
 // time): 'H', the athlete's number of this many letters, 'T'. No other 'H' is in it, so what a
-// board got splits into frames at every 'H'.
+// board got splits into frames at every 'H'. Kept well below what a link takes in before the board
+// acknowledges it (about 64 KB on loopback): a longer frame would never go out whole.
 struct LongFrame {
     std::string number;
     std::string bytes;
