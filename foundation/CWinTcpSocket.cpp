@@ -297,10 +297,26 @@ bool CWinTcpSocket::WaitReady(short events, int ms) const
 
 int CWinTcpSocket::Send(const void* bytes, int length, int /*flags*/, int timeoutMs)
 {
-    if (m_socket < 0)
+    if (m_socket < 0 || length < 0)
         return -1;
-    if (length < 0)
+    if (m_type != Udp && !IsConnected())
         return -1;
+    return SendNow(bytes, length, timeoutMs);
+}
+
+int CWinTcpSocket::SendOnLink(unsigned link, const void* bytes, int length, int timeoutMs)
+{
+    if (m_socket < 0 || length < 0 || link != m_linkCount)
+        return -1;
+    if (m_type != Udp && m_state != Connected)
+        return -1;
+    return SendNow(bytes, length, timeoutMs);
+}
+
+// One send on the data socket as it is. A datagram may wait up to timeoutMs for room; a stream
+// waits only for the send time-out.
+int CWinTcpSocket::SendNow(const void* bytes, int length, int timeoutMs)
+{
     if (m_type == Udp) {
         if (timeoutMs != 0 && !(PollOnce(m_socket, POLLOUT, timeoutMs) & POLLOUT))
             return -1;
@@ -316,8 +332,6 @@ int CWinTcpSocket::Send(const void* bytes, int length, int /*flags*/, int timeou
         }
         return static_cast<int>(n);
     }
-    if (!IsConnected())
-        return -1;
     if (m_sendTimeout > 0 && !(PollOnce(m_socket, POLLOUT, m_sendTimeout) & POLLOUT))
         return 0;
     ssize_t n = ::send(m_socket, bytes, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);

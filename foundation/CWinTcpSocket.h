@@ -30,7 +30,13 @@ public:
     bool Connect(uint32_t address, uint16_t port);
     bool Listen(uint16_t port);
     bool IsConnected();
+    // Polls the link first (IsConnected: a client may reconnect, a server take a newer peer),
+    // then sends on whatever link that leaves.
     int Send(const void* bytes, int length, int flags, int timeoutMs);
+    // Sends only on the link the owner names (a GetLinkCount() value) and only while it is up;
+    // never polls, reconnects or accepts, so nothing goes to a link the owner has not seen yet.
+    // -1 when that link is gone or down, else as Send.
+    int SendOnLink(unsigned link, const void* bytes, int length, int timeoutMs);
     int SendText(const char* text);
     int Receive(void* buffer, int size);
     int Close();
@@ -75,6 +81,7 @@ private:
     void AcceptPending();
     bool CheckLink();
     bool WaitReady(short events, int ms) const;
+    int SendNow(const void* bytes, int length, int timeoutMs);
 
     int m_socket = -1;
     int m_listener = -1;

@@ -342,12 +342,13 @@ int CVXScoreboard::OpenTransport(const CString& text)
 }
 
 // A character goes out only on the link its frame began on: a client that reconnected, or a server
-// that took a new peer, would otherwise hand the board the frame's tail without its head.
+// that took a new peer, would otherwise hand the board the frame's tail without its head. The poll
+// (which is where a link gets replaced) comes before the send and apart from it, so a new link is
+// known before any byte of the character could reach it.
 bool CVXScoreboard::SendOnFrameLink(const uint8_t* bytes, int count)
 {
-    if (!m_socket.IsConnected() || m_socket.GetLinkCount() != m_frameLink)
-        return false;
-    return m_socket.Send(bytes, count, 0, 1000) > 0 && m_socket.GetLinkCount() == m_frameLink;
+    m_socket.IsConnected();
+    return m_socket.SendOnLink(m_frameLink, bytes, count, 1000) == count;
 }
 
 void CVXScoreboard::SendText(const CString& text)

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,6 +87,13 @@ PeerScript& PeerScript::Pause(int ms)
     return *this;
 }
 
+PeerScript& PeerScript::Hold(int quietMs, int timeoutMs)
+{
+    m_steps.push_back({Step::Hold, {}, quietMs});
+    m_steps.back().timeoutMs = timeoutMs;
+    return *this;
+}
+
 PeerScript& PeerScript::Silence()
 {
     m_steps.push_back({Step::Silence, {}, 0});
@@ -154,6 +162,12 @@ std::string FakeTcpPeer::ReceivedOn(int connection) const
     if (connection < 1 || connection > static_cast<int>(m_perConnection.size()))
         return {};
     return m_perConnection[static_cast<size_t>(connection - 1)];
+}
+
+void FakeTcpPeer::SetReceiveBuffer(int bytes)
+{
+    // A connection takes its buffer, and the window it offers, from the listener.
+    ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 void FakeTcpPeer::SetLaterScript(PeerScript script)
@@ -261,6 +275,30 @@ bool FakeTcpPeer::RunScript(int fd)
             if (peerGone || m_stop || m_dropRequest)
                 return false;
             break;
+        case PeerScript::Step::Hold: {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.timeoutMs);
+            auto quietSince = std::chrono::steady_clock::now();
+            int waiting = 0;
+            for (;;) {
+                if (m_stop || m_dropRequest)
+                    return false;
+                const auto now = std::chrono::steady_clock::now();
+                int n = 0;
+                ::ioctl(fd, FIONREAD, &n);
+                if (n != waiting) {
+                    waiting = n;
+                    quietSince = now;
+                } else if (n > 0 && now - quietSince >= std::chrono::milliseconds(step.ms)) {
+                    break;
+                }
+                if (now >= end) {
+                    Fail("held " + std::to_string(step.timeoutMs) + " ms and the sender never filled the link");
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            break;
+        }
         case PeerScript::Step::Silence:
             ++m_completed;
             return true;

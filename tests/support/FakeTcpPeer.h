@@ -26,9 +26,10 @@ namespace vxtest {
 class PeerScript {
 public:
     struct Step {
-        enum Kind { Expect, Reply, Pause, Silence, Hangup, Reset } kind;
+        enum Kind { Expect, Reply, Pause, Hold, Silence, Hangup, Reset } kind;
         std::string bytes;
         int ms = 0;
+        int timeoutMs = 0; // Hold: how long at most
     };
 
     // Waits (at most timeoutMs) until the next bytes received are exactly these.
@@ -37,6 +38,9 @@ public:
     // Sends the parts one by one with a gap between them.
     PeerScript& ReplySplit(const std::vector<std::string>& parts, int gapMs);
     PeerScript& Pause(int ms);
+    // Reads nothing until the bytes waiting here have not grown for quietMs (at most timeoutMs):
+    // a peer that falls behind, until the sender can put no more into the link. Then goes on.
+    PeerScript& Hold(int quietMs, int timeoutMs = 5000);
     // Answers nothing more on this connection (keeps reading).
     PeerScript& Silence();
     // Closes the connection.
@@ -63,6 +67,9 @@ public:
     const ByteRecorder& Received() const { return m_received; }
     // Bytes received on one connection (counted from 1).
     std::string ReceivedOn(int connection) const;
+    // Connections that come after this get a receive buffer of about this size (the kernel
+    // rounds it): a small one makes a sender's link full after a few kilobytes.
+    void SetReceiveBuffer(int bytes);
     // Connections after the first play this script instead (call before the second one comes).
     void SetLaterScript(PeerScript script);
     // Number of connections accepted so far.

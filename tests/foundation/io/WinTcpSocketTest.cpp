@@ -231,6 +231,50 @@ TEST(WinTcpSocket, ServerServesOnePeerAndTakesTheNext)
     EXPECT_FALSE(s.HasListener());
 }
 
+// A send on a named link takes no waiting peer and starts no new connection: what it sends goes
+// to that link or nowhere, and only a poll replaces the link.
+TEST(WinTcpSocket, SendOnLinkGoesOnlyToTheLinkItNames)
+{
+    CWinTcpSocket server;
+    ASSERT_TRUE(server.Open(CString("-2,,0")));
+    const uint16_t port = server.GetListenerPort();
+    FakeTcpClient first(port);
+    ASSERT_TRUE(PollUntilConnected(server));
+    const unsigned firstLink = server.GetLinkCount();
+    EXPECT_EQ(1, server.SendOnLink(firstLink, "a", 1, 0));
+    FakeTcpClient second(port); // waits in the listener's queue
+    ASSERT_TRUE(second.IsConnected());
+    EXPECT_EQ(1, server.SendOnLink(firstLink, "b", 1, 0));
+    EXPECT_TRUE(first.Received().WaitForText("ab"));
+    EXPECT_EQ(firstLink, server.GetLinkCount());
+    ASSERT_TRUE(server.IsConnected()); // takes the second peer
+    const unsigned secondLink = server.GetLinkCount();
+    EXPECT_NE(firstLink, secondLink);
+    EXPECT_EQ(-1, server.SendOnLink(firstLink, "c", 1, 0));
+    EXPECT_EQ(1, server.SendOnLink(secondLink, "d", 1, 0));
+    EXPECT_TRUE(second.Received().WaitForText("d"));
+    EXPECT_EQ("d", second.Received().Text());
+    EXPECT_EQ("ab", first.Received().Text());
+
+    FakeTcpPeer peer(PeerScript().Expect("go").Reset());
+    peer.SetLaterScript(PeerScript());
+    CWinTcpSocket client;
+    ASSERT_TRUE(client.Open(ClientSettings(peer.Port())));
+    ASSERT_TRUE(PollUntilConnected(client));
+    const unsigned resetLink = client.GetLinkCount();
+    ASSERT_EQ(2, client.SendOnLink(resetLink, "go", 2, 0));
+    ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
+    ASSERT_TRUE(peer.WaitForNoClient());
+    EXPECT_TRUE(WaitUntil([&] { return client.SendOnLink(resetLink, "x", 1, 0) < 0; }));
+    EXPECT_EQ(resetLink, client.GetLinkCount());
+    EXPECT_EQ(1, peer.Connections());
+    ASSERT_TRUE(PollUntilConnected(client)); // the poll connects again
+    EXPECT_EQ(-1, client.SendOnLink(resetLink, "y", 1, 0));
+    EXPECT_EQ(1, client.SendOnLink(client.GetLinkCount(), "z", 1, 0));
+    EXPECT_TRUE(WaitUntil([&] { return peer.ReceivedOn(2) == "z"; }));
+    EXPECT_EQ("go", peer.ReceivedOn(1));
+}
+
 TEST(WinTcpSocket, ServerWithAnAddressServesOnlyThatPeer)
 {
     CWinTcpSocket s;

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
 
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/WaitUntil.h"
 
 using sbtest::Board;
+using vxtest::FakeTcpClient;
 using vxtest::FakeTcpPeer;
 using vxtest::PeerScript;
 
@@ -143,6 +149,195 @@ TEST(TransportBoardLink, EveryKindOfFrameReachesTheBoardThatComesBack)
         EXPECT_EQ(k.frame, peer->ReceivedOn(1));
         EXPECT_FALSE(board->m_resendPending);
     }
+}
+
+// A frame long enough for a board to act while it goes out (the plug-in writes a character at a
+// time): 'H', the athlete's number of this many letters, 'T'. No other 'H' is in it, so what a
+// board got splits into frames at every 'H'. Kept well below what a link takes in before the board
+// acknowledges it (about 64 KB on loopback): a longer frame would never go out whole.
+struct LongFrame {
+    std::string number;
+    std::string bytes;
+
+    explicit LongFrame(int letters)
+    {
+        for (int i = 0; i < letters; ++i)
+            number += static_cast<char>('a' + i % 26);
+        bytes = "H<" + number + ">T";
+    }
+};
+
+std::vector<std::string> Pieces(const std::string& stream)
+{
+    std::vector<std::string> pieces;
+    size_t begin = 0;
+    while (begin < stream.size()) {
+        size_t end = stream.find('H', begin + 1);
+        if (end == std::string::npos)
+            end = stream.size();
+        pieces.push_back(stream.substr(begin, end - begin));
+        begin = end;
+    }
+    return pieces;
+}
+
+std::string Describe(const std::vector<std::string>& pieces, size_t i)
+{
+    return "piece " + std::to_string(i + 1) + " of " + std::to_string(pieces.size()) + ", " +
+           std::to_string(pieces[i].size()) + " bytes beginning \"" + pieces[i].substr(0, 8) + "\"";
+}
+
+::testing::AssertionResult OnlyWholeFrames(const std::string& stream, const LongFrame& frame)
+{
+    if (stream.empty())
+        return ::testing::AssertionFailure() << "nothing arrived";
+    const std::vector<std::string> pieces = Pieces(stream);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i] != frame.bytes)
+            return ::testing::AssertionFailure() << Describe(pieces, i) << ", is not the whole frame";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Frames cut short, each one a head of the frame with nothing missing inside it, then the frame.
+::testing::AssertionResult HeadsThenTheWholeFrame(const std::string& stream, const LongFrame& frame)
+{
+    const std::vector<std::string> pieces = Pieces(stream);
+    if (pieces.empty() || pieces.back() != frame.bytes)
+        return ::testing::AssertionFailure() << "the whole frame did not come last";
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (pieces[i].size() >= frame.bytes.size() || frame.bytes.compare(0, pieces[i].size(), pieces[i]) != 0)
+            return ::testing::AssertionFailure() << Describe(pieces, i) << ", is not the head of the frame";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Runs updates until the board has a whole frame (or the wait runs out), then a few more: nothing
+// may follow it.
+template <typename Received>
+bool StepUntilWholeFrame(Board& board, uint32_t& tick, const LongFrame& frame, Received received)
+{
+    const bool whole = vxtest::WaitUntil(
+        [&] {
+            board.Step(tick += 100);
+            const std::string stream = received();
+            return stream.size() >= frame.bytes.size() &&
+                   stream.compare(stream.size() - frame.bytes.size(), std::string::npos, frame.bytes) == 0;
+        },
+        5000);
+    for (int i = 0; i < 3; ++i)
+        board.Step(tick += 100);
+    return whole;
+}
+
+const std::vector<std::string> kResultsAtOnce = {"ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=0"};
+
+std::vector<std::string> Settings(const std::string& link)
+{
+    std::vector<std::string> settings = kResultsAtOnce;
+    settings.push_back("SerialPort:String=" + link);
+    return settings;
+}
+
+// The board resets the link while a frame comes: the frame stops there, and the connection the
+// plug-in makes next carries whole frames from its first byte on.
+TEST(TransportBoardLink, TheConnectionAfterAResetInTheMiddleOfAFrameCarriesOnlyWholeFrames)
+{
+    const LongFrame frame(20000);
+    int cut = 0;
+    for (int round = 0; round < 10 && cut < 4; ++round) {
+        SCOPED_TRACE(round);
+        FakeTcpPeer peer(PeerScript().Expect(frame.bytes.substr(0, 100)).Reset());
+        peer.SetLaterScript(PeerScript());
+        Board board({{"metric.ovb", kResultsScript}}, Settings("-1,127.0.0.1," + std::to_string(peer.Port())), false);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
+        Post post;
+        uint32_t tick = 1000;
+        post.Send(board, frame.number.c_str(), 5);
+        board.Step(tick);
+        ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
+        if (!board->m_resendPending)
+            continue; // the whole frame went before the reset
+        ++cut;
+        EXPECT_TRUE(StepUntilWholeFrame(board, tick, frame, [&] { return peer.ReceivedOn(2); }));
+        EXPECT_TRUE(OnlyWholeFrames(peer.ReceivedOn(2), frame));
+        EXPECT_EQ(2, peer.Connections());
+    }
+    EXPECT_GE(cut, 4) << "too few resets came while a frame went out";
+}
+
+// A board that serves: a newer peer replaces the one a frame is going to. It gets whole frames only,
+// and no stray character of the frame that was going out when it came. That character would go
+// only now and then (when the peer is taken inside a character's send), so many peers come.
+TEST(TransportBoardLink, APeerTakenInTheMiddleOfAFrameGetsOnlyWholeFrames)
+{
+    Board board({{"metric.ovb", kResultsScript}}, Settings("-2,,0"), false);
+    const uint16_t port = board->m_socket.GetListenerPort();
+    ASSERT_NE(0, port);
+    auto current = std::make_unique<FakeTcpClient>(port);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
+    const LongFrame frame(5000);
+    Post post;
+    uint32_t tick = 1000;
+    int taken = 0;
+    for (int round = 0; round < 80 && taken < 40; ++round) {
+        SCOPED_TRACE(round);
+        const size_t before = current->Received().Size();
+        post.Send(board, frame.number.c_str(), 10 + round);
+        std::unique_ptr<FakeTcpClient> next;
+        std::thread newcomer([&] {
+            // Comes once the frame is on its way to the current peer.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (current->Received().Size() <= before && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            next = std::make_unique<FakeTcpClient>(port);
+        });
+        const unsigned link = board->m_socket.GetLinkCount();
+        board.Step(tick += 100);
+        newcomer.join();
+        ASSERT_TRUE(next->IsConnected());
+        // A newcomer that came after the frame is taken by a later update and gets nothing before
+        // the next post: that round shows nothing here.
+        if (board->m_socket.GetLinkCount() != link) {
+            ++taken;
+            StepUntilWholeFrame(board, tick, frame, [&] { return next->Received().Text(); });
+            ASSERT_TRUE(OnlyWholeFrames(next->Received().Text(), frame)) << "newcomer " << taken;
+        }
+        current = std::move(next);
+    }
+    EXPECT_GE(taken, 40) << "too few peers came while a frame went out";
+}
+
+// A board that stops reading in the middle of a frame: the character that finds the link full
+// does not go out, and neither does any after it on that link, though the link has room again
+// when the board reads on. The board gets the frame's head, then the whole frame.
+TEST(TransportBoardLink, ABoardThatFallsBehindGetsNothingAfterACharacterThatDidNotGoOut)
+{
+    FakeTcpPeer peer(PeerScript().Hold(5));
+    peer.SetReceiveBuffer(2048);
+    Board board({{"metric.ovb", kResultsScript}}, Settings("-1,127.0.0.1," + std::to_string(peer.Port())), false);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
+    ASSERT_TRUE(peer.WaitForConnections(1));
+    // Little room on either side, and every character out at once: the link is full after a few
+    // kilobytes, long before the frame's end.
+    int small = 4096;
+    ASSERT_TRUE(board->m_socket.SetOption(SOL_SOCKET, SO_SNDBUF, &small, sizeof small));
+    board->m_socket.SetNoDelay(true);
+    const LongFrame frame(30000);
+    Post post;
+    uint32_t tick = 1000;
+    post.Send(board, frame.number.c_str(), 5);
+    board.Step(tick);
+    ASSERT_TRUE(board->m_resendPending) << "the link never filled";
+    ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
+    // Room enough now for the whole frame at once.
+    int large = 1 << 20;
+    ASSERT_TRUE(board->m_socket.SetOption(SOL_SOCKET, SO_SNDBUF, &large, sizeof large));
+    board->m_socket.SetNoDelay(false);
+    EXPECT_TRUE(StepUntilWholeFrame(board, tick, frame, [&] { return peer.ReceivedOn(1); }));
+    EXPECT_TRUE(HeadsThenTheWholeFrame(peer.ReceivedOn(1), frame));
+    EXPECT_EQ(1, peer.Connections());
+    EXPECT_TRUE(peer.Failures().empty());
 }
 
 } // namespace
