@@ -416,7 +416,14 @@ void ReadEdit(Fl_Widget* self, void* data)
         static_cast<Fl_Input*>(self)->value(EditShown(e).c_str());
 }
 
-Fl_Widget* MakePushButton(CWnd*, int X, int Y, int W, int H, Peer*) { return new VxButton(X, Y, W, H); }
+// A caption longer than its button (a language file's text) is cut at the button's edges, centred,
+// instead of running over the controls beside it.
+Fl_Widget* MakePushButton(CWnd*, int X, int Y, int W, int H, Peer*)
+{
+    auto* b = new VxButton(X, Y, W, H);
+    b->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    return b;
+}
 
 void ReadPushButton(Fl_Widget*, void* data)
 {
@@ -429,6 +436,8 @@ Fl_Widget* MakeToggle(CWnd*, int X, int Y, int W, int H, Peer*)
 {
     auto* b = new VxFocusing<Button>(X, Y, W, H);
     b->type(FL_TOGGLE_BUTTON);
+    // Its caption ends at its right edge, as a push button's does.
+    b->align(b->align() | FL_ALIGN_CLIP);
     return b;
 }
 
@@ -893,8 +902,10 @@ void SyncStatic(CWnd* wnd, Peer* p, unsigned)
     Fl_Widget* w = p->widget;
     auto* s = static_cast<CStatic*>(wnd);
     const DWORD style = wnd->GetStyle();
+    // The text wraps at the label's width from its top down, a centred one too, and what the
+    // label's height does not hold is cut off rather than drawn over the controls around it.
     Fl_Align side = style & SS_CENTER ? FL_ALIGN_CENTER : style & SS_RIGHT ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT;
-    w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | (style & SS_CENTER ? 0 : FL_ALIGN_TOP));
+    w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_TOP | FL_ALIGN_CLIP);
     // A label that asks for an edge draws one: sunken, or the one-pixel dark line of a border.
     if (style & SS_SUNKEN) {
         w->box(FL_THIN_DOWN_BOX);
@@ -929,7 +940,8 @@ void SyncIcon(CButtonST* st, Peer* p)
         p->images.emplace_back(InactiveCopy(img));
         w->deimage(p->images.back().get());
     }
-    w->align(st->GetWindowText().IsEmpty() ? FL_ALIGN_CENTER : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE);
+    w->align(st->GetWindowText().IsEmpty() ? FL_ALIGN_CENTER
+                                           : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     COLORREF bk = st->CurrentBackground(false);
     w->color(bk == CLR_DEFAULT ? FL_BACKGROUND_COLOR : Colour(bk));
 }
