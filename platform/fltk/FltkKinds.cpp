@@ -156,8 +156,9 @@ public:
         }
         return VxFocusing<Fl_Choice>::handle(e);
     }
-    // The toolkit marks the focus only by highlighting the chosen entry, so an empty list showed
-    // none: a dotted frame inside the text area (left of the button) marks it, light on the
+    // The official must see which control the keys go to, and the toolkit's only mark is the
+    // highlight of the chosen entry, which an empty list does not have: a dotted frame inside the
+    // text area (left of the button) marks the focus whatever the list holds, light on the
     // highlight, dark on the empty field.
     void draw() override
     {
