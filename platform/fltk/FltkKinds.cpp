@@ -177,15 +177,43 @@ public:
 };
 
 // A static draws its text from its own left (or right) edge, as the layouts expect; the
-// toolkit's plain box would keep three pixels clear on either side.
+// toolkit's plain box would keep three pixels clear on either side. What its rectangle (inside its
+// frame, when it has one) does not hold is cut off rather than drawn over the controls around it,
+// except that the lines whose letters fit keep their descenders: a label one font size high would
+// lose the foot of its g and p.
 class VxStatic : public Fl_Box {
 public:
     VxStatic(int x, int y, int w, int h) : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr) {}
     void draw() override
     {
         draw_box();
-        Fl_Boxtype b = box();
-        draw_label(x() + Fl::box_dx(b), y() + Fl::box_dy(b), w() - Fl::box_dw(b), h() - Fl::box_dh(b));
+        const Fl_Boxtype b = box();
+        const int X = x() + Fl::box_dx(b), Y = y() + Fl::box_dy(b);
+        const int W = w() - Fl::box_dw(b), H = h() - Fl::box_dh(b);
+        int shown = H;
+        if (b == FL_NO_BOX && !image() && H >= labelsize()) {
+            fl_font(labelfont(), labelsize());
+            const int line = std::max(1, fl_height());
+            const int whole = (H - labelsize()) / line + 1;
+            shown = std::max(H, whole * line);
+        }
+        fl_push_clip(X, Y, W, shown);
+        draw_label(X, Y, W, H);
+        fl_pop_clip();
+    }
+};
+
+// A check box or radio button: its caption ends at its right edge, as a push button's does. A
+// caption a little taller than the box keeps its letters whole.
+template <class Button>
+class VxToggle : public VxFocusing<Button> {
+public:
+    VxToggle(int x, int y, int w, int h) : VxFocusing<Button>(x, y, w, h) {}
+    void draw() override
+    {
+        fl_push_clip(this->x(), this->y() - this->h(), this->w(), 3 * this->h());
+        Button::draw();
+        fl_pop_clip();
     }
 };
 
@@ -435,10 +463,8 @@ void ReadPushButton(Fl_Widget*, void* data)
 template <class Button>
 Fl_Widget* MakeToggle(CWnd*, int X, int Y, int W, int H, Peer*)
 {
-    auto* b = new VxFocusing<Button>(X, Y, W, H);
+    auto* b = new VxToggle<Button>(X, Y, W, H);
     b->type(FL_TOGGLE_BUTTON);
-    // Its caption ends at its right edge, as a push button's does.
-    b->align(b->align() | FL_ALIGN_CLIP);
     return b;
 }
 
@@ -903,10 +929,9 @@ void SyncStatic(CWnd* wnd, Peer* p, unsigned)
     Fl_Widget* w = p->widget;
     auto* s = static_cast<CStatic*>(wnd);
     const DWORD style = wnd->GetStyle();
-    // The text wraps at the label's width from its top down, a centred one too, and what the
-    // label's height does not hold is cut off rather than drawn over the controls around it.
+    // The text wraps at the label's width from its top down, a centred one too.
     Fl_Align side = style & SS_CENTER ? FL_ALIGN_CENTER : style & SS_RIGHT ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT;
-    w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_TOP | FL_ALIGN_CLIP);
+    w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_TOP);
     // A label that asks for an edge draws one: sunken, or the one-pixel dark line of a border.
     if (style & SS_SUNKEN) {
         w->box(FL_THIN_DOWN_BOX);
