@@ -16,6 +16,7 @@
 
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
+#include <FL/fl_draw.H>
 
 namespace {
 
@@ -29,6 +30,7 @@ enum : int {
     kRoomy,
     kButton,
     kCheck,
+    kOneLine,
 };
 
 constexpr const char* kLongName = "Field board beside the long jump pit at the north end of the stadium";
@@ -49,6 +51,7 @@ void RegisterDialog()
         {kRoomy, WndKind::Static, "Two words", 180, 90, 130, 40, SS_CENTER},
         {kButton, WndKind::PushButton, "Tachymeter einrichten...", 20, 170, 60, 14, WS_TABSTOP},
         {kCheck, WndKind::CheckBox, "Tachymeter einrichten und testen", 180, 170, 70, 10, WS_TABSTOP},
+        {kOneLine, WndKind::Static, "Paging gjpqy", 20, 205, 100, 10},
     };
     CResources::AddDialog(t);
 }
@@ -76,6 +79,16 @@ TEST(FltkTextClip, TextStaysInsideItsControl)
     CFltkBackend backend;
     CDialog dlg(kDialog);
     ASSERT_TRUE(dlg.Create(kDialog));
+    // A label exactly one font size high: its letters fit, its descenders do not.
+    CWnd* oneLine = dlg.GetDlgItem(kOneLine);
+    Fl_Widget* oneLineWidget = vxtest::WidgetOf(oneLine);
+    ASSERT_NE(oneLineWidget, nullptr);
+    CRect place = oneLine->PlaceInParent();
+    place.bottom = place.top + oneLineWidget->labelsize();
+    oneLine->MoveWindow(place);
+    fl_font(oneLineWidget->labelfont(), oneLineWidget->labelsize());
+    const int descent = fl_height() - oneLineWidget->labelsize();
+    ASSERT_GT(descent, 0);
     dlg.ShowWindow(SW_SHOW);
     CFltkBackend::Flush();
     ASSERT_TRUE(vxtest::HasKeyboard(app, input, &dlg, 8000));
@@ -132,6 +145,14 @@ TEST(FltkTextClip, TextStaysInsideItsControl)
         const CRect r = vxtest::OnScreen(dlg.GetDlgItem(kCheck));
         EXPECT_GT(vxtest::DarkerThan(shot, r, 80), 0) << "no caption in the check box";
         EXPECT_EQ(Ink(shot, CRect(r.right, r.top, r.right + 60, r.bottom), face), 0) << "caption past the right edge";
+    }
+    // A line whose letters fit keeps its g, j, p, q and y whole.
+    {
+        SCOPED_TRACE("label one font size high");
+        const CRect r = vxtest::OnScreen(oneLine);
+        EXPECT_GT(Ink(shot, r, face), 0) << "nothing drawn";
+        EXPECT_GT(Ink(shot, CRect(r.left, r.bottom, r.right, r.bottom + descent), face), 0)
+            << "the descenders are cut off";
     }
     dlg.DestroyWindow();
 }
