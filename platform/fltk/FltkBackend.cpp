@@ -23,6 +23,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
@@ -237,7 +238,16 @@ public:
                         App()->CallWndProc(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pop), MAKEWPARAM(i, 0));
             }
         }
-        if (Fl_Menu_Bar::handle(e))
+        // Alt with a title's underlined letter opens that menu on its first enabled item, so that
+        // Enter runs it; the toolkit's menu would open with nothing chosen, and Enter close it.
+        const Fl_Menu_Item* title = e == FL_SHORTCUT && menu() ? menu()->find_shortcut(nullptr, true) : nullptr;
+        const bool byLetter = title && title->submenu();
+        if (byLetter)
+            Fl::add_timeout(0.0, StepOntoFirstItem);
+        const int handled = Fl_Menu_Bar::handle(e);
+        if (byLetter)
+            Fl::remove_timeout(StepOntoFirstItem);
+        if (handled)
             return 1;
         // The items draw their accelerators themselves, so their keys are matched here.
         if (e == FL_SHORTCUT && menu())
@@ -247,6 +257,18 @@ public:
                     return 1;
                 }
         return 0;
+    }
+    // Runs inside the open menu's own loop, which holds the pointer and keys: Down there chooses
+    // the menu's first enabled item, as it would for the official.
+    static void StepOntoFirstItem(void*)
+    {
+        auto* open = dynamic_cast<Fl_Menu_Window*>(Fl::grab());
+        if (!open)
+            return;
+        const int key = Fl::e_keysym;
+        Fl::e_keysym = FL_Down;
+        open->handle(FL_KEYBOARD);
+        Fl::e_keysym = key;
     }
     CWnd* m_wnd;
     std::vector<std::pair<size_t, int>> m_keys; // item index, shortcut

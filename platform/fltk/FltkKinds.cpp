@@ -156,8 +156,9 @@ public:
         }
         return VxFocusing<Fl_Choice>::handle(e);
     }
-    // The toolkit marks the focus only by highlighting the chosen entry, so an empty list showed
-    // none: a dotted frame inside the text area (left of the button) marks it, light on the
+    // The official must see which control the keys go to, and the toolkit's only mark is the
+    // highlight of the chosen entry, which an empty list does not have: a dotted frame inside the
+    // text area (left of the button) marks the focus whatever the list holds, light on the
     // highlight, dark on the empty field.
     void draw() override
     {
@@ -176,15 +177,43 @@ public:
 };
 
 // A static draws its text from its own left (or right) edge, as the layouts expect; the
-// toolkit's plain box would keep three pixels clear on either side.
+// toolkit's plain box would keep three pixels clear on either side. What its rectangle (inside its
+// frame, when it has one) does not hold is cut off rather than drawn over the controls around it,
+// except that the lines whose letters fit keep their descenders: a label one font size high would
+// lose the foot of its g and p.
 class VxStatic : public Fl_Box {
 public:
     VxStatic(int x, int y, int w, int h) : Fl_Box(FL_NO_BOX, x, y, w, h, nullptr) {}
     void draw() override
     {
         draw_box();
-        Fl_Boxtype b = box();
-        draw_label(x() + Fl::box_dx(b), y() + Fl::box_dy(b), w() - Fl::box_dw(b), h() - Fl::box_dh(b));
+        const Fl_Boxtype b = box();
+        const int X = x() + Fl::box_dx(b), Y = y() + Fl::box_dy(b);
+        const int W = w() - Fl::box_dw(b), H = h() - Fl::box_dh(b);
+        int shown = H;
+        if (b == FL_NO_BOX && !image() && H >= labelsize()) {
+            fl_font(labelfont(), labelsize());
+            const int line = std::max(1, fl_height());
+            const int whole = (H - labelsize()) / line + 1;
+            shown = std::max(H, whole * line);
+        }
+        fl_push_clip(X, Y, W, shown);
+        draw_label(X, Y, W, H);
+        fl_pop_clip();
+    }
+};
+
+// A check box or radio button: its caption ends at its right edge, as a push button's does. A
+// caption a little taller than the box keeps its letters whole.
+template <class Button>
+class VxToggle : public VxFocusing<Button> {
+public:
+    VxToggle(int x, int y, int w, int h) : VxFocusing<Button>(x, y, w, h) {}
+    void draw() override
+    {
+        fl_push_clip(this->x(), this->y() - this->h(), this->w(), 3 * this->h());
+        Button::draw();
+        fl_pop_clip();
     }
 };
 
@@ -416,7 +445,14 @@ void ReadEdit(Fl_Widget* self, void* data)
         static_cast<Fl_Input*>(self)->value(EditShown(e).c_str());
 }
 
-Fl_Widget* MakePushButton(CWnd*, int X, int Y, int W, int H, Peer*) { return new VxButton(X, Y, W, H); }
+// A caption longer than its button (a language file's text) is cut at the button's edges, centred,
+// instead of running over the controls beside it.
+Fl_Widget* MakePushButton(CWnd*, int X, int Y, int W, int H, Peer*)
+{
+    auto* b = new VxButton(X, Y, W, H);
+    b->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    return b;
+}
 
 void ReadPushButton(Fl_Widget*, void* data)
 {
@@ -427,7 +463,7 @@ void ReadPushButton(Fl_Widget*, void* data)
 template <class Button>
 Fl_Widget* MakeToggle(CWnd*, int X, int Y, int W, int H, Peer*)
 {
-    auto* b = new VxFocusing<Button>(X, Y, W, H);
+    auto* b = new VxToggle<Button>(X, Y, W, H);
     b->type(FL_TOGGLE_BUTTON);
     return b;
 }
@@ -893,8 +929,9 @@ void SyncStatic(CWnd* wnd, Peer* p, unsigned)
     Fl_Widget* w = p->widget;
     auto* s = static_cast<CStatic*>(wnd);
     const DWORD style = wnd->GetStyle();
+    // The text wraps at the label's width from its top down, a centred one too.
     Fl_Align side = style & SS_CENTER ? FL_ALIGN_CENTER : style & SS_RIGHT ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT;
-    w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | (style & SS_CENTER ? 0 : FL_ALIGN_TOP));
+    w->align(side | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_TOP);
     // A label that asks for an edge draws one: sunken, or the one-pixel dark line of a border.
     if (style & SS_SUNKEN) {
         w->box(FL_THIN_DOWN_BOX);
@@ -929,7 +966,8 @@ void SyncIcon(CButtonST* st, Peer* p)
         p->images.emplace_back(InactiveCopy(img));
         w->deimage(p->images.back().get());
     }
-    w->align(st->GetWindowText().IsEmpty() ? FL_ALIGN_CENTER : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE);
+    w->align(st->GetWindowText().IsEmpty() ? FL_ALIGN_CENTER
+                                           : FL_ALIGN_IMAGE_OVER_TEXT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     COLORREF bk = st->CurrentBackground(false);
     w->color(bk == CLR_DEFAULT ? FL_BACKGROUND_COLOR : Colour(bk));
 }
