@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "foundation/SingleByte.h"
+
 namespace {
 
 const std::u16string_view kWhiteSpace = u" \t\r\n\v\f";
@@ -141,7 +143,7 @@ std::string CString::ToLatin1() const
     std::string out;
     out.reserve(m_s.size());
     for (char16_t c : m_s)
-        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(vx::SingleByte(c)));
     return out;
 }
 

@@ -58,7 +58,8 @@ public:
     CString& operator=(const char* utf8);
     CString& operator=(char16_t ch);
 
-    // Conversions. Latin-1: each unit's low 8 bits / each byte as the unit of the same value.
+    // Conversions. FromLatin1: each byte as the unit of the same value. ToLatin1: one byte a unit,
+    // vx::SingleByte (a unit up to U+00FF as itself, any other as its plain stand-in).
     static CString FromUtf8(std::string_view utf8);
     static CString FromLatin1(std::string_view bytes);
     std::string ToUtf8() const;

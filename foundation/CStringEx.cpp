@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "foundation/SingleByte.h"
+
 char16_t CStringEx::CharAt(int index) const
 {
     return index >= 0 && index < GetLength() ? str()[index] : 0;
@@ -280,7 +282,7 @@ char* CStringEx::ToNarrow(char* buffer, int maximum) const
     if (!buffer)
         buffer = new char[static_cast<size_t>(len) + 1];
     for (int i = 0; i < count; ++i)
-        buffer[i] = static_cast<char>(str()[i] & 0xFF);
+        buffer[i] = static_cast<char>(vx::SingleByte(str()[i]));
     buffer[count] = 0;
     return buffer;
 }

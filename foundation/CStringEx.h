@@ -53,7 +53,7 @@ public:
     int CompareN(const CString& other, int n) const;
     int CompareNoCaseN(const CString& text, int n) const;
 
-    // Low 8 bits of each unit into buffer (maximum + 1 bytes, zero-terminated). With a null
+    // One byte a unit (vx::SingleByte) into buffer (maximum + 1 bytes, zero-terminated). With a null
     // buffer a new[]-ed copy of length + 1 bytes is returned; the caller delete[]s it.
     char* ToNarrow(char* buffer, int maximum) const;
     // Each byte of a zero-terminated 8-bit text as the character of the same value.

@@ -1,6 +1,7 @@
 #include "foundation/CTextCodec.h"
 
 #include "foundation/KX.h"
+#include "foundation/SingleByte.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ void CTextCodec::EmitUnit(Port& port, char16_t ch)
         }
         port.WriteRaw(b, 2);
     } else {
-        const uint8_t b = static_cast<uint8_t>(ch & 0xFF);
+        const uint8_t b = vx::SingleByte(ch);
         port.WriteRaw(&b, 1);
     }
 }

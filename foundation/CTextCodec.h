@@ -13,7 +13,7 @@ class CTextCodec {
 public:
     // Line-end modes (bits 0-3 of a mode word).
     enum LineMode : uint32_t { LineAuto = 1, LineCR = 2, LineLF = 3, LineCRLF = 4, LineLFCR = 5 };
-    // Character modes (bits 4-7 of a mode word).
+    // Character modes (bits 4-7 of a mode word). The 8-bit modes write each unit as vx::SingleByte.
     enum CharMode : uint32_t { Char8 = 0, Char16 = 1, Char8Alt = 2, CharDetect = 3 };
     static constexpr uint32_t DefaultMode = 0x31; // detect characters, automatic line ends
 

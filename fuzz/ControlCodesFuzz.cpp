@@ -1,6 +1,7 @@
 // The control-code interpreter of scoreboard lines and the escaping of outside values: any line
 // runs to an end with output of bounded length, and an escaped value comes out of the
 // interpreter as the value itself, wherever a format places it.
+#include "foundation/SingleByte.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/FuzzText.h"
 #include "plugins/scoreboard/LineFormat.h"
@@ -31,6 +32,12 @@ VX_FUZZ_TARGET(controlcodes)
     CString plain;
     ScoreboardCodes::ApplyControlCodes(LineFormat::EscapeBackslashes(value), plain, fresh);
     VX_FUZZ_CHECK(plain == value);
+    // A board that takes one byte a character gets one stand-in for each unit of the value.
+    CString narrow;
+    ScoreboardCodes::ApplyControlCodes(LineFormat::EscapeBackslashes(value), narrow, fresh, true);
+    VX_FUZZ_CHECK(narrow.GetLength() == value.GetLength());
+    for (int i = 0; i < value.GetLength() && i < narrow.GetLength(); ++i)
+        VX_FUZZ_CHECK(narrow[i] == vx::SingleByte(value[i]));
     CString placed;
     ScoreboardCodes::ApplyControlCodes(LineFormat::FormatLine(CString(u"[%s]"), value, true), placed, fresh);
     VX_FUZZ_CHECK(placed == CString(u"[") + value + CString(u"]"));

@@ -5,6 +5,7 @@
 
 #include "foundation/CFileEx.h"
 #include "foundation/CStringEx.h"
+#include "foundation/SingleByte.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void PutUnit(std::string& out, char16_t ch, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Bytes:
-        out += static_cast<char>(ch & 0xFF);
+        out += static_cast<char>(vx::SingleByte(ch));
         break;
     case Encoding::Utf16LE:
         out += static_cast<char>(ch & 0xFF);
@@ -25,6 +26,18 @@ void PutUnit(std::string& out, char16_t ch, Encoding encoding)
         out += static_cast<char>(ch & 0xFF);
         break;
     }
+}
+
+// A field as the file will hold it: in an 8-bit file each unit is already the byte it becomes, so
+// the quoting sees the commas and quotes that a stand-in adds (a low comma becomes ',').
+CString AsWritten(const CString& field, Encoding encoding)
+{
+    if (encoding != Encoding::Bytes)
+        return field;
+    CString out = field;
+    for (char16_t& ch : out.str())
+        ch = vx::SingleByte(ch);
+    return out;
 }
 
 } // namespace
@@ -136,8 +149,8 @@ CPeopleFile::Result CPeopleFile::Add(const CString& id, const CString& lastName,
     CString record;
     if (needLineEnd)
         record += lineEnd;
-    record += QuoteField(id) + u"," + QuoteField(lastName) + u"," + QuoteField(firstName) + u"," +
-              QuoteField(affiliation) + u"\r\n";
+    record += QuoteField(AsWritten(id, encoding)) + u"," + QuoteField(AsWritten(lastName, encoding)) + u"," +
+              QuoteField(AsWritten(firstName, encoding)) + u"," + QuoteField(AsWritten(affiliation, encoding)) + u"\r\n";
     for (char16_t ch : record.str())
         PutUnit(bytes, ch, encoding);
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "foundation/SingleByte.h"
 #include "foundation/SocketError.h"
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
@@ -23,7 +24,8 @@ int CConnectSocket::SendText(const char16_t* text, int byteCount, int flags, boo
     int total = 0;
     for (int i = 0; i < (byteCount + 1) / 2; ++i) {
         const char16_t c = text[i];
-        const char bytes[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        const char low = static_cast<char>(twoBytes ? c & 0xFF : vx::SingleByte(c));
+        const char bytes[2] = {low, static_cast<char>(c >> 8)};
         int sent = Send(bytes, twoBytes ? 2 : 1, flags);
         // A full send buffer is waited out (briefly) rather than losing the character.
         for (int tries = 0; sent < 0 && tries < 100 && IsOpen() &&

@@ -24,8 +24,8 @@ public:
     CCommandProcessor* GetProcessor() const { return m_processor; }
 
     // Sends byteCount / 2 characters, one send call per character: both bytes (low first) when
-    // narrow is false and the code set is not single-byte, else the low byte. Returns the sum of
-    // the send results (-1 for each failed send).
+    // narrow is false and the code set is not single-byte, else one byte (vx::SingleByte). Returns
+    // the sum of the send results (-1 for each failed send).
     int SendText(const char16_t* text, int byteCount, int flags, bool narrow);
     // One receive call of at most count bytes into characters; returns the number of characters,
     // 0 when nothing was read, -1 on failure ("Receive Failed" is shown in the single-byte code set).

@@ -1,6 +1,7 @@
 #include "results/ResultsProtocol.h"
 
 #include "foundation/KRNode.h"
+#include "foundation/SingleByte.h"
 
 namespace results {
 
@@ -20,9 +21,11 @@ int FrameSize(int payloadChars, int charMode)
 
 uint32_t FrameChecksum(const CString& chars, int charMode)
 {
+    // The single-byte code set counts the bytes that go out; the others keep their low (and high)
+    // bytes, as the server counts them.
     uint32_t sum = 0;
     for (char16_t c : chars.str()) {
-        sum += static_cast<uint32_t>(c & 0xFF);
+        sum += charMode == CharModeSingleByte ? vx::SingleByte(c) : static_cast<uint32_t>(c & 0xFF);
         if (charMode == CharModeUnicode)
             sum += static_cast<uint32_t>(c >> 8);
     }
@@ -58,9 +61,12 @@ std::string EncodeChars(const CString& chars, int charMode)
     std::string bytes;
     bytes.reserve(static_cast<size_t>(chars.GetLength()) * (charMode == CharModeSingleByte ? 1 : 2));
     for (char16_t c : chars.str()) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        if (charMode != CharModeSingleByte)
+        if (charMode == CharModeSingleByte) {
+            bytes.push_back(static_cast<char>(vx::SingleByte(c)));
+        } else {
+            bytes.push_back(static_cast<char>(c & 0xFF));
             bytes.push_back(static_cast<char>(c >> 8));
+        }
     }
     return bytes;
 }
@@ -69,7 +75,7 @@ CString AddTextOffset(const CString& text)
 {
     CString out = text;
     for (char16_t& c : out.str())
-        c = static_cast<char16_t>((c + TextOffset) & 0xFF);
+        c = static_cast<char16_t>((vx::SingleByte(c) + TextOffset) & 0xFF);
     return out;
 }
 

@@ -44,11 +44,12 @@ CString BuildFrame(const CString& command, const CString& payload, bool withSize
 int FrameSize(int payloadChars, int charMode);
 uint32_t FrameChecksum(const CString& chars, int charMode);
 
-// Characters as they go on the wire: the low byte of each in the single-byte code set, else both
-// bytes, low first.
+// Characters as they go on the wire: one byte each in the single-byte code set (vx::SingleByte),
+// else both bytes, low first.
 std::string EncodeChars(const CString& chars, int charMode);
 
-// The text offset of the single-byte code set, added or removed on every character.
+// The text offset of the single-byte code set, added to the byte each character goes out as
+// (vx::SingleByte) or removed from a received one.
 CString AddTextOffset(const CString& text);
 CString RemoveTextOffset(const CString& text);
 // Undoes the hello shift on every character.

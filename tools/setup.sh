@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 mode=${1:-all}
 
 # The program: compiler and build tools, FLTK (with the X11 headers), JPEG for the help pictures,
-# and the fonts its windows are drawn in.
-program_pkgs=(build-essential cmake ninja-build libfltk1.3-dev libjpeg-dev fonts-dejavu-core fonts-liberation)
+# ICU for the single-byte table generated at build time, and the fonts its windows are drawn in.
+program_pkgs=(build-essential cmake ninja-build libfltk1.3-dev libjpeg-dev libicu-dev fonts-dejavu-core
+              fonts-liberation)
 # Only for the tests and benchmarks: GoogleTest, Google Benchmark, PNG screenshots (zlib), the
 # virtual X server with its window manager, screenshots (xwd) and real input (XTest), and clang
 # for the sanitizer and fuzz builds.

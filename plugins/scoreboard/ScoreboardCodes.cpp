@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/SingleByte.h"
+
 namespace ScoreboardCodes {
 
 namespace {
@@ -22,13 +24,17 @@ bool IsLowerHex(char16_t ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'a' 
 // One line's interpreter state; the registers belong to the scoreboard and outlive it.
 class Machine {
 public:
-    Machine(CString& out, int32_t (&regs)[kRegisterCount]) : m_out(out.str()), m_regs(regs) {}
+    Machine(CString& out, int32_t (&regs)[kRegisterCount], bool singleByte)
+        : m_out(out.str()), m_regs(regs), m_singleByte(singleByte)
+    {
+    }
 
     void Run(const CString& input);
 
 private:
     std::u16string& m_out;
     int32_t (&m_regs)[kRegisterCount];
+    const bool m_singleByte;
     int m_cursor = 0;
     int m_u = -1;
     int m_x = -1;
@@ -75,7 +81,7 @@ void Machine::Run(const CString& input)
         const char16_t ch = input.GetAt(pos);
         if (ch != u'\\') {
             if (Length() < kMaxOutput)
-                InsertAtCursor(std::u16string(1, ch));
+                InsertAtCursor(std::u16string(1, m_singleByte ? char16_t(vx::SingleByte(ch)) : ch));
             ++pos;
             continue;
         }
@@ -373,10 +379,10 @@ bool ParseCode(const CString& text, int& pos, int& value)
     return true;
 }
 
-void ApplyControlCodes(const CString& input, CString& output, int32_t (&registers)[kRegisterCount])
+void ApplyControlCodes(const CString& input, CString& output, int32_t (&registers)[kRegisterCount], bool singleByte)
 {
     CString built;
-    Machine machine(built, registers);
+    Machine machine(built, registers, singleByte);
     machine.Run(input);
     output += built;
 }

@@ -20,7 +20,12 @@ constexpr int kMaxOutput = 65535;
 bool ParseCode(const CString& text, int& pos, int& value);
 
 // Runs the control codes of input, appending the built text to output (the caller empties it).
-void ApplyControlCodes(const CString& input, CString& output, int32_t (&registers)[kRegisterCount]);
+// singleByte: the board takes one byte a character (CharMode 0), so the line's text goes in as the
+// bytes it will go out as (vx::SingleByte) and the checksums and read-backs see what the board
+// gets. What the codes make (escapes, numbers, digit codes, fills) is a byte already and is left as
+// it is: a number's byte keeps its low 8 bits whatever the character's value.
+void ApplyControlCodes(const CString& input, CString& output, int32_t (&registers)[kRegisterCount],
+                       bool singleByte = false);
 
 // Checksums over the low bytes of the first count characters of text.
 int32_t XorChecksum(const CString& text, int count, int32_t start);

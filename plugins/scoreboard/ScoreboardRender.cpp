@@ -29,7 +29,7 @@ CString Blanks(int n) { return CString(u' ', n); }
 
 void CVXScoreboard::ApplyControlCodes(const CString& input, CString& output)
 {
-    ScoreboardCodes::ApplyControlCodes(input, output, m_registers);
+    ScoreboardCodes::ApplyControlCodes(input, output, m_registers, IntSetting(m_charModeNode, 0) == 0);
 }
 
 void CVXScoreboard::RenderPage(const OVBRenderContext& context)

@@ -387,4 +387,23 @@ TEST_F(AppFiles, LogLinesAreAppendedWithCrLf)
     EXPECT_FALSE(app.m_logFile.IsOpen());
 }
 
+// The log is one byte a character: a name beyond Latin-1 is logged in its base letters.
+TEST_F(AppFiles, LogLinesNeverTurnALetterIntoAControlCode)
+{
+    fs::create_directories(DataFolder());
+    CAthlete athlete;
+    athlete.m_firstName = CString("Țuțea");
+    athlete.m_lastName = CString("Šimić–Müller");
+    CMark mark;
+    mark.m_value = 7.45;
+    app.LogMark(3, 1, 2, CString("Săritura în lungime"), athlete, mark, 4, EventLongJump, UnitsMetric, false, false);
+    Bytes bytes = vxtest::ReadBytes(DataFolder() / "VextraLite.log");
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string expected = "(3, 1, 2 Saritura \xEEn lungime) Tutea Simic-M\xFCller - Attempt 4: Mark (Manual): 7.45\r\n";
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(vxtest::Hex(vxtest::ToBytes(text.substr(text.size() - expected.size()))), vxtest::Hex(vxtest::ToBytes(expected)));
+    for (size_t i = 0; i + 2 < text.size(); ++i)
+        EXPECT_GE(static_cast<unsigned char>(text[i]), 0x20u) << i;
+}
+
 } // namespace

@@ -126,6 +126,13 @@ const AddCase AddCases[] = {
     // Fields with a comma or a quote are quoted.
     {u"", Enc::Bytes8, false, 0, u"17", u"Smith, Jr.", u"Ann", u"Club", u"17,\"Smith, Jr.\",Ann,Club\r\n"},
     {u"", Enc::Bytes8, false, 0, u"17", u"O\"Neil", u"Ann", u"", u"17,\"O\"Neil\",Ann,\r\n"},
+    // One byte a character: beyond Latin-1 the base letter or a plain sign, never a control code;
+    // a field is quoted by what is written, so curly quotes that become plain ones are quoted.
+    {u"1,A,B,C\r\n", Enc::Bytes8, false, 0, u"17", u"Šimić", u"Țuțea", u"Łódź – “AZS”",
+     u"1,A,B,C\r\n17,Simic,Tutea,\"L\u00f3dz - \"AZS\"\"\r\n"},
+    {u"", Enc::Bytes8, false, 0, u"18", u"Nguyễn", u"Işık", u"Ж", u"18,Nguyen,Isik,?\r\n"},
+    // UTF-16 keeps every character.
+    {u"1,A,B,C\r\n", Enc::Utf16LE, true, 0, u"17", u"Šimić", u"Țuțea", u"–", u"1,A,B,C\r\n17,Šimić,Țuțea,–\r\n"},
 };
 
 TEST(PeopleFile, AddInTheFilesOwnEncoding)
@@ -243,6 +250,20 @@ TEST(PeopleFile, AddedRecordsAreFoundAgain)
             EXPECT_EQ(x, CString(u"X"));
         }
     }
+}
+
+// A sign that becomes a comma or a quote when written one byte a character cannot split the record.
+TEST(PeopleFile, SingleByteStandInsAreFoundAgain)
+{
+    vxtest::TempDir dir;
+    vxtest::WriteBytes(dir / "orvo.ppl", Encode(u"1,X,Y,Z\r\n", Enc::Bytes8, false));
+    CPeopleFile people(CString(dir.path().string()));
+    ASSERT_EQ(people.Add(u"17", u"Šimić‚ Jr.", u"“Bo”", u"Łódź", 0), CPeopleFile::Added);
+    CString last, first, affiliation;
+    ASSERT_EQ(people.Find(u"17", &last, &first, &affiliation), CPeopleFile::Found);
+    EXPECT_EQ(last, CString(u"Simic, Jr."));
+    EXPECT_EQ(first, CString(u"\"Bo\""));
+    EXPECT_EQ(affiliation, CString(u"L\u00f3dz"));
 }
 
 } // namespace

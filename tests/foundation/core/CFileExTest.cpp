@@ -602,3 +602,25 @@ TEST(CFileExRewriteTest, LeftoverTemporariesOfTheNamedFileAreRemovedAndNothingEl
     EXPECT_TRUE(fs::exists(dir / "sub" / ".doc.dat.tmp-9-9-9"));
     EXPECT_EQ(CFileEx::RemoveLeftoverRewrites(PathOf(dir / "missing"), CString("doc.dat")), 0);
 }
+
+// An 8-bit text file gets a plain stand-in for what Latin-1 lacks; a UTF-16 one keeps every unit.
+TEST(CFileExTextTest, EightBitTextNeverTurnsALetterIntoAControlCode)
+{
+    vxtest::TempDir dir;
+    const CString text(u"Šimić – Țuțea, Łódź\n");
+    CFileEx f;
+    f.SetPath(PathOf(dir / "names.txt"));
+    f.SetWriteCharMode(0);
+    ASSERT_TRUE(f.Open(CStdioFile::modeWrite | CStdioFile::typeBinary, true));
+    EXPECT_EQ(f.WriteText(text), text.GetLength() + 1);
+    f.Close();
+    EXPECT_TRUE(vxtest::SameBytes(vxtest::ToBytes("Simic - Tutea, L\xF3" "dz\r\n"), vxtest::ReadBytes(dir / "names.txt")));
+
+    CFileEx g;
+    g.SetPath(PathOf(dir / "wide.txt"));
+    g.SetWriteCharMode(1);
+    ASSERT_TRUE(g.Open(CStdioFile::modeWrite | CStdioFile::typeBinary, true));
+    g.WriteText(CString(u"Š–"));
+    g.Close();
+    EXPECT_TRUE(vxtest::SameBytes(B({0x60, 0x01, 0x13, 0x20}), vxtest::ReadBytes(dir / "wide.txt")));
+}

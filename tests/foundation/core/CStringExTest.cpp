@@ -275,18 +275,19 @@ TEST(CStringExTest, CompareNTable)
 
 TEST(CStringExTest, NarrowConversions)
 {
+    // U+00E9 is its own byte; U+0141 goes out as its base letter L, not as its low byte.
     CStringEx s(u"\u00e9\u0141z");
     char buffer[8];
     std::memset(buffer, 'Q', sizeof buffer);
     EXPECT_EQ(s.ToNarrow(buffer, 7), buffer);
-    EXPECT_EQ(std::string(buffer), "\xE9\x41z");
+    EXPECT_EQ(std::string(buffer), "\xE9Lz");
 
     std::memset(buffer, 'Q', sizeof buffer);
     s.ToNarrow(buffer, 2);
-    EXPECT_EQ(std::string(buffer), "\xE9\x41");
+    EXPECT_EQ(std::string(buffer), "\xE9L");
 
     std::unique_ptr<char[]> owned(s.ToNarrow(nullptr, 100));
-    EXPECT_EQ(std::string(owned.get()), "\xE9\x41z");
+    EXPECT_EQ(std::string(owned.get()), "\xE9Lz");
 
     CStringEx t("<");
     t.AppendNarrow("\xE9\xFF" "a");

@@ -12,7 +12,8 @@ TEST(CString, Utf8AndLatin1Conversions)
     EXPECT_EQ(s[3], 0xE9);
     EXPECT_EQ(s[5], 0x141);
     EXPECT_EQ(s.ToUtf8(), "caf\xC3\xA9 \xC5\x81");
-    EXPECT_EQ(s.ToLatin1(), std::string("caf\xE9 \x41"));
+    // Beyond Latin-1 a letter goes out as its base letter, never as its low byte (Ł is not 0x41 'A').
+    EXPECT_EQ(s.ToLatin1(), std::string("caf\xE9 L"));
     EXPECT_EQ(CString::FromLatin1("\xE9").GetAt(0), 0xE9);
     // A stray byte that is not UTF-8 survives as its Latin-1 character.
     EXPECT_EQ(CString::FromUtf8("a\xFF").GetAt(1), 0xFF);

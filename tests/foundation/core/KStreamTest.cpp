@@ -102,7 +102,7 @@ TEST(KStreamTest, FreshStreamWritesEightBitCrLf)
     EXPECT_EQ(s.WriteBOM(), 0);
     EXPECT_EQ(s.WriteText("a\n"), 3);
     EXPECT_EQ(s.WriteChar(u'\u0141'), 1);
-    EXPECT_TRUE(vxtest::SameBytes(B({'a', '\r', '\n', 0x41}), s.out));
+    EXPECT_TRUE(vxtest::SameBytes(B({'a', '\r', '\n', 'L'}), s.out));
 }
 
 TEST(KStreamTest, ReadUntilAndSkip)

@@ -141,6 +141,23 @@ TEST(ControlCodes, RegistersPersistAcrossLines)
     EXPECT_EQ(u"02", out.str());
 }
 
+// One byte a character: the line's text goes in as the bytes it goes out as; the codes' own
+// characters stay as they are made (a number beyond 0xFF keeps its low byte on the wire).
+TEST(ControlCodes, SingleByteTakesTheTextAsItsBytes)
+{
+    const CString line(uR"(Š\5cć–\X2\O0\L0\U2\F1)");
+    int32_t regs[10] = {0x0102};
+    CString out;
+    ScoreboardCodes::ApplyControlCodes(line, out, regs, true);
+    EXPECT_EQ(u"S\\c-\x0102\x01", out.str());
+    EXPECT_EQ(regs[1], 'S' + '\\' + 'c' + '-' + 0x02 + 0x01);
+    int32_t wide[10] = {0x0102};
+    out.Empty();
+    ScoreboardCodes::ApplyControlCodes(line, out, wide, false);
+    EXPECT_EQ(u"Š\\ć–\x0102\x01", out.str());
+    EXPECT_EQ(wide[1], 0x60 + '\\' + 0x07 + 0x13 + 0x02 + 0x01);
+}
+
 TEST(ParseCode, DigitHexAndNothing)
 {
     struct Case { const char16_t* text; bool ok; int value; int consumed; };

@@ -219,4 +219,42 @@ TEST(Render, CharModeSendsBothBytes)
     EXPECT_EQ(0, board->m_initRequested);
 }
 
+// STX, the last name, ETX, then the sum of the frame's bytes as one byte: R5 cleared, the cursor to
+// the start, the sum of the whole output into R5, the cursor back to the end, R5 written.
+constexpr const char* kCheckedFrame = R"(\144\02%s\03\X0\=5\L0\U2\F5\R0\X1\O5)";
+
+// In the single-byte code set a name beyond Latin-1 goes out as its base letters, and the checksum
+// counts the bytes the board gets: 2 + "Simic" (83+105+109+105+99) + 3 = 506 = 0x1FA, low byte FA.
+TEST(Render, SingleByteFrameSendsBaseLettersAndChecksumsThem)
+{
+    Competition c(EventLongJump);
+    c.Add("1", "Šimić", "Țuțea", "Club");
+    for (const char* setting : {"CharMode:Int=0", ""}) {
+        SCOPED_TRACE(setting);
+        const std::vector<std::string> settings = *setting ? std::vector<std::string>{setting} : std::vector<std::string>{};
+        EXPECT_EQ(vxtest::Hex(vxtest::ToBytes("\x02Simic\x03\xFA")),
+                  vxtest::Hex(vxtest::ToBytes(RenderLine(kCheckedFrame, c, 0, 0, 0, settings))));
+    }
+    EXPECT_EQ("[Tutea Simic]", RenderLine(R"(\144[%s])", c, 0, 0, 0, {"IncludeFirst:Bool=1"}));
+}
+
+// The two-byte code set sends every character whole, as it always did; the checksum keeps to the
+// low bytes: 2 + 0x60 + 105+109+105 + 0x07 + 3 = 427 = 0x1AB.
+TEST(Render, TwoByteFrameKeepsEveryCharacter)
+{
+    Competition c(EventLongJump);
+    c.Add("1", "Šimić", "", "");
+    EXPECT_EQ(vxtest::Hex(vxtest::ToBytes(std::string("\x02\0\x60\x01i\0m\0i\0\x07\x01\x03\0\xAB\x01", 16))),
+              vxtest::Hex(vxtest::ToBytes(RenderLine(kCheckedFrame, c, 0, 0, 0, {"CharMode:Int=1"}))));
+}
+
+// Characters the codes make are bytes already: a number written as two bytes keeps its low byte
+// even where the character's value lies beyond Latin-1 (0x150 would otherwise stand in as 'O').
+TEST(Render, BytesMadeByTheCodesGoOutAsMade)
+{
+    Competition c(EventLongJump);
+    c.Add("1", "A", "", "");
+    EXPECT_EQ(std::string("<\x01\x50>"), RenderLine(R"(\140<\X\ff\=5\X\51\+5\U1\X2\O5>)", c, 0, 0, 0));
+}
+
 } // namespace

@@ -251,6 +251,28 @@ TEST_F(ConversationTest, SendRoundGoesOnAfterTheServerCouldNotSave)
     EXPECT_EQ(Payloads("RFF").size(), 2u);
 }
 
+// In the single-byte code set a name beyond Latin-1 reaches the server as its base letters, and the
+// frame's checksum matches the bytes sent.
+TEST_F(ConversationTest, SentResultsCarryBaseLettersInTheSingleByteCodeSet)
+{
+    DistanceRound({1});
+    CAthlete& athlete = doc.GetFlight(0, 0, 0).m_athletes[0];
+    athlete.m_lastName = "Šimić";
+    athlete.m_firstName = "Țuțea";
+    athlete.m_affiliation = "Łódź – Club";
+    m_server.SetDefault("RFF", m_server.Frame("ROK"));
+    EXPECT_EQ(Run(TransferSendFlight, 0, 0, 0), IDOK);
+    const auto requests = m_server.Requests();
+    ASSERT_EQ(m_server.Commands(), (std::vector<std::string>{"HVX", "RFF"}));
+    const std::string& payload = requests[1].payload;
+    EXPECT_NE(payload.find("Simic"), std::string::npos) << payload;
+    EXPECT_NE(payload.find("Tutea"), std::string::npos) << payload;
+    EXPECT_NE(payload.find("Lódz - Club"), std::string::npos) << payload;
+    EXPECT_TRUE(requests[1].hadChecksum);
+    EXPECT_TRUE(requests[1].checksumOk);
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
 TEST_F(ConversationTest, SendFlightAnswers)
 {
     DistanceRound({1});

@@ -69,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                   W("\x01\0R\0F\0F\0\x02\0\x01\x01\x03\0" "C\0H\0K\0=\0" "0\0" "0\0" "0\0" "0\0" "0\0" "1\0F\0" "9\0\x04\0")},
         FrameCase{"any other code set: two bytes, low-byte checksum", u"RFF", u"\u0101", false, true, 2,
                   // 1+82+70+70+2+1+3+275 = 504 = 0x1F8
-                  W("\x01\0R\0F\0F\0\x02\0\x01\x01\x03\0" "C\0H\0K\0=\0" "0\0" "0\0" "0\0" "0\0" "0\0" "1\0F\0" "8\0\x04\0")}),
+                  W("\x01\0R\0F\0F\0\x02\0\x01\x01\x03\0" "C\0H\0K\0=\0" "0\0" "0\0" "0\0" "0\0" "0\0" "1\0F\0" "8\0\x04\0")},
+        FrameCase{"single byte: beyond Latin-1 the base letters, counted as sent", u"RFF", u"Šimić–Ł“x”", true, true, 0,
+                  // 1 + "RFF,PSZ=13" 680 + 2 + "Simic-L\"x\"" 810 + 3 + "CHK=" 275 = 1771 = 0x6EB
+                  Bytes({"\x01RFF,PSZ=13\x02", "Simic-L\"x\"", "\x03", "CHK=000006EB", "\x04"})},
+        FrameCase{"two bytes: every unit as it is", u"RFF", u"Š–", false, false, 1,
+                  W("\x01\0R\0F\0F\0\x02\0\x60\x01\x13\x20\x03\0\x04\0")}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(ResultsProtocol, SizeCountsThePayloadOnly)
@@ -97,6 +102,17 @@ TEST(ResultsProtocol, TextOffsetKeepsEveryCharacterInOneByteAndClearOfFrameChara
         EXPECT_TRUE(c < 1 || c > 4) << int(c);
     }
     EXPECT_EQ(RemoveTextOffset(sent), all);
+}
+
+// The offset is added to the byte that goes out, so the server takes back the base letters.
+TEST(ResultsProtocol, TextOffsetTakesTheSingleByteStandIns)
+{
+    const CString sent = AddTextOffset(CString(u"Šimić – ț"));
+    for (char16_t c : sent.str()) {
+        EXPECT_LT(c, 256);
+        EXPECT_TRUE(c < 1 || c > 4) << int(c);
+    }
+    EXPECT_EQ(RemoveTextOffset(sent), CString(u"Simic - t"));
 }
 
 TEST(ResultsProtocol, HelloShiftIsUndone)

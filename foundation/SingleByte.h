@@ -1,0 +1,16 @@
+// The byte a text character becomes wherever text goes out one byte a character: 8-bit text files,
+// the log, the people file, and boards and the results server in their single-byte code set.
+#pragma once
+
+#include <cstdint>
+
+namespace vx {
+
+// A unit up to U+00FF is its own byte, as files and peers have always read it. Any other unit
+// becomes a plain stand-in: the base letter where it has one (Š S, ć c, ț t, Ł L), a plain sign
+// for common punctuation (dashes '-', curly quotes ' and "), otherwise '?'. A unit above U+00FF
+// never becomes a control code (below 0x20, 0x7F or 0x80-0x9F), and every unit, half of a
+// surrogate pair too, gives exactly one byte, so a count of characters stays a count of bytes.
+uint8_t SingleByte(char16_t unit);
+
+} // namespace vx
