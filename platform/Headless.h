@@ -75,7 +75,8 @@ public:
 
     // ---- clock and screen
     void Advance(uint64_t ms);
-    void SetScreenSize(CSize size) { m_screen = size; }
+    // A new size tells every top-level window, as a screen turned or changed is reported.
+    void SetScreenSize(CSize size);
     void SetFontFamilies(std::vector<CString> families) { m_fontFamilies = std::move(families); }
     int WaitCursorShown() const { return m_waitCursor; }
     int Beeps() const { return m_beeps; }
