@@ -2,6 +2,7 @@
 // group with the grid, the entry buttons and the jump-board button sits under the Athlete group
 // and the window takes the size that holds it; on a wide one the template's layout and size. The
 // layout follows the screen while the window is open.
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,6 +136,13 @@ TEST_F(MarkDataPortrait, TheWindowOpensLaidOutForTheScreen)
             ExpectPortraitLayout(*dlg, s.size);
         else
             ExpectTemplateLayout(*dlg);
+        // Centred on the screen at the size it took.
+        CRect r;
+        dlg->GetWindowRect(&r);
+        EXPECT_LE(std::abs(r.left + r.right - s.size.cx), 1) << Text(r);
+        if (s.portrait) {
+            EXPECT_LE(std::abs(r.top + r.bottom - s.size.cy), 1) << Text(r);
+        }
         dlg->DestroyWindow();
     }
 }
