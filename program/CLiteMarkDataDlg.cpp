@@ -328,13 +328,14 @@ bool CLiteMarkDataDlg::OnInitDialog()
         GetClientRect(&client);
         m_templateSize = CSize(client.Width(), client.Height());
     }
+    bool placed = false;
     if (!g_placementRestored && !GetShownFlag()) {
         g_placementRestored = true;
         std::vector<uint8_t> bytes;
         Placement placement;
         if (CWinApp* app = AfxGetApp())
             if (app->GetProfileBinary(u"", u"WindowPlacement", bytes) && PlacementFromBytes(bytes, &placement))
-                SetWindowPlacement(&placement);
+                placed = SetWindowPlacement(&placement);
     }
 
     for (int i = 0; i < 12; ++i)
@@ -344,6 +345,14 @@ bool CLiteMarkDataDlg::OnInitDialog()
     m_layoutSaved = true;
 
     SendMessage(WM_DISPLAYCHANGE);
+    // A window not placed by the official is centred on the screen at the size its layout took,
+    // as the template's size was.
+    if (!placed && !GetShownFlag()) {
+        CRect client;
+        GetClientRect(&client);
+        if (client.Width() != m_templateSize.cx || client.Height() != m_templateSize.cy)
+            CenterWindow();
+    }
     UpdateData(false);
     if (CWnd* id = GetDlgItem(IdAthleteId))
         id->SetFocus();

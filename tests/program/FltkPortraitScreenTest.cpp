@@ -145,7 +145,7 @@ TEST_F(FltkPortraitScreen, AFoulIsRecordedWithAClickOnATallScreen)
     Shoot(x, "portrait_open.ppm");
 
     EXPECT_EQ(ClickAndRead(dlg, input, CLiteMarkDataDlg::IdFoul, MarkFoul), MarkFoul);
-    EXPECT_EQ(dlg.Grid().GetItemText(1, 1), CString(u"X"));
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "X");
     Shoot(x, "portrait_foul_clicked.ppm");
     dlg.DestroyWindow();
 }
