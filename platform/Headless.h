@@ -75,7 +75,8 @@ public:
 
     // ---- clock and screen
     void Advance(uint64_t ms);
-    // A new size tells every top-level window, as a screen turned or changed is reported.
+    // A new size is reported to every top-level window, as the toolkit reports a screen that
+    // turned or changed.
     void SetScreenSize(CSize size);
     void SetFontFamilies(std::vector<CString> families) { m_fontFamilies = std::move(families); }
     int WaitCursorShown() const { return m_waitCursor; }

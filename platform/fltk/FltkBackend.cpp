@@ -438,7 +438,7 @@ int ScreenChanged(int event)
         return 0;
     if (CWinApp* app = App())
         app->DisplayChanged();
-    return 1;
+    return 0; // others may want to hear of it too
 }
 
 } // namespace
@@ -689,9 +689,9 @@ uint64_t CFltkBackend::NowMs()
 CSize CFltkBackend::ScreenSize()
 {
     fl_open_display();
-    // Several monitors: the first one's. One: the X screen's own size, which the display
-    // connection keeps current from every RandR notification it reads (the toolkit's work area
-    // leaves out the panels, and its monitor list is asked of the server apart).
+    // One monitor: the X screen's size, which the display connection keeps current from each
+    // RandR notification it reads. Several: the first monitor's. (The toolkit's Fl::w() and
+    // Fl::h() are the work area, without the panels.)
     if (Fl::screen_count() > 1) {
         int x = 0, y = 0, w = 0, h = 0;
         Fl::screen_xywh(x, y, w, h, 0);
