@@ -42,7 +42,9 @@ public:
 
     // Milliseconds of a monotonic clock (virtual in the headless backend).
     virtual uint64_t NowMs() = 0;
+    // The whole screen's size, in pixels (not only the part free of panels).
     virtual CSize ScreenSize() = 0;
+    virtual int ScreenBitsPerPixel() { return 24; }
     virtual int ScreenDpi() { return 96; }
 
     virtual void SetWaitCursor(bool /*on*/) {}

@@ -356,6 +356,19 @@ bool CWinApp::PreTranslateKey(MSG& msg, unsigned mods)
     return false;
 }
 
+void CWinApp::DisplayChanged()
+{
+    RunInput([this] {
+        const WPARAM depth = static_cast<WPARAM>(m_backend ? m_backend->ScreenBitsPerPixel() : 24);
+        const LPARAM size = MAKELPARAM(static_cast<unsigned>(GetSystemMetrics(SM_CXSCREEN)),
+                                       static_cast<unsigned>(GetSystemMetrics(SM_CYSCREEN)));
+        // A handler may open or close windows: the list is the one at the change.
+        for (CWnd* top : std::vector<CWnd*>(m_topLevel))
+            if (IsAlive(top))
+                CallWndProc(top, WM_DISPLAYCHANGE, depth, size);
+    });
+}
+
 void CWinApp::DispatchKey(MSG msg, unsigned mods)
 {
     unsigned saved = m_keyMods;

@@ -68,6 +68,10 @@ public:
     // Runs a piece of user input (a click, a key) the way the loop runs a message: exceptions are
     // caught and shown, and posted messages and idle work follow.
     void RunInput(const std::function<void()>& input);
+    // The screen changed its size or orientation: every top-level window is sent WM_DISPLAYCHANGE
+    // (the bits per pixel in wParam, the new width and height in lParam), as the framework the
+    // screens assume tells them; a window that lays itself out by the screen does it again.
+    void DisplayChanged();
     // A key or character message from the user, through PreTranslateMessage of the window and its
     // parents, then to the window. mods: bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
     void DispatchKey(MSG msg, unsigned mods);

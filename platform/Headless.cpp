@@ -102,6 +102,15 @@ void CHeadlessBackend::Advance(uint64_t ms)
     app->PumpPending();
 }
 
+void CHeadlessBackend::SetScreenSize(CSize size)
+{
+    if (size == m_screen)
+        return;
+    m_screen = size;
+    if (CWinApp* app = CWinApp::Current(); app && app->Backend() == this)
+        app->DisplayChanged();
+}
+
 void CHeadlessBackend::SetWaitCursor(bool on)
 {
     if (on)

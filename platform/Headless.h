@@ -75,7 +75,9 @@ public:
 
     // ---- clock and screen
     void Advance(uint64_t ms);
-    void SetScreenSize(CSize size) { m_screen = size; }
+    // A new size is reported to every top-level window, as the toolkit reports a screen that
+    // turned or changed.
+    void SetScreenSize(CSize size);
     void SetFontFamilies(std::vector<CString> families) { m_fontFamilies = std::move(families); }
     int WaitCursorShown() const { return m_waitCursor; }
     int Beeps() const { return m_beeps; }

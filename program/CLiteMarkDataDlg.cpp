@@ -1,5 +1,6 @@
 #include "program/CLiteMarkDataDlg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/AppFonts.h"
@@ -45,8 +46,9 @@ const EntryButton EntryButtons[9] = {
 // The eight edit fields, in the order of the member array.
 const int EditIds[8] = {1085, 1086, 1087, 1088, 1090, 1091, 1092, 1089};
 
-// Controls that the portrait layout moves, in the order of the saved layout.
-const int LayoutControls[11] = {1450, 1423, 1425, 1426, 1430, 1447, 1448, 1427, 1428, 1449, 1429};
+// Controls that the portrait layout moves, in the order of the saved layout: the Mark group and
+// everything inside it.
+const int LayoutControls[12] = {1450, 1423, 1425, 1426, 1430, 1447, 1448, 1427, 1428, 1449, 1429, 1538};
 
 struct Captioned {
     int id;
@@ -319,21 +321,38 @@ bool CLiteMarkDataDlg::OnInitDialog()
     RefreshAfterMark(true, false);
     m_windSelected = false;
 
+    // The template's size, before a placement from an earlier run (perhaps on a turned screen)
+    // changes it.
+    {
+        CRect client;
+        GetClientRect(&client);
+        m_templateSize = CSize(client.Width(), client.Height());
+    }
+    bool placed = false;
     if (!g_placementRestored && !GetShownFlag()) {
         g_placementRestored = true;
         std::vector<uint8_t> bytes;
         Placement placement;
         if (CWinApp* app = AfxGetApp())
             if (app->GetProfileBinary(u"", u"WindowPlacement", bytes) && PlacementFromBytes(bytes, &placement))
-                SetWindowPlacement(&placement);
+                placed = SetWindowPlacement(&placement);
     }
 
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 12; ++i)
         if (CWnd* w = GetDlgItem(LayoutControls[i]))
             m_savedLayout[i] = w->PlaceInParent();
+    m_templateExtent = ControlsExtent();
     m_layoutSaved = true;
 
     SendMessage(WM_DISPLAYCHANGE);
+    // A window not placed by the official is centred on the screen at the size its layout took,
+    // as the template's size was.
+    if (!placed && !GetShownFlag()) {
+        CRect client;
+        GetClientRect(&client);
+        if (client.Width() != m_templateSize.cx || client.Height() != m_templateSize.cy)
+            CenterWindow();
+    }
     UpdateData(false);
     if (CWnd* id = GetDlgItem(IdAthleteId))
         id->SetFocus();
@@ -620,9 +639,10 @@ LRESULT CLiteMarkDataDlg::OnDisplayChange(WPARAM, LPARAM)
     const int cx = GetSystemMetrics(SM_CXSCREEN);
     const int cy = GetSystemMetrics(SM_CYSCREEN);
     if (cx > cy) {
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 12; ++i)
             if (CWnd* w = GetDlgItem(LayoutControls[i]))
                 w->MoveWindow(m_savedLayout[i], true);
+        ResizeClient(m_templateSize);
         return 0;
     }
     CWnd* group = GetDlgItem(IdMarkGroup);
@@ -640,7 +660,51 @@ LRESULT CLiteMarkDataDlg::OnDisplayChange(WPARAM, LPARAM)
             w->MoveWindow(r, true);
         }
     }
+    // The window takes the size that holds the moved controls, with the margins the template
+    // keeps at its right and bottom: narrower and taller.
+    const CRect extent = ControlsExtent();
+    ResizeClient(CSize(m_templateSize.cx + extent.right - m_templateExtent.right,
+                       m_templateSize.cy + extent.bottom - m_templateExtent.bottom));
     return 0;
+}
+
+CRect CLiteMarkDataDlg::ControlsExtent() const
+{
+    CRect extent;
+    bool first = true;
+    for (CWnd* c : Children()) {
+        if (c->Kind() == WndKind::ToolBar)
+            continue;
+        const CRect r = c->PlaceInParent();
+        if (first) {
+            extent = r;
+            first = false;
+            continue;
+        }
+        extent.left = std::min(extent.left, r.left);
+        extent.top = std::min(extent.top, r.top);
+        extent.right = std::max(extent.right, r.right);
+        extent.bottom = std::max(extent.bottom, r.bottom);
+    }
+    return extent;
+}
+
+void CLiteMarkDataDlg::ResizeClient(CSize size)
+{
+    CRect r = PlaceInParent();
+    r.right = r.left + size.cx;
+    r.bottom = r.top + size.cy;
+    const int cx = GetSystemMetrics(SM_CXSCREEN);
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    if (r.right > cx)
+        r.OffsetRect(-std::min(r.left, r.right - cx), 0);
+    if (r.bottom > cy)
+        r.OffsetRect(0, -std::min(r.top, r.bottom - cy));
+    if (r == PlaceInParent())
+        return;
+    MoveWindow(r, true);
+    // A docked tool bar spans the new width (or height) again.
+    RepositionBars(this);
 }
 
 void CLiteMarkDataDlg::OnClose()

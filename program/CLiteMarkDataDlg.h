@@ -149,6 +149,11 @@ private:
     void OnUpdateStop(CCmdUI* ui);
     void OnUpdateMessage(CCmdUI* ui);
     bool ScoreboardLoaded();
+    // The rectangle the dialog's controls cover (the tool bar left out).
+    CRect ControlsExtent() const;
+    // The client area takes the size, keeping its top-left corner unless that would leave part of
+    // the window past the screen's right or bottom edge.
+    void ResizeClient(CSize size);
     void UpdateJumpBoardLabel();
 
     CGridCtrl m_grid;
@@ -156,7 +161,11 @@ private:
     CComboBox m_eventTypeList;
     CCustomEditCtrl m_edits[8];
     CAccelTable m_accel;
-    CRect m_savedLayout[11];
+    // The places of the controls that follow the screen's orientation, and the window's client
+    // size and the room its controls take, as the template lays them out.
+    CRect m_savedLayout[12];
+    CSize m_templateSize;
+    CRect m_templateExtent;
     bool m_layoutSaved = false;
 };
 

@@ -14,11 +14,12 @@ mode=${1:-all}
 program_pkgs=(build-essential cmake ninja-build libfltk1.3-dev libjpeg-dev libicu-dev fonts-dejavu-core
               fonts-liberation)
 # Only for the tests and benchmarks: GoogleTest, Google Benchmark, PNG screenshots (zlib), the
-# virtual X server with its window manager, screenshots (xwd) and real input (XTest), and clang
+# virtual X server with its window manager, screenshots (xwd), real input (XTest) and screen
+# changes (RandR), and clang
 # for the sanitizer and fuzz builds.
 test_pkgs=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev xvfb xauth x11-apps
            clang-14 libclang-rt-14-dev llvm-14
-           libxtst-dev openbox)
+           libxtst-dev libxrandr-dev openbox)
 
 case $mode in
   program)

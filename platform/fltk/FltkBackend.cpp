@@ -452,10 +452,22 @@ void SyncVisible(CWnd* wnd, Fl_Widget* w)
         w->window()->redraw();
 }
 
+// The toolkit reports a change of the screens (the server's RandR notification, after it has
+// read the new sizes): the windows lay themselves out for the screen again.
+int ScreenChanged(int event)
+{
+    if (event != FL_SCREEN_CONFIGURATION_CHANGED)
+        return 0;
+    if (CWinApp* app = App())
+        app->DisplayChanged();
+    return 0; // others may want to hear of it too
+}
+
 } // namespace
 
 CFltkBackend::CFltkBackend()
 {
+    Fl::add_handler(ScreenChanged);
     Fl::lock(); // lets other threads wake the loop
     Fl::visual(FL_DOUBLE | FL_RGB);
     Fl::event_dispatch([](int event, Fl_Window* w) -> int {
@@ -541,6 +553,7 @@ CFltkBackend::CFltkBackend()
 
 CFltkBackend::~CFltkBackend()
 {
+    Fl::remove_handler(ScreenChanged);
     Fl::event_dispatch(nullptr);
     if (CWinApp* app = CWinApp::Current(); app && app->Backend() == this)
         app->SetBackend(nullptr);
@@ -695,7 +708,25 @@ uint64_t CFltkBackend::NowMs()
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-CSize CFltkBackend::ScreenSize() { return CSize(Fl::w(), Fl::h()); }
+CSize CFltkBackend::ScreenSize()
+{
+    fl_open_display();
+    // One monitor: the X screen's size, which the display connection keeps current from each
+    // RandR notification it reads. Several: the first monitor's. (The toolkit's Fl::w() and
+    // Fl::h() are the work area, without the panels.)
+    if (Fl::screen_count() > 1) {
+        int x = 0, y = 0, w = 0, h = 0;
+        Fl::screen_xywh(x, y, w, h, 0);
+        return CSize(w, h);
+    }
+    return CSize(DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen));
+}
+
+int CFltkBackend::ScreenBitsPerPixel()
+{
+    fl_open_display();
+    return fl_visual ? fl_visual->depth : 24;
+}
 
 void CFltkBackend::SetWaitCursor(bool on)
 {

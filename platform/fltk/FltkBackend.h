@@ -30,6 +30,7 @@ public:
     void Pause(unsigned ms) override;
     uint64_t NowMs() override;
     CSize ScreenSize() override;
+    int ScreenBitsPerPixel() override;
     void SetWaitCursor(bool on) override;
     CSize TextExtent(const CString& text, int pixelHeight, bool bold) override;
     CSize TextExtent(const CString& text, const LOGFONT& lf) override;

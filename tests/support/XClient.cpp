@@ -1,6 +1,7 @@
 #include "tests/support/XClient.h"
 #include "tests/support/SpawnQuiet.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 
 
 namespace vxtest {
@@ -301,6 +303,35 @@ bool XClient::ResizeWindow(unsigned long id, int width, int height)
     XResizeWindow(D(m_display), id, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(D(m_display), False);
     return true;
+}
+
+bool XClient::AnnounceScreenSize(unsigned long id, int width, int height)
+{
+    if (!m_display || !id || width <= 0 || height <= 0)
+        return false;
+    Display* d = D(m_display);
+    // Asking for the extension also teaches this connection how to put its events on the wire.
+    int eventBase = 0, errorBase = 0;
+    if (!XRRQueryExtension(d, &eventBase, &errorBase))
+        return false;
+    const int screen = DefaultScreen(d);
+    XRRScreenChangeNotifyEvent e {};
+    e.type = eventBase + RRScreenChangeNotify;
+    e.display = d;
+    e.window = RootWindow(d, screen);
+    e.root = RootWindow(d, screen);
+    e.timestamp = CurrentTime;
+    e.config_timestamp = CurrentTime;
+    e.rotation = RR_Rotate_0;
+    e.width = width;
+    e.height = height;
+    // The same pixels per millimetre as the screen has.
+    e.mwidth = DisplayWidthMM(d, screen) * width / std::max(1, DisplayWidth(d, screen));
+    e.mheight = DisplayHeightMM(d, screen) * height / std::max(1, DisplayHeight(d, screen));
+    // No event mask: the event goes to the client that made the window.
+    const Status sent = XSendEvent(d, id, False, 0, reinterpret_cast<XEvent*>(&e));
+    XSync(d, False);
+    return sent != 0;
 }
 
 void XClient::Sync()

@@ -58,6 +58,11 @@ public:
     // A resize request for the window's client area, which a window manager grants within the
     // window's size hints.
     bool ResizeWindow(unsigned long id, int width, int height);
+    // The notification the server sends when its screen changes size (RandR), with the new size,
+    // sent to the program that made the window, as though its screen had turned or changed:
+    // that program's display connection and toolkit take it as they take a real change. (A
+    // virtual server cannot change its own size.)
+    bool AnnounceScreenSize(unsigned long id, int width, int height);
     // Waits for everything sent so far to reach the server.
     void Sync();
 

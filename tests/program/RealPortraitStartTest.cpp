@@ -1,0 +1,155 @@
+// The real program started on a screen taller than wide, under a window manager: its window fits
+// the screen, taller than wide, and a real click on the Foul button it shows records the foul in
+// the document the program writes when it ends.
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "model/CVextraDoc.h"
+#include "model/ModelCodes.h"
+#include "tests/program/RealProgram.h"
+#include "tests/support/FltkTestWindows.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+const char* const MainCaption = "VextraLite  v1.92";
+
+// The middle of the foul button's red cross: the largest patch of its red in the lower half of the
+// window (the tool bar's red letters are at its top, the laser's red beam is a thin line).
+std::optional<CPoint> FoulCross(const vxtest::XvfbDisplay::Image& shot, const vxtest::XClient::Window& w)
+{
+    // Red pixels counted in cells of 4 x 4; touching cells make one patch.
+    constexpr int Cell = 4;
+    const int left = std::max(0, w.x), top = std::max(0, w.y + w.height / 2);
+    const int right = std::min(shot.width, w.x + w.width), bottom = std::min(shot.height, w.y + w.height);
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    const int cols = (right - left + Cell - 1) / Cell, rows = (bottom - top + Cell - 1) / Cell;
+    std::vector<int> red(static_cast<size_t>(cols * rows), 0);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = shot.At(x, y);
+            if (((p >> 16) & 0xFF) >= 170 && ((p >> 8) & 0xFF) <= 90 && (p & 0xFF) <= 90)
+                ++red[static_cast<size_t>((y - top) / Cell * cols + (x - left) / Cell)];
+        }
+    std::vector<bool> seen(red.size(), false);
+    int best = 0;
+    CRect bestBox;
+    for (size_t start = 0; start < red.size(); ++start) {
+        if (!red[start] || seen[start])
+            continue;
+        int count = 0;
+        CRect box(cols, rows, -1, -1);
+        std::vector<size_t> todo {start};
+        seen[start] = true;
+        while (!todo.empty()) {
+            const size_t i = todo.back();
+            todo.pop_back();
+            const int cx = static_cast<int>(i) % cols, cy = static_cast<int>(i) / cols;
+            count += red[i];
+            box = CRect(std::min(box.left, cx), std::min(box.top, cy), std::max(box.right, cx),
+                        std::max(box.bottom, cy));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= cols || ny >= rows)
+                        continue;
+                    const size_t n = static_cast<size_t>(ny * cols + nx);
+                    if (red[n] && !seen[n]) {
+                        seen[n] = true;
+                        todo.push_back(n);
+                    }
+                }
+        }
+        if (count > best) {
+            best = count;
+            bestBox = box;
+        }
+    }
+    if (best < 20)
+        return std::nullopt;
+    return CPoint(left + (bestBox.left + bestBox.right + 1) * Cell / 2,
+                  top + (bestBox.top + bestBox.bottom + 1) * Cell / 2);
+}
+
+TEST(RealPortraitStart, AFoulClickedOnATallScreenIsInTheDocumentAtTheEnd)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 900, 1200);
+    vxtest::TempDir dir;
+    const pid_t child = vxtest::StartRealProgram(dir.path(), true);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    bool ended = false;
+    auto exited = [&] {
+        if (!ended && waitpid(child, &status, WNOHANG) == child)
+            ended = true;
+        return ended;
+    };
+    // A failing check leaves no program behind.
+    struct Reaper {
+        std::function<bool()> exited;
+        pid_t child;
+        ~Reaper()
+        {
+            if (!exited()) {
+                kill(child, SIGKILL);
+                int s = 0;
+                waitpid(child, &s, 0);
+            }
+        }
+    } reaper {exited, child};
+
+    // The splash pause comes first: allow for it.
+    ASSERT_TRUE(vxtest::WaitUntil(
+        [&] {
+            auto w = input.Find(MainCaption);
+            return (w && w->viewable) || exited();
+        },
+        30000));
+    ASSERT_FALSE(ended);
+    vxtest::WaitUntil([] { return false; }, 1000);
+    auto win = input.Find(MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    EXPECT_GE(win->x, 0);
+    EXPECT_GE(win->y, 0);
+    EXPECT_LE(win->x + win->width, 900);
+    EXPECT_LE(win->y + win->height, 1200);
+    EXPECT_LT(win->width, win->height) << "the window keeps the wide layout";
+
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, "real_portrait_open.ppm");
+    std::optional<CPoint> foul = FoulCross(shot, *win);
+    ASSERT_TRUE(foul) << "no foul button in the lower half of the window";
+    input.Click(foul->x, foul->y);
+    vxtest::WaitUntil([] { return false; }, 1000);
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, "real_portrait_foul.ppm");
+
+    // The program ends as asked, writing its document.
+    kill(child, SIGTERM);
+    ASSERT_TRUE(vxtest::WaitUntil(exited, 30000));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    CVextraDoc back;
+    back.SetDataFolder((dir / "data").string());
+    ASSERT_TRUE(back.LoadDataFile());
+    ASSERT_GT(back.m_events.GetSize(), 0);
+    ASSERT_GT(back.GetFlight(0, 0, 0).m_athletes.GetSize(), 0);
+    const CAthlete& athlete = back.GetAthlete(0, 0, 0, 0);
+    ASSERT_GT(athlete.m_marks.GetSize(), 0);
+    EXPECT_EQ(athlete.m_marks[0].m_value, MarkFoul);
+}
+
+} // namespace
