@@ -15,8 +15,7 @@ program_pkgs=(build-essential cmake ninja-build libfltk1.3-dev libjpeg-dev libic
               fonts-liberation)
 # Only for the tests and benchmarks: GoogleTest, Google Benchmark, PNG screenshots (zlib), the
 # virtual X server with its window manager, screenshots (xwd), real input (XTest) and screen
-# changes (RandR), and clang
-# for the sanitizer and fuzz builds.
+# changes (RandR), and clang for the sanitizer and fuzz builds.
 test_pkgs=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev xvfb xauth x11-apps
            clang-14 libclang-rt-14-dev llvm-14
            libxtst-dev libxrandr-dev openbox)
