@@ -35,6 +35,8 @@
 namespace {
 
 using Image = vxtest::XvfbDisplay::Image;
+using vxtest::FirstInkRow;
+using vxtest::Ink;
 
 constexpr const char* kBoardName = "Field board beside the long jump pit at the north end of the stadium";
 constexpr const char* kEventName = "Discus Throw Women Final of the Indoor Championships, Second Day, Cage Two";
@@ -69,12 +71,6 @@ protected:
     vxtest::ShellApp app;
     CVextraDoc doc;
 };
-
-// Pixels of the area that are not the colour: ink on the dialog's face.
-int Ink(const Image& shot, const CRect& r, uint32_t face)
-{
-    return shot.CountOther(r.left, r.top, r.right, r.bottom, face);
-}
 
 // How far below the control the nearest shown control beside it in the dialog starts.
 int RoomBelow(CDialog& dlg, CWnd* line)
@@ -150,9 +146,7 @@ TEST_F(FltkTextInside, TheTopLineOfADialogStaysInsideItsPlace)
             const int inset = c.framed ? 1 : 0;
             const CRect in(r.left + inset, r.top + inset, r.right - inset, r.bottom - inset);
             inside = Ink(shot, in, face);
-            for (int y = in.top; y < in.bottom && firstRow < 0; ++y)
-                if (Ink(shot, CRect(in.left, y, in.right, y + 1), face) > 0)
-                    firstRow = y - in.top;
+            firstRow = FirstInkRow(shot, in, face);
             dlg->EndDialog(IDCANCEL);
         };
         script.Arm();

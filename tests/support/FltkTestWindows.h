@@ -145,6 +145,21 @@ inline int DarkerThan(const XvfbDisplay::Image& shot, const CRect& r, int level)
     });
 }
 
+// Pixels of the rectangle that are not the colour: ink on a face of that colour.
+inline int Ink(const XvfbDisplay::Image& shot, const CRect& r, uint32_t face)
+{
+    return shot.CountOther(r.left, r.top, r.right, r.bottom, face);
+}
+
+// The first row of the rectangle, counted from its top, with ink on the face (-1 when none has).
+inline int FirstInkRow(const XvfbDisplay::Image& shot, const CRect& r, uint32_t face)
+{
+    for (int y = r.top; y < r.bottom; ++y)
+        if (Ink(shot, CRect(r.left, y, r.right, y + 1), face) > 0)
+            return y - r.top;
+    return -1;
+}
+
 // The shown, enabled labels of the window with no text pixels at their left end, described by id
 // and text; shown receives how many labels were looked at.
 inline std::vector<std::string> LabelsNotDrawn(CWnd* page, const XvfbDisplay::Image& shot, int* shown)
