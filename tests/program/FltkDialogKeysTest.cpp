@@ -10,17 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppFonts.h"
 #include "app/CConversionDlg.h"
 #include "app/CDataEntryDlg.h"
 #include "app/CDistanceSelectorDlg.h"
 #include "app/CFolderDialog.h"
 #include "app/CMessageBoxDlg.h"
-#include "app/ProgramArt.h"
-#include "foundation/BuiltInDefaults.h"
-#include "foundation/DataFolder.h"
 #include "links/CPreferencesScoreboardResultsDlg.h"
-#include "links/CPreferencesSheet.h"
 #include "links/CScoreboardMessageDlg.h"
 #include "links/CSelectJumpBoardDlg.h"
 #include "links/CSetupTacheonControlsDlg.h"
@@ -28,8 +23,6 @@
 #include "links/CSetupTacheonHelpDlg.h"
 #include "links/CTransferDlg.h"
 #include "model/CVextraDoc.h"
-#include "model/JumpBoards.h"
-#include "model/ModelServices.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
 #include "platform/Resources.h"
@@ -37,10 +30,7 @@
 #include "program/CAboutDlg.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "program/CLiteMarkDataSetAttemptNumberDlg.h"
-#include "results/ResultsServices.h"
-#include "tests/app/ShellApp.h"
-#include "tests/support/ConfigHome.h"
-#include "tests/support/TestFiles.h"
+#include "tests/program/FltkProgramFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
@@ -64,7 +54,6 @@ using vxtest::ModalScript;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-using vxtest::ShellApp;
 
 // The innermost modal window of the layer when it is a dialog of the class, else null.
 template <class T>
@@ -73,44 +62,14 @@ T* Modal()
     return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
 }
 
-class FltkDialogKeys : public ::testing::Test, protected vxtest::ManagedScreen {
+class FltkDialogKeys : public vxtest::FltkProgramFixture, protected vxtest::ManagedScreen {
 protected:
+    FltkDialogKeys() : FltkProgramFixture({.jumpBoards = true, .fonts = true}) {}
     void SetUp() override
     {
-        InstallResultsServices();
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
-        SetModelConfigRoot(ConfigRoot);
-        CacheJumpBoardGroup(ConfigRoot);
-        BuildAppFonts(ConfigRoot, 96);
-        RegisterProgramIcons();
-        CPreferencesSheet::ResetActivePage();
-        app.OpenLogFile();
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        doc.SetDataFolder((m_dir / "data").string());
-        // A long jump whose athlete has one recorded mark.
-        doc.AddEvent(1, 1, 1);
-        doc.GetEvent(0).m_name = CString("Long Jump Women");
-        doc.GetRound(0, 0).m_eventType = EventLongJump;
-        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
-        doc.GetFlight(0, 0, 0).AddAthlete();
-        CMark mark;
-        mark.m_value = 7.45;
-        mark.m_wind = 1.2;
-        doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
+        FltkProgramFixture::SetUp();
+        vxtest::AddLongJumpWithMark(doc, 7.45, 1.2, "Long Jump Women");
     }
-    void TearDown() override
-    {
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        ForgetJumpBoardGroup();
-        SetModelConfigRoot(nullptr);
-        vxtest::DropConfigAndDataFolder();
-    }
-
-    vxtest::TempDir m_dir;
-    ShellApp app;
-    CVextraDoc doc;
 };
 
 // A click in the first column of the marks grid opens the attempt-number dialog; the digits the

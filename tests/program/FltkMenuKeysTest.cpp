@@ -10,28 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppFonts.h"
 #include "app/CConversionDlg.h"
-#include "app/ProgramArt.h"
-#include "foundation/BuiltInDefaults.h"
-#include "foundation/DataFolder.h"
 #include "links/CSelectJumpBoardDlg.h"
 #include "model/CVextraDoc.h"
-#include "model/JumpBoards.h"
-#include "model/ModelServices.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "program/CAboutDlg.h"
 #include "program/CLiteMarkDataDlg.h"
-#include "results/ResultsServices.h"
-#include "tests/app/ShellFixture.h"
-#include "tests/support/ConfigHome.h"
-#include "tests/support/TestFiles.h"
+#include "tests/program/FltkProgramFixture.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/ManagedScreen.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Window.H>
@@ -42,43 +34,15 @@ namespace {
 
 using Image = vxtest::XvfbDisplay::Image;
 
-class FltkMenuKeys : public ::testing::Test {
+class FltkMenuKeys : public vxtest::FltkProgramFixture, protected vxtest::ManagedScreen {
 protected:
+    FltkMenuKeys() : FltkProgramFixture({.jumpBoards = true, .fonts = true}) {}
     void SetUp() override
     {
-        InstallResultsServices();
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
-        SetModelConfigRoot(ConfigRoot);
-        CacheJumpBoardGroup(ConfigRoot);
-        BuildAppFonts(ConfigRoot, 96);
-        RegisterProgramIcons();
-        app.OpenLogFile();
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        doc.SetDataFolder((m_dir / "data").string());
+        FltkProgramFixture::SetUp();
         // An athlete with one recorded mark, which the window selects.
-        doc.AddEvent(1, 1, 1);
-        doc.GetEvent(0).m_name = CString("Long Jump Women");
-        doc.GetRound(0, 0).m_eventType = EventLongJump;
-        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
-        doc.GetFlight(0, 0, 0).AddAthlete();
-        CMark mark;
-        mark.m_value = 7.45;
-        mark.m_wind = 1.2;
-        doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
+        vxtest::AddLongJumpWithMark(doc, 7.45, 1.2, "Long Jump Women");
     }
-    void TearDown() override
-    {
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        ForgetJumpBoardGroup();
-        SetModelConfigRoot(nullptr);
-        vxtest::DropConfigAndDataFolder();
-    }
-
-    vxtest::TempDir m_dir;
-    vxtest::ShellApp app;
-    CVextraDoc doc;
 };
 
 // The menu the official has opened, when one is on the screen.
@@ -160,8 +124,7 @@ std::pair<int, int> RowsWith(const Image& shot, int left, int top, int right, in
 
 TEST_F(FltkMenuKeys, AltWithATitlesLetterOpensItsMenuOnTheFirstItemAndEnterRunsIt)
 {
-    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
-    CFltkBackend backend;
+    VX_MANAGED_SCREEN(x, input);
     struct Case {
         const char* name;
         uint32_t eventType;
@@ -188,12 +151,7 @@ TEST_F(FltkMenuKeys, AltWithATitlesLetterOpensItsMenuOnTheFirstItemAndEnterRunsI
         doc.GetRound(0, 0).m_eventType = c.eventType;
         doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value = c.mark;
         CLiteMarkDataDlg dlg;
-        dlg.m_pDoc = &doc;
-        ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
-        dlg.ShowWindow(SW_SHOW);
-        app.OnIdle(0);
-        CFltkBackend::Flush();
-        ASSERT_TRUE(vxtest::HasKeyboard(app, input, &dlg, 8000));
+        ASSERT_NO_FATAL_FAILURE(Open(dlg, doc));
         vxtest::Settle(app, 200);
         Fl_Window* win = vxtest::WindowOf(&dlg);
         ASSERT_NE(win, nullptr);
