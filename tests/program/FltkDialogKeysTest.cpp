@@ -46,7 +46,9 @@
 
 namespace {
 
+using vxtest::MenuBarOf;
 using vxtest::OnScreen;
+using vxtest::OpenPopup;
 using vxtest::SaveShot;
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
@@ -62,15 +64,7 @@ T* Modal()
     return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
 }
 
-class FltkDialogKeys : public vxtest::FltkProgramFixture, protected vxtest::ManagedScreen {
-protected:
-    FltkDialogKeys() : FltkProgramFixture({.jumpBoards = true, .fonts = true}) {}
-    void SetUp() override
-    {
-        FltkProgramFixture::SetUp();
-        vxtest::AddLongJumpWithMark(doc, 7.45, 1.2, "Long Jump Women");
-    }
-};
+class FltkDialogKeys : public vxtest::FltkLongJumpFixture, protected vxtest::ManagedScreen {};
 
 // A click in the first column of the marks grid opens the attempt-number dialog; the digits the
 // official types at once go into its field, and Enter stores them.
@@ -355,15 +349,6 @@ TEST_F(FltkDialogKeys, CtrlEnterStartsANewLineInTheScoreboardMessage)
     mark.DestroyWindow();
 }
 
-// The menu the official has opened, when one is on the screen.
-Fl_Window* OpenPopup(Fl_Window* owner)
-{
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (w != owner && dynamic_cast<Fl_Menu_Window*>(w) && w->shown() && w->visible())
-            return w;
-    return nullptr;
-}
-
 // One line of text in a menu, as ink on the screenshot: where it starts and ends, and the widest
 // blank between two of its letters.
 struct InkLine {
@@ -420,9 +405,7 @@ TEST_F(FltkDialogKeys, MenuAcceleratorsStandApartFromTheirLabelsAtTheRight)
     Open(dlg, doc);
     Fl_Window* win = WindowOf(&dlg);
     ASSERT_NE(win, nullptr);
-    Fl_Menu_Bar* bar = nullptr;
-    for (int i = 0; i < win->children() && !bar; ++i)
-        bar = dynamic_cast<Fl_Menu_Bar*>(win->child(i));
+    Fl_Menu_Bar* bar = MenuBarOf(win);
     ASSERT_NE(bar, nullptr);
     struct Case {
         const char* title;
@@ -445,11 +428,10 @@ TEST_F(FltkDialogKeys, MenuAcceleratorsStandApartFromTheirLabelsAtTheRight)
             titleLeft += titleWidth;
         }
         std::vector<InkLine> lines;
-        int menuRight = 0, ticks = 0;
+        int menuRight = 0;
         ModalScript script;
-        // The popup runs its own loop: the script looks once the menu has been drawn, then Esc
-        // closes it. If no menu ever opens, the script gives up rather than wait for ever.
-        script.ready = [&] { return ++ticks > 100 || (OpenPopup(win) && ticks > 6); };
+        // The script looks once the menu has been drawn, then Esc closes it.
+        script.ready = vxtest::MenuDrawnOrNone(win);
         script.run = [&] {
             Fl_Window* popup = OpenPopup(win);
             if (!popup)

@@ -33,34 +33,10 @@
 namespace {
 
 using Image = vxtest::XvfbDisplay::Image;
+using vxtest::MenuBarOf;
+using vxtest::OpenPopup;
 
-class FltkMenuKeys : public vxtest::FltkProgramFixture, protected vxtest::ManagedScreen {
-protected:
-    FltkMenuKeys() : FltkProgramFixture({.jumpBoards = true, .fonts = true}) {}
-    void SetUp() override
-    {
-        FltkProgramFixture::SetUp();
-        // An athlete with one recorded mark, which the window selects.
-        vxtest::AddLongJumpWithMark(doc, 7.45, 1.2, "Long Jump Women");
-    }
-};
-
-// The menu the official has opened, when one is on the screen.
-Fl_Window* OpenPopup(Fl_Window* owner)
-{
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (w != owner && dynamic_cast<Fl_Menu_Window*>(w) && w->shown() && w->visible())
-            return w;
-    return nullptr;
-}
-
-Fl_Menu_Bar* BarOf(Fl_Window* win)
-{
-    for (int i = 0; i < win->children(); ++i)
-        if (auto* bar = dynamic_cast<Fl_Menu_Bar*>(win->child(i)))
-            return bar;
-    return nullptr;
-}
+class FltkMenuKeys : public vxtest::FltkLongJumpFixture, protected vxtest::ManagedScreen {};
 
 // What a modal dialog is, for the record of what the keys opened.
 std::string ModalName(CWnd* w)
@@ -155,7 +131,7 @@ TEST_F(FltkMenuKeys, AltWithATitlesLetterOpensItsMenuOnTheFirstItemAndEnterRunsI
         vxtest::Settle(app, 200);
         Fl_Window* win = vxtest::WindowOf(&dlg);
         ASSERT_NE(win, nullptr);
-        Fl_Menu_Bar* bar = BarOf(win);
+        Fl_Menu_Bar* bar = MenuBarOf(win);
         ASSERT_NE(bar, nullptr);
         fl_font(bar->textfont(), bar->textsize());
         const int underscore = static_cast<int>(fl_width("_"));
@@ -184,9 +160,8 @@ TEST_F(FltkMenuKeys, AltWithATitlesLetterOpensItsMenuOnTheFirstItemAndEnterRunsI
         std::pair<int, int> band{-1, 0};
         int popupTop = 0;
         bool underlined = false, nextUnderlined = false;
-        int ticks = 0;
         vxtest::ModalScript script;
-        script.ready = [&] { return ++ticks > 100 || (OpenPopup(win) && ticks > 6); };
+        script.ready = vxtest::MenuDrawnOrNone(win);
         script.run = [&] {
             Fl_Window* popup = OpenPopup(win);
             if (!popup)

@@ -68,4 +68,16 @@ private:
     Needs m_needs;
 };
 
+// The program's start with the jump boards and its fonts, on a long jump whose athlete has one
+// recorded mark, which the mark-data window selects as it opens.
+class FltkLongJumpFixture : public FltkProgramFixture {
+protected:
+    FltkLongJumpFixture() : FltkProgramFixture({.jumpBoards = true, .fonts = true}) {}
+    void SetUp() override
+    {
+        FltkProgramFixture::SetUp();
+        AddLongJumpWithMark(doc, 7.45, 1.2, "Long Jump Women");
+    }
+};
+
 } // namespace vxtest
