@@ -21,6 +21,8 @@
 namespace {
 
 using Image = vxtest::XvfbDisplay::Image;
+using vxtest::FirstInkRow;
+using vxtest::Ink;
 
 enum : int {
     kDialog = 9501,
@@ -54,21 +56,6 @@ void RegisterDialog()
         {kOneLine, WndKind::Static, "Paging gjpqy", 20, 205, 100, 10},
     };
     CResources::AddDialog(t);
-}
-
-// Pixels of the area that are not the dialog's face: ink.
-int Ink(const Image& shot, const CRect& r, uint32_t face)
-{
-    return shot.CountOther(r.left, r.top, r.right, r.bottom, face);
-}
-
-// The first row of the rectangle, from its top, that has ink (-1 when none has).
-int FirstInkRow(const Image& shot, const CRect& r, uint32_t face)
-{
-    for (int y = r.top; y < r.bottom; ++y)
-        if (Ink(shot, CRect(r.left, y, r.right, y + 1), face) > 0)
-            return y - r.top;
-    return -1;
 }
 
 TEST(FltkTextClip, TextStaysInsideItsControl)

@@ -10,17 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppFonts.h"
 #include "app/CConversionDlg.h"
 #include "app/CDataEntryDlg.h"
 #include "app/CDistanceSelectorDlg.h"
 #include "app/CFolderDialog.h"
 #include "app/CMessageBoxDlg.h"
-#include "app/ProgramArt.h"
-#include "foundation/BuiltInDefaults.h"
-#include "foundation/DataFolder.h"
 #include "links/CPreferencesScoreboardResultsDlg.h"
-#include "links/CPreferencesSheet.h"
 #include "links/CScoreboardMessageDlg.h"
 #include "links/CSelectJumpBoardDlg.h"
 #include "links/CSetupTacheonControlsDlg.h"
@@ -28,8 +23,6 @@
 #include "links/CSetupTacheonHelpDlg.h"
 #include "links/CTransferDlg.h"
 #include "model/CVextraDoc.h"
-#include "model/JumpBoards.h"
-#include "model/ModelServices.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
 #include "platform/Resources.h"
@@ -37,10 +30,7 @@
 #include "program/CAboutDlg.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "program/CLiteMarkDataSetAttemptNumberDlg.h"
-#include "results/ResultsServices.h"
-#include "tests/app/ShellApp.h"
-#include "tests/support/ConfigHome.h"
-#include "tests/support/TestFiles.h"
+#include "tests/program/FltkProgramFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
@@ -56,7 +46,9 @@
 
 namespace {
 
+using vxtest::MenuBarOf;
 using vxtest::OnScreen;
+using vxtest::OpenPopup;
 using vxtest::SaveShot;
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
@@ -64,7 +56,6 @@ using vxtest::ModalScript;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-using vxtest::ShellApp;
 
 // The innermost modal window of the layer when it is a dialog of the class, else null.
 template <class T>
@@ -73,45 +64,7 @@ T* Modal()
     return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
 }
 
-class FltkDialogKeys : public ::testing::Test, protected vxtest::ManagedScreen {
-protected:
-    void SetUp() override
-    {
-        InstallResultsServices();
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
-        SetModelConfigRoot(ConfigRoot);
-        CacheJumpBoardGroup(ConfigRoot);
-        BuildAppFonts(ConfigRoot, 96);
-        RegisterProgramIcons();
-        CPreferencesSheet::ResetActivePage();
-        app.OpenLogFile();
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        doc.SetDataFolder((m_dir / "data").string());
-        // A long jump whose athlete has one recorded mark.
-        doc.AddEvent(1, 1, 1);
-        doc.GetEvent(0).m_name = CString("Long Jump Women");
-        doc.GetRound(0, 0).m_eventType = EventLongJump;
-        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
-        doc.GetFlight(0, 0, 0).AddAthlete();
-        CMark mark;
-        mark.m_value = 7.45;
-        mark.m_wind = 1.2;
-        doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
-    }
-    void TearDown() override
-    {
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        ForgetJumpBoardGroup();
-        SetModelConfigRoot(nullptr);
-        vxtest::DropConfigAndDataFolder();
-    }
-
-    vxtest::TempDir m_dir;
-    ShellApp app;
-    CVextraDoc doc;
-};
+class FltkDialogKeys : public vxtest::FltkLongJumpFixture, protected vxtest::ManagedScreen {};
 
 // A click in the first column of the marks grid opens the attempt-number dialog; the digits the
 // official types at once go into its field, and Enter stores them.
@@ -396,15 +349,6 @@ TEST_F(FltkDialogKeys, CtrlEnterStartsANewLineInTheScoreboardMessage)
     mark.DestroyWindow();
 }
 
-// The menu the official has opened, when one is on the screen.
-Fl_Window* OpenPopup(Fl_Window* owner)
-{
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (w != owner && dynamic_cast<Fl_Menu_Window*>(w) && w->shown() && w->visible())
-            return w;
-    return nullptr;
-}
-
 // One line of text in a menu, as ink on the screenshot: where it starts and ends, and the widest
 // blank between two of its letters.
 struct InkLine {
@@ -461,9 +405,7 @@ TEST_F(FltkDialogKeys, MenuAcceleratorsStandApartFromTheirLabelsAtTheRight)
     Open(dlg, doc);
     Fl_Window* win = WindowOf(&dlg);
     ASSERT_NE(win, nullptr);
-    Fl_Menu_Bar* bar = nullptr;
-    for (int i = 0; i < win->children() && !bar; ++i)
-        bar = dynamic_cast<Fl_Menu_Bar*>(win->child(i));
+    Fl_Menu_Bar* bar = MenuBarOf(win);
     ASSERT_NE(bar, nullptr);
     struct Case {
         const char* title;
@@ -486,11 +428,10 @@ TEST_F(FltkDialogKeys, MenuAcceleratorsStandApartFromTheirLabelsAtTheRight)
             titleLeft += titleWidth;
         }
         std::vector<InkLine> lines;
-        int menuRight = 0, ticks = 0;
+        int menuRight = 0;
         ModalScript script;
-        // The popup runs its own loop: the script looks once the menu has been drawn, then Esc
-        // closes it. If no menu ever opens, the script gives up rather than wait for ever.
-        script.ready = [&] { return ++ticks > 100 || (OpenPopup(win) && ticks > 6); };
+        // The script looks once the menu has been drawn, then Esc closes it.
+        script.ready = vxtest::MenuDrawnOrNone(win);
         script.run = [&] {
             Fl_Window* popup = OpenPopup(win);
             if (!popup)

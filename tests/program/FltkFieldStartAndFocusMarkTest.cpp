@@ -11,10 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppFonts.h"
-#include "app/ProgramArt.h"
-#include "foundation/BuiltInDefaults.h"
-#include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "links/CPreferencesGeneralPage.h"
 #include "links/CPreferencesScoreboardGeneralPage.h"
@@ -22,13 +18,10 @@
 #include "links/LinksServices.h"
 #include "links/ScoreboardConfig.h"
 #include "model/CVextraDoc.h"
-#include "model/ModelServices.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "program/CLiteMarkDataDlg.h"
-#include "results/ResultsServices.h"
-#include "tests/app/ShellApp.h"
-#include "tests/support/ConfigHome.h"
+#include "tests/program/FltkProgramFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
@@ -53,7 +46,6 @@ using vxtest::Shoot;
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
 using Image = vxtest::XvfbDisplay::Image;
-using vxtest::ShellApp;
 
 // How far the toolkit's field has scrolled its text to the left (0: the text's first character
 // at the field's left).
@@ -104,26 +96,14 @@ std::string ShotName(const char* what, const std::string& name)
     return s;
 }
 
-class FltkFieldStartAndFocusMark : public ::testing::Test, protected vxtest::ManagedScreen {
+class FltkFieldStartAndFocusMark : public vxtest::FltkProgramFixture, protected vxtest::ManagedScreen {
 protected:
+    FltkFieldStartAndFocusMark() : FltkProgramFixture({.fonts = true}) {}
     void SetUp() override
     {
-        InstallResultsServices();
+        FltkProgramFixture::SetUp();
         InstallLinksDocumentServices();
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig();
-        SetModelConfigRoot(ConfigRoot);
-        BuildAppFonts(ConfigRoot, 96);
-        RegisterProgramIcons();
-        CPreferencesSheet::ResetActivePage();
-        app.OpenLogFile();
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        doc.SetDataFolder((m_dir / "data").string());
-        doc.AddEvent(1, 1, 1);
-        doc.GetEvent(0).m_name = CString(kEventName);
-        doc.GetRound(0, 0).m_eventType = EventLongJump;
-        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
+        vxtest::AddLongJump(doc, kEventName);
         // Two boards, the first with a name longer than the page's field.
         vxtest::WriteBytes(m_dir / "board.ovb", ";;Results\n");
         for (const std::string& line :
@@ -137,10 +117,8 @@ protected:
     }
     void TearDown() override
     {
-        CLiteMarkDataDlg::ForgetPlacementRestored();
         ForgetScoreboardConfig();
-        SetModelConfigRoot(nullptr);
-        vxtest::DropConfigAndDataFolder();
+        FltkProgramFixture::TearDown();
     }
 
     // The preferences sheet run modally; the body runs once it holds the keyboard, then Esc
@@ -174,10 +152,6 @@ protected:
     static constexpr const char* kEventName =
         "Long Jump Women Final of the Indoor Championships, Second Day, Pit Two by the North Stand";
     static constexpr const char* kBoardName = "Field board beside the long jump pit at the north end of the stadium";
-
-    vxtest::TempDir m_dir;
-    ShellApp app;
-    CVextraDoc doc;
 };
 
 // An edit given a text longer than itself shows the text's beginning: its left part looks as the

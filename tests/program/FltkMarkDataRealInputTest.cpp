@@ -15,18 +15,12 @@
 #include "app/CDataEntryEngine.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "program/CMainFrame.h"
-#include "app/ProgramArt.h"
-#include "foundation/BuiltInDefaults.h"
-#include "foundation/DataFolder.h"
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkBackend.h"
-#include "results/ResultsServices.h"
-#include "tests/app/ShellApp.h"
-#include "tests/support/ConfigHome.h"
+#include "tests/program/FltkProgramFixture.h"
 #include "tests/support/FltkTestWindows.h"
-#include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
@@ -42,7 +36,6 @@ using vxtest::ModalScript;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-using vxtest::ShellApp;
 
 // The server's windows, for a failure message.
 std::string Listed(vxtest::XClient& input)
@@ -64,38 +57,8 @@ T* ShownTop()
     return nullptr;
 }
 
-class FltkMarkDataRealInput : public ::testing::Test {
+class FltkMarkDataRealInput : public vxtest::FltkProgramFixture {
 protected:
-    void SetUp() override
-    {
-        InstallResultsServices();
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig();
-        RegisterProgramIcons();
-        app.OpenLogFile();
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        doc.SetDataFolder((m_dir / "data").string());
-    }
-    void TearDown() override
-    {
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        vxtest::DropConfigAndDataFolder();
-    }
-
-    // A long jump whose athlete has a recorded mark and wind.
-    static void RecordMark(CVextraDoc& doc, double value, double wind)
-    {
-        doc.AddEvent(1, 1, 1);
-        doc.GetRound(0, 0).m_eventType = EventLongJump;
-        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
-        doc.GetFlight(0, 0, 0).AddAthlete();
-        CMark mark;
-        mark.m_value = value;
-        mark.m_wind = wind;
-        doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
-    }
-
     // Opens the window and waits until the server shows it.
     void Open(CLiteMarkDataDlg& dlg, vxtest::XClient& input) { Open(dlg, input, doc); }
     void Open(CLiteMarkDataDlg& dlg, vxtest::XClient& input, CVextraDoc& into)
@@ -116,10 +79,6 @@ protected:
         input.MoveMouse(r.left + 5, r.bottom - 5);
         Settle(app, 100);
     }
-
-    vxtest::TempDir m_dir;
-    ShellApp app;
-    CVextraDoc doc;
 };
 
 #define VX_REAL_SCREEN(x, input)                                                                                      \
@@ -160,7 +119,7 @@ TEST_F(FltkMarkDataRealInput, EscAndEnterInAFieldOrTheGridNeverCloseTheWindow)
 TEST_F(FltkMarkDataRealInput, EscInADialogStillCancelsIt)
 {
     VX_REAL_SCREEN(x, input);
-    RecordMark(doc, 7.45, 1.2);
+    vxtest::AddLongJumpWithMark(doc, 7.45, 1.2);
     CLiteMarkDataDlg dlg;
     Open(dlg, input);
     ModalScript script;
@@ -209,7 +168,7 @@ TEST_F(FltkMarkDataRealInput, KeypadSpacePressesTheFocusedKeyNeverAnEmptyEnter)
         CLiteMarkDataDlg::ForgetPlacementRestored();
         CVextraDoc doc;
         doc.SetDataFolder((m_dir / "data").string());
-        RecordMark(doc, 7.45, 1.2);
+        vxtest::AddLongJumpWithMark(doc, 7.45, 1.2);
         CLiteMarkDataDlg dlg;
         Open(dlg, input, doc);
         struct Seen {

@@ -13,16 +13,10 @@
 
 #include "app/CDataEntryEngine.h"
 #include "program/CLiteMarkDataDlg.h"
-#include "app/ProgramArt.h"
-#include "foundation/BuiltInDefaults.h"
-#include "foundation/DataFolder.h"
-#include "foundation/KRNode.h"
 #include "platform/CToolBar.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
-#include "results/ResultsServices.h"
-#include "tests/app/ShellApp.h"
-#include "tests/support/ConfigHome.h"
+#include "tests/program/FltkProgramFixture.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbDisplay.h"
@@ -36,7 +30,6 @@ using vxtest::OnScreen;
 using vxtest::SaveShot;
 using vxtest::TypeInto;
 using vxtest::WindowOf;
-using vxtest::ShellApp;
 
 // Every label shows its text at its left end (nothing painted over it), and every group box's
 // caption rises above its frame line instead of sitting inside the frame.
@@ -60,32 +53,12 @@ void ExpectLabelsAndCaptionsDrawn(CWnd* dlg, const vxtest::XvfbDisplay::Image& s
     }
 }
 
-class FltkMarkData : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig();
-        RegisterProgramIcons();
-        app.OpenLogFile();
-    }
-    void TearDown() override
-    {
-        vxtest::DropConfigAndDataFolder();
-    }
-
-    vxtest::TempDir m_dir;
-    ShellApp app;
-};
+using FltkMarkData = vxtest::FltkProgramFixture;
 
 TEST_F(FltkMarkData, TypeAnIdEnterAMarkAndClose)
 {
     VX_SCREEN(x, 1280, 1024);
     CFltkBackend backend;
-    InstallResultsServices();
-    CVextraDoc doc;
-    doc.SetDataFolder((m_dir / "data").string());
     CLiteMarkDataDlg dlg;
     dlg.m_pDoc = &doc;
     ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));

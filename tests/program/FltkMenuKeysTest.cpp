@@ -10,28 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppFonts.h"
 #include "app/CConversionDlg.h"
-#include "app/ProgramArt.h"
-#include "foundation/BuiltInDefaults.h"
-#include "foundation/DataFolder.h"
 #include "links/CSelectJumpBoardDlg.h"
 #include "model/CVextraDoc.h"
-#include "model/JumpBoards.h"
-#include "model/ModelServices.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "program/CAboutDlg.h"
 #include "program/CLiteMarkDataDlg.h"
-#include "results/ResultsServices.h"
-#include "tests/app/ShellFixture.h"
-#include "tests/support/ConfigHome.h"
-#include "tests/support/TestFiles.h"
+#include "tests/program/FltkProgramFixture.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/ManagedScreen.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Window.H>
@@ -41,62 +33,10 @@
 namespace {
 
 using Image = vxtest::XvfbDisplay::Image;
+using vxtest::MenuBarOf;
+using vxtest::OpenPopup;
 
-class FltkMenuKeys : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InstallResultsServices();
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
-        SetModelConfigRoot(ConfigRoot);
-        CacheJumpBoardGroup(ConfigRoot);
-        BuildAppFonts(ConfigRoot, 96);
-        RegisterProgramIcons();
-        app.OpenLogFile();
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        doc.SetDataFolder((m_dir / "data").string());
-        // An athlete with one recorded mark, which the window selects.
-        doc.AddEvent(1, 1, 1);
-        doc.GetEvent(0).m_name = CString("Long Jump Women");
-        doc.GetRound(0, 0).m_eventType = EventLongJump;
-        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
-        doc.GetFlight(0, 0, 0).AddAthlete();
-        CMark mark;
-        mark.m_value = 7.45;
-        mark.m_wind = 1.2;
-        doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
-    }
-    void TearDown() override
-    {
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        ForgetJumpBoardGroup();
-        SetModelConfigRoot(nullptr);
-        vxtest::DropConfigAndDataFolder();
-    }
-
-    vxtest::TempDir m_dir;
-    vxtest::ShellApp app;
-    CVextraDoc doc;
-};
-
-// The menu the official has opened, when one is on the screen.
-Fl_Window* OpenPopup(Fl_Window* owner)
-{
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (w != owner && dynamic_cast<Fl_Menu_Window*>(w) && w->shown() && w->visible())
-            return w;
-    return nullptr;
-}
-
-Fl_Menu_Bar* BarOf(Fl_Window* win)
-{
-    for (int i = 0; i < win->children(); ++i)
-        if (auto* bar = dynamic_cast<Fl_Menu_Bar*>(win->child(i)))
-            return bar;
-    return nullptr;
-}
+class FltkMenuKeys : public vxtest::FltkLongJumpFixture, protected vxtest::ManagedScreen {};
 
 // What a modal dialog is, for the record of what the keys opened.
 std::string ModalName(CWnd* w)
@@ -160,8 +100,7 @@ std::pair<int, int> RowsWith(const Image& shot, int left, int top, int right, in
 
 TEST_F(FltkMenuKeys, AltWithATitlesLetterOpensItsMenuOnTheFirstItemAndEnterRunsIt)
 {
-    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
-    CFltkBackend backend;
+    VX_MANAGED_SCREEN(x, input);
     struct Case {
         const char* name;
         uint32_t eventType;
@@ -188,16 +127,11 @@ TEST_F(FltkMenuKeys, AltWithATitlesLetterOpensItsMenuOnTheFirstItemAndEnterRunsI
         doc.GetRound(0, 0).m_eventType = c.eventType;
         doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value = c.mark;
         CLiteMarkDataDlg dlg;
-        dlg.m_pDoc = &doc;
-        ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
-        dlg.ShowWindow(SW_SHOW);
-        app.OnIdle(0);
-        CFltkBackend::Flush();
-        ASSERT_TRUE(vxtest::HasKeyboard(app, input, &dlg, 8000));
+        ASSERT_NO_FATAL_FAILURE(Open(dlg, doc));
         vxtest::Settle(app, 200);
         Fl_Window* win = vxtest::WindowOf(&dlg);
         ASSERT_NE(win, nullptr);
-        Fl_Menu_Bar* bar = BarOf(win);
+        Fl_Menu_Bar* bar = MenuBarOf(win);
         ASSERT_NE(bar, nullptr);
         fl_font(bar->textfont(), bar->textsize());
         const int underscore = static_cast<int>(fl_width("_"));
@@ -226,9 +160,8 @@ TEST_F(FltkMenuKeys, AltWithATitlesLetterOpensItsMenuOnTheFirstItemAndEnterRunsI
         std::pair<int, int> band{-1, 0};
         int popupTop = 0;
         bool underlined = false, nextUnderlined = false;
-        int ticks = 0;
         vxtest::ModalScript script;
-        script.ready = [&] { return ++ticks > 100 || (OpenPopup(win) && ticks > 6); };
+        script.ready = vxtest::MenuDrawnOrNone(win);
         script.run = [&] {
             Fl_Window* popup = OpenPopup(win);
             if (!popup)

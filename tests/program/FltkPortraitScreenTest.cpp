@@ -7,59 +7,34 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ProgramArt.h"
 #include "model/CVextraDoc.h"
 #include "program/CLiteMarkDataDlg.h"
-#include "results/ResultsServices.h"
-#include "tests/app/ShellFixture.h"
-#include "tests/support/ConfigHome.h"
-#include "tests/support/TestFiles.h"
+#include "tests/program/FltkProgramFixture.h"
+#include "tests/support/Rects.h"
+
+// The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/ManagedScreen.h"
 
 namespace {
 
+using vxtest::Inside;
 using vxtest::Middle;
 using vxtest::OnScreen;
 using vxtest::Pump;
+using vxtest::RectText;
 using vxtest::Settle;
 using vxtest::Shoot;
 using vxtest::WindowOf;
 
-std::string Text(const CRect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" +
-           std::to_string(r.Height());
-}
-
-bool Inside(const CRect& inner, const CRect& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 CRect RectOf(const vxtest::XClient::Window& w) { return CRect(w.x, w.y, w.x + w.width, w.y + w.height); }
 
-class FltkPortraitScreen : public ::testing::Test {
+class FltkPortraitScreen : public vxtest::FltkProgramFixture, protected vxtest::ManagedScreen {
 protected:
     void SetUp() override
     {
-        InstallResultsServices();
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig();
-        RegisterProgramIcons();
-        app.OpenLogFile();
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        doc.SetDataFolder((m_dir / "data").string());
-        // A long jump: the jump-board button is shown too.
-        doc.AddEvent(1, 1, 1);
-        doc.GetRound(0, 0).m_eventType = EventLongJump;
-        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
-    }
-    void TearDown() override
-    {
-        CLiteMarkDataDlg::ForgetPlacementRestored();
-        vxtest::DropConfigAndDataFolder();
+        FltkProgramFixture::SetUp();
+        vxtest::AddLongJump(doc);
     }
 
     // The window as the server has it (its client area, menu bar included), once the window
@@ -79,26 +54,17 @@ protected:
         return input.Find(caption);
     }
 
-    void Open(CLiteMarkDataDlg& dlg)
-    {
-        dlg.m_pDoc = &doc;
-        ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
-        dlg.ShowWindow(SW_SHOW);
-        app.OnIdle(0);
-        CFltkBackend::Flush();
-    }
-
     // Every shown control inside the window, the window inside the screen.
     void ExpectAllReachable(CLiteMarkDataDlg& dlg, const vxtest::XClient::Window& win, CSize screen)
     {
         const CRect window = RectOf(win);
-        EXPECT_TRUE(Inside(window, CRect(0, 0, screen.cx, screen.cy))) << "window at " << Text(window);
+        EXPECT_TRUE(Inside(window, CRect(0, 0, screen.cx, screen.cy))) << "window at " << RectText(window);
         for (CWnd* c : dlg.Children()) {
             if (!c->GetShownFlag())
                 continue;
             EXPECT_TRUE(Inside(OnScreen(c), window))
-                << "control " << c->GetDlgCtrlID() << " at " << Text(OnScreen(c)) << " outside the window at "
-                << Text(window);
+                << "control " << c->GetDlgCtrlID() << " at " << RectText(OnScreen(c)) << " outside the window at "
+                << RectText(window);
         }
     }
 
@@ -125,18 +91,13 @@ protected:
         Settle(app);
         return doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value;
     }
-
-    vxtest::TempDir m_dir;
-    vxtest::ShellApp app;
-    CVextraDoc doc;
 };
 
 TEST_F(FltkPortraitScreen, AFoulIsRecordedWithAClickOnATallScreen)
 {
-    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 900, 1200);
-    CFltkBackend backend;
+    VX_MANAGED_SCREEN_OF_SIZE(x, input, 900, 1200);
     CLiteMarkDataDlg dlg;
-    Open(dlg);
+    ASSERT_NO_FATAL_FAILURE(Open(dlg, doc));
     auto win = Placed(dlg, input);
     ASSERT_TRUE(win && win->viewable);
     EXPECT_TRUE(LaidOutTall(dlg));
@@ -155,10 +116,9 @@ TEST_F(FltkPortraitScreen, AFoulIsRecordedWithAClickOnATallScreen)
 TEST_F(FltkPortraitScreen, TheWindowFollowsAScreenChangeTheServerReports)
 {
     // Room for both shapes on the virtual screen, which cannot change its own size.
-    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1200, 1200);
-    CFltkBackend backend;
+    VX_MANAGED_SCREEN_OF_SIZE(x, input, 1200, 1200);
     CLiteMarkDataDlg dlg;
-    Open(dlg);
+    ASSERT_NO_FATAL_FAILURE(Open(dlg, doc));
     auto win = Placed(dlg, input);
     ASSERT_TRUE(win && win->viewable);
     EXPECT_TRUE(LaidOutTall(dlg)) << "square screen";

@@ -9,24 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/program/MarkDataDocument.h"
 #include "tests/program/MarkDataFixture.h"
+#include "tests/support/Rects.h"
 
 namespace {
 
 // The Mark group and what it holds: grid, the nine entry buttons, the jump-board button.
 const int MarkControls[] = {1450, 1423, 1425, 1426, 1430, 1447, 1448, 1427, 1428, 1449, 1429, 1538};
 
-std::string Text(const CRect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" +
-           std::to_string(r.Height());
-}
-
-bool Inside(const CRect& inner, const CRect& outer)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
+using vxtest::Inside;
+using vxtest::RectText;
 
 struct Layout {
     CRect window; // the client area on the screen
@@ -47,10 +40,7 @@ class MarkDataPortrait : public vxtest::MarkDataFixture {
 protected:
     MarkDataPortrait()
     {
-        // A long jump shows the jump-board button too.
-        doc.AddEvent(1, 1, 1);
-        doc.GetRound(0, 0).m_eventType = EventLongJump;
-        doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
+        vxtest::AddLongJump(doc);
         // The template's layout, as the window opens on a wide screen.
         ui.SetScreenSize(CSize(1920, 1080));
         auto dlg = Open();
@@ -66,7 +56,7 @@ protected:
         EXPECT_EQ(now.window.Width(), m_template.window.Width());
         EXPECT_EQ(now.window.Height(), m_template.window.Height());
         for (const auto& [id, place] : m_template.places)
-            EXPECT_EQ(Text(now.places[id]), Text(place)) << "control " << id;
+            EXPECT_EQ(RectText(now.places[id]), RectText(place)) << "control " << id;
         EXPECT_TRUE(dlg.GetDlgItem(1427)->IsWindowVisible());
         EXPECT_TRUE(dlg.GetDlgItem(1538)->IsWindowVisible());
     }
@@ -84,15 +74,15 @@ protected:
         for (int id : MarkControls) {
             CRect expected = m_template.places[id];
             expected.OffsetRect(dx, dy);
-            EXPECT_EQ(Text(now.places[id]), Text(expected)) << "control " << id;
-            EXPECT_TRUE(Inside(now.places[id], group)) << "control " << id << " at " << Text(now.places[id]);
+            EXPECT_EQ(RectText(now.places[id]), RectText(expected)) << "control " << id;
+            EXPECT_TRUE(Inside(now.places[id], group)) << "control " << id << " at " << RectText(now.places[id]);
         }
         for (const auto& [id, place] : m_template.places) {
             bool moves = false;
             for (int m : MarkControls)
                 moves = moves || m == id;
             if (!moves) {
-                EXPECT_EQ(Text(now.places[id]), Text(place)) << "control " << id;
+                EXPECT_EQ(RectText(now.places[id]), RectText(place)) << "control " << id;
             }
         }
         // Narrower and taller, with every control inside and the template's margins.
@@ -100,11 +90,11 @@ protected:
         EXPECT_LT(client.Width(), m_template.window.Width());
         EXPECT_GT(client.Height(), m_template.window.Height());
         for (const auto& [id, place] : now.places)
-            EXPECT_TRUE(Inside(place, client)) << "control " << id << " at " << Text(place) << " outside "
-                                               << Text(client);
+            EXPECT_TRUE(Inside(place, client)) << "control " << id << " at " << RectText(place) << " outside "
+                                               << RectText(client);
         const int rightMargin = m_template.window.Width() - m_template.places[1450].right;
         EXPECT_EQ(client.right - athlete.right, rightMargin);
-        EXPECT_TRUE(Inside(now.window, CRect(0, 0, screen.cx, screen.cy))) << Text(now.window);
+        EXPECT_TRUE(Inside(now.window, CRect(0, 0, screen.cx, screen.cy))) << RectText(now.window);
         EXPECT_TRUE(dlg.GetDlgItem(1427)->IsWindowVisible());
         EXPECT_TRUE(dlg.GetDlgItem(1538)->IsWindowVisible());
     }
@@ -139,9 +129,9 @@ TEST_F(MarkDataPortrait, TheWindowOpensLaidOutForTheScreen)
         // Centred on the screen at the size it took.
         CRect r;
         dlg->GetWindowRect(&r);
-        EXPECT_LE(std::abs(r.left + r.right - s.size.cx), 1) << Text(r);
+        EXPECT_LE(std::abs(r.left + r.right - s.size.cx), 1) << RectText(r);
         if (s.portrait) {
-            EXPECT_LE(std::abs(r.top + r.bottom - s.size.cy), 1) << Text(r);
+            EXPECT_LE(std::abs(r.top + r.bottom - s.size.cy), 1) << RectText(r);
         }
         dlg->DestroyWindow();
     }

@@ -1,14 +1,8 @@
 // The real program on a virtual X server, met as an official meets it: only its working window
 // is on the screen (the hidden frame never shows), and a configuration that cannot be written at
 // exit brings up its box, which waits for the official before the program ends.
-#include <csignal>
-#include <cstdlib>
-#include <functional>
 #include <optional>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,43 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const MainCaption = "VextraLite  v1.92";
+using vxtest::MainCaption;
 
 TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsItsBox)
 {
     VX_SCREEN_WITH_INPUT(display, x, 1024, 768);
     vxtest::TempDir dir;
-    pid_t child = vxtest::StartRealProgram(dir.path(), true);
-    ASSERT_GT(child, 0);
-    int status = 0;
-    bool ended = false;
-    auto exited = [&] {
-        if (!ended && waitpid(child, &status, WNOHANG) == child)
-            ended = true;
-        return ended;
-    };
-    // A failing check leaves no program behind, waiting on a box.
-    struct Reaper {
-        std::function<bool()> exited;
-        pid_t child;
-        ~Reaper()
-        {
-            if (!exited()) {
-                kill(child, SIGKILL);
-                int s = 0;
-                waitpid(child, &s, 0);
-            }
-        }
-    } reaper{exited, child};
-
-    // The splash pause comes first: allow for it.
-    ASSERT_TRUE(vxtest::WaitUntil(
-        [&] {
-            auto w = x.Find(MainCaption);
-            return (w && w->viewable) || exited();
-        },
-        30000));
-    ASSERT_FALSE(ended);
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_GT(program.Pid(), 0);
+    ASSERT_TRUE(program.WaitForWindowOrEnd(x));
+    ASSERT_FALSE(program.Ended());
     vxtest::WaitUntil([] { return false; }, 500);
     // Nothing else is mapped: no frame, not even a sliver of one.
     for (const auto& w : x.Windows()) {
@@ -76,7 +43,7 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
     const fs::path cfg = dir / "data" / "VextraLite.cfg";
     fs::remove(cfg);
     fs::create_directories(cfg / "taken");
-    kill(child, SIGTERM);
+    program.Terminate();
 
     std::optional<vxtest::XClient::Window> box;
     ASSERT_TRUE(vxtest::WaitUntil(
@@ -85,14 +52,14 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
             for (const auto& w : x.Windows())
                 if (w.viewable && w.width > 1 && w.height > 1 && w.name != MainCaption)
                     box = w;
-            return box || exited();
+            return box || program.Ended();
         },
         30000));
-    ASSERT_FALSE(ended) << "the program ended without showing the box";
+    ASSERT_FALSE(program.Ended()) << "the program ended without showing the box";
     ASSERT_TRUE(box && box->viewable);
     // It waits for the official.
     vxtest::WaitUntil([] { return false; }, 1000);
-    EXPECT_FALSE(exited());
+    EXPECT_FALSE(program.Ended());
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_program_exit_box.ppm");
     EXPECT_GT(shot.CountDark(box->x, box->y, box->x + box->width, box->y + box->height), 20)
@@ -101,7 +68,8 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
     x.MoveMouse(box->x + box->width / 2, box->y + box->height / 2);
     vxtest::WaitUntil([] { return false; }, 200);
     x.Key("Return");
-    ASSERT_TRUE(vxtest::WaitUntil(exited, 30000));
+    ASSERT_TRUE(program.WaitForEnd());
+    const int status = program.WaitStatus();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     vxtest::Bytes log = vxtest::ReadBytes(dir / "data" / "VextraLite.log");

@@ -2,13 +2,10 @@
 // the screen, taller than wide, and a real click on the Foul button it shows records the foul in
 // the document the program writes when it ends.
 #include <algorithm>
-#include <csignal>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +20,7 @@
 
 namespace {
 
-const char* const MainCaption = "VextraLite  v1.92";
+using vxtest::MainCaption;
 
 // The middle of the foul button's red cross: the largest patch of its red in the lower half of the
 // window (the tool bar's red letters are at its top, the laser's red beam is a thin line).
@@ -87,37 +84,10 @@ TEST(RealPortraitStart, AFoulClickedOnATallScreenIsInTheDocumentAtTheEnd)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 900, 1200);
     vxtest::TempDir dir;
-    const pid_t child = vxtest::StartRealProgram(dir.path(), true);
-    ASSERT_GT(child, 0);
-    int status = 0;
-    bool ended = false;
-    auto exited = [&] {
-        if (!ended && waitpid(child, &status, WNOHANG) == child)
-            ended = true;
-        return ended;
-    };
-    // A failing check leaves no program behind.
-    struct Reaper {
-        std::function<bool()> exited;
-        pid_t child;
-        ~Reaper()
-        {
-            if (!exited()) {
-                kill(child, SIGKILL);
-                int s = 0;
-                waitpid(child, &s, 0);
-            }
-        }
-    } reaper {exited, child};
-
-    // The splash pause comes first: allow for it.
-    ASSERT_TRUE(vxtest::WaitUntil(
-        [&] {
-            auto w = input.Find(MainCaption);
-            return (w && w->viewable) || exited();
-        },
-        30000));
-    ASSERT_FALSE(ended);
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_GT(program.Pid(), 0);
+    ASSERT_TRUE(program.WaitForWindowOrEnd(input));
+    ASSERT_FALSE(program.Ended());
     vxtest::WaitUntil([] { return false; }, 1000);
     auto win = input.Find(MainCaption);
     ASSERT_TRUE(win && win->viewable);
@@ -138,8 +108,9 @@ TEST(RealPortraitStart, AFoulClickedOnATallScreenIsInTheDocumentAtTheEnd)
     vxtest::SaveShot(shot, "real_portrait_foul.ppm");
 
     // The program ends as asked, writing its document.
-    kill(child, SIGTERM);
-    ASSERT_TRUE(vxtest::WaitUntil(exited, 30000));
+    program.Terminate();
+    ASSERT_TRUE(program.WaitForEnd());
+    const int status = program.WaitStatus();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     CVextraDoc back;

@@ -2,14 +2,22 @@
 // and data folder below the given one, for tests of the real program on a virtual X server.
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
+
 namespace vxtest {
+
+// The caption of the program's working window.
+inline constexpr const char* MainCaption = "VextraLite  v1.92";
 
 // The child's pid. Below dir: program/ (the executable, its plug-ins and splash bitmap; a plug-in
 // not built is stood in for, so no box waits for an answer at start-up), home/, run/ and data/.
@@ -47,5 +55,62 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent)
     }
     return child;
 }
+
+// The program started as StartRealProgram does, for the length of a test: when the test ends
+// first (a failed check), the program is killed, so that none is left behind waiting on a box.
+class RealProgram {
+public:
+    RealProgram(const std::filesystem::path& dir, bool silent) : m_pid(StartRealProgram(dir, silent)) {}
+    ~RealProgram()
+    {
+        if (m_pid > 0 && !Ended()) {
+            kill(m_pid, SIGKILL);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    RealProgram(const RealProgram&) = delete;
+    RealProgram& operator=(const RealProgram&) = delete;
+
+    // Not above 0 when it could not be started.
+    pid_t Pid() const { return m_pid; }
+
+    // Whether it has ended; WaitStatus() then holds what wait reported.
+    bool Ended()
+    {
+        if (!m_ended && m_pid > 0 && waitpid(m_pid, &m_status, WNOHANG) == m_pid)
+            m_ended = true;
+        return m_ended;
+    }
+    int WaitStatus() const { return m_status; }
+
+    // Waits until its working window is shown or it has ended, false when neither came within the
+    // time. The splash pause comes first: the default allows for it.
+    bool WaitForWindowOrEnd(XClient& x, int timeoutMs = 30000)
+    {
+        return WaitUntil(
+            [&] {
+                auto w = x.Find(MainCaption);
+                return (w && w->viewable) || Ended();
+            },
+            timeoutMs);
+    }
+
+    // Asks it to end, as the system does when the session ends, and waits until it has.
+    void Terminate()
+    {
+        if (m_pid > 0)
+            kill(m_pid, SIGTERM);
+    }
+    bool WaitForEnd(int timeoutMs = 30000)
+    {
+        return WaitUntil([&] { return Ended(); }, timeoutMs);
+    }
+
+private:
+    pid_t m_pid;
+    bool m_ended = false;
+    int m_status = 0;
+};
 
 } // namespace vxtest

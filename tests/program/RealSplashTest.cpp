@@ -1,11 +1,8 @@
 // The real program's splash on a virtual X server under a window manager, start after start: it
 // shows its bitmap as soon as it is mapped, and again after another window covered it and went,
 // for as long as the start-up pause lasts.
-#include <csignal>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +16,7 @@
 
 namespace {
 
-const char* const MainCaption = "VextraLite  v1.92";
+using vxtest::MainCaption;
 constexpr int kStarts = 4;
 
 void Settle(int ms)
@@ -83,17 +80,9 @@ TEST(RealSplash, PaintsAtOnceAndRepaintsWhenUncoveredThroughThePauseEveryStart)
     for (int start = 1; start <= kStarts; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
         vxtest::TempDir dir;
-        const pid_t child = vxtest::StartRealProgram(dir.path(), true);
-        ASSERT_GT(child, 0);
-        struct Reaper {
-            pid_t child;
-            ~Reaper()
-            {
-                kill(child, SIGKILL);
-                int status = 0;
-                waitpid(child, &status, 0);
-            }
-        } reaper{child};
+        // Killed at the end of each start, still in its pause.
+        vxtest::RealProgram program(dir.path(), true);
+        ASSERT_GT(program.Pid(), 0);
 
         std::optional<vxtest::XClient::Window> splash;
         ASSERT_TRUE(vxtest::WaitUntil(

@@ -1,10 +1,8 @@
 // The real program on a virtual X server: it starts, shows its window, and ends cleanly when
 // asked to close.
-#include <csignal>
 #include <cstdio>
-#include <sys/stat.h>
+#include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -36,19 +34,19 @@ TEST(RealStart, ShowsItsWindowAndExitsCleanlyWhenClosed)
     vxtest::TempDir dir;
     const fs::path runtime = dir / "run";
     const fs::path data = dir / "data";
-    const pid_t child = vxtest::StartRealProgram(dir.path(), false);
-    ASSERT_GE(child, 0);
+    vxtest::RealProgram program(dir.path(), false);
+    ASSERT_GE(program.Pid(), 0);
     // The splash pause comes first: allow for it.
     const bool shown = vxtest::WaitUntil(
         [&] {
-            std::string info = RunCommand("xwininfo -name 'VextraLite  v1.92' 2>/dev/null");
+            std::string info = RunCommand("xwininfo -name '" + std::string(vxtest::MainCaption) + "' 2>/dev/null");
             return info.find("IsViewable") != std::string::npos;
         },
         30000);
     EXPECT_TRUE(shown);
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 30000));
+    program.Terminate();
+    ASSERT_TRUE(program.WaitForEnd());
+    const int status = program.WaitStatus();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 

@@ -22,7 +22,6 @@
 #include "program/CSplashThread.h"
 #include "app/PluginExports.h"
 #include "app/ProgramArt.h"
-#include "foundation/BuiltInDefaults.h"
 #include "foundation/KRNode.h"
 #include "fulledition/CAddEditAthleteDlg.h"
 #include "fulledition/CAthleteStatusDlg.h"
@@ -48,8 +47,6 @@
 #include "links/CSetupTacheonHelpDlg.h"
 #include "links/CTransferDlg.h"
 #include "model/CVextraDoc.h"
-#include "model/JumpBoards.h"
-#include "model/ModelServices.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
 #include "plugins/tacheon/CVXTacheonDriver.h"
@@ -61,9 +58,7 @@
 #include "results/CCheckInRoundDlg.h"
 #include "results/CGetEventInfoDlg.h"
 #include "results/CViewBarHeightsDlg.h"
-#include "results/ResultsServices.h"
-#include "tests/app/ShellApp.h"
-#include "tests/support/ConfigHome.h"
+#include "tests/program/FltkProgramFixture.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XvfbDisplay.h"
@@ -82,7 +77,6 @@ namespace {
 
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
-using vxtest::ShellApp;
 
 // The real backend, which lets the test look at each modal dialog as its loop starts.
 class LookingBackend : public CFltkBackend {
@@ -101,20 +95,12 @@ std::string ScreenshotFolder()
     return VX_SCREENSHOT_FOLDER;
 }
 
-class FltkScreens : public ::testing::Test {
+class FltkScreens : public vxtest::FltkProgramFixture {
 protected:
+    FltkScreens() : FltkProgramFixture({.jumpBoards = true}) {}
     void SetUp() override
     {
-        InstallResultsServices();
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
-        SetModelConfigRoot(ConfigRoot);
-        CacheJumpBoardGroup(ConfigRoot);
-        RegisterProgramIcons();
-        CPreferencesSheet::ResetActivePage();
-        app.OpenLogFile();
-        doc.SetDataFolder((m_dir / "data").string());
+        FltkProgramFixture::SetUp();
         BuildDocument();
         // The lists the preference pages fill: serial ports and scoreboard scripts.
         for (int port : {1, 3, 12})
@@ -126,9 +112,7 @@ protected:
     {
         ForgetScoreboardConfig();
         FreeSerialPortList();
-        ForgetJumpBoardGroup();
-        SetModelConfigRoot(nullptr);
-        vxtest::DropConfigAndDataFolder();
+        FltkProgramFixture::TearDown();
     }
 
     // A long jump with three athletes and marks (event 0), and a high jump with bar heights (event 1).
@@ -206,9 +190,6 @@ protected:
 
     LookingBackend& backend() { return *m_backend; }
 
-    vxtest::TempDir m_dir;
-    ShellApp app;
-    CVextraDoc doc;
     vxtest::XvfbDisplay* m_x = nullptr;
     LookingBackend* m_backend = nullptr;
     std::set<std::string> seen;

@@ -10,22 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppFonts.h"
-#include "app/ProgramArt.h"
-#include "foundation/BuiltInDefaults.h"
-#include "foundation/KRNode.h"
 #include "links/CPreferencesScoreboardResultsDlg.h"
 #include "links/CSetupTacheonControlsDlg.h"
 #include "links/CSetupTacheonDlg.h"
 #include "model/CVextraDoc.h"
-#include "model/JumpBoards.h"
-#include "model/ModelServices.h"
 #include "platform/CDialog.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
-#include "tests/app/ShellFixture.h"
-#include "tests/support/ConfigHome.h"
-#include "tests/support/TestFiles.h"
+#include "tests/program/FltkProgramFixture.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -35,46 +27,25 @@
 namespace {
 
 using Image = vxtest::XvfbDisplay::Image;
+using vxtest::FirstInkRow;
+using vxtest::Ink;
 
 constexpr const char* kBoardName = "Field board beside the long jump pit at the north end of the stadium";
 constexpr const char* kEventName = "Discus Throw Women Final of the Indoor Championships, Second Day, Cage Two";
 
-class FltkTextInside : public ::testing::Test {
+class FltkTextInside : public vxtest::FltkProgramFixture {
 protected:
+    FltkTextInside() : FltkProgramFixture({.jumpBoards = true, .fonts = true}) {}
     void SetUp() override
     {
-        vxtest::UseDataFolderIn(m_dir);
-        app.SetProfilePath((m_dir / "profile").string());
-        vxtest::LoadDefaultConfig(&RegisterJumpBoardDefaults);
-        SetModelConfigRoot(ConfigRoot);
-        CacheJumpBoardGroup(ConfigRoot);
-        BuildAppFonts(ConfigRoot, 96);
-        RegisterProgramIcons();
-        app.OpenLogFile();
-        doc.SetDataFolder((m_dir / "data").string());
+        FltkProgramFixture::SetUp();
         // A throw, so the laser set-up keeps its circle radius right under the event line.
         doc.AddEvent(12, 1, 2);
         doc.GetEvent(0).m_name = CString(kEventName);
         doc.GetRound(0, 0).m_eventType = EventDiscusThrow;
         doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
     }
-    void TearDown() override
-    {
-        ForgetJumpBoardGroup();
-        SetModelConfigRoot(nullptr);
-        vxtest::DropConfigAndDataFolder();
-    }
-
-    vxtest::TempDir m_dir;
-    vxtest::ShellApp app;
-    CVextraDoc doc;
 };
-
-// Pixels of the area that are not the colour: ink on the dialog's face.
-int Ink(const Image& shot, const CRect& r, uint32_t face)
-{
-    return shot.CountOther(r.left, r.top, r.right, r.bottom, face);
-}
 
 // How far below the control the nearest shown control beside it in the dialog starts.
 int RoomBelow(CDialog& dlg, CWnd* line)
@@ -150,9 +121,7 @@ TEST_F(FltkTextInside, TheTopLineOfADialogStaysInsideItsPlace)
             const int inset = c.framed ? 1 : 0;
             const CRect in(r.left + inset, r.top + inset, r.right - inset, r.bottom - inset);
             inside = Ink(shot, in, face);
-            for (int y = in.top; y < in.bottom && firstRow < 0; ++y)
-                if (Ink(shot, CRect(in.left, y, in.right, y + 1), face) > 0)
-                    firstRow = y - in.top;
+            firstRow = FirstInkRow(shot, in, face);
             dlg->EndDialog(IDCANCEL);
         };
         script.Arm();

@@ -15,6 +15,8 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Window.H>
 #include <FL/Fl_Window.H>
 
 #include "platform/CWinApp.h"
@@ -145,6 +147,21 @@ inline int DarkerThan(const XvfbDisplay::Image& shot, const CRect& r, int level)
     });
 }
 
+// Pixels of the rectangle that are not the colour: ink on a face of that colour.
+inline int Ink(const XvfbDisplay::Image& shot, const CRect& r, uint32_t face)
+{
+    return shot.CountOther(r.left, r.top, r.right, r.bottom, face);
+}
+
+// The first row of the rectangle, counted from its top, with ink on the face (-1 when none has).
+inline int FirstInkRow(const XvfbDisplay::Image& shot, const CRect& r, uint32_t face)
+{
+    for (int y = r.top; y < r.bottom; ++y)
+        if (Ink(shot, CRect(r.left, y, r.right, y + 1), face) > 0)
+            return y - r.top;
+    return -1;
+}
+
 // The shown, enabled labels of the window with no text pixels at their left end, described by id
 // and text; shown receives how many labels were looked at.
 inline std::vector<std::string> LabelsNotDrawn(CWnd* page, const XvfbDisplay::Image& shot, int* shown)
@@ -262,6 +279,32 @@ inline void ClickLater(XClient& input, CPoint at, double seconds)
             later->input->Click(later->at.x, later->at.y);
         },
         new Later {&input, at});
+}
+
+// The window's menu bar (null when it has none).
+inline Fl_Menu_Bar* MenuBarOf(Fl_Window* win)
+{
+    for (int i = 0; i < win->children(); ++i)
+        if (auto* bar = dynamic_cast<Fl_Menu_Bar*>(win->child(i)))
+            return bar;
+    return nullptr;
+}
+
+// The menu the official has opened over the window, when one is on the screen.
+inline Fl_Window* OpenPopup(Fl_Window* owner)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w != owner && dynamic_cast<Fl_Menu_Window*>(w) && w->shown() && w->visible())
+            return w;
+    return nullptr;
+}
+
+// When a ModalScript may look at a menu opened over the window: a menu runs a loop of its own, so
+// the script waits until one has been up long enough to be drawn, or gives up after about five
+// seconds with none rather than wait for ever (it then finds no menu).
+inline std::function<bool()> MenuDrawnOrNone(Fl_Window* owner)
+{
+    return [owner, ticks = 0]() mutable { return ++ticks > 100 || (OpenPopup(owner) && ticks > 6); };
 }
 
 // A script run once from inside a modal loop, as soon as its window is up.

@@ -1,0 +1,30 @@
+// The documents the mark-data window's tests open it on, headless or in a real window.
+#pragma once
+
+#include "model/CVextraDoc.h"
+
+namespace vxtest {
+
+// A metric long jump as the first event, round and flight, without athletes. A long jump shows
+// every button of the window, the jump-board button too.
+inline void AddLongJump(CVextraDoc& doc, const char* name = nullptr)
+{
+    doc.AddEvent(1, 1, 1);
+    if (name)
+        doc.GetEvent(0).m_name = CString(name);
+    doc.GetRound(0, 0).m_eventType = EventLongJump;
+    doc.GetFlight(0, 0, 0).m_units = UnitsMetric;
+}
+
+// The long jump with one athlete who has a recorded mark and wind; the window selects it.
+inline void AddLongJumpWithMark(CVextraDoc& doc, double value, double wind, const char* name = nullptr)
+{
+    AddLongJump(doc, name);
+    doc.GetFlight(0, 0, 0).AddAthlete();
+    CMark mark;
+    mark.m_value = value;
+    mark.m_wind = wind;
+    doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
+}
+
+} // namespace vxtest
