@@ -259,7 +259,10 @@ public:
         return 0;
     }
     // Runs inside the open menu's own loop, which holds the pointer and keys: Down there chooses
-    // the menu's first enabled item, as it would for the official.
+    // the menu's first enabled item, as it would for the official. The toolkit has no public way to
+    // do this: pulldown() from the bar drops its initial item for the menu under a title, pulldown()
+    // of that menu alone chooses the item but loses the bar (no pressed title, no Left/Right to the
+    // next menu), and the key an open menu reads has no setter but the key global.
     static void StepOntoFirstItem(void*)
     {
         auto* open = dynamic_cast<Fl_Menu_Window*>(Fl::grab());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "app/CConversionDlg.h"
 #include "links/CSelectJumpBoardDlg.h"
 #include "model/CVextraDoc.h"
+#include "model/ModelCodes.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
 #include "program/CAboutDlg.h"
@@ -35,8 +37,6 @@ namespace {
 using Image = vxtest::XvfbDisplay::Image;
 using vxtest::MenuBarOf;
 using vxtest::OpenPopup;
-
-class FltkMenuKeys : public vxtest::FltkLongJumpFixture, protected vxtest::ManagedScreen {};
 
 // What a modal dialog is, for the record of what the keys opened.
 std::string ModalName(CWnd* w)
@@ -98,151 +98,223 @@ std::pair<int, int> RowsWith(const Image& shot, int left, int top, int right, in
     return {first, last + 1};
 }
 
-TEST_F(FltkMenuKeys, AltWithATitlesLetterOpensItsMenuOnTheFirstItemAndEnterRunsIt)
-{
-    VX_MANAGED_SCREEN(x, input);
-    struct Case {
-        const char* name;
-        uint32_t eventType;
-        double mark; // the athlete's recorded mark
-        const char* letter;
-        int firstEnabledRow; // 0 for the first item
-        std::string opened;  // the dialog Enter opens
-        bool aboutItem;      // the highlighted item is "&About ...", whose A is underlined
-        bool testItem;       // the item under it is "&Test Laser Measurement", whose T is underlined
-    };
-    const std::vector<Case> cases = {
-        {"help", EventLongJump, 7.45, "h", 0, "about box", true, false},
-        // Laser Measure asks for the jump board first; over a foul it then only says the foul
-        // must be cleared, so no measurement starts.
-        {"mark", EventLongJump, MarkFoul, "m", 0, "jump-board chooser", false, true},
-        // A height event greys out the laser and test items: the conversion table is first.
-        {"mark_height", EventHighJump, 7.45, "m", 3, "conversion table", false, false},
-    };
-    // A language file's item text with a letter of its own, beside its accelerator.
-    ConfigRoot->AddLine(
-        CString("Strings\\MenuBar\\AthleteData\\Mark\\TestLaserMeasure:String=&Test Laser Measurement"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        doc.GetRound(0, 0).m_eventType = c.eventType;
-        doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value = c.mark;
-        CLiteMarkDataDlg dlg;
+// While it lives, whatever modal dialog the keys open is recorded and closed with Esc; a menu still
+// open over the owner after about eight seconds is closed too.
+class ModalCloser {
+public:
+    ModalCloser(vxtest::ShellApp& app, vxtest::XClient& input, Fl_Window* owner)
+        : m_app(app), m_input(input), m_owner(owner)
+    {
+        Fl::add_timeout(0.1, Tick, this);
+    }
+    ~ModalCloser() { Fl::remove_timeout(Tick, this); }
+    ModalCloser(const ModalCloser&) = delete;
+    ModalCloser& operator=(const ModalCloser&) = delete;
+
+    std::vector<std::string> opened; // the dialogs' names, in the order they came up
+
+private:
+    static void Tick(void* data)
+    {
+        auto* c = static_cast<ModalCloser*>(data);
+        ++c->m_ticks;
+        CWnd* modal = c->m_app.InnermostModal();
+        if (modal && vxtest::ModalShown(c->m_app, modal) && vxtest::HoldsKeyboard(c->m_app, c->m_input, modal)) {
+            if (std::find(c->m_seen.begin(), c->m_seen.end(), modal) == c->m_seen.end()) {
+                c->m_seen.push_back(modal);
+                c->opened.push_back(ModalName(modal));
+            }
+            c->m_input.Key("Escape");
+        } else if (c->m_ticks > 80 && OpenPopup(c->m_owner)) {
+            c->m_input.Key("Escape");
+        }
+        Fl::repeat_timeout(0.1, Tick, data);
+    }
+    vxtest::ShellApp& m_app;
+    vxtest::XClient& m_input;
+    Fl_Window* m_owner;
+    std::vector<CWnd*> m_seen;
+    int m_ticks = 0;
+};
+
+// The menu that Alt with a letter opened, as it looked once drawn, and what Enter then ran.
+struct MenuByLetter {
+    bool looked = false;                    // the open menu was on the screenshot before Enter
+    Image shot;                             // the screen with the menu open (empty when none was taken)
+    int left = 0, right = 0;                // the columns inside the menu's frame
+    int itemsTop = 0;                       // the top of its first item
+    std::pair<int, int> highlighted{-1, 0}; // the rows of the highlighted item, first -1 when none
+    std::vector<std::string> dialogs;       // the dialogs that came up after Enter
+};
+
+class FltkMenuKeys : public vxtest::FltkLongJumpFixture, protected vxtest::ManagedScreen {
+protected:
+    void SetUp() override
+    {
+        FltkLongJumpFixture::SetUp();
+        // A language file's item text with a letter of its own, beside its accelerator.
+        ConfigRoot->AddLine(
+            CString("Strings\\MenuBar\\AthleteData\\Mark\\TestLaserMeasure:String=&Test Laser Measurement"));
+    }
+
+    // The mark-data window on an athlete of the event with one recorded mark, holding the keyboard.
+    void OpenOn(CLiteMarkDataDlg& dlg, EventTypeCode eventType, double mark)
+    {
+        doc.GetRound(0, 0).m_eventType = eventType;
+        doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value = mark;
         ASSERT_NO_FATAL_FAILURE(Open(dlg, doc));
         vxtest::Settle(app, 200);
-        Fl_Window* win = vxtest::WindowOf(&dlg);
-        ASSERT_NE(win, nullptr);
-        Fl_Menu_Bar* bar = MenuBarOf(win);
-        ASSERT_NE(bar, nullptr);
-        fl_font(bar->textfont(), bar->textsize());
-        const int underscore = static_cast<int>(fl_width("_"));
+        m_win = vxtest::WindowOf(&dlg);
+        ASSERT_NE(m_win, nullptr);
+        m_bar = MenuBarOf(m_win);
+        ASSERT_NE(m_bar, nullptr);
+        fl_font(m_bar->textfont(), m_bar->textsize());
+        m_underscore = static_cast<int>(fl_width("_"));
+    }
 
-        // The bar as the window opens: the titles' letters underlined.
-        const Image plain = vxtest::Shoot(x, (std::string("menukeys_bar_") + c.name + ".ppm").c_str());
-        ASSERT_GT(plain.width, 0) << x.Error();
-        {
-            const int top = win->y() + bar->y(), bottom = top + bar->h();
-            const uint32_t paper = plain.At(win->x() + bar->x() + 2, top + bar->h() / 2);
-            int titleLeft = win->x() + bar->x() + 6;
-            for (const Fl_Menu_Item* m = bar->menu(); m && m->label(); m = m->next()) {
-                const int width = m->measure(nullptr, bar) + 16;
-                const std::string title = m->label();
-                if (title == "&File" || title == "&Mark" || title == "&Help") {
-                    EXPECT_TRUE(FirstLetterUnderlined(plain, titleLeft, titleLeft + width, top + 2, bottom - 1, paper,
-                                                      underscore))
-                        << title << ": its letter is not underlined in the bar";
-                }
-                titleLeft += width;
-            }
-        }
-
-        // The keys open the menu; once it is drawn, a look at it, then Enter.
-        bool looked = false;
-        std::pair<int, int> band{-1, 0};
-        int popupTop = 0;
-        bool underlined = false, nextUnderlined = false;
+    // Presses Alt with the letter; once the menu is drawn, keeps a look at it and presses Enter.
+    MenuByLetter PressAltWith(vxtest::XvfbDisplay& x, vxtest::XClient& input, const char* letter,
+                              const std::string& name)
+    {
+        MenuByLetter menu;
         vxtest::ModalScript script;
-        script.ready = vxtest::MenuDrawnOrNone(win);
+        script.ready = vxtest::MenuDrawnOrNone(m_win);
         script.run = [&] {
-            Fl_Window* popup = OpenPopup(win);
+            Fl_Window* popup = OpenPopup(m_win);
             if (!popup)
                 return;
             Fl::flush();
-            const Image shot = vxtest::Shoot(x, (std::string("menukeys_open_") + c.name + ".ppm").c_str());
-            looked = shot.width > 0;
+            menu.shot = vxtest::Shoot(x, ("menukeys_open_" + name + ".ppm").c_str());
+            menu.looked = menu.shot.width > 0;
             const int bw = Fl::box_dx(popup->box());
-            const int left = popup->x() + bw + 1, right = popup->x() + popup->w() - bw - 1;
-            popupTop = popup->y() + bw + 1;
-            const uint32_t selection = Fl::get_color(bar->selection_color()) >> 8;
-            if (looked)
-                band = RowsWith(shot, left, popup->y(), right, popup->y() + popup->h(), selection);
-            if (looked && band.first >= 0 && c.aboutItem)
-                underlined = FirstLetterUnderlined(shot, left, right, band.first, band.second,
-                                                   shot.At(left + 1, (band.first + band.second) / 2), underscore);
-            if (looked && band.first >= 0 && c.testItem) {
-                // The next item's line, on the menu's own paper.
-                const int next = band.second, nextEnd = band.second + (band.second - band.first) + 2;
-                nextUnderlined = FirstLetterUnderlined(shot, left, right, next + 1, nextEnd,
-                                                       shot.At(left + 1, (next + nextEnd) / 2), underscore);
-            }
+            menu.left = popup->x() + bw + 1;
+            menu.right = popup->x() + popup->w() - bw - 1;
+            menu.itemsTop = popup->y() + bw + 1;
+            const uint32_t selection = Fl::get_color(m_bar->selection_color()) >> 8;
+            if (menu.looked)
+                menu.highlighted =
+                    RowsWith(menu.shot, menu.left, popup->y(), menu.right, popup->y() + popup->h(), selection);
             input.Key("Return");
         };
         script.Arm();
-
-        // Whatever the keys open is recorded and closed with Esc; a menu still open later is closed.
-        std::vector<std::string> opened;
-        std::vector<CWnd*> seen;
-        struct Closer {
-            vxtest::ShellApp* app;
-            vxtest::XClient* input;
-            Fl_Window* owner;
-            std::vector<std::string>* opened;
-            std::vector<CWnd*>* seen;
-            int ticks = 0;
-            static void Tick(void* data)
-            {
-                auto* c = static_cast<Closer*>(data);
-                ++c->ticks;
-                CWnd* modal = c->app->InnermostModal();
-                if (modal && vxtest::ModalShown(*c->app, modal) && vxtest::HoldsKeyboard(*c->app, *c->input, modal)) {
-                    if (std::find(c->seen->begin(), c->seen->end(), modal) == c->seen->end()) {
-                        c->seen->push_back(modal);
-                        c->opened->push_back(ModalName(modal));
-                    }
-                    c->input->Key("Escape");
-                } else if (c->ticks > 80 && OpenPopup(c->owner)) {
-                    c->input->Key("Escape");
-                }
-                Fl::repeat_timeout(0.1, Tick, data);
-            }
-            ~Closer() { Fl::remove_timeout(Tick, this); }
-        } closer{&app, &input, win, &opened, &seen};
-        Fl::add_timeout(0.1, Closer::Tick, &closer);
-
-        input.KeyWith("Alt_L", c.letter);
+        ModalCloser closer(app, input, m_win);
+        input.KeyWith("Alt_L", letter);
         vxtest::Pump(
-            app,
-            [&] { return script.ran && !OpenPopup(win) && !opened.empty() && !app.InnermostModal(); }, 12000);
+            app, [&] { return script.ran && !OpenPopup(m_win) && !closer.opened.empty() && !app.InnermostModal(); },
+            12000);
         vxtest::Settle(app, 300);
-        ASSERT_TRUE(script.ran) << "no menu opened";
-        EXPECT_TRUE(looked);
-        EXPECT_GE(band.first, 0) << "no item of the menu is highlighted";
-        if (band.first >= 0) {
-            const int rowHeight = band.second - band.first;
-            EXPECT_NEAR(band.first - popupTop, c.firstEnabledRow * rowHeight, rowHeight / 2 + 1)
-                << "the highlighted item is not the first enabled one";
+        EXPECT_TRUE(script.ran) << "no menu opened";
+        menu.dialogs = closer.opened;
+        return menu;
+    }
+
+    // Whether the first letter of the item on the rows [top, bottom) of the menu is underlined; false
+    // when the menu was not looked at or had no highlighted item to find the rows by.
+    bool ItemLetterUnderlined(const MenuByLetter& menu, int top, int bottom) const
+    {
+        return menu.looked && menu.highlighted.first >= 0 &&
+               FirstLetterUnderlined(menu.shot, menu.left, menu.right, top, bottom,
+                                     menu.shot.At(menu.left + 1, (top + bottom) / 2), m_underscore);
+    }
+
+    Fl_Window* m_win = nullptr;
+    Fl_Menu_Bar* m_bar = nullptr;
+    int m_underscore = 0; // the width of an underscore in the bar's font
+};
+
+// The menu came up with a highlighted item, the row'th one from the top (0 for the first).
+void ExpectHighlightedRow(const MenuByLetter& menu, int row)
+{
+    EXPECT_TRUE(menu.looked) << "the open menu was not looked at";
+    EXPECT_GE(menu.highlighted.first, 0) << "no item of the menu is highlighted";
+    if (menu.highlighted.first >= 0) {
+        const int rowHeight = menu.highlighted.second - menu.highlighted.first;
+        EXPECT_NEAR(menu.highlighted.first - menu.itemsTop, row * rowHeight, rowHeight / 2 + 1)
+            << "the highlighted item is not the first enabled one";
+    }
+}
+
+// Enter ran the item: the dialog it opens came up first.
+void ExpectEnterRan(const MenuByLetter& menu, const std::string& dialog)
+{
+    EXPECT_FALSE(menu.dialogs.empty()) << "Enter ran nothing";
+    EXPECT_EQ(menu.dialogs.empty() ? std::string("nothing") : menu.dialogs.front(), dialog);
+}
+
+// The bar as the window opens: the titles' letters underlined, whichever event the window is on.
+TEST_F(FltkMenuKeys, TheTitlesShowTheirLettersUnderlinedInTheBar)
+{
+    VX_MANAGED_SCREEN(x, input);
+    for (const auto& [name, eventType] : {std::pair{"long_jump", EventLongJump}, {"high_jump", EventHighJump}}) {
+        SCOPED_TRACE(name);
+        CLiteMarkDataDlg dlg;
+        ASSERT_NO_FATAL_FAILURE(OpenOn(dlg, eventType, 7.45));
+        const Image plain = vxtest::Shoot(x, (std::string("menukeys_bar_") + name + ".ppm").c_str());
+        ASSERT_GT(plain.width, 0) << x.Error();
+        const int top = m_win->y() + m_bar->y(), bottom = top + m_bar->h();
+        const uint32_t paper = plain.At(m_win->x() + m_bar->x() + 2, top + m_bar->h() / 2);
+        int titleLeft = m_win->x() + m_bar->x() + 6;
+        for (const Fl_Menu_Item* m = m_bar->menu(); m && m->label(); m = m->next()) {
+            const int width = m->measure(nullptr, m_bar) + 16;
+            const std::string title = m->label();
+            if (title == "&File" || title == "&Mark" || title == "&Help") {
+                EXPECT_TRUE(FirstLetterUnderlined(plain, titleLeft, titleLeft + width, top + 2, bottom - 1, paper,
+                                                  m_underscore))
+                    << title << ": its letter is not underlined in the bar";
+            }
+            titleLeft += width;
         }
-        if (c.aboutItem) {
-            EXPECT_TRUE(underlined) << "the highlighted item's letter is not underlined";
-        }
-        if (c.testItem) {
-            EXPECT_TRUE(nextUnderlined) << "the letter of the item with an accelerator is not underlined";
-        }
-        EXPECT_FALSE(opened.empty()) << "Enter ran nothing";
-        EXPECT_EQ(opened.empty() ? std::string("nothing") : opened.front(), c.opened);
-        EXPECT_FALSE(app.InnermostModal());
         dlg.DestroyWindow();
         CFltkBackend::Flush();
     }
+}
+
+// Alt+H opens Help on "&About ...", its letter underlined under the highlight; Enter shows the box.
+TEST_F(FltkMenuKeys, AltHOpensHelpOnAboutAndEnterShowsTheAboutBox)
+{
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    ASSERT_NO_FATAL_FAILURE(OpenOn(dlg, EventLongJump, 7.45));
+    const MenuByLetter menu = PressAltWith(x, input, "h", "help");
+    ExpectHighlightedRow(menu, 0);
+    EXPECT_TRUE(ItemLetterUnderlined(menu, menu.highlighted.first, menu.highlighted.second))
+        << "the highlighted item's letter is not underlined";
+    ExpectEnterRan(menu, "about box");
+    EXPECT_FALSE(app.InnermostModal());
+    dlg.DestroyWindow();
+}
+
+// Alt+M on a long jump opens Mark on Laser Measure, with the letter of the item under it (which has
+// an accelerator too) underlined. Enter runs Laser Measure, which asks for the jump board first; over
+// a foul it then only says the foul must be cleared, so no measurement starts.
+TEST_F(FltkMenuKeys, AltMOnALongJumpOpensMarkOnLaserMeasureAndEnterRunsIt)
+{
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    ASSERT_NO_FATAL_FAILURE(OpenOn(dlg, EventLongJump, MarkFoul));
+    const MenuByLetter menu = PressAltWith(x, input, "m", "mark");
+    ExpectHighlightedRow(menu, 0);
+    // The next item's line, on the menu's own paper.
+    const int next = menu.highlighted.second;
+    EXPECT_TRUE(ItemLetterUnderlined(menu, next + 1, next + (next - menu.highlighted.first) + 2))
+        << "the letter of the item with an accelerator is not underlined";
+    ExpectEnterRan(menu, "jump-board chooser");
+    EXPECT_FALSE(app.InnermostModal());
+    dlg.DestroyWindow();
+}
+
+// A height event greys out the laser and test items: Alt+M opens Mark on the conversion table,
+// the fourth item, and Enter shows it.
+TEST_F(FltkMenuKeys, AltMOnAHighJumpOpensMarkOnTheConversionTableAndEnterRunsIt)
+{
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    ASSERT_NO_FATAL_FAILURE(OpenOn(dlg, EventHighJump, 7.45));
+    const MenuByLetter menu = PressAltWith(x, input, "m", "mark_height");
+    ExpectHighlightedRow(menu, 3);
+    ExpectEnterRan(menu, "conversion table");
+    EXPECT_FALSE(app.InnermostModal());
+    dlg.DestroyWindow();
 }
 
 } // namespace
