@@ -42,7 +42,7 @@ CWnd* CDataExchange::PrepareEditCtrl(int id)
 namespace {
 
 bool Focusable(CWnd* c);
-void TabOrder(const CWnd* parent, std::vector<CWnd*>& order);
+void TabOrder(const CWnd* parent, std::vector<CWnd*>& order, CWnd* from = nullptr);
 CWnd* StopOf(CWnd* c);
 CButton* RadioStep(CButton* from, bool back);
 
@@ -483,14 +483,18 @@ CWnd* StopOf(CWnd* c)
 
 // The controls Tab walks, in window order. A shown child dialog (a page under a tab strip) takes
 // its place in the order with its own controls, so they are reached like the dialog's own. A
-// group of radio buttons is one stop, at its checked button: the arrows move within it.
-void TabOrder(const CWnd* parent, std::vector<CWnd*>& order)
+// group of radio buttons is one stop, at its checked button: the arrows move within it. The
+// control Tab starts from stands at its own place even when it cannot take the focus (hidden or
+// disabled while it had it, or on a page hidden meanwhile), so that Tab goes on from there.
+void TabOrder(const CWnd* parent, std::vector<CWnd*>& order, CWnd* from)
 {
     for (CWnd* c : parent->Children()) {
         if (c->Kind() == WndKind::Dialog && (c->GetStyle() & WS_CHILD)) {
             if (c->GetShownFlag() && c->IsWindowEnabled())
-                TabOrder(c, order);
-        } else if (Focusable(c) && StopOf(c) == c) {
+                TabOrder(c, order, from);
+            else if (from && c->IsChild(from))
+                order.push_back(from);
+        } else if (c == from || (Focusable(c) && StopOf(c) == c)) {
             order.push_back(c);
         }
     }
@@ -513,26 +517,26 @@ CButton* RadioStep(CButton* from, bool back)
 
 } // namespace
 
-void CDialog::NextDlgCtrl()
-{
-    std::vector<CWnd*> order;
-    TabOrder(this, order);
-    if (order.empty())
-        return;
-    auto it = std::find(order.begin(), order.end(), StopOf(GetFocus()));
-    CWnd* next = (it == order.end() || it + 1 == order.end()) ? order.front() : *(it + 1);
-    GotoDlgCtrl(next);
-}
+void CDialog::NextDlgCtrl() { GotoDlgCtrl(TabStep(false)); }
 
-void CDialog::PrevDlgCtrl()
+void CDialog::PrevDlgCtrl() { GotoDlgCtrl(TabStep(true)); }
+
+CWnd* CDialog::TabStep(bool back)
 {
+    CWnd* focus = GetFocus();
+    CWnd* from = focus && IsChild(focus) ? StopOf(focus) : nullptr;
     std::vector<CWnd*> order;
-    TabOrder(this, order);
+    TabOrder(this, order, from);
     if (order.empty())
-        return;
-    auto it = std::find(order.begin(), order.end(), StopOf(GetFocus()));
-    CWnd* prev = (it == order.end() || it == order.begin()) ? order.back() : *(it - 1);
-    GotoDlgCtrl(prev);
+        return nullptr;
+    auto it = std::find(order.begin(), order.end(), from);
+    CWnd* to = nullptr;
+    if (back)
+        to = (it == order.end() || it == order.begin()) ? order.back() : *(it - 1);
+    else
+        to = (it == order.end() || it + 1 == order.end()) ? order.front() : *(it + 1);
+    // Only the control that can no longer take the focus was in the walk: it keeps it.
+    return Focusable(to) ? to : nullptr;
 }
 
 void CDialog::CheckDlgButton(int id, int check)

@@ -106,6 +106,9 @@ public:
     virtual void AnswerAsBox(int /*answer*/) {}
 
 protected:
+    // The control Tab (or Shift+Tab, back) moves the focus to from the focused control's place;
+    // null when there is none.
+    CWnd* TabStep(bool back);
     bool CreateFromTemplate(const DialogTemplate& tmpl, CWnd* parent, bool child);
     static std::unique_ptr<CWnd> MakeControl(WndKind kind);
 

@@ -387,7 +387,9 @@ void CWinApp::DispatchKey(MSG msg, unsigned mods)
         ReportHandlerException();
         consumed = true;
     }
-    if (!consumed && msg.hwnd && IsAlive(msg.hwnd)) {
+    // A window that cannot take keys (a control hidden or disabled while it had the focus) gets
+    // none: the keys its dialog handles (Tab, accelerators) ran above.
+    if (!consumed && msg.hwnd && IsAlive(msg.hwnd) && msg.hwnd->TakesKeys()) {
         CallWndProc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
         // Backspace becomes a character for the window, as the platform's translation does.
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_BACK && IsAlive(msg.hwnd))

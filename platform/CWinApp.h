@@ -73,7 +73,8 @@ public:
     // screens assume tells them; a window that lays itself out by the screen does it again.
     void DisplayChanged();
     // A key or character message from the user, through PreTranslateMessage of the window and its
-    // parents, then to the window. mods: bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
+    // parents, then to the window when it takes keys (CWnd::TakesKeys). mods: bit 0 Shift, bit 1
+    // Ctrl, bit 2 Alt.
     void DispatchKey(MSG msg, unsigned mods);
     // Only the PreTranslateMessage walk of a key message; true when a window took it. The
     // modifiers stay set for GetKeyState until the next key changes them.

@@ -221,6 +221,14 @@ bool CWnd::IsWindowVisible() const
     return true;
 }
 
+bool CWnd::TakesKeys() const
+{
+    for (const CWnd* w = this; w->m_parent; w = w->m_parent)
+        if (!w->m_visible || !w->m_enabled)
+            return false;
+    return true;
+}
+
 bool CWnd::EnableWindow(bool enable)
 {
     bool wasDisabled = !m_enabled;

@@ -126,6 +126,10 @@ public:
     bool GetShownFlag() const { return m_visible; }
     bool EnableWindow(bool enable = true);
     bool IsWindowEnabled() const { return m_enabled; }
+    // Whether keys typed while it has the focus reach it: it and its parents up to its top-level
+    // window are shown and enabled. A control hidden or disabled while it has the focus keeps the
+    // focus, but the keys typed meanwhile reach no control.
+    bool TakesKeys() const;
     DWORD GetStyle() const { return m_style; }
     void SetFont(const CFont* font, bool redraw = true);
     const CFont* GetFont() const;

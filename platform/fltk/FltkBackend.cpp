@@ -130,6 +130,55 @@ int CFltkBackend::ToolkitSize(const LOGFONT& lf, int font)
 
 namespace {
 
+// The window's focus when it is on a control of the top-level window that cannot take keys
+// (hidden or disabled while it had the focus), else null.
+CWnd* FocusWithoutKeys(CWnd* top)
+{
+    CWnd* f = App() ? App()->Focus() : nullptr;
+    if (!f || f == top || !App()->IsAlive(f) || f->GetTopLevelParent() != top || f->TakesKeys())
+        return nullptr;
+    return f;
+}
+
+// While the window's focus is on a control that cannot take keys, the toolkit's focus rests on
+// the top-level window itself, which takes no typing: left alone, the toolkit would hand it to
+// the first control that takes it, and that control would get the keys typed next. Only a focus
+// already in the window (or nowhere) is moved, never one in another window.
+void RestFocusOnWindow(Fl_Widget* w)
+{
+    Fl_Window* top = w->top_window();
+    Fl_Widget* f = Fl::focus();
+    if (top && top->shown() && f != top && (!f || top->contains(f)))
+        Fl::focus(top);
+}
+
+// A control is about to be hidden or disabled: when the toolkit's focus is in it, it goes where
+// the window's focus is before the toolkit can pass it on, which is the window itself when the
+// window's focus is on this control (or inside it).
+void KeepFocusFromPassingOn(Fl_Widget* w)
+{
+    Fl_Widget* f = Fl::focus();
+    if (!f || f == w->top_window() || !w->contains(f))
+        return;
+    CWnd* focus = App() ? App()->Focus() : nullptr;
+    Peer* fp = focus && focus->GetParent() && App()->IsAlive(focus) ? PeerOf(focus) : nullptr;
+    if (fp && fp->widget && !w->contains(fp->widget) && fp->widget->top_window() == w->top_window() &&
+        fp->widget->visible_r() && fp->widget->take_focus())
+        return;
+    RestFocusOnWindow(w);
+}
+
+// A control shown or enabled again: when the window's focus is on it (or inside it) and the
+// toolkit's rests on the window, the control takes the toolkit's focus back.
+void GiveFocusBack(CWnd* wnd, Fl_Widget* w)
+{
+    CWnd* f = App() ? App()->Focus() : nullptr;
+    if (!f || (f != wnd && !wnd->IsChild(f)) || !f->TakesKeys() || Fl::focus() != w->top_window())
+        return;
+    if (Peer* fp = PeerOf(f); fp && fp->widget && fp->widget->visible_r())
+        fp->widget->take_focus();
+}
+
 class VxWindow : public Fl_Double_Window {
 public:
     VxWindow(CWnd* wnd, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), m_wnd(wnd), m_minW(w), m_minH(h)
@@ -138,6 +187,15 @@ public:
             CWnd* w = static_cast<VxWindow*>(self)->m_wnd;
             Input(w, [w] { w->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); });
         });
+    }
+    int handle(int e) override
+    {
+        // The window gets the keyboard back (a box or dialog over it closed) while its focus is on
+        // a control that cannot take keys: the toolkit's focus rests on the window, not on the
+        // control the toolkit would pick.
+        if (e == FL_FOCUS && FocusWithoutKeys(m_wnd))
+            return 1;
+        return Fl_Double_Window::handle(e);
     }
     void resize(int X, int Y, int W, int H) override
     {
@@ -429,10 +487,13 @@ void SyncText(CWnd* wnd, Peer* p)
 
 void SyncEnabled(CWnd* wnd, Fl_Widget* w)
 {
-    if (wnd->IsWindowEnabled())
+    if (wnd->IsWindowEnabled()) {
         w->activate();
-    else
+        GiveFocusBack(wnd, w);
+    } else {
+        KeepFocusFromPassingOn(w);
         w->deactivate();
+    }
 }
 
 // What the control shows besides its text: entries, selection, state, icons and colours.
@@ -447,10 +508,13 @@ void SyncVisible(CWnd* wnd, Fl_Widget* w)
 {
     if (!wnd->GetParent())
         MapTopLevel(wnd, static_cast<Fl_Window*>(w));
-    else if (wnd->GetShownFlag())
+    else if (wnd->GetShownFlag()) {
         w->show();
-    else
+        GiveFocusBack(wnd, w);
+    } else {
+        KeepFocusFromPassingOn(w);
         w->hide();
+    }
     if (w->window())
         w->window()->redraw();
 }
@@ -519,6 +583,12 @@ CFltkBackend::CFltkBackend()
                 break;
             }
         }
+        // The window's focus on a control that cannot take keys: the keys go to it, so that its
+        // dialog still handles Tab and the accelerators, and no further, never to a control the
+        // toolkit would pick.
+        CWnd* keyless = FocusWithoutKeys(vw->m_wnd);
+        if (keyless)
+            target = keyless;
         if (!Usable(target))
             return 1;
         bool consumed = false;
@@ -546,7 +616,7 @@ CFltkBackend::CFltkBackend()
                 }
             }
         });
-        if (consumed)
+        if (consumed || keyless)
             return 1;
         return Fl::handle_(event, w);
     });
@@ -670,8 +740,12 @@ void CFltkBackend::Sync(CWnd* wnd, unsigned what)
         SyncContent(wnd, p, what);
     if (what & ChangeVisible)
         SyncVisible(wnd, w);
-    if (what & ChangeFocus && App() && App()->Focus() == wnd && !top && w->visible_r())
-        w->take_focus();
+    if (what & ChangeFocus && App() && App()->Focus() == wnd && !top) {
+        if (!wnd->TakesKeys())
+            RestFocusOnWindow(w);
+        else if (w->visible_r())
+            w->take_focus();
+    }
     p->syncing = false;
 }
 

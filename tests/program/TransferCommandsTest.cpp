@@ -131,6 +131,51 @@ TEST_F(MarkDataCommands, WindMeasurementIsConfirmedOnTheKeypadAndShownOnTheGauge
     EXPECT_TRUE(vxtest::WaitUntil([&] { return peer.Received().Text().find(wind::ShowWindFrame("+01.20")) != std::string::npos; }));
 }
 
+// The Wind button the official pressed gives way to Laser when the reading is confirmed, and keeps
+// the focus: a digit typed then changes no field (it would turn event 7 into 79, which the next
+// mark stores), and Tab goes on from the button's place.
+TEST_F(MarkDataCommands, KeysTypedAfterAWindReadingReachNoField)
+{
+    MakeLongJump();
+    app.PretendTacheonLoaded();
+    vxtest::PeerScript script;
+    script.Pause(300).Reply(StreamFrame("+01.20", "-00.50"));
+    vxtest::FakeTcpPeer peer(script);
+    WindAt(peer.Port(), 2);
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Advance(50);
+        ui.Click(&d, CTransferDlg::IdStart);
+        EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
+    });
+    ui.ExpectDialog(190, [&](CDialog& pad) { ui.Click(&pad, KeyEnter); });
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdWind);
+    ASSERT_DOUBLE_EQ(Mark().m_wind, 1.2);
+    CWnd* wind = dlg->GetDlgItem(CLiteMarkDataDlg::IdWind);
+    EXPECT_FALSE(wind->GetShownFlag());
+    EXPECT_TRUE(dlg->GetDlgItem(CLiteMarkDataDlg::IdLaser)->GetShownFlag());
+    EXPECT_EQ(app.Focus(), wind);
+
+    auto fields = [&] {
+        std::vector<std::string> out;
+        for (CWnd* c : dlg->Children())
+            if (c->Kind() == WndKind::Edit)
+                out.push_back(c->GetWindowText().ToUtf8());
+        return out;
+    };
+    const std::vector<std::string> before = fields();
+    ASSERT_EQ(dlg->GetDlgItemText(CLiteMarkDataDlg::IdEventNumber), CString("7"));
+    ui.TypeChars(dlg.get(), u"9");
+    ui.PressKey(dlg.get(), VK_BACK);
+    EXPECT_EQ(fields(), before);
+    ui.PressKey(dlg.get(), VK_TAB);
+    ASSERT_NE(app.Focus(), nullptr);
+    EXPECT_EQ(app.Focus()->GetDlgCtrlID(), CLiteMarkDataDlg::IdFoul);
+    ui.PressKey(dlg.get(), VK_TAB, 1);
+    EXPECT_EQ(app.Focus()->GetDlgCtrlID(), CLiteMarkDataDlg::IdLaser);
+}
+
 TEST_F(MarkDataCommands, JumpMeasurementAsksForTheBoardFirst)
 {
     MakeLongJump();

@@ -1,0 +1,171 @@
+// A wind read from a simulated streaming gauge in the real mark-data window, under a window
+// manager with real clicks and key presses: the official selects the wind cell, presses Wind and
+// Start, confirms the reading on the keypad with Enter, and types on. The Wind button, which had
+// the focus, gives way to Laser; the digits typed then must land in no field. Keeps a screenshot
+// under the build folder.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/CDataEntryDlg.h"
+#include "app/CDataEntryEngine.h"
+#include "app/PluginExports.h"
+#include "foundation/KRNode.h"
+#include "links/CTransferDlg.h"
+#include "model/CVextraDoc.h"
+#include "platform/CGridCtrl.h"
+#include "platform/CWinApp.h"
+#include "platform/fltk/FltkBackend.h"
+#include "plugins/wind/CVXWindDriver.h"
+#include "plugins/wind/WindFrames.h"
+#include "program/CLiteMarkDataDlg.h"
+#include "tests/program/FltkProgramFixture.h"
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
+#include "tests/support/XvfbDisplay.h"
+
+// The toolkit's headers come last: X11 defines macros (None) that our names use.
+#include "tests/support/FltkTestWindows.h"
+#include "tests/support/ManagedScreen.h"
+#include <FL/Fl.H>
+
+namespace {
+
+using vxtest::Middle;
+using vxtest::ModalScript;
+using vxtest::OnScreen;
+using vxtest::Pump;
+using vxtest::Settle;
+using vxtest::Shoot;
+using vxtest::WidgetOf;
+using vxtest::WindowOf;
+
+// The innermost modal window of the layer when it is a dialog of the class, else null.
+template <class T>
+T* Modal()
+{
+    return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
+}
+
+// A streaming gauge sends a reading every fifth of a second, for as long as the link is open.
+vxtest::PeerScript StreamingGauge()
+{
+    const std::string frame = std::string("\x02") + "WG+01.20,-00.50" + "\x03";
+    vxtest::PeerScript script;
+    for (int i = 0; i < 100; ++i)
+        script.Pause(200).Reply(frame);
+    return script;
+}
+
+class FltkWindReadingKeys : public vxtest::FltkLongJumpFixture, protected vxtest::ManagedScreen {
+protected:
+    void SetUp() override
+    {
+        FltkLongJumpFixture::SetUp();
+        doc.GetEvent(0).m_number = 7;
+        app.PretendTacheonLoaded();
+        app.PretendWindLoaded();
+        m_wind = std::make_unique<CVXWindDriver>(ConfigRoot);
+        theWind = m_wind.get();
+    }
+    void TearDown() override
+    {
+        theWind = nullptr;
+        m_wind.reset();
+        FltkLongJumpFixture::TearDown();
+    }
+    void GaugeAt(uint16_t port)
+    {
+        ConfigRoot->GetInt(u"\\Wind\\Communication\\ConnectionType")->m_value = -1;
+        ConfigRoot->GetStringNode(u"\\Wind\\Communication\\Network\\IPAddress")->m_value = "127.0.0.1";
+        ConfigRoot->GetInt(u"\\Wind\\Communication\\Network\\Port")->m_value = port;
+        ConfigRoot->GetInt(u"\\Wind\\ModuleType")->m_value = 2;
+    }
+    // The texts of the window's edit fields, in window order.
+    static std::vector<std::string> Fields(CLiteMarkDataDlg& dlg)
+    {
+        std::vector<std::string> out;
+        for (CWnd* c : dlg.Children())
+            if (c->Kind() == WndKind::Edit)
+                out.push_back(c->GetWindowText().ToUtf8());
+        return out;
+    }
+
+    std::unique_ptr<CVXWindDriver> m_wind;
+};
+
+TEST_F(FltkWindReadingKeys, DigitsTypedAfterAConfirmedWindReadingReachNoField)
+{
+    vxtest::FakeTcpPeer gauge(StreamingGauge());
+    GaugeAt(gauge.Port());
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    Open(dlg, doc);
+    ASSERT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdEventNumber).ToUtf8(), "7");
+
+    // The wind cell, then the Wind button that shows for it.
+    CRect cell;
+    ASSERT_TRUE(dlg.Grid().GetCellRect(1, 2, &cell));
+    const CRect grid = OnScreen(&dlg.Grid());
+    input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
+    CWnd* wind = dlg.GetDlgItem(CLiteMarkDataDlg::IdWind);
+    ASSERT_TRUE(Pump(app, [&] { return wind->GetShownFlag(); })) << "the Wind button never showed";
+    Settle(app);
+
+    ModalScript start;
+    start.ready = [&] {
+        auto* d = Modal<CTransferDlg>();
+        return d && HasKeyboard(d, 50);
+    };
+    start.run = [&] {
+        Settle(app);
+        const CPoint at = Middle(Modal<CTransferDlg>()->GetDlgItem(CTransferDlg::IdStart));
+        input.Click(at.x, at.y);
+    };
+    CString shownOnKeypad;
+    ModalScript confirm;
+    confirm.ready = [&] {
+        auto* pad = Modal<CDataEntryDlg>();
+        return pad && HasKeyboard(pad, 50);
+    };
+    confirm.run = [&] {
+        Settle(app);
+        shownOnKeypad = Modal<CDataEntryDlg>()->Engine().GetEntry();
+        input.Key("Return");
+    };
+    start.Arm();
+    confirm.Arm();
+    const CPoint at = Middle(wind);
+    input.Click(at.x, at.y);
+    ASSERT_TRUE(Pump(app, [&] { return confirm.ran && !app.InnermostModal() && !wind->GetShownFlag(); }, 20000))
+        << "start " << start.ran << ", keypad " << confirm.ran;
+    EXPECT_EQ(shownOnKeypad.ToUtf8(), "+1.20");
+    EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, 1.2);
+    EXPECT_TRUE(dlg.GetDlgItem(CLiteMarkDataDlg::IdLaser)->GetShownFlag());
+    ASSERT_TRUE(HasKeyboard(&dlg, 8000)) << "the window never had the keyboard back";
+    Settle(app);
+    EXPECT_EQ(app.Focus(), wind) << "the focus left the Wind button";
+
+    const std::vector<std::string> before = Fields(dlg);
+    ASSERT_TRUE(input.Type("9"));
+    Settle(app);
+    EXPECT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdEventNumber).ToUtf8(), "7");
+    EXPECT_EQ(Fields(dlg), before);
+    Shoot(x, "windreading_digit_typed.ppm");
+
+    // Tab goes on from the Wind button's place: the Foul button after it.
+    ASSERT_TRUE(input.Key("Tab"));
+    CWnd* foul = dlg.GetDlgItem(CLiteMarkDataDlg::IdFoul);
+    EXPECT_TRUE(Pump(app, [&] { return app.Focus() == foul && Fl::focus() == WidgetOf(foul); }))
+        << "Tab went to " << (app.Focus() ? app.Focus()->GetDlgCtrlID() : 0);
+    EXPECT_EQ(Fields(dlg), before);
+    // The confirmed wind went to the gauge.
+    EXPECT_TRUE(vxtest::WaitUntil(
+        [&] { return gauge.Received().Text().find(wind::ShowWindFrame("+01.20")) != std::string::npos; }));
+    dlg.DestroyWindow();
+    CFltkBackend::Flush();
+}
+
+} // namespace
