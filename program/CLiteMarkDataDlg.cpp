@@ -518,10 +518,29 @@ void CLiteMarkDataDlg::StoreAthleteFields()
 {
     UpdateData(true);
     CAthlete& athlete = Athlete();
-    athlete.m_id = GetDlgItemText(IdAthleteId);
+    const CString id = GetDlgItemText(IdAthleteId);
+    // Another ID is another athlete: the results shown so far were not his.
+    if (id != athlete.m_id)
+        EmptyAttempt();
+    athlete.m_id = id;
     athlete.m_lastName = GetDlgItemText(IdLastName);
     athlete.m_firstName = GetDlgItemText(IdFirstName);
     athlete.m_affiliation = GetDlgItemText(IdAffiliation);
+}
+
+void CLiteMarkDataDlg::EmptyAttempt()
+{
+    CAthlete& athlete = Athlete();
+    // Both event classes: the class not shown now would come back with the results otherwise.
+    for (int i = 0; i < athlete.m_marks.GetSize(); ++i) {
+        CMark& mark = athlete.m_marks[i];
+        mark.m_value = 0;
+        mark.m_wind = NoWind;
+        for (int32_t& slot : mark.m_attempts)
+            slot = AttemptNotTaken;
+    }
+    FillGrid();
+    MarkRowCurrent(1, true);
 }
 
 void CLiteMarkDataDlg::SelectEventTypeInList()
@@ -821,6 +840,10 @@ void CLiteMarkDataDlg::OnEnterMark()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    // The athlete the window shows is the one whose attempt is checked, and the log line names
+    // him and the event as the window shows them.
+    StoreAthleteFields();
+    StoreEventFields();
     CAthlete& athlete = Athlete();
     const bool exists = attempt < athlete.m_marks.GetSize();
     if (col != 2 && exists &&
@@ -828,9 +851,6 @@ void CLiteMarkDataDlg::OnEnterMark()
         ProgramAlert(u"ClearData", u"This data must be cleared before inputting/editing new data.", MB_OK);
         return;
     }
-    // The log line names the athlete and event as the window shows them.
-    StoreAthleteFields();
-    StoreEventFields();
     CDataEntryDlg keypad(this);
     keypad.m_pDoc = m_pDoc;
     keypad.m_eventIndex = keypad.m_roundIndex = keypad.m_flightIndex = keypad.m_athleteIndex = 0;
@@ -875,6 +895,8 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     }
     if (col <= 0)
         return;
+    // The measurement is the shown athlete's.
+    StoreAthleteFields();
     const bool pointToPoint = ConfigInt(u"\\Tacheon\\MeasureType", 0) == 1;
     CAthlete& athlete = Athlete();
     if (IsThrow()) {
@@ -988,6 +1010,7 @@ void CLiteMarkDataDlg::OnFoul()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    StoreAthleteFields(); // the foul is the shown athlete's
     CAthlete& athlete = Athlete();
     while (athlete.m_marks.GetSize() <= attempt)
         athlete.m_marks.Add(CMark());
@@ -1003,6 +1026,7 @@ void CLiteMarkDataDlg::OnPass()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    StoreAthleteFields(); // the pass is the shown athlete's
     CAthlete& athlete = Athlete();
     if (attempt >= athlete.m_marks.GetSize())
         attempt = athlete.m_marks.Add(CMark());
@@ -1020,6 +1044,7 @@ void CLiteMarkDataDlg::HeightAttempt(int32_t code)
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    StoreAthleteFields(); // the attempt is the shown athlete's
     CAthlete& athlete = Athlete();
     if (athlete.m_marks.GetSize() == 0)
         athlete.m_marks.Add(CMark());
@@ -1151,6 +1176,9 @@ void CLiteMarkDataDlg::OnFindAthlete()
         FindAthleteInPeopleFile(fromFile);
     } catch (const KX&) {
     }
+    // The ID now shown names the athlete before his attempt is cleared: another one starts with
+    // no results at all, the same one keeps what the event type does not show.
+    StoreAthleteFields();
     ClearAttempt(true, true);
 }
 
