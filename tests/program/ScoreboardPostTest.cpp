@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CDataEntryEngine.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/program/MarkDataFixture.h"
+#include "tests/support/FakeTcpPeer.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
@@ -128,6 +130,49 @@ TEST_F(MarkDataScoreboard, AnotherAthleteFoundIsPostedWithoutTheLastOnesResults)
     ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdSendMark);
     EXPECT_EQ(1, Board()->m_showNow);
     expectEmpty("sent");
+}
+
+// A board that shows each new mark by itself, on a peer of the loopback interface.
+struct LoopbackPeer {
+    vxtest::FakeTcpPeer m_peer;
+};
+
+class MarkDataAutoDisplayBoard : protected LoopbackPeer, public MarkDataScoreboard {
+protected:
+    MarkDataAutoDisplayBoard()
+        : MarkDataScoreboard(";;Results\n\\143<%s>\n",
+                             {"Scoreboards\\1\\AutoDisplayMark:Bool=1",
+                              "Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(m_peer.Port())})
+    {
+    }
+};
+
+// The first jump of the day, measured without a wind reading: the distance is a new mark and the
+// board shows it.
+TEST_F(MarkDataAutoDisplayBoard, AJumpConfirmedWithAnEmptyWindIsShown)
+{
+    ConfigRoot->AddLine(CString(u"General\\EnterWindWithMark:Bool=1"));
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    ui.Type(dlg.get(), 1090, u"42");
+    EXPECT_EQ(0, Board()->m_markFlag);
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.ExpectDialog(190, [this](CDialog& pad) {
+        for (int key : {KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter})
+            ui.Click(&pad, key);
+        EXPECT_EQ(pad.GetDlgItemText(PromptControl), CString(u"Enter Wind"));
+        ui.Click(&pad, KeyEnter); // no wind reading
+    });
+    ui.Click(dlg.get(), 1425);
+    ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
+    const CMark& posted = theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0];
+    EXPECT_DOUBLE_EQ(7.45, posted.m_value);
+    EXPECT_EQ(NoWind, posted.m_wind);
+    EXPECT_EQ(1, Board()->m_markFlag);
+    EXPECT_EQ(0, Board()->m_showNow);
+    ASSERT_TRUE(m_peer.WaitForConnections(1));
+    theScoreboards->RunCycle(1000);
+    EXPECT_TRUE(m_peer.Received().WaitForText("<42>"));
 }
 
 } // namespace
