@@ -48,7 +48,8 @@ const int EditIds[8] = {1085, 1086, 1087, 1088, 1090, 1091, 1092, 1089};
 
 // Controls that the portrait layout moves, in the order of the saved layout: the Mark group and
 // everything inside it.
-const int LayoutControls[12] = {1450, 1423, 1425, 1426, 1430, 1447, 1448, 1427, 1428, 1449, 1429, 1538};
+const int LayoutControls[CLiteMarkDataDlg::LayoutControlCount] = {1450, 1423, 1425, 1426, 1430, 1447,
+                                                                  1448, 1427, 1428, 1449, 1429, 1538};
 
 struct Captioned {
     int id;
@@ -338,7 +339,7 @@ bool CLiteMarkDataDlg::OnInitDialog()
                 placed = SetWindowPlacement(&placement);
     }
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < LayoutControlCount; ++i)
         if (CWnd* w = GetDlgItem(LayoutControls[i]))
             m_savedLayout[i] = w->PlaceInParent();
     m_templateExtent = ControlsExtent();
@@ -658,7 +659,7 @@ LRESULT CLiteMarkDataDlg::OnDisplayChange(WPARAM, LPARAM)
     const int cx = GetSystemMetrics(SM_CXSCREEN);
     const int cy = GetSystemMetrics(SM_CYSCREEN);
     if (cx > cy) {
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < LayoutControlCount; ++i)
             if (CWnd* w = GetDlgItem(LayoutControls[i]))
                 w->MoveWindow(m_savedLayout[i], true);
         ResizeClient(m_templateSize);

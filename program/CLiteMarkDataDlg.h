@@ -60,6 +60,8 @@ public:
     // Item data of a cell that holds no mark.
     static constexpr uint32_t BlankCellData = 9999;
     static constexpr uint32_t BlankCell = 9999;
+    // The controls that follow the screen's orientation: the Mark group and what it holds.
+    static constexpr int LayoutControlCount = 12;
 
     explicit CLiteMarkDataDlg(CWnd* parent = nullptr);
     // The saved placement is applied once a run; a new run (or a test) starts over with this.
@@ -166,7 +168,7 @@ private:
     CAccelTable m_accel;
     // The places of the controls that follow the screen's orientation, and the window's client
     // size and the room its controls take, as the template lays them out.
-    CRect m_savedLayout[12];
+    CRect m_savedLayout[LayoutControlCount];
     CSize m_templateSize;
     CRect m_templateExtent;
     bool m_layoutSaved = false;
