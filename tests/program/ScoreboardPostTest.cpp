@@ -110,7 +110,7 @@ TEST_F(MarkDataScoreboard, AnotherAthleteFoundIsPostedWithoutTheLastOnesResults)
     ui.Select(dlg.get(), 1432, 2); // Long Jump
     ui.Type(dlg.get(), 1090, u"102");
     ui.Click(dlg.get(), 1072);
-    auto expectEmpty = [this](const char* when) {
+    auto expectEmpty = [](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
         const CAthlete& posted = theScoreboards->m_resultsFlight->m_athletes[0];
