@@ -526,6 +526,9 @@ CDataEntryEngine::EnterResult CDataEntryEngine::CommonTail()
 {
     CVXFlight& flight = m_pDoc->GetFlight(m_eventIndex, m_roundIndex, m_flightIndex);
     m_pDoc->m_displayUnits = flight.m_units;
+    // The entry is recorded: it is new whether or not a wind follows, and however the wind step
+    // ends (an empty wind, Esc).
+    m_pDoc->m_newMark = 1;
     const EventTypeCode liveType = m_pDoc->GetRound(m_eventIndex, m_roundIndex).m_eventType;
     if (!m_windMode && (liveType & EventClassHorizontalJump) != 0 && m_host.EnterWindWithMark()) {
         m_windMode = true;
@@ -535,7 +538,6 @@ CDataEntryEngine::EnterResult CDataEntryEngine::CommonTail()
         LoadEntry();
         return StayOpen;
     }
-    m_pDoc->m_newMark = 1;
     if (!m_windMode)
         UpdateFinishedAfterFinal();
     if (m_useQualifyingMark)

@@ -48,7 +48,8 @@ const int EditIds[8] = {1085, 1086, 1087, 1088, 1090, 1091, 1092, 1089};
 
 // Controls that the portrait layout moves, in the order of the saved layout: the Mark group and
 // everything inside it.
-const int LayoutControls[12] = {1450, 1423, 1425, 1426, 1430, 1447, 1448, 1427, 1428, 1449, 1429, 1538};
+const int LayoutControls[CLiteMarkDataDlg::LayoutControlCount] = {1450, 1423, 1425, 1426, 1430, 1447,
+                                                                  1448, 1427, 1428, 1449, 1429, 1538};
 
 struct Captioned {
     int id;
@@ -338,7 +339,7 @@ bool CLiteMarkDataDlg::OnInitDialog()
                 placed = SetWindowPlacement(&placement);
     }
 
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < LayoutControlCount; ++i)
         if (CWnd* w = GetDlgItem(LayoutControls[i]))
             m_savedLayout[i] = w->PlaceInParent();
     m_templateExtent = ControlsExtent();
@@ -518,10 +519,29 @@ void CLiteMarkDataDlg::StoreAthleteFields()
 {
     UpdateData(true);
     CAthlete& athlete = Athlete();
-    athlete.m_id = GetDlgItemText(IdAthleteId);
+    const CString id = GetDlgItemText(IdAthleteId);
+    // Another ID is another athlete: the results shown so far were not his.
+    if (id != athlete.m_id)
+        EmptyAttempt();
+    athlete.m_id = id;
     athlete.m_lastName = GetDlgItemText(IdLastName);
     athlete.m_firstName = GetDlgItemText(IdFirstName);
     athlete.m_affiliation = GetDlgItemText(IdAffiliation);
+}
+
+void CLiteMarkDataDlg::EmptyAttempt()
+{
+    CAthlete& athlete = Athlete();
+    // Both event classes: the class not shown now would come back with the results otherwise.
+    for (int i = 0; i < athlete.m_marks.GetSize(); ++i) {
+        CMark& mark = athlete.m_marks[i];
+        mark.m_value = 0;
+        mark.m_wind = NoWind;
+        for (int32_t& slot : mark.m_attempts)
+            slot = AttemptNotTaken;
+    }
+    FillGrid();
+    MarkRowCurrent(1, true);
 }
 
 void CLiteMarkDataDlg::SelectEventTypeInList()
@@ -639,7 +659,7 @@ LRESULT CLiteMarkDataDlg::OnDisplayChange(WPARAM, LPARAM)
     const int cx = GetSystemMetrics(SM_CXSCREEN);
     const int cy = GetSystemMetrics(SM_CYSCREEN);
     if (cx > cy) {
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < LayoutControlCount; ++i)
             if (CWnd* w = GetDlgItem(LayoutControls[i]))
                 w->MoveWindow(m_savedLayout[i], true);
         ResizeClient(m_templateSize);
@@ -821,6 +841,10 @@ void CLiteMarkDataDlg::OnEnterMark()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    // The athlete the window shows is the one whose attempt is checked, and the log line names
+    // him and the event as the window shows them.
+    StoreAthleteFields();
+    StoreEventFields();
     CAthlete& athlete = Athlete();
     const bool exists = attempt < athlete.m_marks.GetSize();
     if (col != 2 && exists &&
@@ -828,9 +852,6 @@ void CLiteMarkDataDlg::OnEnterMark()
         ProgramAlert(u"ClearData", u"This data must be cleared before inputting/editing new data.", MB_OK);
         return;
     }
-    // The log line names the athlete and event as the window shows them.
-    StoreAthleteFields();
-    StoreEventFields();
     CDataEntryDlg keypad(this);
     keypad.m_pDoc = m_pDoc;
     keypad.m_eventIndex = keypad.m_roundIndex = keypad.m_flightIndex = keypad.m_athleteIndex = 0;
@@ -875,6 +896,8 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     }
     if (col <= 0)
         return;
+    // The measurement is the shown athlete's.
+    StoreAthleteFields();
     const bool pointToPoint = ConfigInt(u"\\Tacheon\\MeasureType", 0) == 1;
     CAthlete& athlete = Athlete();
     if (IsThrow()) {
@@ -988,6 +1011,7 @@ void CLiteMarkDataDlg::OnFoul()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    StoreAthleteFields(); // the foul is the shown athlete's
     CAthlete& athlete = Athlete();
     while (athlete.m_marks.GetSize() <= attempt)
         athlete.m_marks.Add(CMark());
@@ -1003,6 +1027,7 @@ void CLiteMarkDataDlg::OnPass()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    StoreAthleteFields(); // the pass is the shown athlete's
     CAthlete& athlete = Athlete();
     if (attempt >= athlete.m_marks.GetSize())
         attempt = athlete.m_marks.Add(CMark());
@@ -1020,6 +1045,7 @@ void CLiteMarkDataDlg::HeightAttempt(int32_t code)
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    StoreAthleteFields(); // the attempt is the shown athlete's
     CAthlete& athlete = Athlete();
     if (athlete.m_marks.GetSize() == 0)
         athlete.m_marks.Add(CMark());
@@ -1151,6 +1177,9 @@ void CLiteMarkDataDlg::OnFindAthlete()
         FindAthleteInPeopleFile(fromFile);
     } catch (const KX&) {
     }
+    // The ID now shown names the athlete before his attempt is cleared: another one starts with
+    // no results at all, the same one keeps what the event type does not show.
+    StoreAthleteFields();
     ClearAttempt(true, true);
 }
 

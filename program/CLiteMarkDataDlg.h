@@ -60,6 +60,8 @@ public:
     // Item data of a cell that holds no mark.
     static constexpr uint32_t BlankCellData = 9999;
     static constexpr uint32_t BlankCell = 9999;
+    // The controls that follow the screen's orientation: the Mark group and what it holds.
+    static constexpr int LayoutControlCount = 12;
 
     explicit CLiteMarkDataDlg(CWnd* parent = nullptr);
     // The saved placement is applied once a run; a new run (or a test) starts over with this.
@@ -82,6 +84,7 @@ public:
     void RefreshAfterMark(bool post, bool store);
     void SelectEntryCell();
     void StoreEventFields();
+    // The edits become the athlete's ID and names; another ID empties the attempt first.
     void StoreAthleteFields();
     void SelectEventTypeInList();
     void ApplyEventType();
@@ -136,6 +139,8 @@ private:
     bool IsThrow() { return (Round().m_eventType & EventClassThrow) != 0; }
     bool IsJump() { return (Round().m_eventType & EventClassHorizontalJump) != 0; }
     void HeightAttempt(int32_t code);
+    // Value, wind and attempt slots of every mark emptied, and the grid shows it.
+    void EmptyAttempt();
     void SetUnits(int units);
     void SelectCell(int row, int col);
     CString Caption(const char16_t* key, const char16_t* fallback);
@@ -163,7 +168,7 @@ private:
     CAccelTable m_accel;
     // The places of the controls that follow the screen's orientation, and the window's client
     // size and the room its controls take, as the template lays them out.
-    CRect m_savedLayout[12];
+    CRect m_savedLayout[LayoutControlCount];
     CSize m_templateSize;
     CRect m_templateExtent;
     bool m_layoutSaved = false;

@@ -371,7 +371,7 @@ TEST_F(KeypadDoc, EnterWindWithMarkGoesOnToTheWind)
     EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::StayOpen);
     EXPECT_TRUE(pad->IsWindMode());
     EXPECT_EQ(pad->GetPrompt(), CString(u"Enter Wind"));
-    EXPECT_EQ(doc.m_newMark, 0);
+    EXPECT_EQ(doc.m_newMark, 1); // the distance is recorded
     EXPECT_EQ(pad->GetDisplay(), CString(u"_"));
     Keys("+1.25");
     EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
@@ -382,6 +382,44 @@ TEST_F(KeypadDoc, EnterWindWithMarkGoesOnToTheWind)
     EXPECT_FALSE(host.log[0].wind);
     EXPECT_TRUE(host.log[1].wind);
     EXPECT_FALSE(host.log[1].windGauge);
+}
+
+// The distance (or NM) counts as new once it is recorded, whatever the wind step brings.
+TEST(KeypadEngine, EnterWindWithMarkJumpIsNewWithOrWithoutAWind)
+{
+    struct Case {
+        const char* distance;
+        const char* wind;
+        double value;
+        double windValue;
+    };
+    const Case cases[] = {
+        {"7.45", "", 7.45, NoWind},
+        {"N", "", MarkNoMark, NoWind},
+        {"7.45", "+1.25", 7.45, 1.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.distance) + " / " + c.wind);
+        CVextraDoc doc;
+        BuildOneAthleteDoc(doc, EventLongJump, UnitsMetric);
+        RecordingKeypadHost host;
+        host.enterWindWithMark = true;
+        CDataEntryEngine pad(host);
+        pad.m_pDoc = &doc;
+        pad.m_eventIndex = pad.m_roundIndex = pad.m_flightIndex = pad.m_athleteIndex = pad.m_markIndex = 0;
+        pad.Open();
+        for (const char* k = c.distance; *k; ++k)
+            pad.OnKey(KeyOf(*k));
+        ASSERT_EQ(pad.OnEnter(), CDataEntryEngine::StayOpen);
+        ASSERT_TRUE(pad.IsWindMode());
+        for (const char* k = c.wind; *k; ++k)
+            pad.OnKey(KeyOf(*k));
+        EXPECT_EQ(pad.OnEnter(), CDataEntryEngine::EndOk);
+        const CMark& mark = doc.GetAthlete(0, 0, 0, 0).m_marks[0];
+        EXPECT_DOUBLE_EQ(mark.m_value, c.value);
+        EXPECT_DOUBLE_EQ(mark.m_wind, c.windValue);
+        EXPECT_EQ(doc.m_newMark, 1);
+    }
 }
 
 TEST_F(KeypadDoc, EnterWindWithMarkLeavesThrowsAlone)

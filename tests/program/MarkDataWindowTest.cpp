@@ -302,6 +302,80 @@ TEST_F(MarkDataWindow, PeopleFileAlerts)
     EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_id, CString(u"17"));
 }
 
+// Every way the window takes an athlete: another ID starts with an empty attempt in both event
+// classes; the same ID keeps what the event type does not show.
+TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
+{
+    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("101,Ames,Al,A\r\n102,Baker,Bo,B\r\n"));
+    enum class Way { Find, Foul, Keypad, MakeInHighJump, CloseBox };
+    struct Case {
+        const char* what;
+        const char16_t* id;
+        Way way;
+        std::vector<int32_t> slots;
+        double value;
+        double wind;
+    };
+    const Case cases[] = {
+        {"find another", u"102", Way::Find, {0, 0, 0}, 0, NoWind},
+        // Find clears the shown class's part of the attempt, and only that, for the same athlete.
+        {"find the same again", u"101", Way::Find, {AttemptMiss, AttemptMiss, AttemptClear}, 0, NoWind},
+        {"type another, foul", u"102", Way::Foul, {0, 0, 0}, MarkFoul, NoWind},
+        {"type the same, foul", u"101", Way::Foul, {AttemptMiss, AttemptMiss, AttemptClear}, MarkFoul, 1.3},
+        {"type another, keypad", u"102", Way::Keypad, {0, 0, 0}, 6.5, NoWind},
+        {"type another, make", u"102", Way::MakeInHighJump, {AttemptClear, 0, 0}, 0, NoWind},
+        {"type another, close", u"102", Way::CloseBox, {0, 0, 0}, 0, NoWind},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (doc.m_events.GetSize() > 0)
+            doc.RemoveEvent(0);
+        auto dlg = Open();
+        // Athlete 101: X X O in the high jump, then 7.45 and +1.3 in the long jump.
+        ui.Select(dlg.get(), 1432, 1); // High Jump
+        ui.Type(dlg.get(), 1090, u"101");
+        ui.Click(dlg.get(), 1072);
+        for (int button : {1448, 1448, 1447})
+            ui.Click(dlg.get(), button);
+        ui.Select(dlg.get(), 1432, 2); // Long Jump
+        ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter});
+        ui.Click(dlg.get(), 1425);
+        ui.ClickCell(dlg.get(), 1423, 1, 2);
+        ExpectKeypad({KeyPlus, KeyDigit1, KeyPoint, KeyDigit2, KeyDigit5, KeyEnter});
+        ui.Click(dlg.get(), 1425);
+        ASSERT_EQ(Row(*dlg, 1), (std::vector<std::string>{"1", "7.45", "+1.3"}));
+
+        ui.Type(dlg.get(), 1090, c.id);
+        switch (c.way) {
+        case Way::Find:
+            ui.Click(dlg.get(), 1072);
+            break;
+        case Way::Foul:
+            ui.Click(dlg.get(), 1427);
+            break;
+        case Way::Keypad:
+            ExpectKeypad({KeyDigit6, KeyPoint, KeyDigit5, KeyDigit0, KeyEnter});
+            ui.Click(dlg.get(), 1425);
+            break;
+        case Way::MakeInHighJump:
+            ui.Select(dlg.get(), 1432, 1); // High Jump
+            ui.Click(dlg.get(), 1447);
+            break;
+        case Way::CloseBox:
+            ui.CloseBox(dlg.get());
+            break;
+        }
+        const CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+        EXPECT_EQ(athlete.m_id, CString(c.id));
+        ASSERT_EQ(athlete.m_marks.GetSize(), 1);
+        const CMark& mark = athlete.m_marks[0];
+        EXPECT_EQ((std::vector<int32_t>{mark.m_attempts[0], mark.m_attempts[1], mark.m_attempts[2]}), c.slots);
+        EXPECT_DOUBLE_EQ(mark.m_value, c.value);
+        EXPECT_DOUBLE_EQ(mark.m_wind, c.wind);
+        dlg->DestroyWindow();
+    }
+}
+
 TEST_F(MarkDataWindow, HeightEvent)
 {
     auto dlg = Open();
