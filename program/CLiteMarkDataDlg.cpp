@@ -520,8 +520,9 @@ void CLiteMarkDataDlg::StoreAthleteFields()
     UpdateData(true);
     CAthlete& athlete = Athlete();
     const CString id = GetDlgItemText(IdAthleteId);
-    // Another ID is another athlete: the results shown so far were not his.
-    if (id != athlete.m_id)
+    // Another ID is another athlete: the results shown so far were not his. An athlete without an
+    // ID yet who is given one keeps them: the official named whoever jumped.
+    if (id != athlete.m_id && !athlete.m_id.IsEmpty())
         EmptyAttempt();
     athlete.m_id = id;
     athlete.m_lastName = GetDlgItemText(IdLastName);

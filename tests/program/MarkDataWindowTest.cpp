@@ -376,6 +376,38 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
     }
 }
 
+// A mark recorded before the ID was typed is the athlete's who is then named, by Find or by typing.
+TEST_F(MarkDataWindow, AnAthleteNamedAfterHisMarkKeepsIt)
+{
+    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("101,Ames,Al,A\r\n"));
+    for (bool find : {false, true}) {
+        SCOPED_TRACE(find ? "find" : "typed, then the window closed");
+        if (doc.m_events.GetSize() > 0)
+            doc.RemoveEvent(0);
+        auto dlg = Open();
+        ui.Select(dlg.get(), 1432, 1); // High Jump
+        for (int button : {1448, 1447})
+            ui.Click(dlg.get(), button);
+        ui.Select(dlg.get(), 1432, 2); // Long Jump
+        ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter});
+        ui.Click(dlg.get(), 1425);
+        ui.Type(dlg.get(), 1090, u"101");
+        if (find) {
+            ui.Click(dlg.get(), 1072); // clears the long jump's part, as for anyone found
+        } else {
+            ui.CloseBox(dlg.get());
+        }
+        const CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+        EXPECT_EQ(athlete.m_id, CString(u"101"));
+        ASSERT_GE(athlete.m_marks.GetSize(), 1);
+        const CMark& mark = athlete.m_marks[0];
+        EXPECT_EQ((std::vector<int32_t>{mark.m_attempts[0], mark.m_attempts[1], mark.m_attempts[2]}),
+                  (std::vector<int32_t>{AttemptMiss, AttemptClear, 0}));
+        EXPECT_DOUBLE_EQ(mark.m_value, find ? 0 : 7.45);
+        dlg->DestroyWindow();
+    }
+}
+
 TEST_F(MarkDataWindow, HeightEvent)
 {
     auto dlg = Open();
