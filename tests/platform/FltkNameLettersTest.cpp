@@ -163,8 +163,8 @@ TEST(FltkNameLetters, LettersOfNamesDrawAsLettersNotBoxes)
             const CRect r = vxtest::OnScreen(dlg.GetDlgItem(EditId(f, l)));
             const CRect inside(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
             EXPECT_GT(vxtest::Ink(shot, inside, face), 0) << "nothing drawn";
-            EXPECT_GT(Differences(shot, inside, boxInside), inside.Width() * inside.Height() / 100)
-                << "drawn as a box, in " << opened.file;
+            // The same face draws the same box for every letter it lacks, pixel for pixel.
+            EXPECT_GT(Differences(shot, inside, boxInside), 8) << "drawn as a box, in " << opened.file;
         }
     }
     dlg.DestroyWindow();
