@@ -29,7 +29,7 @@ void PutUnit(std::string& out, char16_t ch, Encoding encoding)
 }
 
 // A field as the file will hold it: in an 8-bit file each unit is already the byte it becomes, so
-// the quoting sees the commas and quotes that a stand-in adds (a low comma becomes ',').
+// the quoting sees the commas and quotes that a stand-in adds (a fullwidth comma becomes ',').
 CString AsWritten(const CString& field, Encoding encoding)
 {
     if (encoding != Encoding::Bytes)

@@ -2,7 +2,9 @@
 
 #include "app/CVextraAppBase.h"
 #include "foundation/KRNode.h"
+#include "foundation/SingleByte.h"
 #include "model/CVXEvent.h"
+#include "results/ResultsProtocol.h"
 
 namespace results {
 
@@ -57,6 +59,7 @@ ResultsTextOptions ResultsTextOptions::FromConfiguration(bool wholeInch)
     o.wholeInch = wholeInch;
     o.rulebook = ConfigInt(u"\\General\\Rulebook", 0);
     o.sendRetired = ConfigBool(u"\\General\\SendRetiredInfo", true);
+    o.singleByte = CurrentCharMode() == CharModeSingleByte;
     o.noShow = CVextraAppBase::StringText(u"MarkTypes\\NoShowTransfer", u"DNS");
     o.make = CVextraAppBase::StringText(u"MarkTypes\\Make", u"O");
     o.foulVertical = CVextraAppBase::StringText(u"MarkTypes\\FoulTransferVert", u"X");
@@ -66,11 +69,15 @@ ResultsTextOptions ResultsTextOptions::FromConfiguration(bool wholeInch)
     return o;
 }
 
-CString QuotedField(const CString& text)
+CString QuotedField(const CString& text, bool singleByte)
 {
-    if (text.Find(u',') >= 0)
-        return CString::Formatted(u"\"%s\",", text);
-    return CString::Formatted(u"%s,", text);
+    CString sent = text;
+    if (singleByte)
+        for (char16_t& ch : sent.str())
+            ch = vx::SingleByte(ch);
+    if (sent.Find(u',') >= 0)
+        return CString::Formatted(u"\"%s\",", sent);
+    return CString::Formatted(u"%s,", sent);
 }
 
 CString WriteResultsText(const CVXEvent& event, const CVXRound& round, const CVXFlight& flight,
@@ -83,7 +90,7 @@ CString WriteResultsText(const CVXEvent& event, const CVXRound& round, const CVX
     text.AppendFormat(u"%ld,", event.m_number);
     text.AppendFormat(u"%ld,", round.m_number);
     text.AppendFormat(u"%ld,", flight.m_number);
-    text += QuotedField(event.m_name);
+    text += QuotedField(event.m_name, o.singleByte);
     text += flight.m_units == UnitsMetric ? u"Metric" : u"English";
     if (height) {
         text += u",SH,";
@@ -103,9 +110,9 @@ CString WriteResultsText(const CVXEvent& event, const CVXRound& round, const CVX
         text.AppendFormat(u"%s,", a.m_id);
         text.AppendFormat(u"%ld,", a.m_order);
         text.AppendFormat(u"%ld,", a.m_place);
-        text += QuotedField(a.m_lastName);
-        text += QuotedField(a.m_firstName);
-        text += QuotedField(a.m_affiliation);
+        text += QuotedField(a.m_lastName, o.singleByte);
+        text += QuotedField(a.m_firstName, o.singleByte);
+        text += QuotedField(a.m_affiliation, o.singleByte);
         if (a.m_status == StatusNotCheckedIn) {
             text += o.noShow;
             text += u'\r';

@@ -18,6 +18,7 @@ struct ResultsTextOptions {
     bool wholeInch = false;   // the document's whole-inch flag
     int rulebook = 0;         // "\General\Rulebook"
     bool sendRetired = true;  // "\General\SendRetiredInfo"
+    bool singleByte = true;   // "\Database\CharMode" 0: the text goes out one byte a character
     CString noShow = CString(u"DNS");
     CString make = CString(u"O");
     CString foulVertical = CString(u"X");
@@ -29,8 +30,10 @@ struct ResultsTextOptions {
     static ResultsTextOptions FromConfiguration(bool wholeInch);
 };
 
-// "\"%s\"," when the text holds a comma, "%s," otherwise.
-CString QuotedField(const CString& text);
+// "\"%s\"," when the text holds a comma, "%s," otherwise. In the single-byte code set the text is
+// taken as the bytes it goes out as (vx::SingleByte), so a stand-in that is a comma (a fullwidth
+// comma) is quoted too.
+CString QuotedField(const CString& text, bool singleByte);
 
 // The header line and the athlete lines of the athletes at the given indexes, in that order.
 // progress (may be empty) is told the index of each athlete line before it is written.

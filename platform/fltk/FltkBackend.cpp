@@ -27,6 +27,7 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <fontconfig/fontconfig.h>
 
 using namespace vxfltk;
 
@@ -75,6 +76,40 @@ const std::map<std::string, std::vector<std::string>>& MetricTwins()
     return twins;
 }
 
+// Letters of names that older releases of the free faces lack (Liberation 1 has neither the
+// Vietnamese letters with two marks nor the schwa, and draws them as boxes).
+constexpr FcChar32 kNameLetters[] = {0x1EC5, 0x1ED9, 0x018F, 0x0259}; // ễ ộ Ə ə
+
+// Whether the face that the family's plain style opens as has every one of those letters: the
+// same match the toolkit's font opening makes (family, then the configured substitutions).
+bool DrawsNameLetters(const std::string& family)
+{
+    static std::map<std::string, bool> known;
+    if (auto it = known.find(family); it != known.end())
+        return it->second;
+    bool all = false;
+    if (FcPattern* pattern = FcPatternCreate()) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcChar8* matched = nullptr;
+            FcCharSet* letters = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
+                Lower(reinterpret_cast<const char*>(matched)) == Lower(family) &&
+                FcPatternGetCharSet(match, FC_CHARSET, 0, &letters) == FcResultMatch) {
+                all = std::all_of(std::begin(kNameLetters), std::end(kNameLetters),
+                                  [letters](FcChar32 c) { return FcCharSetHasChar(letters, c) != 0; });
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    known.emplace(family, all);
+    return all;
+}
+
 } // namespace
 
 CString CFltkBackend::DrawnFace(const CString& face)
@@ -84,11 +119,22 @@ CString CFltkBackend::DrawnFace(const CString& face)
     std::string key = Lower(face.ToUtf8());
     if (auto it = families.find(key); it != families.end())
         return CString::FromUtf8(it->second.c_str());
-    if (auto twin = MetricTwins().find(key); twin != MetricTwins().end())
-        for (const std::string& candidate : twin->second)
-            if (auto it = families.find(Lower(candidate)); it != families.end())
-                return CString::FromUtf8(it->second.c_str());
-    return CString();
+    auto twin = MetricTwins().find(key);
+    if (twin == MetricTwins().end())
+        return CString();
+    // The first free face that draws names whole; else the first there is, boxes and all, as its
+    // widths are what the layouts need.
+    const std::string* first = nullptr;
+    for (const std::string& candidate : twin->second) {
+        auto it = families.find(Lower(candidate));
+        if (it == families.end())
+            continue;
+        if (DrawsNameLetters(it->second))
+            return CString::FromUtf8(it->second.c_str());
+        if (!first)
+            first = &it->second;
+    }
+    return first ? CString::FromUtf8(first->c_str()) : CString();
 }
 
 int CFltkBackend::ToolkitFont(const CString& face, bool bold)

@@ -38,7 +38,8 @@ public:
     CSize DialogBaseUnits(const CString& face, int points) override;
 
     // The family drawn for a face: the face itself when the screen has it, else a free face with
-    // its metrics; empty when neither is there (the toolkit's own sans face is drawn then).
+    // its metrics, one that has the letters names need before one that lacks them; empty when
+    // neither is there (the toolkit's own sans face is drawn then).
     static CString DrawnFace(const CString& face);
     // The toolkit font number that draws the face.
     static int ToolkitFont(const CString& face, bool bold);

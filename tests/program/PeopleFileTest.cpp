@@ -258,7 +258,7 @@ TEST(PeopleFile, SingleByteStandInsAreFoundAgain)
     vxtest::TempDir dir;
     vxtest::WriteBytes(dir / "orvo.ppl", Encode(u"1,X,Y,Z\r\n", Enc::Bytes8, false));
     CPeopleFile people(CString(dir.path().string()));
-    ASSERT_EQ(people.Add(u"17", u"Šimić‚ Jr.", u"“Bo”", u"Łódź", 0), CPeopleFile::Added);
+    ASSERT_EQ(people.Add(u"17", u"Šimić， Jr.", u"“Bo”", u"Łódź", 0), CPeopleFile::Added);
     CString last, first, affiliation;
     ASSERT_EQ(people.Find(u"17", &last, &first, &affiliation), CPeopleFile::Found);
     EXPECT_EQ(last, CString(u"Simic, Jr."));

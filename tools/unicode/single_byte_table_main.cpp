@@ -2,7 +2,8 @@
 // single-byte stand-in, that byte. Letters take the base letter of their compatibility
 // decomposition (NFKD: Š S, ǅ D, ﬁ f); what has none, and most punctuation, takes the first
 // character of ICU's Latin-ASCII transliteration (Ł L, đ d, ı i, en dash '-', curly quotes ' and ").
-// Units with neither are left out of the table and go out as '?'.
+// A few units take their stand-in from own_stand_ins.h instead (Ə A, low quotes as quotes, not
+// commas). Units with none of these are left out of the table and go out as '?'.
 //
 //     vx_make_single_byte_table OUTPUT
 #include <unicode/normalizer2.h>
@@ -21,12 +22,22 @@
 #include <utility>
 #include <vector>
 
+#include "own_stand_ins.h"
+
 namespace {
 
 // A byte that prints: never a control code (C0, DEL or C1), so no stand-in can frame, end or
 // scramble what a peer receives.
 bool PrintableLatin1(UChar32 c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF); }
 bool PrintableAscii(UChar32 c) { return c >= 0x20 && c <= 0x7E; }
+
+const OwnStandIn* OwnStandInOf(UChar32 c)
+{
+    for (const OwnStandIn& own : kOwnStandIns)
+        if (own.unit == c)
+            return &own;
+    return nullptr;
+}
 
 int Fail(const char* what, UErrorCode error)
 {
@@ -62,7 +73,9 @@ int main(int argc, char** argv)
         if (U_FAILURE(e))
             return Fail("NFKD normalize", e);
         UChar32 byte = -1;
-        if (!decomposed.isEmpty() && PrintableLatin1(decomposed.char32At(0))) {
+        if (const OwnStandIn* own = OwnStandInOf(c)) {
+            byte = static_cast<unsigned char>(own->byte);
+        } else if (!decomposed.isEmpty() && PrintableLatin1(decomposed.char32At(0))) {
             byte = decomposed.char32At(0);
         } else {
             icu::UnicodeString ascii(unit);

@@ -273,6 +273,24 @@ TEST_F(ConversationTest, SentResultsCarryBaseLettersInTheSingleByteCodeSet)
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// A stand-in that is a comma is quoted like a comma of the name's own, so the server reads the
+// fields the official entered; low quotes arrive as quotes.
+TEST_F(ConversationTest, SentResultsQuoteTheCommasOfStandIns)
+{
+    DistanceRound({1});
+    CAthlete& athlete = doc.GetFlight(0, 0, 0).m_athletes[0];
+    athlete.m_lastName = CString(u"Li，Wei");
+    athlete.m_affiliation = CString(u"„Dinamo” București");
+    m_server.SetDefault("RFF", m_server.Frame("ROK"));
+    EXPECT_EQ(Run(TransferSendFlight, 0, 0, 0), IDOK);
+    const auto requests = m_server.Requests();
+    ASSERT_EQ(m_server.Commands(), (std::vector<std::string>{"HVX", "RFF"}));
+    EXPECT_EQ(requests[1].payload, "12,1,1,Long Jump,Metric\r"
+                                   "0,102,2,0,Runner,Ann,Club,7.00,-0.0\r"
+                                   "0,101,1,0,\"Li,Wei\",Ann,\"Dinamo\" Bucuresti,6.00,-0.0\r");
+    EXPECT_TRUE(requests[1].checksumOk);
+}
+
 TEST_F(ConversationTest, SendFlightAnswers)
 {
     DistanceRound({1});

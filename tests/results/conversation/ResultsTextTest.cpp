@@ -121,3 +121,47 @@ TEST(ResultsText, LoadedResultsNamePrefix)
     EXPECT_EQ(ResultsNamePrefix(CString(u"MEET0001"), true), CString(u"MEET2100,"));
     EXPECT_EQ(ResultsNamePrefix(CString(u"AB"), true), CString(u"AB,"));
 }
+
+// A field is quoted when the text that goes out holds a comma. In the single-byte code set that is
+// the bytes the characters become, and some stand-ins are commas; the two-byte code set sends every
+// character as it is.
+TEST_F(ResultsTextTest, QuotingIsDecidedOnTheTextThatGoesOut)
+{
+    doc.AddEvent(12, 1, 1);
+    CVXEvent& event = doc.GetEvent(0);
+    CVXRound& round = doc.GetRound(0, 0);
+    round.m_eventType = EventLongJump;
+    CVXFlight& flight = doc.GetFlight(0, 0, 0);
+    CAthlete& a = AddAthlete(flight, 1, "101", 1, 1, "", "Ann", "", StatusFinished);
+    a.m_marks.Add(Distance(6.0));
+
+    struct Case {
+        const char* name;
+        bool singleByte;
+        std::u16string eventName, lastName, club;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"single byte: a fullwidth comma becomes a comma", true, u"Long Jump", u"Li，Wei", u"Club",
+         u"12,1,1,Long Jump,Metric\r1,101,1,1,\"Li,Wei\",Ann,Club,6.00,-0.0\r"},
+        {"single byte: low quotes become quotes, no comma to quote", true, u"Long Jump", u"Pop",
+         u"„Dinamo” București", u"12,1,1,Long Jump,Metric\r1,101,1,1,Pop,Ann,\"Dinamo\" Bucuresti,6.00,-0.0\r"},
+        {"single byte: the event name too", true, u"Weitsprung，Männer", u"Pop", u"Club",
+         u"12,1,1,\"Weitsprung,M\u00e4nner\",Metric\r1,101,1,1,Pop,Ann,Club,6.00,-0.0\r"},
+        {"single byte: a comma of its own is quoted as before", true, u"Long Jump, Men", u"Pop", u"Ştefan, Club",
+         u"12,1,1,\"Long Jump, Men\",Metric\r1,101,1,1,Pop,Ann,\"Stefan, Club\",6.00,-0.0\r"},
+        {"two bytes: a fullwidth comma is no comma", false, u"Long Jump", u"Li，Wei", u"„Dinamo” București",
+         u"12,1,1,Long Jump,Metric\r1,101,1,1,Li，Wei,Ann,„Dinamo” București,6.00,-0.0\r"},
+        {"two bytes: a comma is quoted", false, u"Long Jump, Men", u"Li，Wei", u"Ştefan, Club",
+         u"12,1,1,\"Long Jump, Men\",Metric\r1,101,1,1,Li，Wei,Ann,\"Ştefan, Club\",6.00,-0.0\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        event.m_name = CString(c.eventName);
+        a.m_lastName = CString(c.lastName);
+        a.m_affiliation = CString(c.club);
+        ResultsTextOptions options;
+        options.singleByte = c.singleByte;
+        EXPECT_EQ(WriteResultsText(event, round, flight, {0}, options).ToUtf8(), CString(c.text).ToUtf8());
+    }
+}
