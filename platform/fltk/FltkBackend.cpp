@@ -15,6 +15,7 @@
 #include "platform/CWinApp.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkDisplaySync.h"
+#include "platform/fltk/FltkFrameExtents.h"
 #include "platform/fltk/FltkKinds.h"
 #include "platform/fltk/FltkPeer.h"
 
@@ -720,6 +721,39 @@ CSize CFltkBackend::ScreenSize()
         return CSize(w, h);
     }
     return CSize(DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen));
+}
+
+std::vector<CRect> CFltkBackend::Monitors()
+{
+    fl_open_display();
+    const int count = Fl::screen_count();
+    if (count <= 1)
+        return CBackend::Monitors();
+    std::vector<CRect> out;
+    for (int i = 0; i < count; ++i) {
+        int x = 0, y = 0, w = 0, h = 0;
+        Fl::screen_xywh(x, y, w, h, i);
+        out.emplace_back(x, y, x + w, y + h);
+    }
+    return out;
+}
+
+CRect CFltkBackend::FrameMargins(const CWnd* wnd)
+{
+    if (!wnd || wnd->GetParent())
+        return CRect();
+    CRect margins(0, MenuHeight(const_cast<CWnd*>(wnd)), 0, 0);
+    if (!(wnd->GetStyle() & WS_CAPTION))
+        return margins;
+    Peer* p = PeerOf(const_cast<CWnd*>(wnd));
+    auto* win = p ? static_cast<Fl_Window*>(p->widget) : nullptr;
+    const FltkFrame frame =
+        FltkFrameExtents(win && win->shown() ? fl_xid(win) : 0, (wnd->GetStyle() & WS_THICKFRAME) != 0);
+    margins.left += frame.left;
+    margins.top += frame.top;
+    margins.right += frame.right;
+    margins.bottom += frame.bottom;
+    return margins;
 }
 
 int CFltkBackend::ScreenBitsPerPixel()
