@@ -117,4 +117,45 @@ TEST_F(FltkWindowPlacement, AWindowClosedLowOnAWideScreenFitsATallOneFrameInclud
          "placement_tall_screen.ppm"});
 }
 
+// The screen turns while the window is open low on it (the X server reports the change): the
+// window, taller now, rises just so far that the window manager's frame stays on the screen.
+TEST_F(FltkWindowPlacement, AWindowLowOnAWideScreenStaysWholeWhenTheScreenTurnsTall)
+{
+    // Room for both shapes on the virtual screen, which cannot change its own size.
+    VX_MANAGED_SCREEN_OF_SIZE(x, input, 1280, 1280);
+    CLiteMarkDataDlg dlg;
+    ASSERT_NO_FATAL_FAILURE(Open(dlg, doc));
+    const unsigned long xid = fl_xid(vxtest::WindowOf(&dlg));
+    auto turn = [&](CSize screen, bool tall) {
+        ASSERT_TRUE(input.AnnounceScreenSize(xid, screen.cx, screen.cy));
+        ASSERT_TRUE(Pump(app, [&] {
+            CRect r;
+            dlg.GetWindowRect(&r);
+            return GetSystemMetrics(SM_CXSCREEN) == screen.cx && GetSystemMetrics(SM_CYSCREEN) == screen.cy &&
+                   (r.Height() > r.Width()) == tall;
+        })) << "not laid out for the screen";
+    };
+    ASSERT_NO_FATAL_FAILURE(turn(CSize(1280, 1024), false));
+    auto win = Placed(dlg, input);
+    ASSERT_TRUE(win);
+    // Low on the wide screen, its frame's bottom border on the screen's last row.
+    const int border = win->frameY + win->frameHeight - (win->y + win->height);
+    CRect r;
+    dlg.GetWindowRect(&r);
+    dlg.MoveWindow(100, 1024 - border - r.Height(), r.Width(), r.Height());
+    win = Placed(dlg, input);
+    ASSERT_TRUE(win);
+    ASSERT_EQ(win->frameY + win->frameHeight, 1024) << RectText(FrameOf(*win));
+    Shoot(x, "placement_turn_wide.ppm");
+
+    ASSERT_NO_FATAL_FAILURE(turn(CSize(900, 1200), true));
+    win = Placed(dlg, input);
+    ASSERT_TRUE(win);
+    Shoot(x, "placement_turn_tall.ppm");
+    EXPECT_TRUE(Inside(FrameOf(*win), CRect(0, 0, 900, 1200))) << "the whole window at " << RectText(FrameOf(*win));
+    EXPECT_EQ(win->frameY + win->frameHeight, 1200) << RectText(FrameOf(*win));
+    EXPECT_EQ(win->x, 100);
+    dlg.DestroyWindow();
+}
+
 } // namespace
