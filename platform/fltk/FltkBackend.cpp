@@ -13,6 +13,7 @@
 #include "platform/CDialog.h"
 #include "platform/CMenu.h"
 #include "platform/CWinApp.h"
+#include "platform/Monitors.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkDisplaySync.h"
 #include "platform/fltk/FltkFrameExtents.h"
@@ -165,6 +166,19 @@ public:
     int m_minW, m_minH;
 };
 
+// The toolkit maps a window inside the one monitor it mostly covers; a window that lies whole on
+// the monitors across two of them goes back to the place the window layer gave it.
+void KeepPlaceAcrossMonitors(CWnd* wnd, Fl_Window* win)
+{
+    const CRect r = wnd->PlaceInParent();
+    const CRect m = WindowFrameMargins(wnd);
+    const CRect whole(r.left - m.left, r.top - m.top, r.right + m.right, r.bottom + m.bottom);
+    const std::vector<CRect> monitors = DesktopMonitors();
+    if (monitors.size() < 2 || !OnMonitors(whole, monitors))
+        return;
+    XMoveWindow(fl_display, fl_xid(win), r.left, r.top - MenuHeight(wnd));
+}
+
 // A top-level window is mapped while it is shown and has a size: a window shown at no size (the
 // hidden frame) never appears on the screen, not even as a sliver.
 void MapTopLevel(CWnd* wnd, Fl_Window* win)
@@ -184,6 +198,7 @@ void MapTopLevel(CWnd* wnd, Fl_Window* win)
     win->show();
     if (was)
         return;
+    KeepPlaceAcrossMonitors(wnd, win);
     // The toolkit would focus the first control; the window's own focus wins.
     if (CWnd* f = App() ? App()->Focus() : nullptr; f && f != wnd && f->GetTopLevelParent() == wnd)
         if (Peer* fp = PeerOf(f); fp && fp->widget && fp->widget->visible_r())

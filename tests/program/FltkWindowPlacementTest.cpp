@@ -109,6 +109,18 @@ TEST_F(FltkWindowPlacement, AWindowOnTheSecondMonitorReopensWhereItWas)
          "placement_second_monitor.ppm"});
 }
 
+// A window across both monitors, all of it on one or the other, stays where it was.
+TEST_F(FltkWindowPlacement, AWindowAcrossTwoMonitorsReopensWhereItWas)
+{
+    Run({"across two monitors",
+         {3200, 1080},
+         {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}},
+         CRect(1500, 200, 2200, 600),
+         CRect(0, 0, 3200, 1024),
+         true,
+         "placement_across_monitors.ppm"});
+}
+
 // A window closed low on a wide screen reopens on a tall one laid out taller: all of it, the
 // window manager's title bar included, lies on the screen.
 TEST_F(FltkWindowPlacement, AWindowClosedLowOnAWideScreenFitsATallOneFrameIncluded)
