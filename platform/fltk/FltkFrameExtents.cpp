@@ -12,7 +12,8 @@
 
 namespace {
 
-// The last frame seen, of a window of fixed size and of one that can be resized.
+// The last frame seen (or the answer to the one question asked), of a window of fixed size and of
+// one that can be resized.
 std::optional<FltkFrame> g_lastFrame[2];
 
 std::optional<FltkFrame> ReadFrame(Display* d, Window w)
@@ -99,10 +100,10 @@ FltkFrame AskWindowManager(bool resizable)
             }
         }
         XDestroyWindow(d, probe);
-        if (answered)
-            g_lastFrame[resizable] = frame;
     }
     XCloseDisplay(d);
+    // Asked once: the first window mapped tells the frame it really has.
+    g_lastFrame[resizable] = frame;
     return frame;
 }
 
