@@ -353,7 +353,10 @@ bool CLiteMarkDataDlg::OnInitDialog()
         GetClientRect(&client);
         if (client.Width() != m_templateSize.cx || client.Height() != m_templateSize.cy) {
             CenterWindow();
-            MoveWindow(KeepWindowOnMonitors(this, PlaceInParent()), true);
+            // Centred by its client area, the window keeps its title bar on the screen too.
+            const CRect kept = KeepWindowOnMonitors(this, PlaceInParent());
+            if (kept != PlaceInParent())
+                MoveWindow(kept, true);
         }
     }
     UpdateData(false);
