@@ -166,8 +166,8 @@ public:
     int m_minW, m_minH;
 };
 
-// The toolkit maps a window inside the one monitor it mostly covers; a window that lies whole on
-// the monitors across two of them goes back to the place the window layer gave it.
+// The toolkit maps a window inside a single monitor; a window that lies whole on the monitors
+// across two of them goes back to the place the window layer gave it.
 void KeepPlaceAcrossMonitors(CWnd* wnd, Fl_Window* win)
 {
     const CRect r = wnd->PlaceInParent();
