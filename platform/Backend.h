@@ -44,6 +44,16 @@ public:
     virtual uint64_t NowMs() = 0;
     // The whole screen's size, in pixels (not only the part free of panels).
     virtual CSize ScreenSize() = 0;
+    // The monitors' rectangles on the desktop, the primary one first (its size is ScreenSize's);
+    // one monitor of the screen's size unless the backend knows more.
+    virtual std::vector<CRect> Monitors()
+    {
+        const CSize s = ScreenSize();
+        return {CRect(0, 0, s.cx, s.cy)};
+    }
+    // How far a top-level window reaches past its client area on each side (left, top, right,
+    // bottom): its menu bar and the frame the window manager puts around it.
+    virtual CRect FrameMargins(const CWnd* /*wnd*/) { return CRect(); }
     virtual int ScreenBitsPerPixel() { return 24; }
     virtual int ScreenDpi() { return 96; }
 

@@ -107,8 +107,33 @@ void CHeadlessBackend::SetScreenSize(CSize size)
     if (size == m_screen)
         return;
     m_screen = size;
+    if (!m_monitors.empty()) {
+        m_monitors.front().right = m_monitors.front().left + size.cx;
+        m_monitors.front().bottom = m_monitors.front().top + size.cy;
+    }
     if (CWinApp* app = CWinApp::Current(); app && app->Backend() == this)
         app->DisplayChanged();
+}
+
+void CHeadlessBackend::SetMonitors(std::vector<CRect> monitors)
+{
+    m_monitors = std::move(monitors);
+    if (!m_monitors.empty())
+        m_screen = CSize(m_monitors.front().Width(), m_monitors.front().Height());
+    if (CWinApp* app = CWinApp::Current(); app && app->Backend() == this)
+        app->DisplayChanged();
+}
+
+std::vector<CRect> CHeadlessBackend::Monitors()
+{
+    if (m_monitors.empty())
+        return CBackend::Monitors();
+    return m_monitors;
+}
+
+CRect CHeadlessBackend::FrameMargins(const CWnd* wnd)
+{
+    return wnd && !wnd->GetParent() && (wnd->GetStyle() & WS_CAPTION) ? m_frame : CRect();
 }
 
 void CHeadlessBackend::SetWaitCursor(bool on)

@@ -78,6 +78,12 @@ public:
     // A new size is reported to every top-level window, as the toolkit reports a screen that
     // turned or changed.
     void SetScreenSize(CSize size);
+    // Several monitors on the desktop, the primary first (the screen's size is its size), reported
+    // as a change of the screen; SetScreenSize then changes the primary's size.
+    void SetMonitors(std::vector<CRect> monitors);
+    // The frame around every window with a caption (title bar and borders, as margins on each
+    // side of the client area); none unless set.
+    void SetWindowFrame(CRect margins) { m_frame = margins; }
     void SetFontFamilies(std::vector<CString> families) { m_fontFamilies = std::move(families); }
     int WaitCursorShown() const { return m_waitCursor; }
     int Beeps() const { return m_beeps; }
@@ -116,6 +122,8 @@ public:
     void Pause(unsigned ms) override { m_now += ms; }
     uint64_t NowMs() override { return m_now; }
     CSize ScreenSize() override { return m_screen; }
+    std::vector<CRect> Monitors() override;
+    CRect FrameMargins(const CWnd* wnd) override;
     std::vector<CString> FontFamilies() override { return m_fontFamilies; }
     void SetWaitCursor(bool on) override;
     void Beep(UINT) override { ++m_beeps; }
@@ -154,6 +162,8 @@ private:
     std::vector<CWnd*> m_raised;
     uint64_t m_now = 0;
     CSize m_screen{1920, 1080};
+    std::vector<CRect> m_monitors; // empty: one, the screen
+    CRect m_frame;
     std::vector<CString> m_fontFamilies;
     int m_waitCursor = 0;
     int m_beeps = 0;

@@ -24,6 +24,7 @@
 #include "links/PreferencesCommands.h"
 #include "model/JumpBoards.h"
 #include "platform/CWinApp.h"
+#include "platform/Monitors.h"
 
 namespace {
 
@@ -351,8 +352,13 @@ bool CLiteMarkDataDlg::OnInitDialog()
     if (!placed && !GetShownFlag()) {
         CRect client;
         GetClientRect(&client);
-        if (client.Width() != m_templateSize.cx || client.Height() != m_templateSize.cy)
+        if (client.Width() != m_templateSize.cx || client.Height() != m_templateSize.cy) {
             CenterWindow();
+            // Centred by its client area, the window keeps its title bar on the screen too.
+            const CRect kept = KeepWindowOnMonitors(this, PlaceInParent());
+            if (kept != PlaceInParent())
+                MoveWindow(kept, true);
+        }
     }
     UpdateData(false);
     if (CWnd* id = GetDlgItem(IdAthleteId))
@@ -715,12 +721,7 @@ void CLiteMarkDataDlg::ResizeClient(CSize size)
     CRect r = PlaceInParent();
     r.right = r.left + size.cx;
     r.bottom = r.top + size.cy;
-    const int cx = GetSystemMetrics(SM_CXSCREEN);
-    const int cy = GetSystemMetrics(SM_CYSCREEN);
-    if (r.right > cx)
-        r.OffsetRect(-std::min(r.left, r.right - cx), 0);
-    if (r.bottom > cy)
-        r.OffsetRect(0, -std::min(r.top, r.bottom - cy));
+    r = KeepWindowOnMonitors(this, r);
     if (r == PlaceInParent())
         return;
     MoveWindow(r, true);

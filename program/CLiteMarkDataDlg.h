@@ -156,8 +156,8 @@ private:
     bool ScoreboardLoaded();
     // The rectangle the dialog's controls cover (the tool bar left out).
     CRect ControlsExtent() const;
-    // The client area takes the size, keeping its top-left corner unless that would leave part of
-    // the window past the screen's right or bottom edge.
+    // The client area takes the size, keeping its top-left corner unless that would take part of
+    // the whole window (frame and menu bar included) off every monitor.
     void ResizeClient(CSize size);
     void UpdateJumpBoardLabel();
 

@@ -13,8 +13,10 @@
 #include "platform/CDialog.h"
 #include "platform/CMenu.h"
 #include "platform/CWinApp.h"
+#include "platform/Monitors.h"
 #include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkDisplaySync.h"
+#include "platform/fltk/FltkFrameExtents.h"
 #include "platform/fltk/FltkKinds.h"
 #include "platform/fltk/FltkPeer.h"
 
@@ -268,6 +270,19 @@ public:
     int m_minW, m_minH;
 };
 
+// The toolkit maps a window inside a single monitor; a window that lies whole on the monitors
+// across two of them goes back to the place the window layer gave it.
+void KeepPlaceAcrossMonitors(CWnd* wnd, Fl_Window* win)
+{
+    const CRect r = wnd->PlaceInParent();
+    const CRect m = WindowFrameMargins(wnd);
+    const CRect whole(r.left - m.left, r.top - m.top, r.right + m.right, r.bottom + m.bottom);
+    const std::vector<CRect> monitors = DesktopMonitors();
+    if (monitors.size() < 2 || !OnMonitors(whole, monitors))
+        return;
+    XMoveWindow(fl_display, fl_xid(win), r.left, r.top - MenuHeight(wnd));
+}
+
 // A top-level window is mapped while it is shown and has a size: a window shown at no size (the
 // hidden frame) never appears on the screen, not even as a sliver.
 void MapTopLevel(CWnd* wnd, Fl_Window* win)
@@ -287,6 +302,7 @@ void MapTopLevel(CWnd* wnd, Fl_Window* win)
     win->show();
     if (was)
         return;
+    KeepPlaceAcrossMonitors(wnd, win);
     // The toolkit would focus the first control; the window's own focus wins.
     if (CWnd* f = App() ? App()->Focus() : nullptr; f && f != wnd && f->GetTopLevelParent() == wnd)
         if (Peer* fp = PeerOf(f); fp && fp->widget && fp->widget->visible_r())
@@ -843,6 +859,39 @@ CSize CFltkBackend::ScreenSize()
         return CSize(w, h);
     }
     return CSize(DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen));
+}
+
+std::vector<CRect> CFltkBackend::Monitors()
+{
+    fl_open_display();
+    const int count = Fl::screen_count();
+    if (count <= 1)
+        return CBackend::Monitors();
+    std::vector<CRect> out;
+    for (int i = 0; i < count; ++i) {
+        int x = 0, y = 0, w = 0, h = 0;
+        Fl::screen_xywh(x, y, w, h, i);
+        out.emplace_back(x, y, x + w, y + h);
+    }
+    return out;
+}
+
+CRect CFltkBackend::FrameMargins(const CWnd* wnd)
+{
+    if (!wnd || wnd->GetParent())
+        return CRect();
+    CRect margins(0, MenuHeight(const_cast<CWnd*>(wnd)), 0, 0);
+    if (!(wnd->GetStyle() & WS_CAPTION))
+        return margins;
+    Peer* p = PeerOf(const_cast<CWnd*>(wnd));
+    auto* win = p ? static_cast<Fl_Window*>(p->widget) : nullptr;
+    const FltkFrame frame =
+        FltkFrameExtents(win && win->shown() ? fl_xid(win) : 0, (wnd->GetStyle() & WS_THICKFRAME) != 0);
+    margins.left += frame.left;
+    margins.top += frame.top;
+    margins.right += frame.right;
+    margins.bottom += frame.bottom;
+    return margins;
 }
 
 int CFltkBackend::ScreenBitsPerPixel()

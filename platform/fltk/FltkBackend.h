@@ -30,6 +30,8 @@ public:
     void Pause(unsigned ms) override;
     uint64_t NowMs() override;
     CSize ScreenSize() override;
+    std::vector<CRect> Monitors() override;
+    CRect FrameMargins(const CWnd* wnd) override;
     int ScreenBitsPerPixel() override;
     void SetWaitCursor(bool on) override;
     CSize TextExtent(const CString& text, int pixelHeight, bool bold) override;

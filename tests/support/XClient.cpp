@@ -184,7 +184,7 @@ std::vector<XClient::Window> XClient::Windows()
         return out;
     Display* d = D(m_display);
     ::Window root = DefaultRootWindow(d);
-    auto add = [&](::Window w, const std::string& name) {
+    auto add = [&](::Window w, const std::string& name, ::Window frame) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, w, &a))
             return;
@@ -196,6 +196,16 @@ std::vector<XClient::Window> XClient::Windows()
         info.viewable = a.map_state == IsViewable;
         ::Window child = 0;
         XTranslateCoordinates(d, w, root, 0, 0, &info.x, &info.y, &child);
+        info.frameX = info.x;
+        info.frameY = info.y;
+        info.frameWidth = info.width;
+        info.frameHeight = info.height;
+        XWindowAttributes f;
+        if (frame != w && XGetWindowAttributes(d, frame, &f)) {
+            XTranslateCoordinates(d, frame, root, 0, 0, &info.frameX, &info.frameY, &child);
+            info.frameWidth = f.width;
+            info.frameHeight = f.height;
+        }
         out.push_back(info);
     };
     ::Window rootRet = 0, parent = 0;
@@ -209,7 +219,7 @@ std::vector<XClient::Window> XClient::Windows()
         bool inputOutput = XGetWindowAttributes(d, kids[i], &a) && a.c_class == InputOutput;
         if (!name.empty() || !inputOutput) {
             if (inputOutput)
-                add(kids[i], name);
+                add(kids[i], name, kids[i]);
             continue;
         }
         // A window manager's frame: the program's window is a named window inside it.
@@ -228,7 +238,7 @@ std::vector<XClient::Window> XClient::Windows()
             for (::Window w : level) {
                 std::string nm = NameOf(d, w);
                 if (!nm.empty()) {
-                    add(w, nm);
+                    add(w, nm, kids[i]);
                     found = true;
                     continue;
                 }
@@ -241,7 +251,7 @@ std::vector<XClient::Window> XClient::Windows()
             level = next;
         }
         if (!found)
-            add(kids[i], name);
+            add(kids[i], name, kids[i]);
     }
     if (kids)
         XFree(kids);
@@ -332,6 +342,49 @@ bool XClient::AnnounceScreenSize(unsigned long id, int width, int height)
     const Status sent = XSendEvent(d, id, False, 0, reinterpret_cast<XEvent*>(&e));
     XSync(d, False);
     return sent != 0;
+}
+
+bool XClient::SetMonitors(const std::vector<Monitor>& monitors)
+{
+    if (!m_display || monitors.empty())
+        return false;
+    Display* d = D(m_display);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(d, &eventBase, &errorBase) || !XRRQueryVersion(d, &major, &minor) ||
+        major * 100 + minor < 105)
+        return false;
+    const ::Window root = DefaultRootWindow(d);
+    XRRScreenResources* res = XRRGetScreenResources(d, root);
+    if (!res)
+        return false;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const Monitor& m = monitors[i];
+        // The server's one output shows the first monitor; the others show none.
+        const bool withOutput = i == 0 && res->noutput > 0;
+        XRRMonitorInfo* info = XRRAllocateMonitor(d, withOutput ? 1 : 0);
+        const std::string name = "VX-" + std::to_string(i + 1);
+        info->name = XInternAtom(d, name.c_str(), False);
+        info->primary = i == 0;
+        info->automatic = False;
+        info->x = m.x;
+        info->y = m.y;
+        info->width = m.width;
+        info->height = m.height;
+        // About 96 dots an inch.
+        info->mwidth = m.width * 254 / 960;
+        info->mheight = m.height * 254 / 960;
+        if (withOutput)
+            info->outputs[0] = res->outputs[0];
+        XRRSetMonitor(d, root, info);
+        XFree(info);
+    }
+    XRRFreeScreenResources(res);
+    XSync(d, False);
+    int count = 0;
+    XRRMonitorInfo* now = XRRGetMonitors(d, root, False, &count);
+    if (now)
+        XRRFreeMonitors(now);
+    return count == static_cast<int>(monitors.size());
 }
 
 void XClient::Sync()

@@ -41,6 +41,9 @@ public:
         std::string name;
         int x = 0, y = 0, width = 0, height = 0; // the client area on the screen
         bool viewable = false;
+        // The whole window on the screen: the window manager's frame around the client area (the
+        // client area itself when it has no frame).
+        int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
     };
     // The program windows below the root: children of the root and, under a window manager, the
     // named windows inside its frames.
@@ -65,6 +68,14 @@ public:
     bool AnnounceScreenSize(unsigned long id, int width, int height);
     // Waits for everything sent so far to reach the server.
     void Sync();
+    // The screen shown on several monitors (RandR monitors, which the server also reports as
+    // Xinerama screens), the first one the primary; set before the program and the window
+    // manager look at the screen. A virtual server has one screen, so a desktop of two monitors
+    // is a screen as large as both with a monitor on each part.
+    struct Monitor {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    bool SetMonitors(const std::vector<Monitor>& monitors);
 
 private:
     bool KeyCode(unsigned long keysym);

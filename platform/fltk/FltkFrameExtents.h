@@ -1,0 +1,14 @@
+// The frame a window manager puts around a top-level window with a title bar, as margins on each
+// side of the window's own area. Kept apart because the X headers' macros clash with the window
+// layer's names.
+#pragma once
+
+struct FltkFrame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The frame of the X window (0: one not made yet): the one the window manager gave it, else the
+// one it gave the last window of the kind, else the one it says it will give a new one. Window
+// managers give a window that can be resized a wider frame (a grip at the bottom). No frame
+// without a window manager.
+FltkFrame FltkFrameExtents(unsigned long xid, bool resizable);
