@@ -271,7 +271,7 @@ bool CWinTcpSocket::CheckLink()
     return false;
 }
 
-bool CWinTcpSocket::IsConnected()
+bool CWinTcpSocket::PollLink()
 {
     if (m_listener >= 0)
         AcceptPending();

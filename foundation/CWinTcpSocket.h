@@ -29,7 +29,13 @@ public:
     bool Open(const CString& settings);
     bool Connect(uint32_t address, uint16_t port);
     bool Listen(uint16_t port);
-    bool IsConnected();
+    // The poll that keeps the link current: a server takes a peer that is waiting (a newer one
+    // replaces the one it had), a link or connection attempt that failed is dropped or, for a
+    // client, tried again. Returns whether the link is up afterwards; callers that poll for the
+    // work alone call it by this name.
+    bool PollLink();
+    // Whether the link is up: answering takes a poll.
+    bool IsConnected() { return PollLink(); }
     // Polls the link first (IsConnected: a client may reconnect, a server take a newer peer),
     // then sends on whatever link that leaves.
     int Send(const void* bytes, int length, int flags, int timeoutMs);

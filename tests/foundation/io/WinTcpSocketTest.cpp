@@ -284,7 +284,7 @@ TEST(WinTcpSocket, ServerWithAnAddressServesOnlyThatPeer)
     FakeTcpClient stranger(port, "127.0.0.1", "127.0.0.2");
     ASSERT_TRUE(stranger.IsConnected()); // the kernel accepts; the server drops it
     ASSERT_TRUE(WaitUntil([&] {
-        s.IsConnected();
+        s.PollLink();
         return stranger.PeerClosed();
     }));
     EXPECT_FALSE(s.IsConnected());
