@@ -78,6 +78,10 @@ public:
     // The errno of the last failed platform call (0 when none yet); the thread's last socket
     // error (SocketError.h) is set as well.
     int GetLastError() const { return m_lastError; }
+    // The errno that ended the latest connection attempt (refused, unreachable, timed out), kept
+    // while the attempts that follow are pending; 0 once a link is up, and after Open or Close.
+    // It lets an owner tell a peer that cannot be reached from a link that is slow to come up.
+    int GetConnectError() const { return m_connectError; }
 
     static int GetLiveCount();
 
@@ -102,6 +106,7 @@ private:
     int m_sendTimeout = 0;
     uint32_t m_allowedPeer = 0;
     int m_lastError = 0;
+    int m_connectError = 0;
     unsigned m_linkCount = 0;
     std::string m_partialLine;
 };
