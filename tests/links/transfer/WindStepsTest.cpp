@@ -226,14 +226,15 @@ TEST_F(WindSteps, AConnectedButSilentGaugeWaitsUntilCancelled)
         Request(dlg, 0x80);
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
             ui.Advance(50);
-            ASSERT_TRUE(peer.WaitForConnections(1));
+            EXPECT_TRUE(peer.WaitForConnections(1));
             if (c.moduleType != 3) {
                 ui.Advance(1000);
                 EXPECT_EQ(dlg.m_step, 11);
                 ui.Click(&d, 1071);
             }
             ui.Advance(5000);
-            EXPECT_EQ(std::count(c.waitingSteps.begin(), c.waitingSteps.end(), dlg.m_step), 1) << "step " << dlg.m_step;
+            EXPECT_EQ(std::count(c.waitingSteps.begin(), c.waitingSteps.end(), dlg.m_step), 1)
+                << "step " << dlg.m_step;
             EXPECT_TRUE(ui.Boxes().empty());
             ui.ExpectBox(IDYES, "Are you sure?");
             ui.Click(&d, IDCANCEL);
