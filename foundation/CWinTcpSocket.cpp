@@ -84,6 +84,7 @@ bool CWinTcpSocket::Open(const CString& settings)
     int type;
     ParseSocketType(settings, type);
     m_type = type;
+    m_connectError = 0;
     // A listener left from an earlier server set-up would otherwise keep taking peers.
     CloseListener();
     m_allowedPeer = 0;
@@ -165,12 +166,14 @@ bool CWinTcpSocket::Connect(uint32_t address, uint16_t port)
     peer.sin_port = htons(port);
     if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) {
         m_state = Connected;
+        m_connectError = 0;
         return true;
     }
     // The attempt is pending; the poll finds out how it ends. A refused attempt stays "connecting"
     // so the poll sees it fail and a client tries again.
     if (errno == EINPROGRESS || errno == EWOULDBLOCK || errno == EAGAIN)
         return true;
+    m_connectError = errno;
     Fail(errno);
     return false;
 }
@@ -241,11 +244,14 @@ bool CWinTcpSocket::CheckLink()
         if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
             err = errno;
         if (err != 0 || (ev & (POLLERR | POLLHUP))) {
-            Fail(err != 0 ? err : ECONNREFUSED);
+            m_connectError = err != 0 ? err : ECONNREFUSED;
+            Fail(m_connectError);
             return false;
         }
-        if (ev & POLLOUT)
+        if (ev & POLLOUT) {
             m_state = Connected;
+            m_connectError = 0;
+        }
         return true;
     }
     // Connected: is the peer still there? A reset shows as an error even when bytes the owner
@@ -271,7 +277,7 @@ bool CWinTcpSocket::CheckLink()
     return false;
 }
 
-bool CWinTcpSocket::IsConnected()
+bool CWinTcpSocket::PollLink()
 {
     if (m_listener >= 0)
         AcceptPending();
@@ -399,6 +405,7 @@ int CWinTcpSocket::Close()
 {
     CloseDataSocket();
     m_blocking = true;
+    m_connectError = 0;
     m_state = Closed;
     m_address = 0;
     m_port = 0;

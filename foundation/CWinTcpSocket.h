@@ -29,7 +29,13 @@ public:
     bool Open(const CString& settings);
     bool Connect(uint32_t address, uint16_t port);
     bool Listen(uint16_t port);
-    bool IsConnected();
+    // The poll that keeps the link current: a server takes a peer that is waiting (a newer one
+    // replaces the one it had), a link or connection attempt that failed is dropped or, for a
+    // client, tried again. Returns whether the link is up afterwards; callers that poll for the
+    // work alone call it by this name.
+    bool PollLink();
+    // Whether the link is up: answering takes a poll.
+    bool IsConnected() { return PollLink(); }
     // Polls the link first (IsConnected: a client may reconnect, a server take a newer peer),
     // then sends on whatever link that leaves.
     int Send(const void* bytes, int length, int flags, int timeoutMs);
@@ -72,6 +78,10 @@ public:
     // The errno of the last failed platform call (0 when none yet); the thread's last socket
     // error (SocketError.h) is set as well.
     int GetLastError() const { return m_lastError; }
+    // The errno that ended the latest connection attempt (refused, unreachable, timed out), kept
+    // while the attempts that follow are pending; 0 once a link is up, and after Open or Close.
+    // It lets an owner tell a peer that cannot be reached from a link that is slow to come up.
+    int GetConnectError() const { return m_connectError; }
 
     static int GetLiveCount();
 
@@ -96,6 +106,7 @@ private:
     int m_sendTimeout = 0;
     uint32_t m_allowedPeer = 0;
     int m_lastError = 0;
+    int m_connectError = 0;
     unsigned m_linkCount = 0;
     std::string m_partialLine;
 };

@@ -3,9 +3,12 @@
 // One step per tick; the steps that talk to the gauge pause 50 ms first.
 #include "links/WindTransfer.h"
 
+#include <cerrno>
+
 #include "app/MarkDataShell.h"
 #include "app/PluginExports.h"
 #include "foundation/CInvalidArgException.h"
+#include "foundation/SocketError.h"
 #include "links/CTransferDlg.h"
 #include "model/CAthlete.h"
 #include "model/CMark.h"
@@ -101,6 +104,8 @@ void CWindTransfer::RunStep(CTransferDlg& dlg, int64_t now)
         mark = &dlg.m_pAthlete->m_marks[dlg.m_attemptIndex];
     }
 
+    if (LinkFailed(dlg))
+        return;
     switch (dlg.m_step) {
     case 1:
         Connect(dlg);
@@ -190,6 +195,20 @@ void CWindTransfer::Connect(CTransferDlg& dlg)
         dlg.m_error = connection < 0 ? static_cast<int>(TransferErrorConnect) : static_cast<int>(WIND_ERR_SERIAL);
         dlg.m_step = TransferStepReport;
     }
+}
+
+// Opening a TCP link only starts the connection: a gauge that refuses it or cannot be reached
+// shows later, and ends the run as a failed open does. A gauge that is there but silent waits.
+bool CWindTransfer::LinkFailed(CTransferDlg& dlg)
+{
+    if (dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport || !IsTcp())
+        return false;
+    if (theWind->IsOpen())
+        return false;
+    dlg.m_socketError = vx::SocketErrorCode(errno);
+    dlg.m_error = TransferErrorConnect;
+    dlg.m_step = TransferStepReport;
+    return true;
 }
 
 void CWindTransfer::Collect(CTransferDlg& dlg)

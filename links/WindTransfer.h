@@ -19,6 +19,7 @@ public:
 private:
     void RunStep(CTransferDlg& dlg, int64_t now);
     void Connect(CTransferDlg& dlg);
+    bool LinkFailed(CTransferDlg& dlg);
     void Collect(CTransferDlg& dlg);
     void ReadWind(CTransferDlg& dlg, CMark* mark);
 

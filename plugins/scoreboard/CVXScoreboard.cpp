@@ -347,7 +347,7 @@ int CVXScoreboard::OpenTransport(const CString& text)
 // known before any byte of the character could reach it.
 bool CVXScoreboard::SendOnFrameLink(const uint8_t* bytes, int count)
 {
-    m_socket.IsConnected();
+    m_socket.PollLink();
     return m_socket.SendOnLink(m_frameLink, bytes, count, 1000) == count;
 }
 

@@ -97,9 +97,23 @@ int CVXWindDriver::Open()
     return WIND_OK;
 }
 
+// A TCP gauge is reached in the background (Open only starts the connection): the link counts as
+// open while it is up or still on its way, and no longer once an attempt to reach the gauge has
+// failed. Then errno holds that failure, for the connect-failure report.
 bool CVXWindDriver::IsOpen()
 {
-    return m_serial.IsOpen();
+    if (!IsTcp())
+        return m_serial.IsOpen();
+    m_socket.PollLink();
+    const int failure = m_socket.GetConnectError();
+    if (m_socket.HasDataSocket() && failure == 0)
+        return true;
+    int error = failure != 0 ? failure : m_socket.GetLastError();
+    if (error == 0)
+        error = ENOTCONN;
+    vx::SetLastSocketError(error);
+    errno = error;
+    return false;
 }
 
 void CVXWindDriver::Close()

@@ -28,6 +28,7 @@ public:
 
     void GetVersion(CString* out) override;
     int Open() override;
+    // The serial port is open, or the TCP link is up or still connecting.
     bool IsOpen() override;
     void Close() override;
     void SetConnectionType(const int* type) override;

@@ -164,6 +164,37 @@ TEST(WinTcpSocket, RefusedConnectIsSeenAndRetriedUntilThePeerComes)
     EXPECT_TRUE(PollUntilConnected(s));
 }
 
+// A client keeps trying, but its owner can tell a peer that cannot be reached (the failure stays
+// known while the next attempts are pending) from a link that merely dropped and came back.
+TEST(WinTcpSocket, AFailedConnectionAttemptIsKnownUntilALinkIsUp)
+{
+    const uint16_t port = vxtest::UnusedTcpPort();
+    CWinTcpSocket s;
+    s.Open(ClientSettings(port)); // refused at once or pending: both are fine
+    EXPECT_TRUE(WaitUntil([&] { return !s.PollLink() && s.GetConnectError() != 0; }));
+    for (int i = 0; i < 5; ++i)
+        s.PollLink();
+    EXPECT_EQ(ECONNREFUSED, s.GetConnectError());
+
+    FakeTcpPeer peer(PeerScript().Hangup(), port);
+    peer.SetLaterScript(PeerScript());
+    ASSERT_TRUE(PollUntilConnected(s));
+    EXPECT_EQ(0, s.GetConnectError());
+    bool failureSeen = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        const bool up = s.PollLink();
+        failureSeen = failureSeen || s.GetConnectError() != 0;
+        return up && peer.Connections() >= 2;
+    }));
+    EXPECT_FALSE(failureSeen) << "the link dropped, the peer was still there";
+
+    peer.StopListening();
+    peer.DropClient();
+    EXPECT_TRUE(WaitUntil([&] { return !s.PollLink() && s.GetConnectError() == ECONNREFUSED; }));
+    s.Close();
+    EXPECT_EQ(0, s.GetConnectError());
+}
+
 TEST(WinTcpSocket, ClientWithoutReconnectClosesOnLoss)
 {
     FakeTcpPeer peer(PeerScript().Hangup());
@@ -284,7 +315,7 @@ TEST(WinTcpSocket, ServerWithAnAddressServesOnlyThatPeer)
     FakeTcpClient stranger(port, "127.0.0.1", "127.0.0.2");
     ASSERT_TRUE(stranger.IsConnected()); // the kernel accepts; the server drops it
     ASSERT_TRUE(WaitUntil([&] {
-        s.IsConnected();
+        s.PollLink();
         return stranger.PeerClosed();
     }));
     EXPECT_FALSE(s.IsConnected());

@@ -1,5 +1,6 @@
 // The wind machine against simulated gauges on loopback TCP: the reading run of each module type,
 // the count-down of a timed reading, failures, and the sending run to a streaming gauge.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,73 @@ TEST_F(WindSteps, FailedReadingsEndAsFailuresAndLeaveTheWind)
         Request(dlg, 0x80);
         ui.ExpectBox(IDOK, "Unable to open serial port");
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+}
+
+// A TCP gauge that refuses the connection: opening only starts it, and the refusal, once it is
+// known, ends the run with the connect-failure report (not "Collecting..." until Cancel).
+TEST_F(WindSteps, AGaugeThatRefusesTheConnectionIsReported)
+{
+    struct Case {
+        const char* name;
+        int moduleType;
+        bool sending;
+    };
+    for (const Case& c : {Case{"command gauge", 1, false}, Case{"streaming gauge", 2, false},
+                          Case{"wind controller", 3, false}, Case{"sending to a streaming gauge", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        ui.ClearRecords();
+        WindAt(vxtest::UnusedTcpPort(), c.moduleType);
+        CTransferDlg dlg;
+        Request(dlg, c.sending ? 0 : 0x80);
+        dlg.m_sendingWind = c.sending;
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
+            ui.ExpectBox(IDOK, "The attempt to connect was rejected.");
+            if (!TickUntil(dlg)) {
+                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
+                dlg.EndDialog(IDABORT);
+            }
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.VerifyAllUsed();
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
+    }
+}
+
+// A gauge that takes the connection and says nothing is no failure: the run waits for it until
+// the official cancels.
+TEST_F(WindSteps, AConnectedButSilentGaugeWaitsUntilCancelled)
+{
+    struct Case {
+        int moduleType;
+        std::vector<int> waitingSteps; // collect, then ask again and again
+    };
+    for (const Case& c : {Case{1, {12, 13, 17}}, Case{2, {12}}, Case{3, {12, 13, 17}}}) {
+        SCOPED_TRACE(c.moduleType);
+        ui.ClearRecords();
+        vxtest::FakeTcpPeer peer(vxtest::PeerScript().Silence());
+        WindAt(peer.Port(), c.moduleType);
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            ui.Advance(50);
+            EXPECT_TRUE(peer.WaitForConnections(1));
+            if (c.moduleType != 3) {
+                ui.Advance(1000);
+                EXPECT_EQ(dlg.m_step, 11);
+                ui.Click(&d, 1071);
+            }
+            ui.Advance(5000);
+            EXPECT_EQ(std::count(c.waitingSteps.begin(), c.waitingSteps.end(), dlg.m_step), 1)
+                << "step " << dlg.m_step;
+            EXPECT_TRUE(ui.Boxes().empty());
+            ui.ExpectBox(IDYES, "Are you sure?");
+            ui.Click(&d, IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
+#include "tests/plugins/scoreboard/ShortSend.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/WaitUntil.h"
 
@@ -240,7 +241,11 @@ std::vector<std::string> Settings(const std::string& link)
 }
 
 // The board resets the link while a frame comes: the frame stops there, and the connection the
-// plug-in makes next carries whole frames from its first byte on.
+// plug-in makes next carries whole frames from its first byte on. What this guards is the hold-back:
+// no more of the cut frame goes out, on the new connection either, and the frame goes again whole.
+// It does not reach a reconnect inside a character's send: a client's new connection is never up
+// in the poll that starts it, so no byte of that character can reach it (a server taking a newer
+// peer can, and the next test covers that).
 TEST(TransportBoardLink, TheConnectionAfterAResetInTheMiddleOfAFrameCarriesOnlyWholeFrames)
 {
     const LongFrame frame(20000);
@@ -338,6 +343,48 @@ TEST(TransportBoardLink, ABoardThatFallsBehindGetsNothingAfterACharacterThatDidN
     EXPECT_TRUE(HeadsThenTheWholeFrame(peer.ReceivedOn(1), frame));
     EXPECT_EQ(1, peer.Connections());
     EXPECT_TRUE(peer.Failures().empty());
+}
+
+// Two bytes a character, and the link takes only the first byte of one: that character has not
+// gone out. The frame stops there and goes again whole, rather than counting as sent with a byte
+// missing from it (the cut is ShortSend's: a real link takes two bytes whole or not at all).
+TEST(TransportBoardLink, ACharacterOfTwoBytesGoesOutOnlyWhenBothBytesDo)
+{
+    struct Cut {
+        const char* name;
+        char character; // of "H<41>T"
+    };
+    auto wide = [](const std::string& text) {
+        std::string bytes;
+        for (char c : text)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    for (const Cut& c : {Cut{"in the middle of the frame", '4'}, Cut{"the frame's last character", 'T'}}) {
+        SCOPED_TRACE(c.name);
+        FakeTcpPeer peer;
+        std::vector<std::string> settings = Settings("-1,127.0.0.1," + std::to_string(peer.Port()));
+        settings.push_back("CharMode:Int=1");
+        Board board({{"metric.ovb", kResultsScript}}, settings, false);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
+        Post post;
+        uint32_t tick = 1000;
+        sbtest::CutNextSend(std::string{c.character, '\0'}, 1);
+        post.Send(board, "41", 5);
+        board.Step(tick);
+        ASSERT_TRUE(sbtest::SendWasCut());
+        EXPECT_TRUE(board->m_resendPending);
+        const std::string head = kFirstFrame.substr(0, kFirstFrame.find(c.character));
+        const std::string expected = wide(head) + c.character + wide(kFirstFrame);
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            board.Step(tick += 100);
+            return peer.Received().Size() >= expected.size();
+        }));
+        for (int i = 0; i < 3; ++i)
+            board.Step(tick += 100);
+        EXPECT_EQ(expected, peer.Received().Text());
+        EXPECT_FALSE(board->m_resendPending);
+    }
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(Transport, TcpServerServesOnlyTheConfiguredPeer)
     Board board({{"metric.ovb", kInitScript}}, {"SerialPort:String=-2,127.0.0.1," + std::to_string(port)}, false);
     vxtest::FakeTcpClient stranger(port, "127.0.0.1", "127.0.0.2");
     for (int i = 0; i < 20; ++i)
-        board->m_socket.IsConnected();
+        board->m_socket.PollLink();
     EXPECT_FALSE(board->m_socket.IsConnected());
     vxtest::FakeTcpClient client(port);
     ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));

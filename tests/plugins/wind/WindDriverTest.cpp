@@ -1,5 +1,6 @@
 // The wind driver against simulated gauges: a scripted peer on loopback TCP for each module type,
 // and one exchange per module type over a pseudo-terminal standing in for the serial cable.
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "foundation/SocketError.h"
 #include "plugins/wind/CVXWindDriver.h"
 #include "tests/support/FakeDeviceClock.h"
 #include "tests/support/FakeTcpPeer.h"
@@ -336,6 +338,56 @@ TEST_F(WindTest, FailedTcpOpensGiveTheSocketCode)
     EXPECT_EQ(w.Open(), WIND_ERR_SERIAL);
     EXPECT_FALSE(w.IsOpen());
     vx::SetDataFolderOverride({});
+}
+
+// Open only starts a TCP connection. A gauge that refuses it is no longer open once that is known,
+// with the refusal in errno; a gauge that is there stays open however long it is silent, also when
+// it drops the link and takes the next connection, until it is gone.
+TEST_F(WindTest, TcpLinkIsOpenUntilTheGaugeCannotBeReached)
+{
+    int connection = -1;
+    CString host("127.0.0.1");
+    auto refusal = [](CVXWindDriver& w) {
+        int error = 0;
+        const bool seen = vxtest::WaitUntil([&] {
+            if (w.IsOpen())
+                return false;
+            error = errno;
+            return true;
+        });
+        return seen ? error : 0;
+    };
+    {
+        CVXWindDriver w(&m_root, &m_clock, &m_readings);
+        int port = vxtest::UnusedTcpPort();
+        w.SetConnectionType(&connection);
+        w.SetNetworkSettings(&host, &port);
+        const int opened = w.Open();
+        EXPECT_TRUE(opened == 0 || opened == 10061) << opened; // pending, or refused at once
+        EXPECT_EQ(ECONNREFUSED, refusal(w));
+        EXPECT_EQ(10061, vx::LastSocketErrorCode());
+    }
+    m_node->m_value = WIND_MODULE_STREAM;
+    vxtest::PeerScript first;
+    first.Hangup();
+    vxtest::FakeTcpPeer peer(first);
+    peer.SetLaterScript(vxtest::PeerScript().Silence());
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        EXPECT_TRUE(w.IsOpen());
+        return peer.Connections() >= 2 && w.IsSocketConnected();
+    }));
+    for (int i = 0; i < 50; ++i) {
+        char complete = 1;
+        EXPECT_EQ(w.ReadStream(false, &complete), 0);
+        EXPECT_FALSE(complete);
+        EXPECT_TRUE(w.IsOpen());
+    }
+    peer.StopListening();
+    peer.DropClient();
+    EXPECT_EQ(ECONNREFUSED, refusal(w));
+    w.Close();
 }
 
 TEST_F(WindTest, OneExchangePerModuleTypeOverSerial)
