@@ -63,10 +63,13 @@ CRect WindowFrameMargins(const CWnd* wnd)
 
 bool OnMonitors(const CRect& rect, const std::vector<CRect>& monitors)
 {
-    if (rect.IsRectEmpty())
-        return std::any_of(monitors.begin(), monitors.end(), [&](const CRect& m) {
-            return rect.left >= m.left && rect.right <= m.right && rect.top >= m.top && rect.bottom <= m.bottom;
+    auto onOne = [&monitors](const CRect& r) {
+        return std::any_of(monitors.begin(), monitors.end(), [&r](const CRect& m) {
+            return r.left >= m.left && r.right <= m.right && r.top >= m.top && r.bottom <= m.bottom;
         });
+    };
+    if (rect.IsRectEmpty())
+        return onOne(rect);
     // The rectangle cut along every monitor edge that crosses it: each piece lies on a monitor or
     // on none.
     std::vector<int> xs{rect.left, rect.right}, ys{rect.top, rect.bottom};
@@ -83,13 +86,7 @@ bool OnMonitors(const CRect& rect, const std::vector<CRect>& monitors)
     for (size_t i = 0; i + 1 < xs.size(); ++i)
         for (size_t j = 0; j + 1 < ys.size(); ++j) {
             const CRect piece(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-            if (piece.IsRectEmpty())
-                continue;
-            const bool shown = std::any_of(monitors.begin(), monitors.end(), [&](const CRect& m) {
-                return piece.left >= m.left && piece.right <= m.right && piece.top >= m.top &&
-                       piece.bottom <= m.bottom;
-            });
-            if (!shown)
+            if (!piece.IsRectEmpty() && !onOne(piece))
                 return false;
         }
     return true;
@@ -117,10 +114,15 @@ CRect KeepOnMonitors(const CRect& rect, const std::vector<CRect>& monitors)
     return out;
 }
 
-CRect KeepWindowOnMonitors(const CWnd* wnd, const CRect& client)
+CRect WholeWindow(const CWnd* wnd, const CRect& client)
 {
     const CRect m = WindowFrameMargins(wnd);
-    const CRect whole(client.left - m.left, client.top - m.top, client.right + m.right, client.bottom + m.bottom);
+    return CRect(client.left - m.left, client.top - m.top, client.right + m.right, client.bottom + m.bottom);
+}
+
+CRect KeepWindowOnMonitors(const CWnd* wnd, const CRect& client)
+{
+    const CRect whole = WholeWindow(wnd, client);
     const CRect kept = KeepOnMonitors(whole, DesktopMonitors());
     CRect out = client;
     out.OffsetRect(kept.left - whole.left, kept.top - whole.top);

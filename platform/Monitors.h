@@ -15,6 +15,9 @@ std::vector<CRect> DesktopMonitors();
 // bottom); nothing for a child window.
 CRect WindowFrameMargins(const CWnd* wnd);
 
+// The rectangle the whole window covers when its client area is there: frame and menu bar added.
+CRect WholeWindow(const CWnd* wnd, const CRect& client);
+
 // Whether every part of the rectangle is on some monitor.
 bool OnMonitors(const CRect& rect, const std::vector<CRect>& monitors);
 

@@ -275,10 +275,8 @@ public:
 void KeepPlaceAcrossMonitors(CWnd* wnd, Fl_Window* win)
 {
     const CRect r = wnd->PlaceInParent();
-    const CRect m = WindowFrameMargins(wnd);
-    const CRect whole(r.left - m.left, r.top - m.top, r.right + m.right, r.bottom + m.bottom);
     const std::vector<CRect> monitors = DesktopMonitors();
-    if (monitors.size() < 2 || !OnMonitors(whole, monitors))
+    if (monitors.size() < 2 || !OnMonitors(WholeWindow(wnd, r), monitors))
         return;
     XMoveWindow(fl_display, fl_xid(win), r.left, r.top - MenuHeight(wnd));
 }
