@@ -4,6 +4,7 @@
 
 #include "platform/CMenu.h"
 #include "platform/CWinApp.h"
+#include "platform/Monitors.h"
 
 CWnd::CWnd() = default;
 
@@ -349,7 +350,12 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     int w = m_rect.Width(), h = m_rect.Height();
     int x = area.left + (area.Width() - w) / 2;
     int y = area.top + (area.Height() - h) / 2;
-    MoveWindow(x, y, w, h);
+    CRect place(x, y, x + w, y + h);
+    // Centred by its client area, a top-level window keeps its frame and title bar on the screen
+    // too, as the framework keeps a centred window inside the screen.
+    if (!m_parent)
+        place = KeepWindowOnMonitors(this, place);
+    MoveWindow(place);
 }
 
 CWnd* CWnd::ChildWindowFromPoint(CPoint pt)

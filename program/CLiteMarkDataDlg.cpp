@@ -352,13 +352,8 @@ bool CLiteMarkDataDlg::OnInitDialog()
     if (!placed && !GetShownFlag()) {
         CRect client;
         GetClientRect(&client);
-        if (client.Width() != m_templateSize.cx || client.Height() != m_templateSize.cy) {
+        if (client.Width() != m_templateSize.cx || client.Height() != m_templateSize.cy)
             CenterWindow();
-            // Centred by its client area, the window keeps its title bar on the screen too.
-            const CRect kept = KeepWindowOnMonitors(this, PlaceInParent());
-            if (kept != PlaceInParent())
-                MoveWindow(kept, true);
-        }
     }
     UpdateData(false);
     if (CWnd* id = GetDlgItem(IdAthleteId))

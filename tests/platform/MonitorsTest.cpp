@@ -90,4 +90,28 @@ TEST_F(MonitorsOfTheBackend, TheBackendsMonitorsAndFrameKeepTheWholeWindowOnThem
     plain.DestroyWindow();
 }
 
+// Centred on the screen by its client area, a window with a title bar keeps the title bar on the
+// screen; a child is centred in its parent as it is.
+TEST_F(MonitorsOfTheBackend, ACentredWindowKeepsItsTitleBarOnTheScreen)
+{
+    ui.SetScreenSize(CSize(1024, 768));
+    ui.SetWindowFrame(CRect(2, 24, 2, 3));
+    CWnd titled, plain;
+    ASSERT_TRUE(
+        titled.CreateEx(WndKind::Window, CString(u"t"), WS_POPUP | WS_CAPTION, CRect(0, 0, 800, 760), nullptr, 0));
+    ASSERT_TRUE(plain.CreateEx(WndKind::Window, CString(u"p"), WS_POPUP, CRect(0, 0, 800, 760), nullptr, 0));
+    titled.CenterWindow();
+    plain.CenterWindow();
+    EXPECT_EQ(RectText(titled.PlaceInParent()), RectText(CRect(112, 24, 912, 784)));
+    EXPECT_EQ(RectText(plain.PlaceInParent()), RectText(CRect(112, 4, 912, 764)));
+
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(WndKind::Window, CString(), WS_CHILD, CRect(0, 0, 800, 40), &plain, 1));
+    child.CenterWindow();
+    EXPECT_EQ(RectText(child.PlaceInParent()), RectText(CRect(0, 360, 800, 400)));
+    child.DestroyWindow();
+    titled.DestroyWindow();
+    plain.DestroyWindow();
+}
+
 } // namespace
