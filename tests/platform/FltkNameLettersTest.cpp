@@ -130,18 +130,12 @@ TEST(FltkNameLetters, LettersOfNamesDrawAsLettersNotBoxes)
             edit->SetWindowText(CString(kLetters[l].text));
         }
     }
-    dlg.ShowWindow(SW_SHOW);
-    CFltkBackend::Flush();
-    ASSERT_TRUE(vxtest::HasKeyboard(app, input, &dlg, 8000));
-    vxtest::Settle(app);
+    ASSERT_TRUE(vxtest::ShownWithKeyboard(app, input, &dlg));
     const Image shot = vxtest::Shoot(x, "name_letters.ppm");
     ASSERT_GT(shot.width, 0) << x.Error();
     CRect window;
     dlg.GetWindowRect(&window);
-    std::string dir = VX_SCREENSHOT_DEFAULT_DIR;
-    if (const char* set = std::getenv("VX_SCREENSHOT_DIR"))
-        dir = set;
-    vxtest::SavePng(shot, window.left, window.top, window.right, window.bottom, dir + "/name_letters.png");
+    vxtest::SavePng(shot, window.left, window.top, window.right, window.bottom, vxtest::ShotDir() + "/name_letters.png");
 
     for (int f = 0; f < kFaceCount; ++f) {
         SCOPED_TRACE(kFaces[f].name);

@@ -76,10 +76,7 @@ TEST(FltkTextClip, TextStaysInsideItsControl)
     fl_font(oneLineWidget->labelfont(), oneLineWidget->labelsize());
     const int descent = fl_height() - oneLineWidget->labelsize();
     ASSERT_GT(descent, 0);
-    dlg.ShowWindow(SW_SHOW);
-    CFltkBackend::Flush();
-    ASSERT_TRUE(vxtest::HasKeyboard(app, input, &dlg, 8000));
-    vxtest::Settle(app);
+    ASSERT_TRUE(vxtest::ShownWithKeyboard(app, input, &dlg));
     const Image shot = vxtest::Shoot(x, "textclip_dialog.ppm");
     ASSERT_GT(shot.width, 0) << x.Error();
 

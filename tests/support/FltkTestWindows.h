@@ -183,9 +183,9 @@ inline std::vector<std::string> LabelsNotDrawn(CWnd* page, const XvfbDisplay::Im
     return missing;
 }
 
-// The screenshot kept for a look by eye: under VX_SCREENSHOT_DIR when that is set, else in the
-// build folder's screenshots/.
-inline void SaveShot(const XvfbDisplay::Image& shot, const char* name)
+// Where screenshots are kept for a look by eye: VX_SCREENSHOT_DIR when that is set, else the
+// build folder's screenshots/ (made when missing); empty when neither is known.
+inline std::string ShotDir()
 {
     std::string dir;
     if (const char* set = std::getenv("VX_SCREENSHOT_DIR"))
@@ -194,11 +194,19 @@ inline void SaveShot(const XvfbDisplay::Image& shot, const char* name)
     else
         dir = VX_SCREENSHOT_DEFAULT_DIR;
 #endif
-    if (dir.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    shot.SavePpm(dir + "/" + name);
+    if (!dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+    }
+    return dir;
+}
+
+// The screenshot kept for a look by eye, in ShotDir.
+inline void SaveShot(const XvfbDisplay::Image& shot, const char* name)
+{
+    const std::string dir = ShotDir();
+    if (!dir.empty())
+        shot.SavePpm(dir + "/" + name);
 }
 
 // Runs the toolkit and the window layer until the condition holds (false when it never did).
@@ -240,6 +248,18 @@ inline bool HoldsKeyboard(CWinApp& app, XClient& input, CWnd* top)
 inline bool HasKeyboard(CWinApp& app, XClient& input, CWnd* top, int timeoutMs = 5000)
 {
     return Pump(app, [&] { return HoldsKeyboard(app, input, top); }, timeoutMs);
+}
+
+// The top-level window shown, given the keyboard by the window manager and settled, ready for its
+// screenshot (false when the keyboard never came).
+inline bool ShownWithKeyboard(CWinApp& app, XClient& input, CWnd* top, int timeoutMs = 8000)
+{
+    top->ShowWindow(SW_SHOW);
+    CFltkBackend::Flush();
+    if (!HasKeyboard(app, input, top, timeoutMs))
+        return false;
+    Settle(app);
+    return true;
 }
 
 // Whether the window is the innermost modal one and the toolkit has shown it.
