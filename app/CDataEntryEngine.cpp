@@ -529,8 +529,12 @@ CDataEntryEngine::EnterResult CDataEntryEngine::CommonTail()
     // The entry is recorded: it is new whether or not a wind follows, and however the wind step
     // ends (an empty wind, Esc).
     m_pDoc->m_newMark = 1;
+    // So is the last final attempt: the athlete is finished by the distance, not by its wind.
+    const bool distance = !m_windMode;
+    if (distance)
+        UpdateFinishedAfterFinal();
     const EventTypeCode liveType = m_pDoc->GetRound(m_eventIndex, m_roundIndex).m_eventType;
-    if (!m_windMode && (liveType & EventClassHorizontalJump) != 0 && m_host.EnterWindWithMark()) {
+    if (distance && (liveType & EventClassHorizontalJump) != 0 && m_host.EnterWindWithMark()) {
         m_windMode = true;
         m_startEmpty = false;
         ResetEntry();
@@ -538,8 +542,6 @@ CDataEntryEngine::EnterResult CDataEntryEngine::CommonTail()
         LoadEntry();
         return StayOpen;
     }
-    if (!m_windMode)
-        UpdateFinishedAfterFinal();
     if (m_useQualifyingMark)
         m_pDoc->UpdateQualifiedStatus(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
     return EndOk;

@@ -339,6 +339,54 @@ TEST_F(KeypadDoc, FinalAttemptFinishesTheAthlete)
     EXPECT_EQ(Athlete().m_status, StatusFinished);
 }
 
+// The last final attempt finishes the athlete when its distance is recorded, whether a wind step
+// follows it (and however that ends) or not.
+TEST(KeypadEngine, FinalAttemptFinishesTheAthleteAlsoWhenItsWindFollows)
+{
+    struct Case {
+        const char* what;
+        bool windWithMark;
+        const char* wind; // nullptr: the wind step is left with Esc
+    };
+    const Case cases[] = {
+        {"no wind step", false, ""},
+        {"wind typed", true, "+1.25"},
+        {"empty wind", true, ""},
+        {"wind step left with Esc", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVextraDoc doc;
+        BuildOneAthleteDoc(doc, EventLongJump, UnitsMetric);
+        CHorizontalEvent& h = doc.GetFlight(0, 0, 0).m_horizontal;
+        h.m_prelimAttempts = 3;
+        h.m_finalAttempts = 3;
+        h.m_finalStarted = 1;
+        RecordingKeypadHost host;
+        host.enterWindWithMark = c.windWithMark;
+        CDataEntryEngine pad(host);
+        pad.m_pDoc = &doc;
+        pad.m_eventIndex = pad.m_roundIndex = pad.m_flightIndex = pad.m_athleteIndex = 0;
+        pad.m_markIndex = 5;
+        pad.Open();
+        for (const char* k = "7.45"; *k; ++k)
+            pad.OnKey(KeyOf(*k));
+        const CDataEntryEngine::EnterResult first = pad.OnEnter();
+        const CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+        EXPECT_EQ(athlete.m_status, StatusFinished);
+        if (c.windWithMark) {
+            ASSERT_EQ(first, CDataEntryEngine::StayOpen);
+            if (c.wind) {
+                for (const char* k = c.wind; *k; ++k)
+                    pad.OnKey(KeyOf(*k));
+                EXPECT_EQ(pad.OnEnter(), CDataEntryEngine::EndOk);
+            }
+        }
+        EXPECT_EQ(athlete.m_status, StatusFinished);
+        EXPECT_DOUBLE_EQ(athlete.m_marks[5].m_value, 7.45);
+    }
+}
+
 TEST_F(KeypadDoc, MarksAreLoggedInTheFlightsUnits)
 {
     Build(EventShotPut, 0);
