@@ -3,8 +3,8 @@
 #include <ctime>
 #include <utility>
 
-#include "foundation/CStringEx.h"
 #include "model/ModelLimits.h"
+#include "model/NumberText.h"
 
 CVXEvent::CVXEvent(int number) : m_number(number), m_rounds(CompareRoundNumbers)
 {
@@ -62,9 +62,7 @@ void CVXEvent::GetNumberText(CString* out) const { out->Format(u"%ld", m_number)
 
 int CVXEvent::SetNumberFromText(const CString& text)
 {
-    CStringEx rest(text);
-    int32_t value = 0;
-    m_number = rest.ParseInt(value, 10) ? value : 0;
+    m_number = NumberFromText(text);
     return m_number;
 }
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "foundation/CStringEx.h"
 #include "model/CVXRound.h"
 #include "model/ModelLimits.h"
+#include "model/NumberText.h"
 
 CVXFlight::CVXFlight(CVXRound* owner, int number) : m_round(owner), m_number(number)
 {
@@ -126,9 +126,7 @@ void CVXFlight::GetNumberText(CString* out) const { out->Format(u"%ld", m_number
 
 int CVXFlight::SetNumberFromText(const CString& text)
 {
-    CStringEx rest(text);
-    int32_t value = 0;
-    m_number = rest.ParseInt(value, 10) ? value : 0;
+    m_number = NumberFromText(text);
     return m_number;
 }
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "foundation/CStringEx.h"
 #include "model/CVXEvent.h"
 #include "model/ModelLimits.h"
+#include "model/NumberText.h"
 
 CVXRound::CVXRound(CVXEvent* owner, int number) : m_number(number), m_event(owner), m_flights(CompareFlightNumbers)
 {
@@ -81,9 +81,7 @@ void CVXRound::GetNumberText(CString* out) const { out->Format(u"%ld", m_number)
 
 int CVXRound::SetNumberFromText(const CString& text)
 {
-    CStringEx rest(text);
-    int32_t value = 0;
-    m_number = rest.ParseInt(value, 10) ? value : 0;
+    m_number = NumberFromText(text);
     return m_number;
 }
 

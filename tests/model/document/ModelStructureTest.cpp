@@ -458,3 +458,40 @@ TEST(Document, FinalFlightMarksAreThoseOfItsAthletes)
 }
 
 } // namespace
+
+namespace {
+
+// A number typed beyond what the field holds is the largest (or smallest) it holds, for each of
+// the three numbers, not a wrapped one.
+TEST(ModelStructure, TypedNumbersBeyondTheFieldHoldItsLargest)
+{
+    struct Case {
+        const char16_t* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {u"7", 7},
+        {u"12ab", 12},
+        {u"-3", -3},
+        {u"+4", 4},
+        {u"", 0},
+        {u"abc", 0},
+        {u"2147483647", 2147483647},
+        {u"2147483648", 2147483647},
+        {u"99999999999999999999", 2147483647},
+        {u"-2147483648", -2147483647 - 1},
+        {u"-99999999999999999999", -2147483647 - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.text).ToUtf8());
+        CVXEvent event(1);
+        CVXRound round(&event, 1);
+        CVXFlight flight(&round, 1);
+        EXPECT_EQ(event.SetNumberFromText(c.text), c.expected);
+        EXPECT_EQ(round.SetNumberFromText(c.text), c.expected);
+        EXPECT_EQ(flight.SetNumberFromText(c.text), c.expected);
+        EXPECT_EQ(flight.m_number, c.expected);
+    }
+}
+
+} // namespace
