@@ -521,26 +521,31 @@ void CLiteMarkDataDlg::StoreAthleteFields()
     UpdateData(true);
     CAthlete& athlete = Athlete();
     const CString id = GetDlgItemText(IdAthleteId);
-    // Another ID is another athlete: the results shown so far were not his. An athlete without an
-    // ID yet who is given one keeps them: the official named whoever jumped.
+    // A typed ID corrects who made the attempt the window shows: that stays, and only the class
+    // not shown (kept for the athlete named before) goes. An athlete without an ID yet who is given
+    // one keeps everything: the official named whoever jumped.
     if (id != athlete.m_id && !athlete.m_id.IsEmpty())
-        EmptyAttempt();
+        EmptyAttempt(false);
     athlete.m_id = id;
     athlete.m_lastName = GetDlgItemText(IdLastName);
     athlete.m_firstName = GetDlgItemText(IdFirstName);
     athlete.m_affiliation = GetDlgItemText(IdAffiliation);
 }
 
-void CLiteMarkDataDlg::EmptyAttempt()
+void CLiteMarkDataDlg::EmptyAttempt(bool shownClassToo)
 {
     CAthlete& athlete = Athlete();
-    // Both event classes: the class not shown now would come back with the results otherwise.
+    const bool height = IsHeight();
     for (int i = 0; i < athlete.m_marks.GetSize(); ++i) {
         CMark& mark = athlete.m_marks[i];
-        mark.m_value = 0;
-        mark.m_wind = NoWind;
-        for (int32_t& slot : mark.m_attempts)
-            slot = AttemptNotTaken;
+        if (shownClassToo || height) {
+            mark.m_value = 0;
+            mark.m_wind = NoWind;
+            mark.m_windDirection = -1;
+        }
+        if (shownClassToo || !height)
+            for (int32_t& slot : mark.m_attempts)
+                slot = AttemptNotTaken;
     }
     FillGrid();
     MarkRowCurrent(1, true);
@@ -804,9 +809,24 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
             if (keypad.DoModal() == IDOK) {
                 if (heights.GetSize() == 0)
                     heights.Add(0);
-                heights[0] = keypad.GetMark().m_value;
+                const double height = keypad.GetMark().m_value;
+                // At a new height the athlete starts with three attempts again; those at the last
+                // height were recorded, logged and posted when they were made.
+                const bool newHeight = height != heights[0];
+                heights[0] = height;
+                if (newHeight) {
+                    // The slots emptied are the shown athlete's.
+                    StoreAthleteFields();
+                    StoreEventFields();
+                    if (Athlete().m_marks.GetSize() > 0)
+                        for (int32_t& slot : Athlete().m_marks[0].m_attempts)
+                            slot = AttemptNotTaken;
+                }
                 FillGrid();
                 MarkRowCurrent(1, true);
+                // The boards show the new height with the results; no mark is new.
+                if (newHeight && ScoreboardLoaded())
+                    m_pDoc->SendMarkToScoreboards(0, 0, 0, 0, 0, 0);
                 SelectEntryCell();
             }
         }
@@ -923,6 +943,8 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     transfer.m_eventIndex = transfer.m_roundIndex = transfer.m_flightIndex = transfer.m_athleteIndex = 0;
     transfer.m_attemptIndex = 0;
     transfer.m_boardNumber = athlete.m_jumpBoard;
+    // A reading that brings no wind leaves the confirmed one (and its direction) as it was.
+    const CMark before = hasMark ? athlete.m_marks[0] : CMark();
     if (m_windSelected) {
         if (hasMark)
             athlete.m_marks[0].m_wind = NoWind;
@@ -931,7 +953,14 @@ void CLiteMarkDataDlg::OnLaserMeasure()
         transfer.m_mode = TransferLaserMark;
     }
     if (transfer.DoModal() != IDOK) {
-        // The cells show their blank value again, still in the current row; nothing is posted.
+        if (m_windSelected && hasMark) {
+            athlete.m_marks[0].m_wind = before.m_wind;
+            athlete.m_marks[0].m_windDirection = before.m_windDirection;
+        }
+        // The cells show what the document holds, their blank value again, still in the current
+        // row, and the selection stays; nothing is posted.
+        FillGrid();
+        MarkRowCurrent(1, true);
         const LPARAM blank = static_cast<LPARAM>(CurrentRowBit | BlankCellData);
         m_grid.SetItemData(1, 1, blank);
         if (athlete.m_marks.GetSize() == 0 || athlete.m_marks[0].m_wind == NoWind)
@@ -1124,6 +1153,8 @@ void CLiteMarkDataDlg::OnEnglish() { SetUnits(1); }
 
 void CLiteMarkDataDlg::OnSelChangeEventType()
 {
+    // An ID typed while the other class was shown corrects that class's attempt.
+    StoreAthleteFields();
     m_windSelected = false;
     ApplyEventType();
 }
@@ -1174,9 +1205,11 @@ void CLiteMarkDataDlg::OnFindAthlete()
         FindAthleteInPeopleFile(fromFile);
     } catch (const KX&) {
     }
-    // The ID now shown names the athlete before his attempt is cleared: another one starts with
-    // no results at all, the same one keeps what the event type does not show.
-    StoreAthleteFields();
+    // Another athlete found starts with no results at all (in either class); the same one keeps
+    // what the event type does not show. Clearing the attempt stores the fields.
+    const CString& stored = Athlete().m_id;
+    if (GetDlgItemText(IdAthleteId) != stored && !stored.IsEmpty())
+        EmptyAttempt(true);
     ClearAttempt(true, true);
 }
 

@@ -84,7 +84,7 @@ public:
     void RefreshAfterMark(bool post, bool store);
     void SelectEntryCell();
     void StoreEventFields();
-    // The edits become the athlete's ID and names; another ID empties the attempt first.
+    // The edits become the athlete's ID and names; another ID typed keeps the shown attempt.
     void StoreAthleteFields();
     void SelectEventTypeInList();
     void ApplyEventType();
@@ -139,8 +139,9 @@ private:
     bool IsThrow() { return (Round().m_eventType & EventClassThrow) != 0; }
     bool IsJump() { return (Round().m_eventType & EventClassHorizontalJump) != 0; }
     void HeightAttempt(int32_t code);
-    // Value, wind and attempt slots of every mark emptied, and the grid shows it.
-    void EmptyAttempt();
+    // The attempt of the class not shown (slots or value and wind) emptied in every mark, and
+    // that of the shown class too when asked; the grid shows it.
+    void EmptyAttempt(bool shownClassToo);
     void SetUnits(int units);
     void SelectCell(int row, int col);
     CString Caption(const char16_t* key, const char16_t* fallback);

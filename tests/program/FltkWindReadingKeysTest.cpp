@@ -16,6 +16,7 @@
 #include "model/CVextraDoc.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
+#include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkBackend.h"
 #include "plugins/wind/CVXWindDriver.h"
 #include "plugins/wind/WindFrames.h"
@@ -164,6 +165,51 @@ TEST_F(FltkWindReadingKeys, DigitsTypedAfterAConfirmedWindReadingReachNoField)
     // The confirmed wind went to the gauge.
     EXPECT_TRUE(vxtest::WaitUntil(
         [&] { return gauge.Received().Text().find(wind::ShowWindFrame("+01.20")) != std::string::npos; }));
+    dlg.DestroyWindow();
+    CFltkBackend::Flush();
+}
+
+// A gauge that refuses the connection: the official reads the report and answers it with Return;
+// the wind cell then shows the wind the document still holds, the one confirmed before.
+TEST_F(FltkWindReadingKeys, ARefusedGaugeLeavesTheConfirmedWindShown)
+{
+    GaugeAt(vxtest::UnusedTcpPort());
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    Open(dlg, doc);
+    CRect cell;
+    ASSERT_TRUE(dlg.Grid().GetCellRect(1, 2, &cell));
+    const CRect grid = OnScreen(&dlg.Grid());
+    input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
+    CWnd* wind = dlg.GetDlgItem(CLiteMarkDataDlg::IdWind);
+    ASSERT_TRUE(Pump(app, [&] { return wind->GetShownFlag(); })) << "the Wind button never showed";
+    Settle(app);
+    ASSERT_EQ(dlg.Grid().GetItemText(1, 2).ToUtf8(), "+1.2");
+
+    CString boxText;
+    ModalScript report;
+    report.ready = [&] {
+        auto* box = Modal<CPlainMessageBoxDlg>();
+        return box && HasKeyboard(box, 50);
+    };
+    report.run = [&] {
+        Settle(app);
+        CString caption;
+        UINT type = 0;
+        Modal<CPlainMessageBoxDlg>()->DescribeAsBox(boxText, caption, type);
+        input.Key("Return");
+    };
+    report.Arm();
+    const CPoint at = Middle(wind);
+    input.Click(at.x, at.y);
+    ASSERT_TRUE(Pump(app, [&] { return report.ran && !app.InnermostModal(); }, 20000)) << "no report came";
+    EXPECT_NE(boxText.ToUtf8().find("The attempt to connect was rejected."), std::string::npos) << boxText.ToUtf8();
+    Settle(app);
+    const CMark& mark = doc.GetAthlete(0, 0, 0, 0).m_marks[0];
+    EXPECT_DOUBLE_EQ(mark.m_wind, 1.2);
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 2).ToUtf8(), "+1.2");
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "7.45");
+    Shoot(x, "windreading_refused_gauge.ppm");
     dlg.DestroyWindow();
     CFltkBackend::Flush();
 }

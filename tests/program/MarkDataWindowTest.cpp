@@ -302,8 +302,9 @@ TEST_F(MarkDataWindow, PeopleFileAlerts)
     EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_id, CString(u"17"));
 }
 
-// Every way the window takes an athlete: another ID starts with an empty attempt in both event
-// classes; the same ID keeps what the event type does not show.
+// Every way the window takes an athlete: another ID found starts with an empty attempt in both
+// event classes; another ID typed corrects whose attempt the window shows, which he keeps, and
+// empties only the class not shown; the same ID keeps what the event type does not show.
 TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
 {
     vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("101,Ames,Al,A\r\n102,Baker,Bo,B\r\n"));
@@ -320,11 +321,12 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
         {"find another", u"102", Way::Find, {0, 0, 0}, 0, NoWind},
         // Find clears the shown class's part of the attempt, and only that, for the same athlete.
         {"find the same again", u"101", Way::Find, {AttemptMiss, AttemptMiss, AttemptClear}, 0, NoWind},
-        {"type another, foul", u"102", Way::Foul, {0, 0, 0}, MarkFoul, NoWind},
+        {"type another, foul", u"102", Way::Foul, {0, 0, 0}, MarkFoul, 1.3},
         {"type the same, foul", u"101", Way::Foul, {AttemptMiss, AttemptMiss, AttemptClear}, MarkFoul, 1.3},
-        {"type another, keypad", u"102", Way::Keypad, {0, 0, 0}, 6.5, NoWind},
-        {"type another, make", u"102", Way::MakeInHighJump, {AttemptClear, 0, 0}, 0, NoWind},
-        {"type another, close", u"102", Way::CloseBox, {0, 0, 0}, 0, NoWind},
+        {"type another, keypad", u"102", Way::Keypad, {0, 0, 0}, 6.5, 1.3},
+        // The ID was typed while the long jump was shown: that is what it corrects.
+        {"type another, make", u"102", Way::MakeInHighJump, {AttemptClear, 0, 0}, 7.45, 1.3},
+        {"type another, close", u"102", Way::CloseBox, {0, 0, 0}, 7.45, 1.3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,7 +356,9 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
             ui.Click(dlg.get(), 1427);
             break;
         case Way::Keypad:
-            ExpectKeypad({KeyDigit6, KeyPoint, KeyDigit5, KeyDigit0, KeyEnter});
+            // The keypad shows the distance now his.
+            ExpectKeypad({KeyBackspace, KeyBackspace, KeyBackspace, KeyBackspace, KeyDigit6, KeyPoint, KeyDigit5,
+                          KeyDigit0, KeyEnter});
             ui.Click(dlg.get(), 1425);
             break;
         case Way::MakeInHighJump:

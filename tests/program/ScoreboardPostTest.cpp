@@ -12,6 +12,7 @@
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
+#include "tests/program/MarkDataBoard.h"
 #include "tests/program/MarkDataFixture.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/HeadlessTest.h"
@@ -19,37 +20,18 @@
 
 namespace {
 
-CVXScoreboardBase* CreateBoard(KRGroup* root, CString* folder, CScoreboardHost* host)
-{
-    return new CVXScoreboard(root, folder ? *folder : CString(), host);
-}
-
 class MarkDataScoreboard : public vxtest::MarkDataFixture {
 protected:
     // One board in results mode, with a script in the program folder.
     MarkDataScoreboard() : MarkDataScoreboard(";;Results\n", {}) {}
     // The board with this script and these settings besides.
     MarkDataScoreboard(const std::string& script, const std::vector<std::string>& settings)
+        : m_board(app, m_dir.path(), script, settings)
     {
-        vxtest::WriteBytes(m_dir / "b.ovb", script);
-        std::vector<std::string> lines = {"Scoreboards\\1\\:=", "Scoreboards\\1\\MetricScript:String=b.ovb",
-                                          "Scoreboards\\1\\StandingsScript:String=b.ovb",
-                                          "Scoreboards\\1\\ResultsMode:Int=1", "Scoreboards\\1\\ResultsAllow:Int=2"};
-        lines.insert(lines.end(), settings.begin(), settings.end());
-        for (const std::string& line : lines)
-            ConfigRoot->AddLine(CString::FromUtf8(line));
-        LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
-        app.PretendScoreboardLoaded();
-        SetScoreboardPluginLoaded(true);
-        theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
     }
-    ~MarkDataScoreboard() override
-    {
-        CScoreboards::DeleteHost();
-        ForgetScoreboardConfig();
-        SetScoreboardPluginLoaded(false);
-    }
-    CVXScoreboard* Board() { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()); }
+    CVXScoreboard* Board() { return m_board.Board(); }
+
+    vxtest::MarkDataBoard m_board;
 };
 
 TEST_F(MarkDataScoreboard, AFoulReachesTheHostAsTheAthletesResult)
@@ -132,12 +114,9 @@ TEST_F(MarkDataScoreboard, AnotherAthleteFoundIsPostedWithoutTheLastOnesResults)
     expectEmpty("sent");
 }
 
-// A board that shows each new mark by itself, on a peer of the loopback interface.
-struct LoopbackPeer {
-    vxtest::FakeTcpPeer m_peer;
-};
-
-class MarkDataAutoDisplayBoard : protected LoopbackPeer, public MarkDataScoreboard {
+// A board that shows each new mark by itself, on a peer of the loopback interface. The peer is a
+// base only so that it is built first: the board's settings name its port.
+class MarkDataAutoDisplayBoard : protected vxtest::LoopbackPeer, public MarkDataScoreboard {
 protected:
     MarkDataAutoDisplayBoard()
         : MarkDataScoreboard(";;Results\n\\143<%s>\n",
@@ -173,6 +152,108 @@ TEST_F(MarkDataAutoDisplayBoard, AJumpConfirmedWithAnEmptyWindIsShown)
     ASSERT_TRUE(m_peer.WaitForConnections(1));
     theScoreboards->RunCycle(1000);
     EXPECT_TRUE(m_peer.Received().WaitForText("<42>"));
+}
+
+// The window's grid and the board's line, after each step, read what the document holds.
+class MarkDataBoardLine : public vxtest::MarkDataFixture {
+protected:
+    std::vector<std::string> Row(CLiteMarkDataDlg& dlg)
+    {
+        std::vector<std::string> cells;
+        for (int col = 0; col < dlg.Grid().GetColumnCount(); ++col)
+            cells.push_back(dlg.Grid().GetItemText(1, col).ToUtf8());
+        return cells;
+    }
+    // The keypad comes up and gets these keys, Enter last.
+    void ExpectKeypad(std::vector<int> keys)
+    {
+        ui.ExpectDialog(190, [this, keys](CDialog& pad) {
+            for (int key : keys)
+                ui.Click(&pad, key);
+        });
+    }
+    void SendMark(CLiteMarkDataDlg& dlg) { ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdSendMark); }
+    const CAthlete& Athlete() { return doc.GetAthlete(0, 0, 0, 0); }
+
+    vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path()};
+};
+
+// 7.45 recorded for 101, whose ID was mistyped: typing 110 names who jumped, and the jump stays his
+// through the wind, the board and a new start of the window.
+TEST_F(MarkDataBoardLine, ACorrectedIdKeepsTheJump)
+{
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    ui.Type(dlg.get(), 1090, u"101");
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter});
+    ui.Click(dlg.get(), 1425);
+    ASSERT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 7.45);
+    ASSERT_EQ(Athlete().m_id, CString(u"101"));
+
+    ui.Type(dlg.get(), 1090, u"110");
+    SendMark(*dlg);
+    EXPECT_EQ(Athlete().m_id, CString(u"110"));
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 7.45);
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1", "7.45", "-0.0"}));
+    EXPECT_TRUE(m_board.Shows("[110][7.45 ]"));
+
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    ExpectKeypad({KeyPlus, KeyDigit2, KeyPoint, KeyDigit1, KeyDigit0, KeyEnter});
+    ui.Click(dlg.get(), 1425);
+    SendMark(*dlg);
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1", "7.45", "+2.1"}));
+    EXPECT_TRUE(m_board.Shows("[110][7.45 ][+2.1]"));
+
+    ui.CloseBox(dlg.get());
+    dlg->DestroyWindow();
+    auto again = Open();
+    EXPECT_EQ(again->GetDlgItemText(1090), CString(u"110"));
+    EXPECT_EQ(Row(*again), (std::vector<std::string>{"1", "7.45", "+2.1"}));
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_wind, 2.1);
+}
+
+// The last athlete left goes on alone at the next height: he starts it with three attempts, and
+// the board shows the new height without the last one's.
+TEST_F(MarkDataBoardLine, ANewBarHeightStartsWithNoAttempts)
+{
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 1); // High Jump
+    ui.Type(dlg.get(), 1090, u"101");
+    auto setBar = [&](std::vector<int> digits) {
+        std::vector<int> keys(4, KeyBackspace);
+        keys.insert(keys.end(), digits.begin(), digits.end());
+        keys.push_back(KeyEnter);
+        ExpectKeypad(keys);
+        ui.ClickCell(dlg.get(), 1423, 1, 0);
+    };
+    setBar({KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+    ui.Click(dlg.get(), 1447); // O at 1.70
+    ASSERT_EQ(Row(*dlg), (std::vector<std::string>{"1.70", "O", "", ""}));
+    SendMark(*dlg);
+    ASSERT_TRUE(m_board.Shows("[101][1.70 O]"));
+
+    // The same height confirmed again changes nothing.
+    setBar({KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.70", "O", "", ""}));
+    EXPECT_EQ(Athlete().m_marks[0].m_attempts[0], AttemptClear);
+
+    setBar({KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "", "", ""}));
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(Athlete().m_marks[0].m_attempts[slot], AttemptNotTaken) << slot;
+    // Posted as it is, with no new mark.
+    ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
+    EXPECT_EQ(AttemptNotTaken, theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_attempts[0]);
+    EXPECT_EQ(0, m_board.Board()->m_markFlag);
+    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 1, 1, 1));
+    SendMark(*dlg);
+    EXPECT_TRUE(m_board.Shows("[101][1.75 ]"));
+
+    ui.Click(dlg.get(), 1447); // O at 1.75, in the first slot
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "O", "", ""}));
+    SendMark(*dlg);
+    EXPECT_TRUE(m_board.Shows("[101][1.75 O]"));
 }
 
 } // namespace

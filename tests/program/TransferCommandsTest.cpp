@@ -1,6 +1,7 @@
 // The mark-data window's measuring commands end to end: the window, the transfer dialog, the real
 // drivers and a simulated instrument; then the grid, the model and the log.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/CDataEntryEngine.h"
 #include "plugins/wind/WindFrames.h"
 #include "tests/links/transfer/TransferFixture.h"
+#include "tests/program/MarkDataBoard.h"
 #include "tests/program/MarkDataFixture.h"
 #include "tests/support/FakeTcpPeer.h"
 
@@ -89,6 +91,31 @@ TEST_F(MarkDataCommands, FailedMeasurementLeavesTheGridAsItWas)
     EXPECT_EQ(static_cast<uint32_t>(dlg->Grid().GetItemData(1, 1)), 0x8000270Fu);
     EXPECT_EQ(static_cast<uint32_t>(dlg->Grid().GetItemData(1, 2)), 0x8000270Fu);
     EXPECT_DOUBLE_EQ(Mark().m_value, 0.0);
+}
+
+// A failed measurement of a jump that has its wind: the grid shows the document's mark and wind,
+// and the wind cell is still in the current row, so the official can select it again.
+TEST_F(MarkDataCommands, FailedMeasurementKeepsTheWindCellSelectable)
+{
+    MakeLongJump();
+    SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 10.0);
+    ConfigRoot->GetBool(u"\\Tacheon\\PromptJump")->m_value = false;
+    Mark().m_value = 7.45;
+    Mark().m_wind = 1.3;
+    vxtest::PeerScript script;
+    script.Expect("b").Reply("HOM \n");
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_EQ(Cell(*dlg, 1, 1), "7.45");
+    EXPECT_EQ(Cell(*dlg, 1, 2), "+1.3");
+    EXPECT_DOUBLE_EQ(Mark().m_value, 7.45);
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 2, 1, 2));
+    EXPECT_TRUE(dlg->m_windSelected);
 }
 
 TEST_F(MarkDataCommands, ThrowWithoutCircleRadiusIsAnnouncedAndMeasured)
@@ -225,6 +252,85 @@ TEST_F(MarkDataCommands, TestMeasurementsShowTheirResultsAndKeepTheRecordedMark)
         ui.PressKey(dlg.get(), 'W', Alt);
         EXPECT_DOUBLE_EQ(Mark().m_value, 50.12);
         EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
+    }
+}
+
+// Long jump 8.12 with +2.1, confirmed: a wind reading that brings no wind keeps that wind and its
+// direction, in the document, the grid and the next post.
+class MarkDataWindReading : public MarkDataCommands {
+protected:
+    vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path()};
+};
+
+TEST_F(MarkDataWindReading, AReadingThatBringsNoWindKeepsTheConfirmedOne)
+{
+    enum class Way { Refused, DroppedWhileCollecting, CancelledWithYes };
+    for (Way way : {Way::Refused, Way::DroppedWhileCollecting, Way::CancelledWithYes}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        ui.ClearRecords();
+        MakeLongJump();
+        Athlete().m_id = "108";
+        Mark().m_value = 8.12;
+        Mark().m_wind = 2.1;
+        Mark().m_windDirection = 45;
+        std::unique_ptr<vxtest::FakeTcpPeer> gauge;
+        if (way == Way::Refused) {
+            WindAt(vxtest::UnusedTcpPort(), 2);
+        } else {
+            vxtest::PeerScript script;
+            if (way == Way::DroppedWhileCollecting)
+                script.Pause(200).Hangup();
+            else
+                script.Silence();
+            gauge = std::make_unique<vxtest::FakeTcpPeer>(script);
+            WindAt(gauge->Port(), 2);
+        }
+        auto dlg = Open();
+        ui.ClickCell(dlg.get(), 1423, 1, 2); // the wind cell
+        ASSERT_EQ(Cell(*dlg, 1, 2), "+2.1");
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            auto& transfer = static_cast<CTransferDlg&>(d);
+            if (way != Way::Refused) {
+                ui.Advance(50);
+                ui.Click(&d, CTransferDlg::IdStart);
+                ASSERT_TRUE(gauge->WaitForConnections(1));
+                if (way == Way::DroppedWhileCollecting) {
+                    EXPECT_TRUE(gauge->WaitForNoClient());
+                    ui.Advance(500);
+                }
+                if (transfer.ModalResult() < 0) {
+                    ui.ExpectBox(IDYES, "Are you sure?");
+                    ui.Click(&d, IDCANCEL);
+                }
+            }
+            if (transfer.ModalResult() < 0 && !TickUntil(transfer)) {
+                ADD_FAILURE() << "the run still waits at step " << transfer.m_step;
+                transfer.EndDialog(IDABORT);
+            }
+        });
+        if (way == Way::Refused)
+            ui.ExpectBox(IDOK, "The attempt to connect was rejected.");
+        ui.Click(dlg.get(), CLiteMarkDataDlg::IdWind);
+        EXPECT_DOUBLE_EQ(Mark().m_wind, 2.1);
+        EXPECT_EQ(Mark().m_windDirection, 45);
+        EXPECT_DOUBLE_EQ(Mark().m_value, 8.12);
+        EXPECT_EQ(Cell(*dlg, 1, 1), "8.12");
+        EXPECT_EQ(Cell(*dlg, 1, 2), "+2.1");
+        // The wind cell is still the selected one of the current row: the official can send it,
+        // try again or type it.
+        EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 2, 1, 2));
+        EXPECT_NE(static_cast<uint32_t>(dlg->Grid().GetItemData(1, 2)) & CLiteMarkDataDlg::CurrentRowBit, 0u);
+        ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+        EXPECT_TRUE(m_board.Shows("[108][8.12 ][+2.1]"));
+        // The keypad opens with that wind (a command gauge: no sending run after it).
+        SetInt(u"\\Wind\\ModuleType", 1);
+        ui.ExpectDialog(190, [&](CDialog& pad) {
+            EXPECT_EQ(pad.GetDlgItemText(PromptControl), CString(u"Enter Wind"));
+            EXPECT_EQ(pad.GetDlgItemText(DisplayControl), CString(u"+2.10"));
+            ui.PressKey(&pad, VK_ESCAPE);
+        });
+        ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnter);
+        dlg->DestroyWindow();
     }
 }
 

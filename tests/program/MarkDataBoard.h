@@ -1,0 +1,81 @@
+// One scoreboard in results mode for the mark-data window's tests, built from a script in the
+// test's folder and these settings, hosted as the program hosts it; and a board of that kind on a
+// loopback peer, whose bytes show what a post put on the board.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/KRNode.h"
+#include "links/CScoreboards.h"
+#include "links/ScoreboardConfig.h"
+#include "links/ScoreboardPosting.h"
+#include "plugins/scoreboard/CVXScoreboard.h"
+#include "tests/app/ShellApp.h"
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/TestFiles.h"
+
+namespace vxtest {
+
+class MarkDataBoard {
+public:
+    MarkDataBoard(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
+                  const std::vector<std::string>& settings)
+    {
+        WriteBytes(dir / "b.ovb", script);
+        std::vector<std::string> lines = {"Scoreboards\\1\\:=", "Scoreboards\\1\\MetricScript:String=b.ovb",
+                                          "Scoreboards\\1\\StandingsScript:String=b.ovb",
+                                          "Scoreboards\\1\\ResultsMode:Int=1", "Scoreboards\\1\\ResultsAllow:Int=2"};
+        lines.insert(lines.end(), settings.begin(), settings.end());
+        for (const std::string& line : lines)
+            ConfigRoot->AddLine(CString::FromUtf8(line));
+        LoadScoreboardConfig(CString::FromUtf8(dir.string()), ConfigRoot);
+        app.PretendScoreboardLoaded();
+        SetScoreboardPluginLoaded(true);
+        theScoreboards = new CScoreboards(&Create, ConfigRoot, false);
+    }
+    ~MarkDataBoard()
+    {
+        CScoreboards::DeleteHost();
+        ForgetScoreboardConfig();
+        SetScoreboardPluginLoaded(false);
+    }
+    MarkDataBoard(const MarkDataBoard&) = delete;
+    MarkDataBoard& operator=(const MarkDataBoard&) = delete;
+
+    CVXScoreboard* Board() { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()); }
+
+private:
+    static CVXScoreboardBase* Create(KRGroup* root, CString* folder, CScoreboardHost* host)
+    {
+        return new CVXScoreboard(root, folder ? *folder : CString(), host);
+    }
+};
+
+// The board's output goes to this peer: it is built before the board, whose settings name its port.
+struct LoopbackPeer {
+    FakeTcpPeer m_peer;
+};
+
+// A board on a loopback peer whose results line reads "[ID][mark][wind]".
+class MarkDataBoardOnPeer : public LoopbackPeer, public MarkDataBoard {
+public:
+    MarkDataBoardOnPeer(ShellApp& app, const std::filesystem::path& dir)
+        : MarkDataBoard(app, dir, ";;Results\n\\143[%s]\n\\146[%s]\n\\147[%s]\n",
+                        {"Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(m_peer.Port())})
+    {
+    }
+
+    // The line the board shows after the last post, once the host's cycle has sent it: true when
+    // the peer received it.
+    bool Shows(const std::string& line)
+    {
+        if (!m_peer.WaitForConnections(1))
+            return false;
+        theScoreboards->RunCycle(1000);
+        return m_peer.Received().WaitForText(line, 3000);
+    }
+};
+
+} // namespace vxtest
