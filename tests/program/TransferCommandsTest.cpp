@@ -255,6 +255,83 @@ TEST_F(MarkDataCommands, TestMeasurementsShowTheirResultsAndKeepTheRecordedMark)
     }
 }
 
+// Another athlete's ID typed, then Pass, a laser or a wind measurement: the result is recorded
+// for the athlete the window shows, logged with his name, and stays his.
+TEST_F(MarkDataCommands, AResultAfterATypedIdIsTheShownAthletes)
+{
+    enum class Way { Pass, Laser, Wind };
+    for (Way way : {Way::Pass, Way::Laser, Way::Wind}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        ui.ClearRecords();
+        MakeLongJump();
+        SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 10.0);
+        SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
+        ConfigRoot->GetBool(u"\\Tacheon\\PromptJump")->m_value = false;
+        Athlete().m_id = "101";
+        Athlete().m_lastName = "Smith";
+        Mark().m_value = 7.45;
+        Mark().m_wind = 1.3;
+        vxtest::PeerScript script;
+        if (way == Way::Laser)
+            script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
+        else
+            script.Pause(300).Reply(StreamFrame("+01.20", "-00.50"));
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 1);
+        WindAt(peer.Port(), 2);
+        auto dlg = Open();
+        ui.Type(dlg.get(), CLiteMarkDataDlg::IdAthleteId, u"110");
+        ui.Type(dlg.get(), CLiteMarkDataDlg::IdLastName, u"Jones");
+        const size_t logged = vxtest::TextLines(CString(app.GetLogPath()).ToUtf8()).size();
+        switch (way) {
+        case Way::Pass:
+            ui.ClickCell(dlg.get(), 1423, 1, 1);
+            ui.Click(dlg.get(), CLiteMarkDataDlg::IdPass);
+            break;
+        case Way::Laser:
+            ui.ClickCell(dlg.get(), 1423, 1, 1);
+            ui.PressKey(dlg.get(), 'R', Alt);
+            break;
+        case Way::Wind:
+            ui.ClickCell(dlg.get(), 1423, 1, 2);
+            ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+                ui.Advance(50);
+                ui.Click(&d, CTransferDlg::IdStart);
+                EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
+            });
+            ui.ExpectDialog(190, [&](CDialog& pad) { ui.Click(&pad, KeyEnter); });
+            ui.Click(dlg.get(), CLiteMarkDataDlg::IdWind);
+            break;
+        }
+        ui.CloseBox(dlg.get());
+        EXPECT_EQ(Athlete().m_id, CString(u"110"));
+        switch (way) {
+        case Way::Pass:
+            EXPECT_DOUBLE_EQ(Mark().m_value, MarkPass);
+            EXPECT_DOUBLE_EQ(Mark().m_wind, 1.3);
+            break;
+        case Way::Laser:
+            EXPECT_GT(Mark().m_value, 0.0);
+            EXPECT_NE(Mark().m_value, 7.45);
+            EXPECT_DOUBLE_EQ(Mark().m_wind, 1.3);
+            break;
+        case Way::Wind:
+            EXPECT_DOUBLE_EQ(Mark().m_value, 7.45);
+            EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
+            break;
+        }
+        // What was measured is logged under the name the window shows.
+        const std::vector<std::string> log = vxtest::TextLines(CString(app.GetLogPath()).ToUtf8());
+        if (way != Way::Pass) {
+            ASSERT_GT(log.size(), logged);
+            EXPECT_NE(log.back().find("Ann Jones"), std::string::npos) << log.back();
+        }
+        for (size_t i = logged; i < log.size(); ++i)
+            EXPECT_EQ(log[i].find("Smith"), std::string::npos) << log[i];
+        dlg->DestroyWindow();
+    }
+}
+
 // Long jump 8.12 with +2.1, confirmed: a wind reading that brings no wind keeps that wind and its
 // direction, in the document, the grid and the next post.
 class MarkDataWindReading : public MarkDataCommands {
