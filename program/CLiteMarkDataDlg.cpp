@@ -928,9 +928,6 @@ void CLiteMarkDataDlg::OnLaserMeasure()
              ConfigFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 0) == 0))
             ProgramAlert(u"ControlsNotSet", u"The Tacheon controls have not been set.", MB_OK);
     }
-    const int row = attempt + 1;
-    m_grid.SetItemData(row, 1, 0);
-    m_grid.SetItemData(row, 2, 0);
     const bool hasMark = athlete.m_marks.GetSize() > 0;
     if (!m_windSelected && hasMark &&
         (athlete.m_marks[0].m_value == MarkPass || athlete.m_marks[0].m_value == MarkFoul)) {
@@ -938,6 +935,11 @@ void CLiteMarkDataDlg::OnLaserMeasure()
                      MB_OK | MB_ICONINFORMATION);
         return;
     }
+    // Only a measurement that goes ahead takes the cells out of the current row: refused here,
+    // they stay selectable.
+    const int row = attempt + 1;
+    m_grid.SetItemData(row, 1, 0);
+    m_grid.SetItemData(row, 2, 0);
     CTransferDlg transfer(this);
     transfer.m_pDoc = m_pDoc;
     transfer.m_eventIndex = transfer.m_roundIndex = transfer.m_flightIndex = transfer.m_athleteIndex = 0;

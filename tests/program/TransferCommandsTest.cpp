@@ -118,6 +118,20 @@ TEST_F(MarkDataCommands, FailedMeasurementKeepsTheWindCellSelectable)
     EXPECT_TRUE(dlg->m_windSelected);
 }
 
+// A foul must be cleared before it is measured: the refused measurement leaves the row's cells
+// selectable.
+TEST_F(MarkDataCommands, AMeasurementRefusedForAFoulLeavesTheCellsSelectable)
+{
+    Mark().m_value = MarkFoul;
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.ExpectBox(IDOK, "This data must be cleared before inputting/editing new data.");
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_TRUE(ui.Dialogs().empty());
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 1, 1, 1));
+}
+
 TEST_F(MarkDataCommands, ThrowWithoutCircleRadiusIsAnnouncedAndMeasured)
 {
     Flight().m_horizontal.m_circleRadius = -1.0;
