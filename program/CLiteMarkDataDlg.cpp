@@ -1130,6 +1130,11 @@ void CLiteMarkDataDlg::OnConvertMark()
     FillGrid();
     MarkRowCurrent(1, true);
     SelectCell(1, 1);
+    // The mark cell is the selected one now: the entry buttons are the mark's, not the wind's.
+    if (m_windSelected) {
+        m_windSelected = false;
+        UpdateEntryButtons();
+    }
 }
 
 void CLiteMarkDataDlg::SetUnits(int units)

@@ -150,6 +150,24 @@ TEST_F(MarkDataWindow, ConvertShowsTheOtherUnitsAndTheLogKeepsTheFlights)
     EXPECT_EQ(Row(*dlg, 1)[1], "0'00\"");
 }
 
+// Convert selects the mark cell: the keypad that Enter then opens is the mark's, not the wind's
+// that was selected before.
+TEST_F(MarkDataWindow, ConvertWithTheWindSelectedMovesTheEntryToTheMark)
+{
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    ASSERT_TRUE(dlg->m_windSelected);
+    ui.ClickToolbar(dlg.get(), 32874);
+    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 1, 1, 1));
+    EXPECT_FALSE(dlg->m_windSelected);
+    ui.ExpectDialog(190, [this](CDialog& pad) {
+        EXPECT_EQ(pad.GetDlgItemText(PromptControl), CString(u"Enter Mark"));
+        ui.PressKey(&pad, VK_ESCAPE);
+    });
+    ui.Click(dlg.get(), 1425);
+}
+
 // A click on the units already chosen, in either units, changes nothing; only a change discards.
 TEST_F(MarkDataWindow, AClickOnTheUnitsAlreadyChosenKeepsTheMark)
 {
