@@ -1,11 +1,13 @@
 // The wind machine against simulated gauges on loopback TCP: the reading run of each module type,
 // the count-down of a timed reading, failures, and the sending run to a streaming gauge.
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/SocketError.h"
 #include "plugins/wind/WindFrames.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/links/transfer/TransferFixture.h"
@@ -207,6 +209,39 @@ TEST_F(WindSteps, AGaugeThatRefusesTheConnectionIsReported)
         EXPECT_EQ(ui.Boxes().size(), 1u);
         EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
     }
+}
+
+// The plug-in is a module of its own: what it leaves in errno or in its own record of the last
+// socket error does not reach the program. The refusal comes from the driver itself.
+TEST_F(WindSteps, AGaugesRefusalComesFromTheDriverItself)
+{
+    class ModuleDriver : public CVXWindDriver {
+    public:
+        using CVXWindDriver::CVXWindDriver;
+        bool IsOpen() override
+        {
+            const bool open = CVXWindDriver::IsOpen();
+            errno = 0;
+            vx::SetLastSocketError(0);
+            return open;
+        }
+    };
+    ModuleDriver driver(ConfigRoot, &m_windClock, &m_readings);
+    theWind = &driver;
+    WindAt(vxtest::UnusedTcpPort(), WIND_MODULE_COMMAND);
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
+        ui.ExpectBox(IDOK, "The attempt to connect was rejected.");
+        if (!TickUntil(dlg)) {
+            ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
+            dlg.EndDialog(IDABORT);
+        }
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ui.VerifyAllUsed();
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+    theWind = &m_wind;
 }
 
 // A gauge that takes the connection and says nothing is no failure: the run waits for it until
