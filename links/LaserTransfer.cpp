@@ -78,6 +78,7 @@ CMark* CLaserTransfer::Mark(CTransferDlg& dlg)
 
 bool CLaserTransfer::Start(CTransferDlg& dlg)
 {
+    m_marksBefore = -1;
     dlg.SetWindowText(ConfigText(u"\\Strings\\Alerts\\AthleteGetData", CString()));
     m_angles[0] = 0;
     m_complete = 0;
@@ -93,6 +94,10 @@ bool CLaserTransfer::Start(CTransferDlg& dlg)
         dlg.m_pFlight = &dlg.m_pDoc->GetFlight(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex);
         dlg.m_pAthlete =
             &dlg.m_pDoc->GetAthlete(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
+        m_marksBefore = dlg.m_pAthlete->m_marks.GetSize();
+        m_markBefore = dlg.m_attemptIndex >= 0 && dlg.m_attemptIndex < m_marksBefore
+                           ? dlg.m_pAthlete->m_marks[dlg.m_attemptIndex]
+                           : CMark();
     } else if (dlg.m_pDoc) {
         // A control point names no athlete; the event kind and units come from the flight.
         try {
@@ -161,6 +166,8 @@ void CLaserTransfer::RunStep(CTransferDlg& dlg)
     k.flags = k.t ? k.t->GetLaserTypeFlags(ConfigInt(u"\\Tacheon\\LaserType", 1)) : 0;
     k.tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
 
+    if (LinkLost(dlg, k))
+        return;
     switch (dlg.m_step) {
     case 1:
         Connect(dlg, k);
@@ -221,6 +228,21 @@ void CLaserTransfer::Connect(CTransferDlg& dlg, const Tick& k)
         dlg.m_error = k.tcp ? static_cast<int>(TransferErrorConnect) : static_cast<int>(TACHEON_ERR_SERIAL);
         dlg.m_step = TransferStepReport;
     }
+}
+
+// A station that hangs up or resets the link ends the run with the connect-failure report as soon
+// as that is known, instead of a wait for a reply that cannot come. One that is connected but slow
+// is waited for, and a link closed on purpose (the encoder models' switch) has no failure.
+bool CLaserTransfer::LinkLost(CTransferDlg& dlg, const Tick& k)
+{
+    if (!k.t || !k.tcp || dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport)
+        return false;
+    if (k.t->IsOpen() || k.t->GetLinkError() == 0)
+        return false;
+    dlg.m_socketError = k.t->GetLinkError();
+    dlg.m_error = TransferErrorConnect;
+    dlg.m_step = TransferStepReport;
+    return true;
 }
 
 void CLaserTransfer::ReadUnits(CTransferDlg& dlg, const Tick& k)
@@ -528,6 +550,18 @@ int CLaserTransfer::Triangulate(CTransferDlg& dlg, CMark* mark)
     return r;
 }
 
+// A run that fails leaves the mark as it was: shots stored before the failure belong to no mark.
+void CLaserTransfer::RestoreMark(CTransferDlg& dlg)
+{
+    if (m_marksBefore < 0 || !dlg.m_pAthlete || dlg.m_attemptIndex < 0)
+        return;
+    auto& marks = dlg.m_pAthlete->m_marks;
+    if (dlg.m_attemptIndex < m_marksBefore && dlg.m_attemptIndex < marks.GetSize())
+        marks[dlg.m_attemptIndex] = m_markBefore;
+    else if (marks.GetSize() > m_marksBefore)
+        marks.SetSize(m_marksBefore); // the slot the run made
+}
+
 // The measured mark goes into the log and moves the athlete on.
 void CLaserTransfer::RecordMark(CTransferDlg& dlg, CMark& mark)
 {
@@ -553,6 +587,8 @@ void CLaserTransfer::Report(CTransferDlg& dlg)
         return;
     CVXTacheon* t = theTacheon;
     const bool tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
+    // Only the measurement itself counts: the encoder models' clearing afterwards stores nothing.
+    const bool measurementFailed = g_driverResult != 0 || dlg.m_error != 0;
     if (dlg.m_error != 0) {
         dlg.m_reporting = true;
         bool shown = false;
@@ -603,6 +639,8 @@ void CLaserTransfer::Report(CTransferDlg& dlg)
         dlg.m_socketError = keepSocketError;
         dlg.CloseLink();
     }
+    if (measurementFailed)
+        RestoreMark(dlg);
     dlg.m_updateViews = 1;
     dlg.UpdateViews();
     if (dlg.m_pDoc) {

@@ -4,8 +4,8 @@
 
 #include "foundation/CString.h"
 #include "links/TransferMachine.h"
+#include "model/CMark.h"
 
-class CMark;
 class CVXTacheon;
 class CTacheonComponent;
 
@@ -35,6 +35,7 @@ private:
         bool tcp = false;
     };
     void RunStep(CTransferDlg& dlg);
+    bool LinkLost(CTransferDlg& dlg, const Tick& k);
     void Connect(CTransferDlg& dlg, const Tick& k);
     void ReadUnits(CTransferDlg& dlg, const Tick& k);
     void ReadDistance(CTransferDlg& dlg, const Tick& k);
@@ -50,7 +51,10 @@ private:
     int Triangulate(CTransferDlg& dlg, CMark* mark);
     void RecordMark(CTransferDlg& dlg, CMark& mark);
     CMark* Mark(CTransferDlg& dlg);
+    void RestoreMark(CTransferDlg& dlg);
 
     int m_angles[4] = {0, 0, 0, 0}; // outputs of the angle read
     char m_complete = 0;            // the device's reply is complete
+    CMark m_markBefore;             // the measured mark as it was when the run started
+    int m_marksBefore = -1;         // the athlete's mark count then (-1: no mark measured)
 };

@@ -3,12 +3,9 @@
 // One step per tick; the steps that talk to the gauge pause 50 ms first.
 #include "links/WindTransfer.h"
 
-#include <cerrno>
-
 #include "app/MarkDataShell.h"
 #include "app/PluginExports.h"
 #include "foundation/CInvalidArgException.h"
-#include "foundation/SocketError.h"
 #include "links/CTransferDlg.h"
 #include "model/CAthlete.h"
 #include "model/CMark.h"
@@ -205,7 +202,7 @@ bool CWindTransfer::LinkFailed(CTransferDlg& dlg)
         return false;
     if (theWind->IsOpen())
         return false;
-    dlg.m_socketError = vx::SocketErrorCode(errno);
+    dlg.m_socketError = theWind->GetLinkError();
     dlg.m_error = TransferErrorConnect;
     dlg.m_step = TransferStepReport;
     return true;

@@ -46,4 +46,9 @@ public:
     virtual void GetDirection(int* out) = 0;
     virtual void SendGw(const CString& text) = 0;
     virtual void GetLastReply(CString* out) = 0;
+    // Added after the original operations, so that theirs keep their places.
+    // The numbered socket code of the link's last failure (a failed Open, or a connection found
+    // failed by IsOpen: 10061 refused, 10060 timed out, ...); 0 when none. Failures reach the host
+    // this way, not through errno.
+    virtual int GetLinkError() = 0;
 };

@@ -14,8 +14,6 @@
 
 namespace {
 
-bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS; }
-
 // Field `index` of a comma-separated text.
 CString Field(const CString& text, int index)
 {
@@ -46,6 +44,11 @@ long FieldNumber(const CString& text, int index)
 }
 
 } // namespace
+
+bool CTacheonTcpSocket::WouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
+}
 
 CTacheonTcpSocket::CTacheonTcpSocket(IDeviceClock* clock) : m_clock(clock ? clock : &SystemDeviceClock()) {}
 

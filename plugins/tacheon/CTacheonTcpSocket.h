@@ -40,6 +40,8 @@ public:
     bool IsOpen() const { return m_socket != -1; }
     // The error number of the last failed call (0 when none failed).
     int LastError() const { return m_lastError; }
+    // The error only means nothing could be done yet (the link itself is fine).
+    static bool WouldBlock(int error);
     int Mode() const { return m_mode; }
 
 private:

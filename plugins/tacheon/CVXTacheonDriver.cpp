@@ -55,6 +55,7 @@ void CVXTacheonDriver::GetVersion(CString* out)
 int CVXTacheonDriver::Open()
 {
     int result = TACHEON_OK;
+    m_linkError = 0;
     if (IsTcp()) {
         if (!m_socket.Create(-1)) {
             result = TACHEON_ERR_SOCKET;
@@ -64,8 +65,8 @@ int CVXTacheonDriver::Open()
             int error = m_socket.LastError() != 0 ? m_socket.LastError() : ECONNREFUSED;
             m_socket.Close();
             vx::SetLastSocketError(error);
-            errno = error;
-            result = vx::SocketErrorCode(error);
+            m_linkError = vx::SocketErrorCode(error);
+            result = m_linkError;
         }
     } else {
         try {
@@ -93,6 +94,23 @@ int CVXTacheonDriver::Open()
     }
     m_component = CTacheonComponent();
     return result;
+}
+
+// A station that hangs up takes the measurement with it: its socket is closed, so nothing more is
+// sent or waited for, and the reason stays for the host's report. The next Open connects afresh.
+void CVXTacheonDriver::LoseLink(int error)
+{
+    m_linkError = vx::SocketErrorCode(error != 0 ? error : ECONNRESET);
+    m_socket.Close();
+}
+
+bool CVXTacheonDriver::IsOpen()
+{
+    if (!IsTcp())
+        return m_serial.IsOpen();
+    if (m_socket.IsOpen() && !m_socket.CheckConnection())
+        LoseLink(m_socket.LastError());
+    return m_socket.IsOpen();
 }
 
 void CVXTacheonDriver::Close()
@@ -141,8 +159,12 @@ void CVXTacheonDriver::SendCommand(std::string_view bytes)
     if (n == 0)
         return;
     if (IsTcp()) {
-        if (m_socket.IsOpen())
-            m_socket.Send(m_buffer.data(), static_cast<int>(n), 0, m_linkTimeoutMs);
+        if (!m_socket.IsOpen())
+            return;
+        // The send first checks the link: a station that hung up closes the socket there.
+        const int sent = m_socket.Send(m_buffer.data(), static_cast<int>(n), 0, m_linkTimeoutMs);
+        if (!m_socket.IsOpen() || (sent < 0 && !CTacheonTcpSocket::WouldBlock(m_socket.LastError())))
+            LoseLink(m_socket.LastError());
         return;
     }
     try {
@@ -169,8 +191,14 @@ int CVXTacheonDriver::ReceiveMore()
         return 0;
     int n = 0;
     if (IsTcp()) {
-        if (m_socket.IsOpen())
+        if (m_socket.IsOpen()) {
+            // Nothing at all (0) is the peer's close; a failure other than waiting is a lost link.
             n = m_socket.Receive(m_buffer.data() + m_count, room, 0, m_linkTimeoutMs);
+            if (n == 0)
+                LoseLink(0);
+            else if (n < 0 && !CTacheonTcpSocket::WouldBlock(m_socket.LastError()))
+                LoseLink(m_socket.LastError());
+        }
     } else if (m_serial.IsOpen()) {
         n = static_cast<int>(m_serial.Read(m_buffer.data() + m_count, static_cast<size_t>(room)));
     }

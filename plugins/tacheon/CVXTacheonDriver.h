@@ -58,6 +58,9 @@ public:
                            double* out) override;
     void GetLastReply(CString* out) override;
     void GetComponent(CTacheonComponent* out) override;
+    // TCP: the link is up and the station has not hung up (a station that has is noticed here).
+    bool IsOpen() override;
+    int GetLinkError() override { return m_linkError; }
 
     // How long a socket send or receive waits for the instrument (1000 ms unless a test shortens it).
     void SetLinkTimeout(int ms) { m_linkTimeoutMs = ms; }
@@ -85,6 +88,8 @@ private:
     // ReceiveMore for the readers: a serial failure is shown and counts as nothing received.
     int ReceiveForReader(bool* failed);
     std::string_view Received() const;
+    // The station hung up or the link failed (an errno value; 0: the peer closed it).
+    void LoseLink(int error);
 
     IDeviceClock* m_clock;
     DeviceLinkSettings m_link;
@@ -95,4 +100,5 @@ private:
     int m_count = 0;
     CTacheonComponent m_component;
     int m_linkTimeoutMs = 1000;
+    int m_linkError = 0; // numbered socket code of the link's last failure since Open
 };

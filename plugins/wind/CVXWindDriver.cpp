@@ -62,6 +62,7 @@ void CVXWindDriver::GetVersion(CString* out)
 
 int CVXWindDriver::Open()
 {
+    m_linkError = 0;
     if (IsTcp()) {
         // A host text with a comma would add fields of its own to the settings text.
         bool hostOk = !m_link.host.IsEmpty() && m_link.host.Find(u',') < 0;
@@ -71,9 +72,7 @@ int CVXWindDriver::Open()
         int error = hostOk ? m_socket.GetLastError() : EINVAL;
         if (error == 0)
             error = EINVAL;
-        vx::SetLastSocketError(error);
-        errno = error;
-        return vx::SocketErrorCode(error);
+        return RecordLinkError(error);
     }
     try {
         m_serial.Open(m_link.portNumber, 1200, DeviceLinkSettings::ParityFromCode(m_link.parity),
@@ -99,7 +98,7 @@ int CVXWindDriver::Open()
 
 // A TCP gauge is reached in the background (Open only starts the connection): the link counts as
 // open while it is up or still on its way, and no longer once an attempt to reach the gauge has
-// failed. Then errno holds that failure, for the connect-failure report.
+// failed. That failure is kept for GetLinkError, for the connect-failure report.
 bool CVXWindDriver::IsOpen()
 {
     if (!IsTcp())
@@ -111,9 +110,15 @@ bool CVXWindDriver::IsOpen()
     int error = failure != 0 ? failure : m_socket.GetLastError();
     if (error == 0)
         error = ENOTCONN;
-    vx::SetLastSocketError(error);
-    errno = error;
+    RecordLinkError(error);
     return false;
+}
+
+int CVXWindDriver::RecordLinkError(int error)
+{
+    vx::SetLastSocketError(error);
+    m_linkError = vx::SocketErrorCode(error);
+    return m_linkError;
 }
 
 void CVXWindDriver::Close()

@@ -28,7 +28,8 @@ public:
 
     void GetVersion(CString* out) override;
     int Open() override;
-    // The serial port is open, or the TCP link is up or still connecting.
+    // The serial port is open, or the TCP link is up or still connecting; a failed TCP link is
+    // recorded for GetLinkError.
     bool IsOpen() override;
     void Close() override;
     void SetConnectionType(const int* type) override;
@@ -47,6 +48,7 @@ public:
     void GetDirection(int* out) override;
     void SendGw(const CString& text) override;
     void GetLastReply(CString* out) override;
+    int GetLinkError() override { return m_linkError; }
 
     // The module type in force now (the host's node, 0 without one).
     int ModuleType() const;
@@ -65,6 +67,8 @@ private:
     // Receives at most `room` bytes at `offset`; failures count as nothing.
     int Receive(int offset, int room);
     std::string_view Received() const;
+    // Keeps a link failure (an errno value) as its numbered socket code, and returns that code.
+    int RecordLinkError(int error);
 
     IDeviceClock* m_clock;
     wind::CWindReadings* m_readings;
@@ -77,4 +81,5 @@ private:
     CWinTcpSocket m_socket;
     std::array<uint8_t, kBufferSize + 1> m_buffer{}; // and a terminating zero byte
     int m_count = 0;
+    int m_linkError = 0; // numbered socket code of the last link failure
 };

@@ -60,6 +60,8 @@ public:
     }
     void GetLastReply(CString* out) override { out->Empty(); }
     void GetComponent(CTacheonComponent* out) override { *out = CTacheonComponent(); }
+    bool IsOpen() override { return true; }
+    int GetLinkError() override { return 0; }
 };
 
 } // namespace vxtest

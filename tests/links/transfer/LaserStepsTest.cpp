@@ -1,6 +1,7 @@
 // The laser machine against a simulated total station on loopback TCP: the driver is the real one,
 // the instrument a scripted peer, the dialog's ticks run on the virtual clock.
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,36 @@ std::string Message(const std::string& line)
     return m == std::string::npos ? line : line.substr(m + 2);
 }
 
+// A mark measured before, with its shots: what a failed measurement must leave alone.
+CMark RecordedMark()
+{
+    CMark m;
+    m.m_value = 10.5;
+    m.m_wind = 1.2;
+    for (int i = 0; i < 3; ++i) {
+        m.m_laser[i].m_horizAngle = 1000 * (i + 1);
+        m.m_laser[i].m_vertAngle = 2000 * (i + 1);
+        m.m_laser[i].m_slopeDist = 3.5 * (i + 1);
+        m.m_laser[i].m_horizDist = 4.5 * (i + 1);
+        m.m_laser[i].m_heightDiff = -0.5 * (i + 1);
+    }
+    return m;
+}
+
+void ExpectSameMark(const CMark& actual, const CMark& expected)
+{
+    EXPECT_DOUBLE_EQ(actual.m_value, expected.m_value);
+    EXPECT_DOUBLE_EQ(actual.m_wind, expected.m_wind);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actual.m_laser[i].m_horizAngle, expected.m_laser[i].m_horizAngle);
+        EXPECT_EQ(actual.m_laser[i].m_vertAngle, expected.m_laser[i].m_vertAngle);
+        EXPECT_DOUBLE_EQ(actual.m_laser[i].m_slopeDist, expected.m_laser[i].m_slopeDist);
+        EXPECT_DOUBLE_EQ(actual.m_laser[i].m_horizDist, expected.m_laser[i].m_horizDist);
+        EXPECT_DOUBLE_EQ(actual.m_laser[i].m_heightDiff, expected.m_laser[i].m_heightDiff);
+    }
+}
+
 class LaserSteps : public vxtest::TransferFixture {
 protected:
     LaserSteps()
@@ -43,6 +74,8 @@ protected:
         SetInt(u"\\Tacheon\\Control\\Far\\VertAngle", 89 * 3600);
         SetFloat(u"\\Tacheon\\Control\\Far\\SlopeDist", 10.2);
     }
+    // Lines in the log so far (none before the first one is written).
+    size_t LogLines() const { return std::filesystem::exists(CString(app.GetLogPath()).ToUtf8()) ? Log().size() : 0; }
     int Measure(int mode = 0x20, int board = 0)
     {
         CTransferDlg dlg;
@@ -202,10 +235,102 @@ TEST_F(LaserSteps, FailuresAreReportedAndLeaveTheMarkAlone)
 
 TEST_F(LaserSteps, ConnectionRefused)
 {
+    Mark() = RecordedMark();
     LaserAt(vxtest::UnusedTcpPort(), 1);
     ui.ExpectBox(IDOK, "The attempt to connect was rejected.");
     EXPECT_EQ(Measure(), IDCANCEL);
     EXPECT_EQ(ui.Boxes().size(), 1u);
+    ExpectSameMark(Mark(), RecordedMark());
+}
+
+// A station that takes the command and then hangs up (or resets the link) is reported as soon as
+// that is known, not waited for with a turning spinner until Cancel; the mark stays as it was, also
+// when the distance had come. The next measurement connects again and asks the station again.
+TEST_F(LaserSteps, StationThatHangsUpIsReportedAndAskedAgainNextTime)
+{
+    struct Case {
+        const char* what;
+        vxtest::PeerScript script;
+    };
+    const Case cases[] = {
+        {"hangs up after the distance command", vxtest::PeerScript().Expect("b").Hangup()},
+        {"resets the link after the distance command", vxtest::PeerScript().Expect("b").Reset()},
+        {"hangs up after the distance, on the angle command",
+         vxtest::PeerScript().Expect("b").Reply(kDistance).Expect("e").Hangup()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ClearRecords();
+        Mark() = RecordedMark();
+        const size_t logLines = LogLines();
+        vxtest::FakeTcpPeer peer(c.script);
+        peer.SetLaterScript(vxtest::PeerScript().Expect("b").Reply(kDistance).Expect("e").Reply(AngleReply(90)));
+        LaserAt(peer.Port(), 1);
+        CTransferDlg dlg;
+        Request(dlg, 0x20);
+        uint64_t shownAfterMs = 0;
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
+            const uint64_t start = ui.NowMs();
+            ui.ExpectBox(IDOK, "Cannot connect to server.");
+            if (!TickUntil(dlg)) {
+                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
+                dlg.EndDialog(IDABORT);
+            }
+            shownAfterMs = ui.NowMs() - start;
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.VerifyAllUsed();
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_NE(ui.Boxes()[0].text.Find(u"10054"), -1) << ui.Boxes()[0].text.ToUtf8(); // reset by the peer
+        EXPECT_LE(shownAfterMs, 1000u); // a few ticks, not a wait for Cancel
+        ExpectSameMark(Mark(), RecordedMark());
+        EXPECT_EQ(LogLines(), logLines);
+
+        EXPECT_EQ(Measure(), IDOK);
+        EXPECT_TRUE(peer.WaitForConnections(2));
+        EXPECT_EQ(peer.ReceivedOn(2), "be");
+        EXPECT_NEAR(Mark().m_value, 14.63, 1e-9);
+    }
+}
+
+// A station that is connected but slow is no lost link: the run waits for it, however long, until
+// the official cancels, and the mark stays as it was.
+TEST_F(LaserSteps, SlowStationIsWaitedForUntilCancelled)
+{
+    m_tacheon.SetLinkTimeout(10);
+    struct Case {
+        const char* what;
+        vxtest::PeerScript script;
+        int step;
+    };
+    const Case cases[] = {
+        {"half a distance reply, then nothing",
+         vxtest::PeerScript().Expect("b").Reply("SLM +00013.000 HOM +000").Silence(), 23},
+        {"the distance, then nothing for the angle",
+         vxtest::PeerScript().Expect("b").Reply(kDistance).Expect("e").Silence(), 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ClearRecords();
+        Mark() = RecordedMark();
+        vxtest::FakeTcpPeer peer(c.script);
+        LaserAt(peer.Port(), 1);
+        CTransferDlg dlg;
+        Request(dlg, 0x20);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            EXPECT_TRUE(TickUntil(dlg, [&] { return dlg.m_step == c.step; }));
+            ui.Advance(2000);
+            EXPECT_EQ(dlg.m_step, c.step);
+            EXPECT_TRUE(ui.Boxes().empty());
+            EXPECT_TRUE(peer.HasClient());
+            ui.ExpectBox(IDYES, "Are you sure?");
+            ui.Click(&d, IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_TRUE(peer.WaitForNoClient());
+        EXPECT_DOUBLE_EQ(Mark().m_value, RecordedMark().m_value);
+    }
 }
 
 TEST_F(LaserSteps, SerialPortThatDoesNotOpen)

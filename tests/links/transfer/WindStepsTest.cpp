@@ -1,11 +1,13 @@
 // The wind machine against simulated gauges on loopback TCP: the reading run of each module type,
 // the count-down of a timed reading, failures, and the sending run to a streaming gauge.
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/SocketError.h"
 #include "plugins/wind/WindFrames.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/links/transfer/TransferFixture.h"
@@ -178,6 +180,20 @@ TEST_F(WindSteps, FailedReadingsEndAsFailuresAndLeaveTheWind)
     }
 }
 
+// The plug-in is a module of its own: what it leaves in errno or in its own record of the last
+// socket error does not reach the program, so the refusal has to come from the driver itself.
+class ModuleWindDriver : public CVXWindDriver {
+public:
+    using CVXWindDriver::CVXWindDriver;
+    bool IsOpen() override
+    {
+        const bool open = CVXWindDriver::IsOpen();
+        errno = 0;
+        vx::SetLastSocketError(0);
+        return open;
+    }
+};
+
 // A TCP gauge that refuses the connection: opening only starts it, and the refusal, once it is
 // known, ends the run with the connect-failure report (not "Collecting..." until Cancel).
 TEST_F(WindSteps, AGaugeThatRefusesTheConnectionIsReported)
@@ -186,11 +202,15 @@ TEST_F(WindSteps, AGaugeThatRefusesTheConnectionIsReported)
         const char* name;
         int moduleType;
         bool sending;
+        bool ownModule = false; // the driver as a loaded plug-in: its errno stays its own
     };
+    ModuleWindDriver moduleDriver(ConfigRoot, &m_windClock, &m_readings);
     for (const Case& c : {Case{"command gauge", 1, false}, Case{"streaming gauge", 2, false},
-                          Case{"wind controller", 3, false}, Case{"sending to a streaming gauge", 2, true}}) {
+                          Case{"wind controller", 3, false}, Case{"sending to a streaming gauge", 2, true},
+                          Case{"command gauge in a module of its own", 1, false, true}}) {
         SCOPED_TRACE(c.name);
         ui.ClearRecords();
+        theWind = c.ownModule ? static_cast<CVXWind*>(&moduleDriver) : &m_wind;
         WindAt(vxtest::UnusedTcpPort(), c.moduleType);
         CTransferDlg dlg;
         Request(dlg, c.sending ? 0 : 0x80);

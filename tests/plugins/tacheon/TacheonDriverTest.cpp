@@ -354,6 +354,8 @@ TEST_F(TacheonOverTcp, FailedOpensNeverReportSuccess)
     t.SetNetworkSettings(&host, &port);
     EXPECT_EQ(t.Open(), 10061); // connection refused
     EXPECT_FALSE(t.IsSocketOpen());
+    EXPECT_FALSE(t.IsOpen());
+    EXPECT_EQ(t.GetLinkError(), 10061);
 
     CString noHost("");
     t.SetNetworkSettings(&noHost, &port);
@@ -366,6 +368,59 @@ TEST_F(TacheonOverTcp, FailedOpensNeverReportSuccess)
     t.SetSerialSettings(&serial, &baud, &parity, &bits, &stop, 0);
     EXPECT_EQ(t.Open(), 2000);
     vx::SetDataFolderOverride({});
+}
+
+// A station that hangs up or resets the link is gone: the driver closes its socket and keeps the
+// reason, and the next Open reaches the station again. One that is silent stays open.
+TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
+{
+    struct Case {
+        const char* what;
+        vxtest::PeerScript script;
+        bool read; // the hang-up is found by a read (else by IsOpen alone)
+    };
+    const Case cases[] = {
+        {"hang-up found by a read", vxtest::PeerScript().Expect("b").Hangup(), true},
+        {"reset found by a read", vxtest::PeerScript().Expect("b").Reset(), true},
+        {"hang-up found by the link check", vxtest::PeerScript().Expect("b").Hangup(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxtest::FakeTcpPeer peer(c.script);
+        peer.SetLaterScript(vxtest::PeerScript().Expect("b").Reply("HOM +00012.345\n"));
+        CVXTacheonDriver t(&m_clock);
+        Connect(t, peer, 1, 50);
+        EXPECT_TRUE(t.IsOpen());
+        t.TriggerDistance();
+        ASSERT_TRUE(peer.WaitForNoClient());
+        if (c.read) {
+            Outcome o = ReadDistanceUntilDone(t, 0, 20);
+            EXPECT_EQ(o.code, 0); // no device error: the link's own failure
+            EXPECT_FALSE(o.complete);
+        }
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return !t.IsOpen(); }));
+        EXPECT_FALSE(t.IsSocketOpen());
+        EXPECT_EQ(t.GetLinkError(), 10054);
+
+        ASSERT_EQ(t.Open(), 0);
+        EXPECT_EQ(t.GetLinkError(), 0);
+        t.TriggerDistance();
+        Outcome o = ReadDistanceUntilDone(t, 0);
+        EXPECT_TRUE(o.ok);
+        EXPECT_DOUBLE_EQ(o.value, 12.345);
+        EXPECT_EQ(peer.ReceivedOn(2), "b");
+        t.Close();
+        EXPECT_EQ(t.GetLinkError(), 0); // closed on purpose
+    }
+    vxtest::FakeTcpPeer silent(vxtest::PeerScript().Silence());
+    CVXTacheonDriver t(&m_clock);
+    Connect(t, silent, 1, 10);
+    t.TriggerDistance();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(ReadDistanceUntilDone(t, 0, 1).complete);
+        EXPECT_TRUE(t.IsOpen());
+    }
+    EXPECT_EQ(t.GetLinkError(), 0);
 }
 
 TEST(TacheonDriver, ListsAndGeometryFollowTheLaserType)

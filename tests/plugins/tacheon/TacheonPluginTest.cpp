@@ -84,3 +84,31 @@ TEST_F(TacheonPlugin, DriverThroughTheInterface)
     t->Close();
     m_delete(t);
 }
+
+// The link's failures reach the program through the driver, from the library's own socket code.
+TEST_F(TacheonPlugin, LinkFailuresThroughTheInterface)
+{
+    CVXTacheon* t = m_create(nullptr);
+    ASSERT_NE(t, nullptr);
+    int connection = -1, port = vxtest::UnusedTcpPort();
+    CString host("127.0.0.1");
+    t->SetConnectionType(&connection);
+    t->SetNetworkSettings(&host, &port);
+    t->SetLaserType(1);
+    EXPECT_EQ(t->Open(), 10061);
+    EXPECT_FALSE(t->IsOpen());
+    EXPECT_EQ(t->GetLinkError(), 10061);
+
+    vxtest::FakeTcpPeer peer(vxtest::PeerScript().Expect("b").Hangup());
+    port = peer.Port();
+    t->SetNetworkSettings(&host, &port);
+    ASSERT_EQ(t->Open(), 0);
+    EXPECT_TRUE(t->IsOpen());
+    EXPECT_EQ(t->GetLinkError(), 0);
+    t->TriggerDistance();
+    ASSERT_TRUE(peer.WaitForNoClient());
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return !t->IsOpen(); }));
+    EXPECT_EQ(t->GetLinkError(), 10054);
+    t->Close();
+    m_delete(t);
+}

@@ -1,6 +1,5 @@
 // The wind driver against simulated gauges: a scripted peer on loopback TCP for each module type,
 // and one exchange per module type over a pseudo-terminal standing in for the serial cable.
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -326,6 +325,7 @@ TEST_F(WindTest, FailedTcpOpensGiveTheSocketCode)
     w.SetConnectionType(&connection);
     w.SetNetworkSettings(&host, &port);
     EXPECT_EQ(w.Open(), 10022);
+    EXPECT_EQ(w.GetLinkError(), 10022);
     CString injected("127.0.0.1,5");
     w.SetNetworkSettings(&injected, &port);
     EXPECT_EQ(w.Open(), 10022);
@@ -341,7 +341,7 @@ TEST_F(WindTest, FailedTcpOpensGiveTheSocketCode)
 }
 
 // Open only starts a TCP connection. A gauge that refuses it is no longer open once that is known,
-// with the refusal in errno; a gauge that is there stays open however long it is silent, also when
+// with the refusal as the driver's link error; a gauge that is there stays open however long it is silent, also when
 // it drops the link and takes the next connection, until it is gone.
 TEST_F(WindTest, TcpLinkIsOpenUntilTheGaugeCannotBeReached)
 {
@@ -352,7 +352,7 @@ TEST_F(WindTest, TcpLinkIsOpenUntilTheGaugeCannotBeReached)
         const bool seen = vxtest::WaitUntil([&] {
             if (w.IsOpen())
                 return false;
-            error = errno;
+            error = w.GetLinkError();
             return true;
         });
         return seen ? error : 0;
@@ -364,7 +364,7 @@ TEST_F(WindTest, TcpLinkIsOpenUntilTheGaugeCannotBeReached)
         w.SetNetworkSettings(&host, &port);
         const int opened = w.Open();
         EXPECT_TRUE(opened == 0 || opened == 10061) << opened; // pending, or refused at once
-        EXPECT_EQ(ECONNREFUSED, refusal(w));
+        EXPECT_EQ(10061, refusal(w));
         EXPECT_EQ(10061, vx::LastSocketErrorCode());
     }
     m_node->m_value = WIND_MODULE_STREAM;
@@ -386,7 +386,7 @@ TEST_F(WindTest, TcpLinkIsOpenUntilTheGaugeCannotBeReached)
     }
     peer.StopListening();
     peer.DropClient();
-    EXPECT_EQ(ECONNREFUSED, refusal(w));
+    EXPECT_EQ(10061, refusal(w));
     w.Close();
 }
 
