@@ -64,6 +64,9 @@ const SocketSentence kSocketSentences[] = {
     {10038, u"The descriptor is not a socket."},
     {10060, u"Attempt to connect timed out without establishing a connection."},
     {10035, u"The socket is marked as nonblocking and the connection cannot be completed immediately."},
+    // A device that hangs up or resets the link once connected.
+    {10053, u"The connection to the device was lost."},
+    {10054, u"The connection to the device was lost."},
 };
 
 } // namespace

@@ -271,7 +271,7 @@ TEST_F(LaserSteps, StationThatHangsUpIsReportedAndAskedAgainNextTime)
         uint64_t shownAfterMs = 0;
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
             const uint64_t start = ui.NowMs();
-            ui.ExpectBox(IDOK, "Cannot connect to server.");
+            ui.ExpectBox(IDOK, "The connection to the device was lost.");
             if (!TickUntil(dlg)) {
                 ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
                 dlg.EndDialog(IDABORT);
@@ -281,7 +281,6 @@ TEST_F(LaserSteps, StationThatHangsUpIsReportedAndAskedAgainNextTime)
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();
         ASSERT_EQ(ui.Boxes().size(), 1u);
-        EXPECT_NE(ui.Boxes()[0].text.Find(u"10054"), -1) << ui.Boxes()[0].text.ToUtf8(); // reset by the peer
         EXPECT_LE(shownAfterMs, 1000u); // a few ticks, not a wait for Cancel
         ExpectSameMark(Mark(), RecordedMark());
         EXPECT_EQ(LogLines(), logLines);

@@ -139,6 +139,8 @@ TEST_F(TransferFrame, ConnectFailureSentences)
         {10038, "The descriptor is not a socket."},
         {10060, "Attempt to connect timed out without establishing a connection."},
         {10035, "The socket is marked as nonblocking and the connection cannot be completed immediately."},
+        {10053, "The connection to the device was lost."},
+        {10054, "The connection to the device was lost."},
         {10065, "Cannot connect to server.  Error =  10065"},
         {0, "Cannot connect to server.  Error =  0"},
     };
