@@ -84,6 +84,20 @@ protected:
         ConfigRoot->GetInt(u"\\Wind\\Communication\\Network\\Port")->m_value = port;
         ConfigRoot->GetInt(u"\\Wind\\ModuleType")->m_value = 2;
     }
+    // A click on the wind cell; the Wind button that shows for it, or null when it never does.
+    CWnd* ClickWindCell(CLiteMarkDataDlg& dlg, vxtest::XClient& input)
+    {
+        CRect cell;
+        if (!dlg.Grid().GetCellRect(1, 2, &cell))
+            return nullptr;
+        const CRect grid = OnScreen(&dlg.Grid());
+        input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
+        CWnd* wind = dlg.GetDlgItem(CLiteMarkDataDlg::IdWind);
+        if (!Pump(app, [&] { return wind->GetShownFlag(); }))
+            return nullptr;
+        Settle(app);
+        return wind;
+    }
     // The texts of the window's edit fields, in window order.
     static std::vector<std::string> Fields(CLiteMarkDataDlg& dlg)
     {
@@ -106,14 +120,8 @@ TEST_F(FltkWindReadingKeys, DigitsTypedAfterAConfirmedWindReadingReachNoField)
     Open(dlg, doc);
     ASSERT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdEventNumber).ToUtf8(), "7");
 
-    // The wind cell, then the Wind button that shows for it.
-    CRect cell;
-    ASSERT_TRUE(dlg.Grid().GetCellRect(1, 2, &cell));
-    const CRect grid = OnScreen(&dlg.Grid());
-    input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
-    CWnd* wind = dlg.GetDlgItem(CLiteMarkDataDlg::IdWind);
-    ASSERT_TRUE(Pump(app, [&] { return wind->GetShownFlag(); })) << "the Wind button never showed";
-    Settle(app);
+    CWnd* wind = ClickWindCell(dlg, input);
+    ASSERT_TRUE(wind) << "the Wind button never showed";
 
     ModalScript start;
     start.ready = [&] {
@@ -177,13 +185,8 @@ TEST_F(FltkWindReadingKeys, ARefusedGaugeLeavesTheConfirmedWindShown)
     VX_MANAGED_SCREEN(x, input);
     CLiteMarkDataDlg dlg;
     Open(dlg, doc);
-    CRect cell;
-    ASSERT_TRUE(dlg.Grid().GetCellRect(1, 2, &cell));
-    const CRect grid = OnScreen(&dlg.Grid());
-    input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
-    CWnd* wind = dlg.GetDlgItem(CLiteMarkDataDlg::IdWind);
-    ASSERT_TRUE(Pump(app, [&] { return wind->GetShownFlag(); })) << "the Wind button never showed";
-    Settle(app);
+    CWnd* wind = ClickWindCell(dlg, input);
+    ASSERT_TRUE(wind) << "the Wind button never showed";
     ASSERT_EQ(dlg.Grid().GetItemText(1, 2).ToUtf8(), "+1.2");
 
     CString boxText;

@@ -34,6 +34,18 @@ protected:
         app.m_windModule = &app;
     }
     std::string Cell(CLiteMarkDataDlg& dlg, int row, int col) { return dlg.Grid().GetItemText(row, col).ToUtf8(); }
+    // The wind cell, Wind, Start on the transfer dialog, and the reading confirmed with Enter.
+    void ReadAndConfirmWind(CLiteMarkDataDlg& dlg)
+    {
+        ui.ClickCell(&dlg, 1423, 1, 2);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            ui.Advance(50);
+            ui.Click(&d, CTransferDlg::IdStart);
+            EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
+        });
+        ui.ExpectDialog(190, [&](CDialog& pad) { ui.Click(&pad, KeyEnter); });
+        ui.Click(&dlg, CLiteMarkDataDlg::IdWind);
+    }
     void MakeLongJump()
     {
         Round().m_eventType = EventLongJump;
@@ -155,14 +167,7 @@ TEST_F(MarkDataCommands, WindMeasurementIsConfirmedOnTheKeypadAndShownOnTheGauge
     vxtest::FakeTcpPeer peer(script);
     WindAt(peer.Port(), 2);
     auto dlg = Open();
-    ui.ClickCell(dlg.get(), 1423, 1, 2); // the wind cell
-    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
-        ui.Advance(50);
-        ui.Click(&d, CTransferDlg::IdStart);
-        EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
-    });
-    ui.ExpectDialog(190, [&](CDialog& pad) { ui.Click(&pad, KeyEnter); });
-    ui.Click(dlg.get(), 1430);
+    ReadAndConfirmWind(*dlg);
     EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
     EXPECT_EQ(Mark().m_windDirection, 22);
     EXPECT_EQ(Cell(*dlg, 1, 2), "+1.2");
@@ -184,14 +189,7 @@ TEST_F(MarkDataCommands, KeysTypedAfterAWindReadingReachNoField)
     vxtest::FakeTcpPeer peer(script);
     WindAt(peer.Port(), 2);
     auto dlg = Open();
-    ui.ClickCell(dlg.get(), 1423, 1, 2);
-    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
-        ui.Advance(50);
-        ui.Click(&d, CTransferDlg::IdStart);
-        EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
-    });
-    ui.ExpectDialog(190, [&](CDialog& pad) { ui.Click(&pad, KeyEnter); });
-    ui.Click(dlg.get(), CLiteMarkDataDlg::IdWind);
+    ReadAndConfirmWind(*dlg);
     ASSERT_DOUBLE_EQ(Mark().m_wind, 1.2);
     CWnd* wind = dlg->GetDlgItem(CLiteMarkDataDlg::IdWind);
     EXPECT_FALSE(wind->GetShownFlag());
@@ -307,14 +305,7 @@ TEST_F(MarkDataCommands, AResultAfterATypedIdIsTheShownAthletes)
             ui.PressKey(dlg.get(), 'R', Alt);
             break;
         case Way::Wind:
-            ui.ClickCell(dlg.get(), 1423, 1, 2);
-            ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
-                ui.Advance(50);
-                ui.Click(&d, CTransferDlg::IdStart);
-                EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
-            });
-            ui.ExpectDialog(190, [&](CDialog& pad) { ui.Click(&pad, KeyEnter); });
-            ui.Click(dlg.get(), CLiteMarkDataDlg::IdWind);
+            ReadAndConfirmWind(*dlg);
             break;
         }
         ui.CloseBox(dlg.get());
