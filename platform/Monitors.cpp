@@ -41,12 +41,21 @@ int ShiftInto(int from, int to, int low, int high)
     return shift;
 }
 
+// The monitors that show something: one of no size (an output switched off, a driver's slip) has
+// no place for a window, and as the nearest one it would pull a window off every real monitor.
+std::vector<CRect> RealMonitors(std::vector<CRect> monitors)
+{
+    monitors.erase(std::remove_if(monitors.begin(), monitors.end(), [](const CRect& m) { return m.IsRectEmpty(); }),
+                   monitors.end());
+    return monitors;
+}
+
 } // namespace
 
 std::vector<CRect> DesktopMonitors()
 {
     if (CBackend* b = BackendOfApp()) {
-        std::vector<CRect> monitors = b->Monitors();
+        std::vector<CRect> monitors = RealMonitors(b->Monitors());
         if (!monitors.empty())
             return monitors;
     }
@@ -61,8 +70,9 @@ CRect WindowFrameMargins(const CWnd* wnd)
     return b->FrameMargins(wnd);
 }
 
-bool OnMonitors(const CRect& rect, const std::vector<CRect>& monitors)
+bool OnMonitors(const CRect& rect, const std::vector<CRect>& given)
 {
+    const std::vector<CRect> monitors = RealMonitors(given);
     auto onOne = [&monitors](const CRect& r) {
         return std::any_of(monitors.begin(), monitors.end(), [&r](const CRect& m) {
             return r.left >= m.left && r.right <= m.right && r.top >= m.top && r.bottom <= m.bottom;
@@ -92,8 +102,9 @@ bool OnMonitors(const CRect& rect, const std::vector<CRect>& monitors)
     return true;
 }
 
-CRect KeepOnMonitors(const CRect& rect, const std::vector<CRect>& monitors)
+CRect KeepOnMonitors(const CRect& rect, const std::vector<CRect>& given)
 {
+    const std::vector<CRect> monitors = RealMonitors(given);
     if (monitors.empty() || OnMonitors(rect, monitors))
         return rect;
     const CRect* home = &monitors.front();

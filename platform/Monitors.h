@@ -8,7 +8,8 @@
 
 class CWnd;
 
-// The monitors' rectangles on the desktop, the primary one first.
+// The monitors' rectangles on the desktop, the primary one first. Here and below a monitor of no
+// size counts as none.
 std::vector<CRect> DesktopMonitors();
 
 // How far the whole window reaches past its client area on each side (left, top, right,

@@ -54,57 +54,74 @@ bool WindowManagerRunning(Display* d)
     return running;
 }
 
-// Asks the window manager, on a connection of its own (the toolkit's events stay as they are),
-// which frame it would give a window not yet mapped.
-FltkFrame AskWindowManager(bool resizable)
+// A window manager that names itself may still never answer: the one question asked in a program's
+// life waits this long at most, for both kinds of window together.
+constexpr std::chrono::milliseconds kAnswerTime(200);
+
+// A window not mapped, of the kind, that the window manager is asked about.
+Window MakeProbe(Display* d, bool resizable)
 {
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+    if (!resizable) {
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = 100;
+        hints->min_height = hints->max_height = 100;
+        XSetWMNormalHints(d, probe, hints);
+        XFree(hints);
+    }
+    XSelectInput(d, probe, PropertyChangeMask);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = probe;
+    e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    return probe;
+}
+
+// Asks the window manager, on a connection of its own (the toolkit's events stay as they are),
+// which frame it would give a window not yet mapped, for every kind not known yet at once. A kind
+// it does not answer for has no frame until its first window is mapped.
+void AskWindowManager()
+{
+    bool answered[2] = {g_lastFrame[0].has_value(), g_lastFrame[1].has_value()};
+    for (auto& f : g_lastFrame)
+        if (!f)
+            f = FltkFrame{};
     Display* d = XOpenDisplay(DisplayString(fl_display));
     if (!d)
-        return {};
-    FltkFrame frame;
+        return;
     if (WindowManagerRunning(d)) {
-        const Window root = DefaultRootWindow(d);
-        const Window probe = XCreateSimpleWindow(d, root, 0, 0, 100, 100, 0, 0, 0);
-        if (!resizable) {
-            XSizeHints* hints = XAllocSizeHints();
-            hints->flags = PMinSize | PMaxSize;
-            hints->min_width = hints->max_width = 100;
-            hints->min_height = hints->max_height = 100;
-            XSetWMNormalHints(d, probe, hints);
-            XFree(hints);
-        }
-        XSelectInput(d, probe, PropertyChangeMask);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = probe;
-        e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
-        e.xclient.format = 32;
-        XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        Window probes[2] = {0, 0};
+        for (int kind = 0; kind < 2; ++kind)
+            if (!answered[kind])
+                probes[kind] = MakeProbe(d, kind != 0);
         XFlush(d);
-        // A window manager that does not answer leaves the window without a frame until it is
-        // mapped.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        bool answered = false;
-        while (!answered && std::chrono::steady_clock::now() < end) {
-            while (!answered && XPending(d)) {
+        const auto end = std::chrono::steady_clock::now() + kAnswerTime;
+        for (;;) {
+            while (XPending(d)) {
+                XEvent e;
                 XNextEvent(d, &e);
-                if (e.type == PropertyNotify && e.xproperty.window == probe)
-                    if (auto f = ReadFrame(d, probe)) {
-                        frame = *f;
-                        answered = true;
-                    }
+                for (int kind = 0; kind < 2; ++kind)
+                    if (e.type == PropertyNotify && !answered[kind] && e.xproperty.window == probes[kind])
+                        if (auto f = ReadFrame(d, probes[kind])) {
+                            g_lastFrame[kind] = *f;
+                            answered[kind] = true;
+                        }
             }
-            if (!answered) {
-                pollfd p{ConnectionNumber(d), POLLIN, 0};
-                poll(&p, 1, 20);
-            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if ((answered[0] && answered[1]) || left.count() <= 0)
+                break;
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left.count()));
         }
-        XDestroyWindow(d, probe);
+        for (Window probe : probes)
+            if (probe)
+                XDestroyWindow(d, probe);
     }
     XCloseDisplay(d);
-    // Asked once: the first window mapped tells the frame it really has.
-    g_lastFrame[resizable] = frame;
-    return frame;
 }
 
 } // namespace
@@ -117,7 +134,8 @@ FltkFrame FltkFrameExtents(unsigned long xid, bool resizable)
             g_lastFrame[resizable] = f;
             return *f;
         }
-    if (g_lastFrame[resizable])
-        return *g_lastFrame[resizable];
-    return AskWindowManager(resizable);
+    // Asked once: the first window mapped of each kind tells the frame it really has.
+    if (!g_lastFrame[resizable])
+        AskWindowManager();
+    return *g_lastFrame[resizable];
 }

@@ -52,12 +52,9 @@ std::string BrowserLine(std::string line)
     return line;
 }
 
-// Multi-line edits hold CR LF line ends; the FLTK widget holds LF.
-std::string EditShown(const CWnd* e)
+// Each line break of the text (CR LF, LF or CR) as one LF, the FLTK widget's line end.
+std::string LfLineEnds(const std::string& s)
 {
-    std::string s = U8(e->GetWindowText());
-    if (!(e->GetStyle() & ES_MULTILINE))
-        return s;
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] != '\r') {
@@ -69,6 +66,13 @@ std::string EditShown(const CWnd* e)
             ++i;
     }
     return out;
+}
+
+// Multi-line edits hold CR LF line ends; the FLTK widget holds LF.
+std::string EditShown(const CWnd* e)
+{
+    std::string s = U8(e->GetWindowText());
+    return (e->GetStyle() & ES_MULTILINE) != 0 ? LfLineEnds(s) : s;
 }
 
 CString EditTyped(const CWnd* e, const char* value)
@@ -134,7 +138,35 @@ public:
         return Base::handle(e);
     }
 };
-using VxInput = VxFocusing<Fl_Input>;
+
+// The text a paste puts into an edit: a one-line edit takes it up to its first line break, as
+// desktop one-line fields do, since the edit refuses a text with a line break as a whole; a
+// multi-line edit takes every line, each break (CR LF, LF or CR) one LF, as it shows its own.
+std::string PastedText(const char* text, int length, bool multiline)
+{
+    const std::string in(text, static_cast<size_t>(std::max(length, 0)));
+    return multiline ? LfLineEnds(in) : in.substr(0, in.find_first_of("\r\n"));
+}
+
+// An edit's field, which takes a paste as PastedText has it.
+class VxInput : public VxFocusing<Fl_Input> {
+public:
+    VxInput(int x, int y, int w, int h) : VxFocusing<Fl_Input>(x, y, w, h) {}
+    int handle(int e) override
+    {
+        if (e != FL_PASTE || !Fl::event_text())
+            return VxFocusing<Fl_Input>::handle(e);
+        std::string text = PastedText(Fl::event_text(), Fl::event_length(), input_type() == FL_MULTILINE_INPUT);
+        char* const given = Fl::e_text;
+        const int length = Fl::e_length;
+        Fl::e_text = text.data();
+        Fl::e_length = static_cast<int>(text.size());
+        const int used = VxFocusing<Fl_Input>::handle(e);
+        Fl::e_text = given;
+        Fl::e_length = length;
+        return used;
+    }
+};
 
 // A drop-down takes the focus from Tab like any control (the toolkit's own refuses it), and a
 // click that gives it the toolkit's focus with no focus event gives it the window's focus too, so

@@ -19,6 +19,10 @@ const CRect Second(1920, 0, 3200, 1024);
 const CRect Above(0, -900, 1600, 0); // a third monitor above the primary
 const std::vector<CRect> Two{Primary, Second};
 const std::vector<CRect> Three{Primary, Second, Above};
+// Monitors of no size, as a switched-off output may be reported: one beside the primary, one far
+// from every real monitor.
+const CRect NoSizeBeside(2100, 300, 2100, 300);
+const CRect NoSizeFar(-5000, -5000, -5000, -5000);
 
 struct Case {
     const char* name;
@@ -41,6 +45,10 @@ const Case Cases[] = {
     {"taller than its monitor", Two, CRect(2000, 300, 2800, 1500), CRect(2000, 0, 2800, 1200)},
     {"wider than its monitor", Two, CRect(-100, 100, 2100, 500), CRect(0, 100, 2200, 500)},
     {"one monitor, low", {Primary}, CRect(100, 700, 900, 1200), CRect(100, 580, 900, 1080)},
+    {"off to the right, on a monitor of no size", {Primary, NoSizeBeside}, CRect(2000, 100, 2800, 500),
+     CRect(1120, 100, 1920, 500)},
+    {"far away, beside a monitor of no size", {NoSizeFar, Primary}, CRect(-4800, -4800, -4000, -4400),
+     CRect(0, 0, 800, 400)},
 };
 
 TEST(Monitors, AWindowIsKeptWholeOnTheMonitorsMovingOnlyWhenItWouldLeaveThem)
@@ -63,6 +71,10 @@ TEST_F(MonitorsOfTheBackend, TheBackendsMonitorsAndFrameKeepTheWholeWindowOnThem
     ASSERT_EQ(DesktopMonitors().size(), 2u);
     EXPECT_EQ(RectText(DesktopMonitors()[1]), RectText(Second));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+    // A monitor of no size is none.
+    ui.SetMonitors({Primary, NoSizeBeside, Second});
+    ASSERT_EQ(DesktopMonitors().size(), 2u);
+    EXPECT_EQ(RectText(DesktopMonitors()[1]), RectText(Second));
     // The primary turns; the second stays.
     ui.SetScreenSize(CSize(1080, 1920));
     EXPECT_EQ(RectText(DesktopMonitors()[0]), RectText(CRect(0, 0, 1080, 1920)));

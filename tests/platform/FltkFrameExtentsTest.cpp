@@ -1,0 +1,162 @@
+// The frame the window manager will put around a window is asked before the window is shown, so
+// that a window placed by its client area keeps its title bar on the screen. Under a window
+// manager that names itself but never answers, the question holds the program's first windows
+// back only a moment in all; under openbox both kinds of window (fixed size and resizable) know
+// their frame before they are shown. The screenshot is kept under the build folder as
+// frame_extents.png.
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/CWinApp.h"
+#include "platform/CWnd.h"
+#include "platform/Monitors.h"
+#include "platform/fltk/FltkBackend.h"
+#include "tests/support/PngFile.h"
+#include "tests/support/Rects.h"
+#include "tests/support/XClient.h"
+#include "tests/support/XvfbDisplay.h"
+
+// The toolkit's headers come last: X11 defines macros (None) that our names use.
+#include "tests/support/FltkTestWindows.h"
+#include <X11/Xatom.h>
+
+namespace {
+
+using vxtest::Pump;
+using vxtest::RectText;
+
+// A window manager only by name: it says on the root window that it runs and answers frame
+// questions, as one does, but answers none and manages no window.
+class SilentWindowManager {
+public:
+    SilentWindowManager()
+    {
+        m_display = XOpenDisplay(std::getenv("DISPLAY"));
+        if (!m_display)
+            return;
+        const Window root = DefaultRootWindow(m_display);
+        m_check = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
+        const Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
+        for (Window on : {root, m_check})
+            XChangeProperty(m_display, on, check, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&m_check), 1);
+        const std::string name = "silent";
+        XChangeProperty(m_display, m_check, Intern("_NET_WM_NAME"), Intern("UTF8_STRING"), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+        const Atom supported[] = {check, Intern("_NET_REQUEST_FRAME_EXTENTS"), Intern("_NET_FRAME_EXTENTS")};
+        XChangeProperty(m_display, root, Intern("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(supported), 3);
+        XSync(m_display, False);
+    }
+    ~SilentWindowManager()
+    {
+        if (!m_display)
+            return;
+        XDeleteProperty(m_display, DefaultRootWindow(m_display), Intern("_NET_SUPPORTING_WM_CHECK"));
+        XDeleteProperty(m_display, DefaultRootWindow(m_display), Intern("_NET_SUPPORTED"));
+        XCloseDisplay(m_display);
+    }
+    SilentWindowManager(const SilentWindowManager&) = delete;
+    SilentWindowManager& operator=(const SilentWindowManager&) = delete;
+    bool Running() const { return m_display != nullptr; }
+
+private:
+    Atom Intern(const char* name) { return XInternAtom(m_display, name, False); }
+    Display* m_display = nullptr;
+    Window m_check = 0;
+};
+
+struct Kind {
+    const char* caption;
+    DWORD style;
+};
+const Kind kKinds[] = {{"Fixed size", WS_POPUP | WS_CAPTION}, {"Resizable", WS_POPUP | WS_CAPTION | WS_THICKFRAME}};
+
+bool Viewable(vxtest::XClient& input, const char* caption)
+{
+    const auto w = input.Find(caption);
+    return w && w->viewable;
+}
+
+TEST(FltkFrameExtents, AWindowManagerThatNeverAnswersHoldsTheFirstWindowsBackAMomentAtMost)
+{
+    VX_SCREEN_WITH_INPUT(x, input, 1024, 768);
+    SilentWindowManager wm;
+    ASSERT_TRUE(wm.Running());
+    CWinApp app;
+    CFltkBackend backend;
+    // The toolkit's display open and a window without a frame shown first: the time measured
+    // below is the frame question's, not the toolkit's start.
+    CWnd plain;
+    ASSERT_TRUE(plain.CreateEx(WndKind::Window, CString(u"Plain"), WS_POPUP, CRect(0, 0, 80, 60), nullptr, 0));
+    plain.ShowWindow(SW_SHOW);
+    CFltkBackend::Flush();
+    ASSERT_TRUE(Pump(app, [&] { return Viewable(input, "Plain"); }));
+
+    CWnd windows[2];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(windows[i].CreateEx(WndKind::Window, CString::FromUtf8(kKinds[i].caption), kKinds[i].style,
+                                        CRect(0, 0, 320, 200), nullptr, 0));
+    // Centred, a window with a title bar asks for the frame it will have.
+    const auto start = std::chrono::steady_clock::now();
+    for (CWnd& w : windows) {
+        w.CenterWindow();
+        w.ShowWindow(SW_SHOW);
+        CFltkBackend::Flush();
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    // The question waits 200 ms at most; asked for each kind for a second, it held them back 2 s.
+    EXPECT_LT(waited, 600) << "the windows were shown " << waited << " ms after they were asked for";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kKinds[i].caption);
+        EXPECT_TRUE(Pump(app, [&] { return Viewable(input, kKinds[i].caption); }));
+        // No answer, no frame.
+        EXPECT_EQ(RectText(WindowFrameMargins(&windows[i])), RectText(CRect()));
+    }
+    for (CWnd& w : windows)
+        w.DestroyWindow();
+    plain.DestroyWindow();
+}
+
+TEST(FltkFrameExtents, UnderOpenboxBothKindsKnowTheirFrameBeforeTheyAreShown)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);
+    CWinApp app;
+    CFltkBackend backend;
+    CWnd windows[2];
+    CRect asked[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(windows[i].CreateEx(WndKind::Window, CString::FromUtf8(kKinds[i].caption), kKinds[i].style,
+                                        CRect(100 + 400 * i, 200, 400 + 400 * i, 400), nullptr, 0));
+        asked[i] = WindowFrameMargins(&windows[i]);
+    }
+    for (CWnd& w : windows)
+        w.ShowWindow(SW_SHOW);
+    CFltkBackend::Flush();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(kKinds[i].caption);
+        std::optional<vxtest::XClient::Window> seen;
+        ASSERT_TRUE(Pump(app, [&] {
+            seen = input.Find(kKinds[i].caption);
+            return seen && seen->viewable && seen->frameWidth > seen->width;
+        })) << "openbox never framed the window";
+        // The frame it was told it would have is the one it has: a title bar above, and the
+        // borders around.
+        const CRect framed(seen->x - seen->frameX, seen->y - seen->frameY,
+                           seen->frameX + seen->frameWidth - seen->x - seen->width,
+                           seen->frameY + seen->frameHeight - seen->y - seen->height);
+        EXPECT_GT(asked[i].top, 10);
+        EXPECT_EQ(RectText(asked[i]), RectText(framed));
+    }
+    const vxtest::XvfbDisplay::Image shot = vxtest::Shoot(x, "frame_extents.ppm");
+    vxtest::SavePng(shot, 0, 0, shot.width, 500, vxtest::ShotDir() + "/frame_extents.png");
+    for (CWnd& w : windows)
+        w.DestroyWindow();
+}
+
+} // namespace
