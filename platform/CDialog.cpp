@@ -381,9 +381,10 @@ bool CDialog::IsDialogMessage(MSG* msg)
         if (!ctl || !IsChild(ctl))
             return false;
         // In a group of radio buttons the arrows move to the next button and check it, as a click
-        // on it does (the same notification); they never leave the group.
+        // on it does (the same notification); they never leave the group. A button hidden or
+        // disabled while it has the focus takes no keys: the arrows change nothing then.
         if (ctl->Kind() == WndKind::RadioButton) {
-            if (CButton* to = RadioStep(static_cast<CButton*>(ctl), back))
+            if (CButton* to = ctl->TakesKeys() ? RadioStep(static_cast<CButton*>(ctl), back) : nullptr)
                 to->UserClick();
             return true;
         }

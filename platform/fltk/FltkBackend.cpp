@@ -676,7 +676,12 @@ CFltkBackend::CFltkBackend()
                 }
             }
         });
-        if (consumed || keyless)
+        if (consumed)
+            return 1;
+        // No control gets a key then; Alt with a letter still goes to the toolkit, which tries it
+        // on the window (where its focus rests, taking no key) and then as a shortcut: it opens that
+        // menu as from any control.
+        if (keyless && !(mods & 4))
             return 1;
         return Fl::handle_(event, w);
     });

@@ -1,7 +1,7 @@
 // A control hidden or disabled while it has the focus, in a real window under a window manager
 // with real key presses and clicks: the toolkit must not hand the focus, and with it the keys
-// typed next, to the first field that takes them. Each case keeps a screenshot under the build
-// folder.
+// typed next, to the first field that takes them; Alt with a menu title's letter still opens the
+// menu. Each case keeps screenshots under the build folder.
 #include <functional>
 #include <string>
 
@@ -29,35 +29,39 @@ using vxtest::WidgetOf;
 using vxtest::WindowOf;
 using Loss = CFocusLossDlg::Loss;
 
-class FltkFocusLoss : public ::testing::Test, protected vxtest::ManagedScreen {
-protected:
-    CWinApp app;
+// A control the official clicks, and what the program does to it then (the wind button hides or
+// disables itself when pressed).
+struct Lost {
+    const char* name;
+    Loss loss;
+    int clicked;
+    std::function<void(CFocusLossDlg&)> lose; // none for the wind button
+    int next;                                  // where Tab goes then
+    const char* shot;                          // the stem of the screenshots' names
 };
 
-TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
-{
-    struct Case {
-        const char* name;
-        Loss loss;
-        int clicked; // the control the official clicks
-        // What the program does to it then (the wind button does it itself).
-        std::function<void(CFocusLossDlg&)> lose;
-        int next; // where Tab goes then
-        const char* shot;
-    };
-    const Case cases[] = {
-        {"pressed button hides itself", Loss::Hide, CFocusLossDlg::kWind, {}, CFocusLossDlg::kLaser,
-         "focusloss_button_hidden.ppm"},
-        {"pressed button disables itself", Loss::Disable, CFocusLossDlg::kWind, {}, CFocusLossDlg::kFirstName,
-         "focusloss_button_disabled.ppm"},
-        {"focused field hidden", Loss::Hide, CFocusLossDlg::kLastName,
-         [](CFocusLossDlg& dlg) { dlg.GetDlgItem(CFocusLossDlg::kLastName)->ShowWindow(SW_HIDE); },
-         CFocusLossDlg::kWind, "focusloss_field_hidden.ppm"},
-    };
-    VX_MANAGED_SCREEN(x, input);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CFocusLossDlg dlg(c.loss);
+void HideLastName(CFocusLossDlg& dlg) { dlg.GetDlgItem(CFocusLossDlg::kLastName)->ShowWindow(SW_HIDE); }
+void DisableLastName(CFocusLossDlg& dlg) { dlg.GetDlgItem(CFocusLossDlg::kLastName)->EnableWindow(false); }
+
+const Lost kLosses[] = {
+    {"pressed button hides itself", Loss::Hide, CFocusLossDlg::kWind, {}, CFocusLossDlg::kLaser,
+     "focusloss_button_hidden"},
+    {"pressed button disables itself", Loss::Disable, CFocusLossDlg::kWind, {}, CFocusLossDlg::kFirstName,
+     "focusloss_button_disabled"},
+    {"focused field hidden", Loss::Hide, CFocusLossDlg::kLastName, HideLastName, CFocusLossDlg::kWind,
+     "focusloss_field_hidden"},
+    {"focused field disabled", Loss::Disable, CFocusLossDlg::kLastName, DisableLastName, CFocusLossDlg::kWind,
+     "focusloss_field_disabled"},
+};
+
+std::string Shot(const Lost& c, const char* what) { return std::string(c.shot) + what + ".ppm"; }
+
+class FltkFocusLoss : public ::testing::Test, protected vxtest::ManagedScreen {
+protected:
+    // The dialog up with the keyboard; the official clicks the control, which is then hidden or
+    // disabled while it holds the focus. The focus stays on it, the toolkit's on the window.
+    void ClickAndLose(CFocusLossDlg& dlg, vxtest::XClient& input, const Lost& c)
+    {
         ASSERT_TRUE(dlg.Create(CFocusLossDlg::IDD));
         app.OnIdle(0);
         CFltkBackend::Flush();
@@ -76,18 +80,70 @@ TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
         Settle(app);
         EXPECT_EQ(app.Focus(), clicked) << "the focus left the control";
         EXPECT_EQ(Fl::focus(), WindowOf(&dlg)) << "the toolkit's focus went to another control";
+    }
+
+    CWinApp app;
+};
+
+TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
+{
+    VX_MANAGED_SCREEN(x, input);
+    for (const Lost& c : kLosses) {
+        SCOPED_TRACE(c.name);
+        CFocusLossDlg dlg(c.loss);
+        ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
+        CWnd* clicked = dlg.GetDlgItem(c.clicked);
 
         ASSERT_TRUE(input.Type("95"));
         ASSERT_TRUE(input.Key("BackSpace"));
         Settle(app);
         EXPECT_EQ(dlg.Fields(), CFocusLossDlg::FieldsAtStart());
         EXPECT_EQ(app.Focus(), clicked);
-        Shoot(x, c.shot);
+        Shoot(x, Shot(c, "").c_str());
 
         ASSERT_TRUE(input.Key("Tab"));
         CWnd* next = dlg.GetDlgItem(c.next);
         EXPECT_TRUE(Pump(app, [&] { return app.Focus() == next && Fl::focus() == WidgetOf(next); }))
             << "Tab went to " << (app.Focus() ? app.Focus()->GetDlgCtrlID() : 0);
+        EXPECT_EQ(dlg.Fields(), CFocusLossDlg::FieldsAtStart());
+        dlg.DestroyWindow();
+        CFltkBackend::Flush();
+    }
+}
+
+// Alt with a title's letter opens that menu whichever control holds the focus, and Enter runs the
+// item; the focus stays where it was, and digits typed after still reach no field.
+TEST_F(FltkFocusLoss, AltWithATitlesLetterOpensTheMenuAndEnterRunsTheItem)
+{
+    VX_MANAGED_SCREEN(x, input);
+    for (const Lost& c : kLosses) {
+        SCOPED_TRACE(c.name);
+        CFocusLossDlg dlg(c.loss);
+        ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
+        CWnd* kept = dlg.GetDlgItem(c.clicked);
+        Fl_Window* win = WindowOf(&dlg);
+
+        bool opened = false;
+        vxtest::ModalScript script;
+        script.ready = vxtest::MenuDrawnOrNone(win);
+        script.run = [&] {
+            opened = vxtest::OpenPopup(win) != nullptr;
+            if (!opened)
+                return;
+            Shoot(x, Shot(c, "_menu").c_str());
+            input.Key("Return");
+        };
+        script.Arm();
+        ASSERT_TRUE(input.KeyWith("Alt_L", "h"));
+        Pump(app, [&] { return script.ran && !vxtest::OpenPopup(win) && dlg.m_aboutRuns > 0; }, 8000);
+        EXPECT_TRUE(opened) << "Alt+H opened no menu";
+        EXPECT_EQ(dlg.m_aboutRuns, 1) << "Enter did not run the menu's item";
+
+        Settle(app);
+        EXPECT_EQ(app.Focus(), kept);
+        EXPECT_EQ(Fl::focus(), win) << "the toolkit's focus went to a control";
+        ASSERT_TRUE(input.Type("9"));
+        Settle(app);
         EXPECT_EQ(dlg.Fields(), CFocusLossDlg::FieldsAtStart());
         dlg.DestroyWindow();
         CFltkBackend::Flush();

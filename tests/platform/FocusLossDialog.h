@@ -1,13 +1,14 @@
 // A small dialog whose focused control is hidden or disabled, for the tests of where keys go
 // then, headless and in a real window: two fields, a button that hides or disables itself when
 // pressed (a second button takes its place, as a measuring button gives way to another), a field
-// after them and OK.
+// after them and OK; a menu bar whose Help menu counts its About command.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/CDialog.h"
+#include "platform/Resources.h"
 
 namespace vxtest {
 
@@ -20,6 +21,8 @@ public:
         kWind = 152,
         kLaser = 153,
         kFirstName = 154,
+        kMenu = 9021,
+        kAbout = 160,
     };
     // What a press of the wind button does to it.
     enum class Loss { Hide, Disable };
@@ -38,9 +41,20 @@ public:
                    {kFirstName, WndKind::Edit, "Ann", 10, 65, 120, 14, WS_TABSTOP},
                    {IDOK, WndKind::PushButton, "OK", 150, 85, 60, 16, WS_TABSTOP}};
         t.items[3].hidden = true;
+        t.menuId = kMenu;
         SetTemplate(t);
+        CResources::AddMenu(kMenu, {MenuPopup("&Help", {MenuItem("&About", kAbout)})});
         MapCommand(kWind, &CFocusLossDlg::OnWind);
+        MapCommand(kAbout, &CFocusLossDlg::OnAbout);
     }
+
+    bool OnInitDialog() override
+    {
+        const bool focusLeft = CDialog::OnInitDialog();
+        SetMenu(TemplateMenu());
+        return focusLeft;
+    }
+    void OnAbout() { ++m_aboutRuns; }
 
     void OnWind()
     {
@@ -65,6 +79,7 @@ public:
 
     Loss m_loss;
     int m_windPresses = 0;
+    int m_aboutRuns = 0;
 };
 
 } // namespace vxtest

@@ -7,18 +7,15 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/CConversionDlg.h"
-#include "links/CSelectJumpBoardDlg.h"
 #include "model/CVextraDoc.h"
 #include "model/ModelCodes.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
-#include "program/CAboutDlg.h"
 #include "program/CLiteMarkDataDlg.h"
+#include "tests/program/FltkMenuByLetter.h"
 #include "tests/program/FltkProgramFixture.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
@@ -28,27 +25,16 @@
 #include "tests/support/ManagedScreen.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
-#include <FL/Fl_Menu_Window.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
 namespace {
 
 using Image = vxtest::XvfbDisplay::Image;
+using vxtest::ExpectEnterRan;
+using vxtest::ExpectHighlightedRow;
 using vxtest::MenuBarOf;
-using vxtest::OpenPopup;
-
-// What a modal dialog is, for the record of what the keys opened.
-std::string ModalName(CWnd* w)
-{
-    if (dynamic_cast<CAboutDlg*>(w))
-        return "about box";
-    if (dynamic_cast<CConversionDlg*>(w))
-        return "conversion table";
-    if (dynamic_cast<CSelectJumpBoardDlg*>(w))
-        return "jump-board chooser";
-    return "\"" + w->GetWindowText().ToUtf8() + "\"";
-}
+using vxtest::MenuByLetter;
 
 bool Ink(uint32_t c, uint32_t paper)
 {
@@ -85,68 +71,6 @@ bool FirstLetterUnderlined(const Image& shot, int left, int right, int top, int 
     return false;
 }
 
-// The rows of the area that hold the colour, as [first, last + 1); empty when none does.
-std::pair<int, int> RowsWith(const Image& shot, int left, int top, int right, int bottom, uint32_t colour)
-{
-    int first = -1, last = -1;
-    for (int y = top; y < bottom; ++y)
-        if (shot.Count(left, y, right, y + 1, [colour](uint32_t p) { return p == colour; }) > (right - left) / 2) {
-            if (first < 0)
-                first = y;
-            last = y;
-        }
-    return {first, last + 1};
-}
-
-// While it lives, whatever modal dialog the keys open is recorded and closed with Esc; a menu still
-// open over the owner after about eight seconds is closed too.
-class ModalCloser {
-public:
-    ModalCloser(vxtest::ShellApp& app, vxtest::XClient& input, Fl_Window* owner)
-        : m_app(app), m_input(input), m_owner(owner)
-    {
-        Fl::add_timeout(0.1, Tick, this);
-    }
-    ~ModalCloser() { Fl::remove_timeout(Tick, this); }
-    ModalCloser(const ModalCloser&) = delete;
-    ModalCloser& operator=(const ModalCloser&) = delete;
-
-    std::vector<std::string> opened; // the dialogs' names, in the order they came up
-
-private:
-    static void Tick(void* data)
-    {
-        auto* c = static_cast<ModalCloser*>(data);
-        ++c->m_ticks;
-        CWnd* modal = c->m_app.InnermostModal();
-        if (modal && vxtest::ModalShown(c->m_app, modal) && vxtest::HoldsKeyboard(c->m_app, c->m_input, modal)) {
-            if (std::find(c->m_seen.begin(), c->m_seen.end(), modal) == c->m_seen.end()) {
-                c->m_seen.push_back(modal);
-                c->opened.push_back(ModalName(modal));
-            }
-            c->m_input.Key("Escape");
-        } else if (c->m_ticks > 80 && OpenPopup(c->m_owner)) {
-            c->m_input.Key("Escape");
-        }
-        Fl::repeat_timeout(0.1, Tick, data);
-    }
-    vxtest::ShellApp& m_app;
-    vxtest::XClient& m_input;
-    Fl_Window* m_owner;
-    std::vector<CWnd*> m_seen;
-    int m_ticks = 0;
-};
-
-// The menu that Alt with a letter opened, as it looked once drawn, and what Enter then ran.
-struct MenuByLetter {
-    bool looked = false;                    // the open menu was on the screenshot before Enter
-    Image shot;                             // the screen with the menu open (empty when none was taken)
-    int left = 0, right = 0;                // the columns inside the menu's frame
-    int itemsTop = 0;                       // the top of its first item
-    std::pair<int, int> highlighted{-1, 0}; // the rows of the highlighted item, first -1 when none
-    std::vector<std::string> dialogs;       // the dialogs that came up after Enter
-};
-
 class FltkMenuKeys : public vxtest::FltkLongJumpFixture, protected vxtest::ManagedScreen {
 protected:
     void SetUp() override
@@ -172,40 +96,10 @@ protected:
         m_underscore = static_cast<int>(fl_width("_"));
     }
 
-    // Presses Alt with the letter; once the menu is drawn, keeps a look at it and presses Enter.
     MenuByLetter PressAltWith(vxtest::XvfbDisplay& x, vxtest::XClient& input, const char* letter,
                               const std::string& name)
     {
-        MenuByLetter menu;
-        vxtest::ModalScript script;
-        script.ready = vxtest::MenuDrawnOrNone(m_win);
-        script.run = [&] {
-            Fl_Window* popup = OpenPopup(m_win);
-            if (!popup)
-                return;
-            Fl::flush();
-            menu.shot = vxtest::Shoot(x, ("menukeys_open_" + name + ".ppm").c_str());
-            menu.looked = menu.shot.width > 0;
-            const int bw = Fl::box_dx(popup->box());
-            menu.left = popup->x() + bw + 1;
-            menu.right = popup->x() + popup->w() - bw - 1;
-            menu.itemsTop = popup->y() + bw + 1;
-            const uint32_t selection = Fl::get_color(m_bar->selection_color()) >> 8;
-            if (menu.looked)
-                menu.highlighted =
-                    RowsWith(menu.shot, menu.left, popup->y(), menu.right, popup->y() + popup->h(), selection);
-            input.Key("Return");
-        };
-        script.Arm();
-        ModalCloser closer(app, input, m_win);
-        input.KeyWith("Alt_L", letter);
-        vxtest::Pump(
-            app, [&] { return script.ran && !OpenPopup(m_win) && !closer.opened.empty() && !app.InnermostModal(); },
-            12000);
-        vxtest::Settle(app, 300);
-        EXPECT_TRUE(script.ran) << "no menu opened";
-        menu.dialogs = closer.opened;
-        return menu;
+        return vxtest::PressAltWith(app, x, input, m_win, letter, name);
     }
 
     // Whether the first letter of the item on the rows [top, bottom) of the menu is underlined; false
@@ -221,25 +115,6 @@ protected:
     Fl_Menu_Bar* m_bar = nullptr;
     int m_underscore = 0; // the width of an underscore in the bar's font
 };
-
-// The menu came up with a highlighted item, the row'th one from the top (0 for the first).
-void ExpectHighlightedRow(const MenuByLetter& menu, int row)
-{
-    EXPECT_TRUE(menu.looked) << "the open menu was not looked at";
-    EXPECT_GE(menu.highlighted.first, 0) << "no item of the menu is highlighted";
-    if (menu.highlighted.first >= 0) {
-        const int rowHeight = menu.highlighted.second - menu.highlighted.first;
-        EXPECT_NEAR(menu.highlighted.first - menu.itemsTop, row * rowHeight, rowHeight / 2 + 1)
-            << "the highlighted item is not the first enabled one";
-    }
-}
-
-// Enter ran the item: the dialog it opens came up first.
-void ExpectEnterRan(const MenuByLetter& menu, const std::string& dialog)
-{
-    EXPECT_FALSE(menu.dialogs.empty()) << "Enter ran nothing";
-    EXPECT_EQ(menu.dialogs.empty() ? std::string("nothing") : menu.dialogs.front(), dialog);
-}
 
 // The bar as the window opens: the titles' letters underlined, whichever event the window is on.
 TEST_F(FltkMenuKeys, TheTitlesShowTheirLettersUnderlinedInTheBar)

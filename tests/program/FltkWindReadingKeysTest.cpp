@@ -1,8 +1,8 @@
 // A wind read from a simulated streaming gauge in the real mark-data window, under a window
 // manager with real clicks and key presses: the official selects the wind cell, presses Wind and
 // Start, confirms the reading on the keypad with Enter, and types on. The Wind button, which had
-// the focus, gives way to Laser; the digits typed then must land in no field. Keeps a screenshot
-// under the build folder.
+// the focus, gives way to Laser; the digits typed then must land in no field, and Alt with a menu
+// title's letter still opens that menu. Keeps screenshots under the build folder.
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "plugins/wind/CVXWindDriver.h"
 #include "plugins/wind/WindFrames.h"
 #include "program/CLiteMarkDataDlg.h"
+#include "tests/program/FltkMenuByLetter.h"
 #include "tests/program/FltkProgramFixture.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/WaitUntil.h"
@@ -98,6 +99,47 @@ protected:
         Settle(app);
         return wind;
     }
+    // The official selects the wind cell, presses Wind, then Start, and confirms the gauge's reading
+    // on the keypad with Enter. The Wind button, which had the focus, gives way to Laser and keeps it.
+    void ConfirmAWindReading(CLiteMarkDataDlg& dlg, vxtest::XClient& input)
+    {
+        CWnd* wind = ClickWindCell(dlg, input);
+        ASSERT_TRUE(wind) << "the Wind button never showed";
+
+        ModalScript start;
+        start.ready = [&] {
+            auto* d = Modal<CTransferDlg>();
+            return d && HasKeyboard(d, 50);
+        };
+        start.run = [&] {
+            Settle(app);
+            const CPoint at = Middle(Modal<CTransferDlg>()->GetDlgItem(CTransferDlg::IdStart));
+            input.Click(at.x, at.y);
+        };
+        CString shownOnKeypad;
+        ModalScript confirm;
+        confirm.ready = [&] {
+            auto* pad = Modal<CDataEntryDlg>();
+            return pad && HasKeyboard(pad, 50);
+        };
+        confirm.run = [&] {
+            Settle(app);
+            shownOnKeypad = Modal<CDataEntryDlg>()->Engine().GetEntry();
+            input.Key("Return");
+        };
+        start.Arm();
+        confirm.Arm();
+        const CPoint at = Middle(wind);
+        input.Click(at.x, at.y);
+        ASSERT_TRUE(Pump(app, [&] { return confirm.ran && !app.InnermostModal() && !wind->GetShownFlag(); }, 20000))
+            << "start " << start.ran << ", keypad " << confirm.ran;
+        EXPECT_EQ(shownOnKeypad.ToUtf8(), "+1.20");
+        EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, 1.2);
+        EXPECT_TRUE(dlg.GetDlgItem(CLiteMarkDataDlg::IdLaser)->GetShownFlag());
+        ASSERT_TRUE(HasKeyboard(&dlg, 8000)) << "the window never had the keyboard back";
+        Settle(app);
+        EXPECT_EQ(app.Focus(), wind) << "the focus left the Wind button";
+    }
     // The texts of the window's edit fields, in window order.
     static std::vector<std::string> Fields(CLiteMarkDataDlg& dlg)
     {
@@ -120,42 +162,7 @@ TEST_F(FltkWindReadingKeys, DigitsTypedAfterAConfirmedWindReadingReachNoField)
     Open(dlg, doc);
     ASSERT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdEventNumber).ToUtf8(), "7");
 
-    CWnd* wind = ClickWindCell(dlg, input);
-    ASSERT_TRUE(wind) << "the Wind button never showed";
-
-    ModalScript start;
-    start.ready = [&] {
-        auto* d = Modal<CTransferDlg>();
-        return d && HasKeyboard(d, 50);
-    };
-    start.run = [&] {
-        Settle(app);
-        const CPoint at = Middle(Modal<CTransferDlg>()->GetDlgItem(CTransferDlg::IdStart));
-        input.Click(at.x, at.y);
-    };
-    CString shownOnKeypad;
-    ModalScript confirm;
-    confirm.ready = [&] {
-        auto* pad = Modal<CDataEntryDlg>();
-        return pad && HasKeyboard(pad, 50);
-    };
-    confirm.run = [&] {
-        Settle(app);
-        shownOnKeypad = Modal<CDataEntryDlg>()->Engine().GetEntry();
-        input.Key("Return");
-    };
-    start.Arm();
-    confirm.Arm();
-    const CPoint at = Middle(wind);
-    input.Click(at.x, at.y);
-    ASSERT_TRUE(Pump(app, [&] { return confirm.ran && !app.InnermostModal() && !wind->GetShownFlag(); }, 20000))
-        << "start " << start.ran << ", keypad " << confirm.ran;
-    EXPECT_EQ(shownOnKeypad.ToUtf8(), "+1.20");
-    EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, 1.2);
-    EXPECT_TRUE(dlg.GetDlgItem(CLiteMarkDataDlg::IdLaser)->GetShownFlag());
-    ASSERT_TRUE(HasKeyboard(&dlg, 8000)) << "the window never had the keyboard back";
-    Settle(app);
-    EXPECT_EQ(app.Focus(), wind) << "the focus left the Wind button";
+    ASSERT_NO_FATAL_FAILURE(ConfirmAWindReading(dlg, input));
 
     const std::vector<std::string> before = Fields(dlg);
     ASSERT_TRUE(input.Type("9"));
@@ -213,6 +220,44 @@ TEST_F(FltkWindReadingKeys, ARefusedGaugeLeavesTheConfirmedWindShown)
     EXPECT_EQ(dlg.Grid().GetItemText(1, 2).ToUtf8(), "+1.2");
     EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "7.45");
     Shoot(x, "windreading_refused_gauge.ppm");
+    dlg.DestroyWindow();
+    CFltkBackend::Flush();
+}
+
+// With the focus still on the hidden Wind button, Alt with a title's letter opens that menu on its
+// first item and Enter runs it, as from any control; the digits typed after still reach no field.
+TEST_F(FltkWindReadingKeys, AltWithATitlesLetterOpensItsMenuAfterAConfirmedWindReading)
+{
+    vxtest::FakeTcpPeer gauge(StreamingGauge());
+    GaugeAt(gauge.Port());
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    Open(dlg, doc);
+    ASSERT_NO_FATAL_FAILURE(ConfirmAWindReading(dlg, input));
+    CWnd* wind = dlg.GetDlgItem(CLiteMarkDataDlg::IdWind);
+    const std::vector<std::string> before = Fields(dlg);
+
+    struct Case {
+        const char* letter;
+        const char* name; // of the screenshot with the menu open
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"h", "help_after_wind_reading", "about box"},
+        {"p", "options_after_wind_reading", "preferences"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Alt+") + c.letter);
+        const vxtest::MenuByLetter menu = vxtest::PressAltWith(app, x, input, WindowOf(&dlg), c.letter, c.name);
+        vxtest::ExpectHighlightedRow(menu, 0);
+        vxtest::ExpectEnterRan(menu, c.dialog);
+        ASSERT_TRUE(HasKeyboard(&dlg, 8000)) << "the window never had the keyboard back";
+        Settle(app);
+        EXPECT_EQ(app.Focus(), wind) << "the focus left the Wind button";
+        ASSERT_TRUE(input.Type("9"));
+        Settle(app);
+        EXPECT_EQ(Fields(dlg), before);
+    }
     dlg.DestroyWindow();
     CFltkBackend::Flush();
 }

@@ -2,7 +2,9 @@
 // choose the event, type the mark and the wind on the keypad, read the grid and the log, close,
 // and open again after a "restart".
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -198,6 +200,38 @@ TEST_F(MarkDataWindow, AClickOnTheUnitsAlreadyChosenKeepsTheMark)
         EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, c.value);
         EXPECT_EQ(Row(*dlg, 1)[1], c.shown);
         dlg->DestroyWindow();
+    }
+}
+
+// The Metric radio hidden or disabled while it has the focus takes no keys: the arrows check no
+// other units, and the recorded mark stays.
+TEST_F(MarkDataWindow, ArrowsOnAFocusedUnitsRadioThatCannotTakeKeysChangeNothing)
+{
+    const std::pair<const char*, std::function<void(CWnd*)>> losses[] = {
+        {"hidden", [](CWnd* radio) { radio->ShowWindow(SW_HIDE); }},
+        {"disabled", [](CWnd* radio) { radio->EnableWindow(false); }},
+    };
+    for (const auto& [name, lose] : losses) {
+        for (UINT arrow : {VK_DOWN, VK_RIGHT, VK_UP, VK_LEFT}) {
+            SCOPED_TRACE(testing::Message() << name << ", key " << arrow);
+            auto dlg = Open();
+            ui.Select(dlg.get(), 1432, 2); // Long Jump
+            ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter});
+            ui.Click(dlg.get(), 1425);
+            ASSERT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
+            ui.Click(dlg.get(), 1433); // Metric, already checked: the focus goes to it
+            CWnd* metric = dlg->GetDlgItem(1433);
+            ASSERT_EQ(app.Focus(), metric);
+            lose(metric);
+
+            ui.PressKey(dlg.get(), arrow);
+            EXPECT_EQ(dlg->IsDlgButtonChecked(1433), BST_CHECKED);
+            EXPECT_EQ(dlg->IsDlgButtonChecked(1434), BST_UNCHECKED);
+            EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, UnitsMetric);
+            EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
+            EXPECT_EQ(app.Focus(), metric);
+            dlg->DestroyWindow();
+        }
     }
 }
 

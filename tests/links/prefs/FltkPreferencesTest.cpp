@@ -281,6 +281,12 @@ protected:
             return "toolkit elsewhere";
         return std::to_string(focus->GetDlgCtrlID());
     }
+    // The focus as FocusNow tells it, once it is the expected one or after two seconds without.
+    std::string FocusOnceAt(const std::string& expected)
+    {
+        Pump(app, [&] { return FocusNow() == expected; }, 2000);
+        return FocusNow();
+    }
     void TearDown() override
     {
         theWind = nullptr;
@@ -313,32 +319,32 @@ TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
     const std::vector<std::string> forward = {std::to_string(G::IdLanguage), std::to_string(G::IdEnterWind),
                                               std::to_string(IDOK), std::to_string(IDCANCEL),
                                               std::to_string(CPreferencesSheet::IdTab)};
+    std::vector<std::string> back(forward.rbegin() + 1, forward.rend());
+    back.push_back(forward.back());
+    const std::string module = std::to_string(CPreferencesWindGeneralPage::IdModule);
+    // Each key's focus is waited for, not read after a fixed time: a loaded machine is slow.
     std::string first, onWindPage;
     std::vector<std::string> walked, walkedBack;
     vxtest::ModalScript script;
     script.ready = [&] { return app.InnermostModal() == &sheet && HasKeyboard(&sheet, 50); };
     script.run = [&] {
-        vxtest::Settle(app, 100);
-        first = FocusNow();
+        first = FocusOnceAt(std::to_string(CPreferencesSheet::IdTab));
         for (size_t i = 0; i < forward.size(); ++i) {
             input.Key("Tab");
-            vxtest::Settle(app, 100);
-            walked.push_back(FocusNow());
+            walked.push_back(FocusOnceAt(forward[i]));
             if (i == 3)
                 vxtest::Shoot(x, "preferences_tab_in_page.ppm");
         }
-        for (size_t i = 0; i < forward.size(); ++i) {
+        for (size_t i = 0; i < back.size(); ++i) {
             input.KeyWith("Shift_L", "Tab");
-            vxtest::Settle(app, 100);
-            walkedBack.push_back(FocusNow());
+            walkedBack.push_back(FocusOnceAt(back[i]));
         }
         CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
         input.Click(tab.x, tab.y);
         vxtest::Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
         vxtest::Settle(app, 100);
         input.Key("Tab");
-        vxtest::Settle(app, 100);
-        onWindPage = FocusNow();
+        onWindPage = FocusOnceAt(module);
         vxtest::Shoot(x, "preferences_tab_in_wind_page.ppm");
         input.Key("Escape");
     };
@@ -347,10 +353,8 @@ TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
     ASSERT_TRUE(script.ran);
     EXPECT_EQ(first, std::to_string(CPreferencesSheet::IdTab));
     EXPECT_EQ(walked, forward);
-    std::vector<std::string> back(forward.rbegin() + 1, forward.rend());
-    back.push_back(forward.back());
     EXPECT_EQ(walkedBack, back);
-    EXPECT_EQ(onWindPage, std::to_string(CPreferencesWindGeneralPage::IdModule));
+    EXPECT_EQ(onWindPage, module);
     CFltkBackend::Flush();
 }
 
