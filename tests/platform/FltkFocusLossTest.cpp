@@ -29,37 +29,46 @@ using vxtest::WidgetOf;
 using vxtest::WindowOf;
 using Loss = CFocusLossDlg::Loss;
 
-// A control the official clicks, and what the program does to it then (the wind button hides or
+// A control the official clicks, and what the program does then (the wind button hides or
 // disables itself when pressed).
 struct Lost {
     const char* name;
     Loss loss;
     int clicked;
     std::function<void(CFocusLossDlg&)> lose; // none for the wind button
+    int kept;                                  // the control that has the focus then, out of reach
     int next;                                  // where Tab goes then
     const char* shot;                          // the stem of the screenshots' names
 };
 
 void HideLastName(CFocusLossDlg& dlg) { dlg.GetDlgItem(CFocusLossDlg::kLastName)->ShowWindow(SW_HIDE); }
 void DisableLastName(CFocusLossDlg& dlg) { dlg.GetDlgItem(CFocusLossDlg::kLastName)->EnableWindow(false); }
+// The program moves the focus to a field it has disabled: the field clicked before gets no keys.
+void FocusDisabledLastName(CFocusLossDlg& dlg)
+{
+    DisableLastName(dlg);
+    dlg.GetDlgItem(CFocusLossDlg::kLastName)->SetFocus();
+}
 
+using D = CFocusLossDlg;
 const Lost kLosses[] = {
-    {"pressed button hides itself", Loss::Hide, CFocusLossDlg::kWind, {}, CFocusLossDlg::kLaser,
-     "focusloss_button_hidden"},
-    {"pressed button disables itself", Loss::Disable, CFocusLossDlg::kWind, {}, CFocusLossDlg::kFirstName,
+    {"pressed button hides itself", Loss::Hide, D::kWind, {}, D::kWind, D::kLaser, "focusloss_button_hidden"},
+    {"pressed button disables itself", Loss::Disable, D::kWind, {}, D::kWind, D::kFirstName,
      "focusloss_button_disabled"},
-    {"focused field hidden", Loss::Hide, CFocusLossDlg::kLastName, HideLastName, CFocusLossDlg::kWind,
+    {"focused field hidden", Loss::Hide, D::kLastName, HideLastName, D::kLastName, D::kWind,
      "focusloss_field_hidden"},
-    {"focused field disabled", Loss::Disable, CFocusLossDlg::kLastName, DisableLastName, CFocusLossDlg::kWind,
+    {"focused field disabled", Loss::Disable, D::kLastName, DisableLastName, D::kLastName, D::kWind,
      "focusloss_field_disabled"},
+    {"focus moved to a disabled field", Loss::Disable, D::kFirstName, FocusDisabledLastName, D::kLastName, D::kWind,
+     "focusloss_moved_to_disabled"},
 };
 
 std::string Shot(const Lost& c, const char* what) { return std::string(c.shot) + what + ".ppm"; }
 
 class FltkFocusLoss : public ::testing::Test, protected vxtest::ManagedScreen {
 protected:
-    // The dialog up with the keyboard; the official clicks the control, which is then hidden or
-    // disabled while it holds the focus. The focus stays on it, the toolkit's on the window.
+    // The dialog up with the keyboard; the official clicks the control, and the focus ends on one
+    // that is hidden or disabled. The focus stays there, the toolkit's on the window.
     void ClickAndLose(CFocusLossDlg& dlg, vxtest::XClient& input, const Lost& c)
     {
         ASSERT_TRUE(dlg.Create(CFocusLossDlg::IDD));
@@ -76,9 +85,10 @@ protected:
         } else {
             ASSERT_TRUE(Pump(app, [&] { return dlg.m_windPresses == 1; }));
         }
-        ASSERT_TRUE(Pump(app, [&] { return !clicked->GetShownFlag() || !clicked->IsWindowEnabled(); }));
+        CWnd* kept = dlg.GetDlgItem(c.kept);
+        ASSERT_TRUE(Pump(app, [&] { return !kept->GetShownFlag() || !kept->IsWindowEnabled(); }));
         Settle(app);
-        EXPECT_EQ(app.Focus(), clicked) << "the focus left the control";
+        EXPECT_EQ(app.Focus(), kept) << "the focus left the control";
         EXPECT_EQ(Fl::focus(), WindowOf(&dlg)) << "the toolkit's focus went to another control";
     }
 
@@ -92,13 +102,13 @@ TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
         SCOPED_TRACE(c.name);
         CFocusLossDlg dlg(c.loss);
         ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
-        CWnd* clicked = dlg.GetDlgItem(c.clicked);
+        CWnd* kept = dlg.GetDlgItem(c.kept);
 
         ASSERT_TRUE(input.Type("95"));
         ASSERT_TRUE(input.Key("BackSpace"));
         Settle(app);
         EXPECT_EQ(dlg.Fields(), CFocusLossDlg::FieldsAtStart());
-        EXPECT_EQ(app.Focus(), clicked);
+        EXPECT_EQ(app.Focus(), kept);
         Shoot(x, Shot(c, "").c_str());
 
         ASSERT_TRUE(input.Key("Tab"));
@@ -120,7 +130,7 @@ TEST_F(FltkFocusLoss, AltWithATitlesLetterOpensTheMenuAndEnterRunsTheItem)
         SCOPED_TRACE(c.name);
         CFocusLossDlg dlg(c.loss);
         ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
-        CWnd* kept = dlg.GetDlgItem(c.clicked);
+        CWnd* kept = dlg.GetDlgItem(c.kept);
         Fl_Window* win = WindowOf(&dlg);
 
         bool opened = false;
