@@ -200,15 +200,15 @@ void RestFocusOnWindow(Fl_Widget* w)
         Fl::focus(top);
 }
 
-// A control shown or enabled again: when the window's focus is on it (or inside it) and the
-// toolkit's rests on the window, the control takes the toolkit's focus back.
-void GiveFocusBack(CWnd* wnd, Fl_Widget* w)
+// The widget of the window's focus when it is on a shown control of the top-level window, else
+// null.
+Fl_Widget* FocusedWidget(CWnd* top)
 {
     CWnd* f = App() ? App()->Focus() : nullptr;
-    if (!f || (f != wnd && !wnd->IsChild(f)) || !f->TakesKeys() || Fl::focus() != w->top_window())
-        return;
-    if (Peer* fp = PeerOf(f); fp && fp->widget && fp->widget->visible_r())
-        fp->widget->take_focus();
+    if (!f || f == top || !App()->IsAlive(f) || f->GetTopLevelParent() != top)
+        return nullptr;
+    Peer* fp = PeerOf(f);
+    return fp && fp->widget && fp->widget->visible_r() ? fp->widget : nullptr;
 }
 
 class VxWindow : public Fl_Double_Window {
@@ -222,11 +222,16 @@ public:
     }
     int handle(int e) override
     {
-        // The toolkit hands its focus on (its control hidden or disabled, or the window given the
-        // keyboard back as a box over it closed) while the window's focus is on a control that
-        // cannot take keys: it rests on the window, not on the first control that takes it.
-        if (e == FL_FOCUS && FocusWithoutKeys(m_wnd))
-            return 1;
+        // The toolkit hands its focus on (its control hidden, disabled, shown or enabled again, or
+        // the window given the keyboard back as a box over it closed): it goes to the window's
+        // focus, not to the first control that takes it, and rests on the window while the
+        // window's focus is on a control that cannot take keys.
+        if (e == FL_FOCUS) {
+            if (FocusWithoutKeys(m_wnd))
+                return 1;
+            if (Fl_Widget* own = FocusedWidget(m_wnd); own && own->take_focus())
+                return 1;
+        }
         return Fl_Double_Window::handle(e);
     }
     void resize(int X, int Y, int W, int H) override
@@ -533,7 +538,6 @@ void SyncEnabled(CWnd* wnd, Fl_Widget* w)
 {
     if (wnd->IsWindowEnabled()) {
         w->activate();
-        GiveFocusBack(wnd, w);
     } else {
         w->deactivate();
     }
@@ -553,7 +557,6 @@ void SyncVisible(CWnd* wnd, Fl_Widget* w)
         MapTopLevel(wnd, static_cast<Fl_Window*>(w));
     else if (wnd->GetShownFlag()) {
         w->show();
-        GiveFocusBack(wnd, w);
     } else {
         w->hide();
     }

@@ -160,4 +160,30 @@ TEST_F(FltkFocusLoss, AltWithATitlesLetterOpensTheMenuAndEnterRunsTheItem)
     }
 }
 
+// A field shown or enabled again while it still has the focus keeps it and takes the keys typed
+// then; the toolkit would hand its focus to the first field.
+TEST_F(FltkFocusLoss, AFieldShownOrEnabledAgainTakesTheKeys)
+{
+    VX_MANAGED_SCREEN(x, input);
+    for (const Lost& c : kLosses) {
+        if (c.kept != CFocusLossDlg::kLastName)
+            continue;
+        SCOPED_TRACE(c.name);
+        CFocusLossDlg dlg(c.loss);
+        ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
+        CWnd* field = dlg.GetDlgItem(CFocusLossDlg::kLastName);
+        field->ShowWindow(SW_SHOW);
+        field->EnableWindow(true);
+        EXPECT_TRUE(Pump(app, [&] { return Fl::focus() == WidgetOf(field); })) << "the toolkit's focus stayed away";
+        EXPECT_EQ(app.Focus(), field);
+        ASSERT_TRUE(input.Type("9"));
+        EXPECT_TRUE(Pump(app, [&] { return field->GetWindowText().ToUtf8().find('9') != std::string::npos; }))
+            << "the field holds " << field->GetWindowText().ToUtf8();
+        EXPECT_EQ(dlg.GetDlgItemText(CFocusLossDlg::kEventNo).ToUtf8(), "7");
+        Shoot(x, Shot(c, "_back").c_str());
+        dlg.DestroyWindow();
+        CFltkBackend::Flush();
+    }
+}
+
 } // namespace
