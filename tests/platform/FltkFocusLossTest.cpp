@@ -92,18 +92,31 @@ protected:
         EXPECT_EQ(Fl::focus(), WindowOf(&dlg)) << "the toolkit's focus went to another control";
     }
 
+    // The check on a fresh dialog for each way of losing the focus that the filter takes.
+    template <class Check>
+    void ForEachLoss(vxtest::XClient& input, Check check, bool (*take)(const Lost&) = nullptr)
+    {
+        for (const Lost& c : kLosses) {
+            if (take && !take(c))
+                continue;
+            SCOPED_TRACE(c.name);
+            CFocusLossDlg dlg(c.loss);
+            ClickAndLose(dlg, input, c);
+            if (!HasFatalFailure())
+                check(c, dlg);
+            dlg.DestroyWindow();
+            CFltkBackend::Flush();
+        }
+    }
+
     CWinApp app;
 };
 
 TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
 {
     VX_MANAGED_SCREEN(x, input);
-    for (const Lost& c : kLosses) {
-        SCOPED_TRACE(c.name);
-        CFocusLossDlg dlg(c.loss);
-        ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
+    ForEachLoss(input, [&](const Lost& c, CFocusLossDlg& dlg) {
         CWnd* kept = dlg.GetDlgItem(c.kept);
-
         ASSERT_TRUE(input.Type("95"));
         ASSERT_TRUE(input.Key("BackSpace"));
         Settle(app);
@@ -116,9 +129,7 @@ TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
         EXPECT_TRUE(Pump(app, [&] { return app.Focus() == next && Fl::focus() == WidgetOf(next); }))
             << "Tab went to " << (app.Focus() ? app.Focus()->GetDlgCtrlID() : 0);
         EXPECT_EQ(dlg.Fields(), CFocusLossDlg::FieldsAtStart());
-        dlg.DestroyWindow();
-        CFltkBackend::Flush();
-    }
+    });
 }
 
 // Alt with a title's letter opens that menu whichever control holds the focus, and Enter runs the
@@ -126,10 +137,7 @@ TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
 TEST_F(FltkFocusLoss, AltWithATitlesLetterOpensTheMenuAndEnterRunsTheItem)
 {
     VX_MANAGED_SCREEN(x, input);
-    for (const Lost& c : kLosses) {
-        SCOPED_TRACE(c.name);
-        CFocusLossDlg dlg(c.loss);
-        ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
+    ForEachLoss(input, [&](const Lost& c, CFocusLossDlg& dlg) {
         CWnd* kept = dlg.GetDlgItem(c.kept);
         Fl_Window* win = WindowOf(&dlg);
 
@@ -155,9 +163,7 @@ TEST_F(FltkFocusLoss, AltWithATitlesLetterOpensTheMenuAndEnterRunsTheItem)
         ASSERT_TRUE(input.Type("9"));
         Settle(app);
         EXPECT_EQ(dlg.Fields(), CFocusLossDlg::FieldsAtStart());
-        dlg.DestroyWindow();
-        CFltkBackend::Flush();
-    }
+    });
 }
 
 // A field shown or enabled again while it still has the focus keeps it and takes the keys typed
@@ -165,12 +171,8 @@ TEST_F(FltkFocusLoss, AltWithATitlesLetterOpensTheMenuAndEnterRunsTheItem)
 TEST_F(FltkFocusLoss, AFieldShownOrEnabledAgainTakesTheKeys)
 {
     VX_MANAGED_SCREEN(x, input);
-    for (const Lost& c : kLosses) {
-        if (c.kept != CFocusLossDlg::kLastName)
-            continue;
-        SCOPED_TRACE(c.name);
-        CFocusLossDlg dlg(c.loss);
-        ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
+    auto onLastName = [](const Lost& c) { return c.kept == CFocusLossDlg::kLastName; };
+    ForEachLoss(input, [&](const Lost& c, CFocusLossDlg& dlg) {
         CWnd* field = dlg.GetDlgItem(CFocusLossDlg::kLastName);
         field->ShowWindow(SW_SHOW);
         field->EnableWindow(true);
@@ -181,9 +183,7 @@ TEST_F(FltkFocusLoss, AFieldShownOrEnabledAgainTakesTheKeys)
             << "the field holds " << field->GetWindowText().ToUtf8();
         EXPECT_EQ(dlg.GetDlgItemText(CFocusLossDlg::kEventNo).ToUtf8(), "7");
         Shoot(x, Shot(c, "_back").c_str());
-        dlg.DestroyWindow();
-        CFltkBackend::Flush();
-    }
+    }, +onLastName);
 }
 
 } // namespace
