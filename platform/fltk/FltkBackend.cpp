@@ -200,31 +200,15 @@ void RestFocusOnWindow(Fl_Widget* w)
         Fl::focus(top);
 }
 
-// A control is about to be hidden or disabled: when the toolkit's focus is in it, it goes where
-// the window's focus is before the toolkit can pass it on, which is the window itself when the
-// window's focus is on this control (or inside it).
-void KeepFocusFromPassingOn(Fl_Widget* w)
-{
-    Fl_Widget* f = Fl::focus();
-    if (!f || f == w->top_window() || !w->contains(f))
-        return;
-    CWnd* focus = App() ? App()->Focus() : nullptr;
-    Peer* fp = focus && focus->GetParent() && App()->IsAlive(focus) ? PeerOf(focus) : nullptr;
-    if (fp && fp->widget && !w->contains(fp->widget) && fp->widget->top_window() == w->top_window() &&
-        fp->widget->visible_r() && fp->widget->take_focus())
-        return;
-    RestFocusOnWindow(w);
-}
-
-// A control shown or enabled again: when the window's focus is on it (or inside it) and the
-// toolkit's rests on the window, the control takes the toolkit's focus back.
-void GiveFocusBack(CWnd* wnd, Fl_Widget* w)
+// The widget of the window's focus when it is on a shown control of the top-level window, else
+// null.
+Fl_Widget* FocusedWidget(CWnd* top)
 {
     CWnd* f = App() ? App()->Focus() : nullptr;
-    if (!f || (f != wnd && !wnd->IsChild(f)) || !f->TakesKeys() || Fl::focus() != w->top_window())
-        return;
-    if (Peer* fp = PeerOf(f); fp && fp->widget && fp->widget->visible_r())
-        fp->widget->take_focus();
+    if (!f || f == top || !App()->IsAlive(f) || f->GetTopLevelParent() != top)
+        return nullptr;
+    Peer* fp = PeerOf(f);
+    return fp && fp->widget && fp->widget->visible_r() ? fp->widget : nullptr;
 }
 
 class VxWindow : public Fl_Double_Window {
@@ -238,11 +222,16 @@ public:
     }
     int handle(int e) override
     {
-        // The window gets the keyboard back (a box or dialog over it closed) while its focus is on
-        // a control that cannot take keys: the toolkit's focus rests on the window, not on the
-        // control the toolkit would pick.
-        if (e == FL_FOCUS && FocusWithoutKeys(m_wnd))
-            return 1;
+        // The toolkit hands its focus on (its control hidden, disabled, shown or enabled again, or
+        // the window given the keyboard back as a box over it closed): it goes to the window's
+        // focus, not to the first control that takes it, and rests on the window while the
+        // window's focus is on a control that cannot take keys.
+        if (e == FL_FOCUS) {
+            if (FocusWithoutKeys(m_wnd))
+                return 1;
+            if (Fl_Widget* own = FocusedWidget(m_wnd); own && own->take_focus())
+                return 1;
+        }
         return Fl_Double_Window::handle(e);
     }
     void resize(int X, int Y, int W, int H) override
@@ -549,9 +538,7 @@ void SyncEnabled(CWnd* wnd, Fl_Widget* w)
 {
     if (wnd->IsWindowEnabled()) {
         w->activate();
-        GiveFocusBack(wnd, w);
     } else {
-        KeepFocusFromPassingOn(w);
         w->deactivate();
     }
 }
@@ -570,9 +557,7 @@ void SyncVisible(CWnd* wnd, Fl_Widget* w)
         MapTopLevel(wnd, static_cast<Fl_Window*>(w));
     else if (wnd->GetShownFlag()) {
         w->show();
-        GiveFocusBack(wnd, w);
     } else {
-        KeepFocusFromPassingOn(w);
         w->hide();
     }
     if (w->window())
@@ -643,12 +628,6 @@ CFltkBackend::CFltkBackend()
                 break;
             }
         }
-        // The window's focus on a control that cannot take keys: the keys go to it, so that its
-        // dialog still handles Tab and the accelerators, and no further, never to a control the
-        // toolkit would pick.
-        CWnd* keyless = FocusWithoutKeys(vw->m_wnd);
-        if (keyless)
-            target = keyless;
         if (!Usable(target))
             return 1;
         bool consumed = false;
@@ -676,12 +655,10 @@ CFltkBackend::CFltkBackend()
                 }
             }
         });
+        // While the window's focus is on a control that cannot take keys, the toolkit's rests on
+        // the window, which takes none: what the dialog left goes on to the toolkit's shortcuts
+        // only (Alt with a menu title's letter opens that menu).
         if (consumed)
-            return 1;
-        // No control gets a key then; Alt with a letter still goes to the toolkit, which tries it
-        // on the window (where its focus rests, taking no key) and then as a shortcut: it opens that
-        // menu as from any control.
-        if (keyless && !(mods & 4))
             return 1;
         return Fl::handle_(event, w);
     });

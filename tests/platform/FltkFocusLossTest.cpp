@@ -29,37 +29,46 @@ using vxtest::WidgetOf;
 using vxtest::WindowOf;
 using Loss = CFocusLossDlg::Loss;
 
-// A control the official clicks, and what the program does to it then (the wind button hides or
+// A control the official clicks, and what the program does then (the wind button hides or
 // disables itself when pressed).
 struct Lost {
     const char* name;
     Loss loss;
     int clicked;
     std::function<void(CFocusLossDlg&)> lose; // none for the wind button
+    int kept;                                  // the control that has the focus then, out of reach
     int next;                                  // where Tab goes then
     const char* shot;                          // the stem of the screenshots' names
 };
 
 void HideLastName(CFocusLossDlg& dlg) { dlg.GetDlgItem(CFocusLossDlg::kLastName)->ShowWindow(SW_HIDE); }
 void DisableLastName(CFocusLossDlg& dlg) { dlg.GetDlgItem(CFocusLossDlg::kLastName)->EnableWindow(false); }
+// The program moves the focus to a field it has disabled: the field clicked before gets no keys.
+void FocusDisabledLastName(CFocusLossDlg& dlg)
+{
+    DisableLastName(dlg);
+    dlg.GetDlgItem(CFocusLossDlg::kLastName)->SetFocus();
+}
 
+using D = CFocusLossDlg;
 const Lost kLosses[] = {
-    {"pressed button hides itself", Loss::Hide, CFocusLossDlg::kWind, {}, CFocusLossDlg::kLaser,
-     "focusloss_button_hidden"},
-    {"pressed button disables itself", Loss::Disable, CFocusLossDlg::kWind, {}, CFocusLossDlg::kFirstName,
+    {"pressed button hides itself", Loss::Hide, D::kWind, {}, D::kWind, D::kLaser, "focusloss_button_hidden"},
+    {"pressed button disables itself", Loss::Disable, D::kWind, {}, D::kWind, D::kFirstName,
      "focusloss_button_disabled"},
-    {"focused field hidden", Loss::Hide, CFocusLossDlg::kLastName, HideLastName, CFocusLossDlg::kWind,
+    {"focused field hidden", Loss::Hide, D::kLastName, HideLastName, D::kLastName, D::kWind,
      "focusloss_field_hidden"},
-    {"focused field disabled", Loss::Disable, CFocusLossDlg::kLastName, DisableLastName, CFocusLossDlg::kWind,
+    {"focused field disabled", Loss::Disable, D::kLastName, DisableLastName, D::kLastName, D::kWind,
      "focusloss_field_disabled"},
+    {"focus moved to a disabled field", Loss::Disable, D::kFirstName, FocusDisabledLastName, D::kLastName, D::kWind,
+     "focusloss_moved_to_disabled"},
 };
 
 std::string Shot(const Lost& c, const char* what) { return std::string(c.shot) + what + ".ppm"; }
 
 class FltkFocusLoss : public ::testing::Test, protected vxtest::ManagedScreen {
 protected:
-    // The dialog up with the keyboard; the official clicks the control, which is then hidden or
-    // disabled while it holds the focus. The focus stays on it, the toolkit's on the window.
+    // The dialog up with the keyboard; the official clicks the control, and the focus ends on one
+    // that is hidden or disabled. The focus stays there, the toolkit's on the window.
     void ClickAndLose(CFocusLossDlg& dlg, vxtest::XClient& input, const Lost& c)
     {
         ASSERT_TRUE(dlg.Create(CFocusLossDlg::IDD));
@@ -76,10 +85,28 @@ protected:
         } else {
             ASSERT_TRUE(Pump(app, [&] { return dlg.m_windPresses == 1; }));
         }
-        ASSERT_TRUE(Pump(app, [&] { return !clicked->GetShownFlag() || !clicked->IsWindowEnabled(); }));
+        CWnd* kept = dlg.GetDlgItem(c.kept);
+        ASSERT_TRUE(Pump(app, [&] { return !kept->GetShownFlag() || !kept->IsWindowEnabled(); }));
         Settle(app);
-        EXPECT_EQ(app.Focus(), clicked) << "the focus left the control";
+        EXPECT_EQ(app.Focus(), kept) << "the focus left the control";
         EXPECT_EQ(Fl::focus(), WindowOf(&dlg)) << "the toolkit's focus went to another control";
+    }
+
+    // The check on a fresh dialog for each way of losing the focus that the filter takes.
+    template <class Check>
+    void ForEachLoss(vxtest::XClient& input, Check check, bool (*take)(const Lost&) = nullptr)
+    {
+        for (const Lost& c : kLosses) {
+            if (take && !take(c))
+                continue;
+            SCOPED_TRACE(c.name);
+            CFocusLossDlg dlg(c.loss);
+            ClickAndLose(dlg, input, c);
+            if (!HasFatalFailure())
+                check(c, dlg);
+            dlg.DestroyWindow();
+            CFltkBackend::Flush();
+        }
     }
 
     CWinApp app;
@@ -88,17 +115,13 @@ protected:
 TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
 {
     VX_MANAGED_SCREEN(x, input);
-    for (const Lost& c : kLosses) {
-        SCOPED_TRACE(c.name);
-        CFocusLossDlg dlg(c.loss);
-        ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
-        CWnd* clicked = dlg.GetDlgItem(c.clicked);
-
+    ForEachLoss(input, [&](const Lost& c, CFocusLossDlg& dlg) {
+        CWnd* kept = dlg.GetDlgItem(c.kept);
         ASSERT_TRUE(input.Type("95"));
         ASSERT_TRUE(input.Key("BackSpace"));
         Settle(app);
         EXPECT_EQ(dlg.Fields(), CFocusLossDlg::FieldsAtStart());
-        EXPECT_EQ(app.Focus(), clicked);
+        EXPECT_EQ(app.Focus(), kept);
         Shoot(x, Shot(c, "").c_str());
 
         ASSERT_TRUE(input.Key("Tab"));
@@ -106,9 +129,7 @@ TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
         EXPECT_TRUE(Pump(app, [&] { return app.Focus() == next && Fl::focus() == WidgetOf(next); }))
             << "Tab went to " << (app.Focus() ? app.Focus()->GetDlgCtrlID() : 0);
         EXPECT_EQ(dlg.Fields(), CFocusLossDlg::FieldsAtStart());
-        dlg.DestroyWindow();
-        CFltkBackend::Flush();
-    }
+    });
 }
 
 // Alt with a title's letter opens that menu whichever control holds the focus, and Enter runs the
@@ -116,11 +137,8 @@ TEST_F(FltkFocusLoss, KeysTypedAfterTheFocusedControlWentReachNoField)
 TEST_F(FltkFocusLoss, AltWithATitlesLetterOpensTheMenuAndEnterRunsTheItem)
 {
     VX_MANAGED_SCREEN(x, input);
-    for (const Lost& c : kLosses) {
-        SCOPED_TRACE(c.name);
-        CFocusLossDlg dlg(c.loss);
-        ASSERT_NO_FATAL_FAILURE(ClickAndLose(dlg, input, c));
-        CWnd* kept = dlg.GetDlgItem(c.clicked);
+    ForEachLoss(input, [&](const Lost& c, CFocusLossDlg& dlg) {
+        CWnd* kept = dlg.GetDlgItem(c.kept);
         Fl_Window* win = WindowOf(&dlg);
 
         bool opened = false;
@@ -145,9 +163,27 @@ TEST_F(FltkFocusLoss, AltWithATitlesLetterOpensTheMenuAndEnterRunsTheItem)
         ASSERT_TRUE(input.Type("9"));
         Settle(app);
         EXPECT_EQ(dlg.Fields(), CFocusLossDlg::FieldsAtStart());
-        dlg.DestroyWindow();
-        CFltkBackend::Flush();
-    }
+    });
+}
+
+// A field shown or enabled again while it still has the focus keeps it and takes the keys typed
+// then; the toolkit would hand its focus to the first field.
+TEST_F(FltkFocusLoss, AFieldShownOrEnabledAgainTakesTheKeys)
+{
+    VX_MANAGED_SCREEN(x, input);
+    auto onLastName = [](const Lost& c) { return c.kept == CFocusLossDlg::kLastName; };
+    ForEachLoss(input, [&](const Lost& c, CFocusLossDlg& dlg) {
+        CWnd* field = dlg.GetDlgItem(CFocusLossDlg::kLastName);
+        field->ShowWindow(SW_SHOW);
+        field->EnableWindow(true);
+        EXPECT_TRUE(Pump(app, [&] { return Fl::focus() == WidgetOf(field); })) << "the toolkit's focus stayed away";
+        EXPECT_EQ(app.Focus(), field);
+        ASSERT_TRUE(input.Type("9"));
+        EXPECT_TRUE(Pump(app, [&] { return field->GetWindowText().ToUtf8().find('9') != std::string::npos; }))
+            << "the field holds " << field->GetWindowText().ToUtf8();
+        EXPECT_EQ(dlg.GetDlgItemText(CFocusLossDlg::kEventNo).ToUtf8(), "7");
+        Shoot(x, Shot(c, "_back").c_str());
+    }, +onLastName);
 }
 
 } // namespace
