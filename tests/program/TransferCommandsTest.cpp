@@ -46,6 +46,13 @@ protected:
         ui.ExpectDialog(190, [&](CDialog& pad) { ui.Click(&pad, KeyEnter); });
         ui.Click(&dlg, CLiteMarkDataDlg::IdWind);
     }
+    // Both control points set and no jump-board question: a jump is measured at once.
+    void MeasureJumpsWithoutAsking()
+    {
+        SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 10.0);
+        SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
+        ConfigRoot->GetBool(u"\\Tacheon\\PromptJump")->m_value = false;
+    }
     void MakeLongJump()
     {
         Round().m_eventType = EventLongJump;
@@ -110,8 +117,7 @@ TEST_F(MarkDataCommands, FailedMeasurementLeavesTheGridAsItWas)
 TEST_F(MarkDataCommands, FailedMeasurementKeepsTheWindCellSelectable)
 {
     MakeLongJump();
-    SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 10.0);
-    ConfigRoot->GetBool(u"\\Tacheon\\PromptJump")->m_value = false;
+    MeasureJumpsWithoutAsking();
     Mark().m_value = 7.45;
     Mark().m_wind = 1.3;
     vxtest::PeerScript script;
@@ -276,9 +282,7 @@ TEST_F(MarkDataCommands, AResultAfterATypedIdIsTheShownAthletes)
         SCOPED_TRACE(static_cast<int>(way));
         ui.ClearRecords();
         MakeLongJump();
-        SetFloat(u"\\Tacheon\\Control\\Far\\HorizDist", 10.0);
-        SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
-        ConfigRoot->GetBool(u"\\Tacheon\\PromptJump")->m_value = false;
+        MeasureJumpsWithoutAsking();
         Athlete().m_id = "101";
         Athlete().m_lastName = "Smith";
         Mark().m_value = 7.45;
