@@ -524,12 +524,18 @@ void CLiteMarkDataDlg::StoreAthleteFields()
     // A typed ID corrects who made the attempt the window shows: that stays, and only the class
     // not shown (kept for the athlete named before) goes. An athlete without an ID yet who is given
     // one keeps everything: the official named whoever jumped.
-    if (id != athlete.m_id && !athlete.m_id.IsEmpty())
+    if (NamesAnotherAthlete(id))
         EmptyAttempt(false);
     athlete.m_id = id;
     athlete.m_lastName = GetDlgItemText(IdLastName);
     athlete.m_firstName = GetDlgItemText(IdFirstName);
     athlete.m_affiliation = GetDlgItemText(IdAffiliation);
+}
+
+bool CLiteMarkDataDlg::NamesAnotherAthlete(const CString& id)
+{
+    const CString& stored = Athlete().m_id;
+    return id != stored && !stored.IsEmpty();
 }
 
 void CLiteMarkDataDlg::EmptyAttempt(bool shownClassToo)
@@ -946,7 +952,8 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     transfer.m_attemptIndex = 0;
     transfer.m_boardNumber = athlete.m_jumpBoard;
     // A reading that brings no wind leaves the confirmed one (and its direction) as it was.
-    const CMark before = hasMark ? athlete.m_marks[0] : CMark();
+    const double windBefore = hasMark ? athlete.m_marks[0].m_wind : NoWind;
+    const int directionBefore = hasMark ? athlete.m_marks[0].m_windDirection : -1;
     if (m_windSelected) {
         if (hasMark)
             athlete.m_marks[0].m_wind = NoWind;
@@ -956,8 +963,8 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     }
     if (transfer.DoModal() != IDOK) {
         if (m_windSelected && hasMark) {
-            athlete.m_marks[0].m_wind = before.m_wind;
-            athlete.m_marks[0].m_windDirection = before.m_windDirection;
+            athlete.m_marks[0].m_wind = windBefore;
+            athlete.m_marks[0].m_windDirection = directionBefore;
         }
         // The cells show what the document holds, their blank value again, still in the current
         // row, and the selection stays; nothing is posted.
@@ -1214,8 +1221,7 @@ void CLiteMarkDataDlg::OnFindAthlete()
     }
     // Another athlete found starts with no results at all (in either class); the same one keeps
     // what the event type does not show. Clearing the attempt stores the fields.
-    const CString& stored = Athlete().m_id;
-    if (GetDlgItemText(IdAthleteId) != stored && !stored.IsEmpty())
+    if (NamesAnotherAthlete(GetDlgItemText(IdAthleteId)))
         EmptyAttempt(true);
     ClearAttempt(true, true);
 }

@@ -139,6 +139,8 @@ private:
     bool IsThrow() { return (Round().m_eventType & EventClassThrow) != 0; }
     bool IsJump() { return (Round().m_eventType & EventClassHorizontalJump) != 0; }
     void HeightAttempt(int32_t code);
+    // The ID is not the stored one, which names someone: another athlete than the stored one.
+    bool NamesAnotherAthlete(const CString& id);
     // The attempt of the class not shown (slots or value and wind) emptied in every mark, and
     // that of the shown class too when asked; the grid shows it.
     void EmptyAttempt(bool shownClassToo);
