@@ -78,7 +78,7 @@ CMark* CLaserTransfer::Mark(CTransferDlg& dlg)
 
 bool CLaserTransfer::Start(CTransferDlg& dlg)
 {
-    m_marksBefore = -1;
+    m_before = SavedAttempt();
     dlg.SetWindowText(ConfigText(u"\\Strings\\Alerts\\AthleteGetData", CString()));
     m_angles[0] = 0;
     m_complete = 0;
@@ -94,10 +94,7 @@ bool CLaserTransfer::Start(CTransferDlg& dlg)
         dlg.m_pFlight = &dlg.m_pDoc->GetFlight(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex);
         dlg.m_pAthlete =
             &dlg.m_pDoc->GetAthlete(dlg.m_eventIndex, dlg.m_roundIndex, dlg.m_flightIndex, dlg.m_athleteIndex);
-        m_marksBefore = dlg.m_pAthlete->m_marks.GetSize();
-        m_markBefore = dlg.m_attemptIndex >= 0 && dlg.m_attemptIndex < m_marksBefore
-                           ? dlg.m_pAthlete->m_marks[dlg.m_attemptIndex]
-                           : CMark();
+        m_before = SavedAttempt(*dlg.m_pAthlete, dlg.m_attemptIndex);
     } else if (dlg.m_pDoc) {
         // A control point names no athlete; the event kind and units come from the flight.
         try {
@@ -550,18 +547,6 @@ int CLaserTransfer::Triangulate(CTransferDlg& dlg, CMark* mark)
     return r;
 }
 
-// A run that fails leaves the mark as it was: shots stored before the failure belong to no mark.
-void CLaserTransfer::RestoreMark(CTransferDlg& dlg)
-{
-    if (m_marksBefore < 0 || !dlg.m_pAthlete || dlg.m_attemptIndex < 0)
-        return;
-    auto& marks = dlg.m_pAthlete->m_marks;
-    if (dlg.m_attemptIndex < m_marksBefore && dlg.m_attemptIndex < marks.GetSize())
-        marks[dlg.m_attemptIndex] = m_markBefore;
-    else if (marks.GetSize() > m_marksBefore)
-        marks.SetSize(m_marksBefore); // the slot the run made
-}
-
 // The measured mark goes into the log and moves the athlete on.
 void CLaserTransfer::RecordMark(CTransferDlg& dlg, CMark& mark)
 {
@@ -639,8 +624,9 @@ void CLaserTransfer::Report(CTransferDlg& dlg)
         dlg.m_socketError = keepSocketError;
         dlg.CloseLink();
     }
+    // A run that fails leaves the mark as it was: shots stored before the failure belong to no mark.
     if (measurementFailed)
-        RestoreMark(dlg);
+        m_before.PutBack();
     dlg.m_updateViews = 1;
     dlg.UpdateViews();
     if (dlg.m_pDoc) {

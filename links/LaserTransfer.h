@@ -5,6 +5,7 @@
 #include "foundation/CString.h"
 #include "links/TransferMachine.h"
 #include "model/CMark.h"
+#include "model/SavedAttempt.h"
 
 class CVXTacheon;
 class CTacheonComponent;
@@ -51,10 +52,8 @@ private:
     int Triangulate(CTransferDlg& dlg, CMark* mark);
     void RecordMark(CTransferDlg& dlg, CMark& mark);
     CMark* Mark(CTransferDlg& dlg);
-    void RestoreMark(CTransferDlg& dlg);
 
     int m_angles[4] = {0, 0, 0, 0}; // outputs of the angle read
     char m_complete = 0;            // the device's reply is complete
-    CMark m_markBefore;             // the measured mark as it was when the run started
-    int m_marksBefore = -1;         // the athlete's mark count then (-1: no mark measured)
+    SavedAttempt m_before;          // the measured mark as it was when the run started
 };
