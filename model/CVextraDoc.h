@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/CArrayEx.h"
 #include "foundation/CSortedArray.h"
@@ -90,6 +91,10 @@ public:
     const std::string& GetSavedFilePath() const { return m_savedFilePath; }
     // False when the last save failed (the official has been told).
     bool SaveDataFile();
+    // After a change: the document is written when it differs from what was last written, so that
+    // a crash or a kill loses nothing. A failure is told once; the next change tries again, without
+    // a box until a write has succeeded.
+    bool SaveDataFileIfChanged();
     // False when the file was damaged (read as far as it went, the official told, the original
     // kept aside as "<file>.damaged").
     bool LoadDataFile();
@@ -135,11 +140,15 @@ public:
     void RunTestWindTransfer(CWnd* parent, int event, int round, int flight, CString* out);
 
 private:
-    bool WriteDocumentFile(const std::string& folder, const std::string& name);
+    enum class SaveKind { Always, WhenChanged };
+    bool WriteDocumentFile(const std::string& folder, const std::string& name, SaveKind kind);
+    std::string SaveFolder() const;
 
     std::string m_dataFolder;
     std::string m_programFolder;
     std::string m_programName = "VextraLite";
     std::string m_savedFilePath;
     size_t m_lastSaveSize = 0;
+    std::vector<uint8_t> m_savedBytes; // what the last save wrote to m_savedFilePath
+    bool m_saveFailureTold = false;
 };

@@ -96,7 +96,7 @@ bool FileExists(const std::string& path)
 
 std::string CVextraDoc::GetDataFilePath() const { return Utf8Of(PathOf(m_dataFolder) / PathOf(m_programName + ".dat")); }
 
-bool CVextraDoc::WriteDocumentFile(const std::string& folder, const std::string& name)
+bool CVextraDoc::WriteDocumentFile(const std::string& folder, const std::string& name, SaveKind kind)
 {
     // Room for what the last save wrote, so the buffer rarely has to grow.
     CDocumentStream stream(m_lastSaveSize + m_lastSaveSize / 8 + 4096);
@@ -104,21 +104,41 @@ bool CVextraDoc::WriteDocumentFile(const std::string& folder, const std::string&
     SaveTo(stream);
     m_lastSaveSize = stream.GetSize();
     std::string path = Utf8Of(PathOf(folder) / PathOf(name));
-    if (!ReplaceFile(path, stream.GetBytes(), stream.GetSize())) {
-        ModelAlert(u"SaveFailure", u"Failure during application data save.", AlertOk);
+    const uint8_t* bytes = stream.GetBytes();
+    if (kind == SaveKind::WhenChanged && path == m_savedFilePath && stream.GetSize() == m_savedBytes.size() &&
+        std::equal(m_savedBytes.begin(), m_savedBytes.end(), bytes))
+        return true;
+    if (!ReplaceFile(path, bytes, stream.GetSize())) {
+        // One box for a disk that stays full while the official works on; the last save at exit
+        // always tells.
+        if (kind == SaveKind::Always || !m_saveFailureTold)
+            ModelAlert(u"SaveFailure", u"Failure during application data save.", AlertOk);
+        m_saveFailureTold = true;
         return false;
     }
+    m_saveFailureTold = false;
     m_savedFilePath = path;
+    m_savedBytes.assign(bytes, bytes + stream.GetSize());
     return true;
+}
+
+std::string CVextraDoc::SaveFolder() const
+{
+    std::string folder = m_dataFolder;
+    if (!EnsureFolder(folder))
+        folder = m_programFolder;
+    return folder;
 }
 
 bool CVextraDoc::SaveDataFile()
 {
     CModelWaitCursor wait;
-    std::string folder = m_dataFolder;
-    if (!EnsureFolder(folder))
-        folder = m_programFolder;
-    return WriteDocumentFile(folder, m_programName + ".dat");
+    return WriteDocumentFile(SaveFolder(), m_programName + ".dat", SaveKind::Always);
+}
+
+bool CVextraDoc::SaveDataFileIfChanged()
+{
+    return WriteDocumentFile(SaveFolder(), m_programName + ".dat", SaveKind::WhenChanged);
 }
 
 bool CVextraDoc::LoadDataFile()
@@ -276,5 +296,5 @@ bool CVextraDoc::SaveBackupFile()
     if (next > 1000 || next < 1)
         next = 1;
     CString name = CString::Formatted(u"%s_%03ld.dat", CString::FromUtf8(m_programName), next);
-    return WriteDocumentFile(folder, name.ToUtf8());
+    return WriteDocumentFile(folder, name.ToUtf8(), SaveKind::Always);
 }
