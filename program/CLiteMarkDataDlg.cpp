@@ -174,6 +174,19 @@ int32_t GetLong(const std::vector<uint8_t>& in, size_t at)
     return static_cast<int32_t>(v);
 }
 
+// The athlete is done with a height once he has cleared or passed it, or used his three attempts.
+bool HeightFinished(const CMark& mark)
+{
+    int used = 0;
+    for (int32_t slot : mark.m_attempts) {
+        if (slot == AttemptClear || slot == AttemptPass)
+            return true;
+        if (slot != AttemptNotTaken)
+            ++used;
+    }
+    return used == 3;
+}
+
 } // namespace
 
 const uint32_t CLiteMarkDataDlg::EventTypeCodes[9] = {EventPoleVault, EventHighJump,   EventLongJump,
@@ -489,9 +502,13 @@ void CLiteMarkDataDlg::SelectEntryCell()
     m_windSelected = false;
     int col = 1;
     if (IsHeight() && Athlete().m_marks.GetSize() > 0) {
+        // The first slot still free; with all three used, the bar height: the window never picks a
+        // slot that holds an attempt, so a second click on Make or Miss cannot overwrite one.
         const CMark& last = Athlete().m_marks[Athlete().m_marks.GetSize() - 1];
-        if (last.m_attempts[0] != 0)
-            col = last.m_attempts[1] == 0 ? 2 : last.m_attempts[2] == 0 ? 3 : 1;
+        col = 0;
+        for (int slot = 2; slot >= 0; --slot)
+            if (last.m_attempts[slot] == AttemptNotTaken)
+                col = slot + 1;
     }
     SelectCell(1, col);
 }
@@ -525,7 +542,7 @@ void CLiteMarkDataDlg::StoreAthleteFields()
     // not shown (kept for the athlete named before) goes. An athlete without an ID yet who is given
     // one keeps everything: the official named whoever jumped.
     if (NamesAnotherAthlete(id))
-        EmptyAttempt(false);
+        EmptyAttempts(EventClasses::NotShown);
     athlete.m_id = id;
     athlete.m_lastName = GetDlgItemText(IdLastName);
     athlete.m_firstName = GetDlgItemText(IdFirstName);
@@ -538,10 +555,11 @@ bool CLiteMarkDataDlg::NamesAnotherAthlete(const CString& id)
     return id != stored && !stored.IsEmpty();
 }
 
-void CLiteMarkDataDlg::EmptyAttempt(bool shownClassToo)
+void CLiteMarkDataDlg::EmptyAttempts(EventClasses classes)
 {
     CAthlete& athlete = Athlete();
     const bool height = IsHeight();
+    const bool shownClassToo = classes == EventClasses::Both;
     for (int i = 0; i < athlete.m_marks.GetSize(); ++i) {
         CMark& mark = athlete.m_marks[i];
         if (shownClassToo || height) {
@@ -574,7 +592,7 @@ void CLiteMarkDataDlg::ApplyEventType()
     ResetGrid();
     FillGrid();
     MarkRowCurrent(1, true);
-    SelectCell(1, 1);
+    SelectEntryCell();
     UpdateEntryButtons();
     SetDefaultCircleRadius();
 }
@@ -759,6 +777,22 @@ bool CLiteMarkDataDlg::PreTranslateMessage(MSG* msg)
     return CDialog::PreTranslateMessage(msg);
 }
 
+bool CLiteMarkDataDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const bool handled = CToolbarDialog::OnCommand(wParam, lParam);
+    // Exit has closed (and written) the document.
+    if (LOWORD(wParam) != CmdExit)
+        SaveChangedDocument();
+    return handled;
+}
+
+void CLiteMarkDataDlg::SaveChangedDocument()
+{
+    // A document closed under the window holds no event: never written over the saved one.
+    if (m_pDoc && m_pDoc->m_events.GetSize() > 0)
+        m_pDoc->SaveDataFileIfChanged();
+}
+
 bool CLiteMarkDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
@@ -783,7 +817,11 @@ bool CLiteMarkDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         }
         return true;
     }
-    return CDialog::OnNotify(wParam, lParam, result);
+    const bool handled = CDialog::OnNotify(wParam, lParam, result);
+    // A click in the grid may have set a bar height or an attempt number.
+    if (hdr && hdr->idFrom == IdGrid)
+        SaveChangedDocument();
+    return handled;
 }
 
 // Commands --------------------------------------------------------------------------------------
@@ -816,22 +854,22 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
                 if (heights.GetSize() == 0)
                     heights.Add(0);
                 const double height = keypad.GetMark().m_value;
-                // At a new height the athlete starts with three attempts again; those at the last
-                // height were recorded, logged and posted when they were made.
-                const bool newHeight = height != heights[0];
+                const bool changed = height != heights[0];
                 heights[0] = height;
-                if (newHeight) {
-                    // The slots emptied are the shown athlete's.
+                if (changed) {
+                    // The slots and the post are the shown athlete's.
                     StoreAthleteFields();
                     StoreEventFields();
-                    if (Athlete().m_marks.GetSize() > 0)
+                    // Once he is done with a height he starts the next one with three attempts;
+                    // before that a change corrects the height, and what he made at it stays.
+                    if (Athlete().m_marks.GetSize() > 0 && HeightFinished(Athlete().m_marks[0]))
                         for (int32_t& slot : Athlete().m_marks[0].m_attempts)
                             slot = AttemptNotTaken;
                 }
                 FillGrid();
                 MarkRowCurrent(1, true);
-                // The boards show the new height with the results; no mark is new.
-                if (newHeight && ScoreboardLoaded())
+                // The boards show the height with the results; no mark is new.
+                if (changed && ScoreboardLoaded())
                     m_pDoc->SendMarkToScoreboards(0, 0, 0, 0, 0, 0);
                 SelectEntryCell();
             }
@@ -951,10 +989,11 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     transfer.m_eventIndex = transfer.m_roundIndex = transfer.m_flightIndex = transfer.m_athleteIndex = 0;
     transfer.m_attemptIndex = 0;
     transfer.m_boardNumber = athlete.m_jumpBoard;
-    // A reading that brings no wind leaves the confirmed one (and its direction) as it was.
-    const double windBefore = hasMark ? athlete.m_marks[0].m_wind : NoWind;
-    const int directionBefore = hasMark ? athlete.m_marks[0].m_windDirection : -1;
+    // A reading the official does not confirm leaves the mark as it was (a laser run puts its own
+    // mark back).
+    SavedAttempt before;
     if (m_windSelected) {
+        before = SavedAttempt(athlete, 0);
         if (hasMark)
             athlete.m_marks[0].m_wind = NoWind;
         transfer.m_mode = TransferWindReading;
@@ -962,32 +1001,38 @@ void CLiteMarkDataDlg::OnLaserMeasure()
         transfer.m_mode = TransferLaserMark;
     }
     if (transfer.DoModal() != IDOK) {
-        if (m_windSelected && hasMark) {
-            athlete.m_marks[0].m_wind = windBefore;
-            athlete.m_marks[0].m_windDirection = directionBefore;
-        }
-        // The cells show what the document holds, their blank value again, still in the current
-        // row, and the selection stays; nothing is posted.
-        FillGrid();
-        MarkRowCurrent(1, true);
-        const LPARAM blank = static_cast<LPARAM>(CurrentRowBit | BlankCellData);
-        m_grid.SetItemData(1, 1, blank);
-        if (athlete.m_marks.GetSize() == 0 || athlete.m_marks[0].m_wind == NoWind)
-            m_grid.SetItemData(1, 2, blank);
+        before.PutBack();
+        ShowUnconfirmedAttempt();
         return;
     }
     if (m_windSelected) {
-        // The official sees the measured wind on the keypad and confirms it.
+        // The official sees the measured wind on the keypad and confirms it; Esc there refuses it.
         CDataEntryDlg keypad(this);
         keypad.m_pDoc = m_pDoc;
         keypad.m_eventIndex = keypad.m_roundIndex = keypad.m_flightIndex = keypad.m_athleteIndex = 0;
         keypad.m_markIndex = 0;
         keypad.m_windMode = true;
         keypad.m_startEmpty = false;
-        keypad.DoModal();
+        if (keypad.DoModal() != IDOK) {
+            before.PutBack();
+            ShowUnconfirmedAttempt();
+            return;
+        }
         SendWindToGauge(0);
     }
     RefreshAfterMark(true, true);
+}
+
+void CLiteMarkDataDlg::ShowUnconfirmedAttempt()
+{
+    // The cells show what the document holds, their blank value again, still in the current row,
+    // and the selection stays; nothing is posted.
+    FillGrid();
+    MarkRowCurrent(1, true);
+    const LPARAM blank = static_cast<LPARAM>(CurrentRowBit | BlankCellData);
+    m_grid.SetItemData(1, 1, blank);
+    if (Athlete().m_marks.GetSize() == 0 || Athlete().m_marks[0].m_wind == NoWind)
+        m_grid.SetItemData(1, 2, blank);
 }
 
 void CLiteMarkDataDlg::OnTestLaser()
@@ -1046,7 +1091,6 @@ void CLiteMarkDataDlg::OnFoul()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    StoreAthleteFields(); // the foul is the shown athlete's
     CAthlete& athlete = Athlete();
     while (athlete.m_marks.GetSize() <= attempt)
         athlete.m_marks.Add(CMark());
@@ -1062,7 +1106,6 @@ void CLiteMarkDataDlg::OnPass()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    StoreAthleteFields(); // the pass is the shown athlete's
     CAthlete& athlete = Athlete();
     if (attempt >= athlete.m_marks.GetSize())
         attempt = athlete.m_marks.Add(CMark());
@@ -1080,7 +1123,6 @@ void CLiteMarkDataDlg::HeightAttempt(int32_t code)
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    StoreAthleteFields(); // the attempt is the shown athlete's
     CAthlete& athlete = Athlete();
     if (athlete.m_marks.GetSize() == 0)
         athlete.m_marks.Add(CMark());
@@ -1136,12 +1178,10 @@ void CLiteMarkDataDlg::OnConvertMark()
     CWaitCursor wait;
     FillGrid();
     MarkRowCurrent(1, true);
-    SelectCell(1, 1);
-    // The mark cell is the selected one now: the entry buttons are the mark's, not the wind's.
-    if (m_windSelected) {
-        m_windSelected = false;
-        UpdateEntryButtons();
-    }
+    // The entry cell, as after any other command: the mark's (the entry buttons then the mark's,
+    // not the wind's), or the first free slot of a height.
+    SelectEntryCell();
+    UpdateEntryButtons();
 }
 
 void CLiteMarkDataDlg::SetUnits(int units)
@@ -1222,7 +1262,7 @@ void CLiteMarkDataDlg::OnFindAthlete()
     // Another athlete found starts with no results at all (in either class); the same one keeps
     // what the event type does not show. Clearing the attempt stores the fields.
     if (NamesAnotherAthlete(GetDlgItemText(IdAthleteId)))
-        EmptyAttempt(true);
+        EmptyAttempts(EventClasses::Both);
     ClearAttempt(true, true);
 }
 

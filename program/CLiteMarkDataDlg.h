@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/CVextraDoc.h"
+#include "model/SavedAttempt.h"
 #include "platform/CButtonST.h"
 #include "platform/CDialog.h"
 #include "platform/CGridCtrl.h"
@@ -74,6 +75,7 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     bool PreTranslateMessage(MSG* msg) override;
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnClose() override;
     LRESULT OnDisplayChange(WPARAM, LPARAM);
@@ -141,10 +143,17 @@ private:
     void HeightAttempt(int32_t code);
     // The ID is not the stored one, which names someone: another athlete than the stored one.
     bool NamesAnotherAthlete(const CString& id);
-    // The attempt of the class not shown (slots or value and wind) emptied in every mark, and
-    // that of the shown class too when asked; the grid shows it.
-    void EmptyAttempt(bool shownClassToo);
+    // Which event classes' attempts EmptyAttempts empties: a height's slots, a distance's value
+    // and wind.
+    enum class EventClasses { NotShown, Both };
+    // The attempts of those classes emptied in every mark; the grid shows it.
+    void EmptyAttempts(EventClasses classes);
     void SetUnits(int units);
+    // After a measurement or reading that did not end with OK: the grid shows the document again,
+    // the selection kept, nothing posted.
+    void ShowUnconfirmedAttempt();
+    // What a command stored is written to disk at once (the boards have it first).
+    void SaveChangedDocument();
     void SelectCell(int row, int col);
     CString Caption(const char16_t* key, const char16_t* fallback);
     void OnUpdateExit(CCmdUI* ui);

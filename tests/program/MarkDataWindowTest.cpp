@@ -17,6 +17,7 @@
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "model/ModelServices.h"
 #include "tests/program/MarkDataFixture.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
@@ -328,6 +329,71 @@ TEST_F(MarkDataRestart, RestartThroughTheDocumentFile)
     ExpectRestored(again);
 }
 
+// What a command stores is on disk at once, so that a crash or a kill after it loses nothing. A
+// write that fails is told once while the official works on; the next change tries again.
+TEST_F(MarkDataWindow, EachChangeIsOnDiskAtOnce)
+{
+    // The model tells its failures in the program's box, as the program has it.
+    struct Boxes : CModelServices {
+        int Alert(const CString& text, unsigned style) override { return AfxMessageBox(text, style); }
+    } boxes;
+    SetModelServices(&boxes);
+    const std::filesystem::path file = m_dir / "data" / "VextraLite.dat";
+    auto onDisk = [&](const std::function<void(CVextraDoc&)>& check) {
+        CVextraDoc back;
+        back.SetDataFolder((m_dir / "data").string());
+        ASSERT_TRUE(back.LoadDataFile());
+        ASSERT_EQ(back.m_events.GetSize(), 1);
+        ASSERT_GE(back.GetAthlete(0, 0, 0, 0).m_marks.GetSize(), 1);
+        check(back);
+    };
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    ui.Type(dlg.get(), 1090, u"101");
+    ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter});
+    ui.Click(dlg.get(), 1425);
+    onDisk([](CVextraDoc& back) {
+        EXPECT_EQ(back.GetRound(0, 0).m_eventType, EventLongJump);
+        EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_id, CString(u"101"));
+        EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
+    });
+    ui.Click(dlg.get(), 1427); // foul
+    onDisk([](CVextraDoc& back) { EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, MarkFoul); });
+
+    ui.Select(dlg.get(), 1432, 1); // High Jump
+    ExpectKeypad({KeyBackspace, KeyBackspace, KeyBackspace, KeyBackspace, KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0,
+                  KeyEnter});
+    ui.ClickCell(dlg.get(), 1423, 1, 0);
+    onDisk([](CVextraDoc& back) { EXPECT_DOUBLE_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.70); });
+    ui.Click(dlg.get(), 1448);
+    onDisk([](CVextraDoc& back) { EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_attempts[0], AttemptMiss); });
+
+    // The file's place is taken: one box for the two misses that follow, and both are kept.
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "taken");
+    ui.ExpectBox(IDOK, u"Failure during application data save.");
+    ui.Click(dlg.get(), 1448);
+    ui.Click(dlg.get(), 1448);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+    std::filesystem::remove_all(file);
+    ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
+    onDisk([](CVextraDoc& back) {
+        const CMark& mark = back.GetAthlete(0, 0, 0, 0).m_marks[0];
+        EXPECT_EQ((std::vector<int32_t>{mark.m_attempts[0], mark.m_attempts[1], mark.m_attempts[2]}),
+                  (std::vector<int32_t>{AttemptMiss, AttemptMiss, AttemptMiss}));
+    });
+    // Failing again after a write that succeeded is told again.
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "taken");
+    ui.ExpectBox(IDOK, u"Failure during application data save.");
+    ui.ClickCell(dlg.get(), 1423, 1, 3);
+    ui.Click(dlg.get(), 1429); // clear
+    EXPECT_EQ(ui.Boxes().size(), 2u);
+    std::filesystem::remove_all(file);
+    dlg->DestroyWindow();
+    SetModelServices(nullptr);
+}
+
 TEST_F(MarkDataWindow, PeopleFileAlerts)
 {
     auto dlg = Open();
@@ -360,7 +426,7 @@ TEST_F(MarkDataWindow, PeopleFileAlerts)
 TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
 {
     vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("101,Ames,Al,A\r\n102,Baker,Bo,B\r\n"));
-    enum class Way { Find, Foul, Keypad, MakeInHighJump, CloseBox };
+    enum class Way { Find, FindWithTheWindSelected, Foul, Keypad, MakeInHighJump, CloseBox };
     struct Case {
         const char* what;
         const char16_t* id;
@@ -371,6 +437,8 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
     };
     const Case cases[] = {
         {"find another", u"102", Way::Find, {0, 0, 0}, 0, NoWind},
+        // Clearing the shown attempt with the wind selected would keep the distance: it is his.
+        {"find another, the wind selected", u"102", Way::FindWithTheWindSelected, {0, 0, 0}, 0, NoWind},
         // Find clears the shown class's part of the attempt, and only that, for the same athlete.
         {"find the same again", u"101", Way::Find, {AttemptMiss, AttemptMiss, AttemptClear}, 0, NoWind},
         {"type another, foul", u"102", Way::Foul, {0, 0, 0}, MarkFoul, 1.3},
@@ -404,6 +472,10 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
         case Way::Find:
             ui.Click(dlg.get(), 1072);
             break;
+        case Way::FindWithTheWindSelected:
+            ui.ClickCell(dlg.get(), 1423, 1, 2);
+            ui.Click(dlg.get(), 1072);
+            break;
         case Way::Foul:
             ui.Click(dlg.get(), 1427);
             break;
@@ -430,6 +502,27 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
         EXPECT_DOUBLE_EQ(mark.m_wind, c.wind);
         dlg->DestroyWindow();
     }
+}
+
+// Another athlete typed while the high jump is shown: the long jump he is not named for goes whole,
+// the direction of its wind too.
+TEST_F(MarkDataWindow, TheClassNotShownGoesWithItsWindDirection)
+{
+    auto dlg = Open();
+    ui.Type(dlg.get(), 1090, u"101");
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    CMark& mark = doc.GetAthlete(0, 0, 0, 0).m_marks[0];
+    mark.m_value = 7.45;
+    mark.m_wind = 1.3;
+    mark.m_windDirection = 45;
+    ui.Select(dlg.get(), 1432, 1); // High Jump
+    ui.Type(dlg.get(), 1090, u"102");
+    ui.Click(dlg.get(), 1447);
+    EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_id, CString(u"102"));
+    EXPECT_DOUBLE_EQ(mark.m_value, 0);
+    EXPECT_DOUBLE_EQ(mark.m_wind, NoWind);
+    EXPECT_EQ(mark.m_windDirection, -1);
+    EXPECT_EQ(mark.m_attempts[0], AttemptClear);
 }
 
 // A mark recorded before the ID was typed is the athlete's who is then named, by Find or by typing.

@@ -12,6 +12,7 @@
 #include "model/CVextraDoc.h"
 #include "model/ModelCodes.h"
 #include "tests/program/RealProgram.h"
+#include "tests/program/RealWindowButtons.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -21,64 +22,6 @@
 namespace {
 
 using vxtest::MainCaption;
-
-// The middle of the foul button's red cross: the largest patch of its red in the lower half of the
-// window (the tool bar's red letters are at its top, the laser's red beam is a thin line).
-std::optional<CPoint> FoulCross(const vxtest::XvfbDisplay::Image& shot, const vxtest::XClient::Window& w)
-{
-    // Red pixels counted in cells of 4 x 4; touching cells make one patch.
-    constexpr int Cell = 4;
-    const int left = std::max(0, w.x), top = std::max(0, w.y + w.height / 2);
-    const int right = std::min(shot.width, w.x + w.width), bottom = std::min(shot.height, w.y + w.height);
-    if (right <= left || bottom <= top)
-        return std::nullopt;
-    const int cols = (right - left + Cell - 1) / Cell, rows = (bottom - top + Cell - 1) / Cell;
-    std::vector<int> red(static_cast<size_t>(cols * rows), 0);
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const uint32_t p = shot.At(x, y);
-            if (((p >> 16) & 0xFF) >= 170 && ((p >> 8) & 0xFF) <= 90 && (p & 0xFF) <= 90)
-                ++red[static_cast<size_t>((y - top) / Cell * cols + (x - left) / Cell)];
-        }
-    std::vector<bool> seen(red.size(), false);
-    int best = 0;
-    CRect bestBox;
-    for (size_t start = 0; start < red.size(); ++start) {
-        if (!red[start] || seen[start])
-            continue;
-        int count = 0;
-        CRect box(cols, rows, -1, -1);
-        std::vector<size_t> todo {start};
-        seen[start] = true;
-        while (!todo.empty()) {
-            const size_t i = todo.back();
-            todo.pop_back();
-            const int cx = static_cast<int>(i) % cols, cy = static_cast<int>(i) / cols;
-            count += red[i];
-            box = CRect(std::min(box.left, cx), std::min(box.top, cy), std::max(box.right, cx),
-                        std::max(box.bottom, cy));
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = cx + dx, ny = cy + dy;
-                    if (nx < 0 || ny < 0 || nx >= cols || ny >= rows)
-                        continue;
-                    const size_t n = static_cast<size_t>(ny * cols + nx);
-                    if (red[n] && !seen[n]) {
-                        seen[n] = true;
-                        todo.push_back(n);
-                    }
-                }
-        }
-        if (count > best) {
-            best = count;
-            bestBox = box;
-        }
-    }
-    if (best < 20)
-        return std::nullopt;
-    return CPoint(left + (bestBox.left + bestBox.right + 1) * Cell / 2,
-                  top + (bestBox.top + bestBox.bottom + 1) * Cell / 2);
-}
 
 TEST(RealPortraitStart, AFoulClickedOnATallScreenIsInTheDocumentAtTheEnd)
 {
@@ -100,8 +43,8 @@ TEST(RealPortraitStart, AFoulClickedOnATallScreenIsInTheDocumentAtTheEnd)
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_portrait_open.ppm");
-    std::optional<CPoint> foul = FoulCross(shot, *win);
-    ASSERT_TRUE(foul) << "no foul button in the lower half of the window";
+    std::optional<CPoint> foul = vxtest::FoulCross(shot, *win);
+    ASSERT_TRUE(foul) << "no foul button below the window's top third";
     input.Click(foul->x, foul->y);
     vxtest::WaitUntil([] { return false; }, 1000);
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();

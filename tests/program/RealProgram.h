@@ -31,13 +31,15 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent)
     fs::create_directories(program);
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
-    fs::copy_file(fs::path(VX_PROGRAM_DIR) / "VextraLite", program / "VextraLite");
+    // A start again in the same folder (a restart) finds the files there already.
+    const auto copy = fs::copy_options::overwrite_existing;
+    fs::copy_file(fs::path(VX_PROGRAM_DIR) / "VextraLite", program / "VextraLite", copy);
     for (const char* file : {"libVXScoreboard.so", "libVXTacheon.so", "libVXWind.so", "VextraLite.bmp"}) {
         const fs::path built = fs::path(VX_PROGRAM_DIR) / file;
         if (fs::exists(built))
-            fs::copy_file(built, program / file);
+            fs::copy_file(built, program / file, copy);
         else if (fs::exists(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file))
-            fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file, program / file);
+            fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file, program / file, copy);
     }
     const pid_t child = fork();
     if (child == 0) {

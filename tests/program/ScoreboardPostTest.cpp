@@ -173,6 +173,15 @@ protected:
         });
     }
     void SendMark(CLiteMarkDataDlg& dlg) { ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdSendMark); }
+    // A click on the bar height, and these digits typed on the keypad over the height it shows.
+    void SetBar(CLiteMarkDataDlg& dlg, std::vector<int> digits)
+    {
+        std::vector<int> keys(8, KeyBackspace);
+        keys.insert(keys.end(), digits.begin(), digits.end());
+        keys.push_back(KeyEnter);
+        ExpectKeypad(keys);
+        ui.ClickCell(&dlg, 1423, 1, 0);
+    }
     const CAthlete& Athlete() { return doc.GetAthlete(0, 0, 0, 0); }
 
     vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path()};
@@ -254,6 +263,120 @@ TEST_F(MarkDataBoardLine, ANewBarHeightStartsWithNoAttempts)
     EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "O", "", ""}));
     SendMark(*dlg);
     EXPECT_TRUE(m_board.Shows("[101][1.75 O]"));
+}
+
+// Make pressed twice in a row after X X at 1.75: the first fills slot 3, and as every slot then
+// holds an attempt the window selects the bar height, so the second asks for a selection and the
+// first miss stays. Convert picks no filled slot either; a filled slot the official clicks he may
+// still correct.
+TEST_F(MarkDataBoardLine, TheWindowPicksNoSlotThatHoldsAnAttempt)
+{
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 1); // High Jump
+    ui.Type(dlg.get(), 1090, u"101");
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
+    for (int button : {1448, 1448, 1447})
+        ui.Click(dlg.get(), button);
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "X", "X", "O"}));
+    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 0, 1, 0));
+    ui.ExpectBox(IDOK, u"Please make a selection.");
+    ui.Click(dlg.get(), 1447);
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "X", "X", "O"}));
+    SendMark(*dlg);
+    EXPECT_TRUE(m_board.Shows("[101][1.75 XXO]"));
+    ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
+    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 0, 1, 0));
+    ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
+
+    // The official clicks the first slot and corrects it.
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.Click(dlg.get(), 1447);
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "O", "X", "O"}));
+
+    // O at 1.80 in slot 1: Convert selects slot 2, so the next miss lands there.
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit8, KeyDigit0});
+    ui.Click(dlg.get(), 1447);
+    ASSERT_EQ(Row(*dlg), (std::vector<std::string>{"1.80", "O", "", ""}));
+    ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
+    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 2, 1, 2));
+    ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
+    ui.Click(dlg.get(), 1448);
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.80", "O", "X", ""}));
+}
+
+// A height changed after the athlete finished his (an O, a -, three attempts used) starts him
+// empty; before that the change corrects the height, and what he made at it stays.
+TEST_F(MarkDataBoardLine, ACorrectedBarHeightKeepsTheAttemptsMadeAtIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> buttons; // made at 1.70
+        std::vector<std::string> at175;
+    };
+    const Case cases[] = {
+        {"cleared", {1447}, {"1.75", "", "", ""}},
+        {"passed", {1449}, {"1.75", "", "", ""}},
+        {"cleared at the third", {1448, 1448, 1447}, {"1.75", "", "", ""}},
+        {"three misses", {1448, 1448, 1448}, {"1.75", "", "", ""}},
+        {"one miss", {1448}, {"1.75", "X", "", ""}},
+        {"two misses", {1448, 1448}, {"1.75", "X", "X", ""}},
+        {"nothing yet", {}, {"1.75", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (doc.m_events.GetSize() > 0)
+            doc.RemoveEvent(0);
+        auto dlg = Open();
+        ui.Select(dlg.get(), 1432, 1); // High Jump
+        ui.Type(dlg.get(), 1090, u"101");
+        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+        for (int button : c.buttons)
+            ui.Click(dlg.get(), button);
+        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
+        EXPECT_EQ(Row(*dlg), c.at175);
+        dlg->DestroyWindow();
+    }
+
+    // O at 1.70, the bar typed 1.57 for 1.75, a miss, the bar corrected: the miss is at 1.75.
+    doc.RemoveEvent(0);
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 1); // High Jump
+    ui.Type(dlg.get(), 1090, u"101");
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+    ui.Click(dlg.get(), 1447);
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit5, KeyDigit7});
+    ui.Click(dlg.get(), 1448);
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "X", "", ""}));
+    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 2, 1, 2));
+    SendMark(*dlg);
+    EXPECT_TRUE(m_board.Shows("[101][1.75 X]"));
+
+    // X at 1.70, the units changed to English and the height typed again as 5'07: the X stays.
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.70", "X", "", ""}));
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+    SetBar(*dlg, {KeyDigit5, KeyFeet, KeyDigit0, KeyDigit7});
+    EXPECT_EQ(Row(*dlg)[1], "X");
+    EXPECT_EQ(Athlete().m_marks[0].m_attempts[0], AttemptMiss);
+}
+
+// The ID of who is at the bar corrected before the bar goes up: the post of the new height names
+// him, as the window does.
+TEST_F(MarkDataBoardLine, ANewHeightIsPostedForTheAthleteTheWindowShows)
+{
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 1); // High Jump
+    ui.Type(dlg.get(), 1090, u"101");
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+    ui.Click(dlg.get(), 1447);
+    ui.Type(dlg.get(), 1090, u"110");
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
+    EXPECT_EQ(Athlete().m_id, CString(u"110"));
+    // Posted as the window shows it, with no new mark.
+    ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
+    EXPECT_EQ(theScoreboards->m_resultsFlight->m_athletes[0].m_id, CString(u"110"));
+    EXPECT_EQ(AttemptNotTaken, theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_attempts[0]);
 }
 
 } // namespace

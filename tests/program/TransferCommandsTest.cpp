@@ -421,3 +421,84 @@ TEST_F(MarkDataWindReading, AReadingThatBringsNoWindKeepsTheConfirmedOne)
 }
 
 } // namespace
+
+namespace {
+
+// The gauge reads +1.2 and the keypad opens on it for the official to confirm. Esc refuses the
+// reading as a cancelled run does: the wind and direction from before, nothing posted, nothing sent
+// to the gauge. Enter and the close box confirm it, as before.
+TEST_F(MarkDataWindReading, AReadingIsKeptOnlyWhenTheKeypadConfirmsIt)
+{
+    enum class End { Escape, Enter, CloseBox };
+    // The board's line after the last post, among the bytes that came after a point.
+    auto showsSince = [&](size_t from, const std::string& line) {
+        theScoreboards->RunCycle(1000);
+        return vxtest::WaitUntil(
+            [&] { return m_board.m_peer.Received().Text().find(line, from) != std::string::npos; }, 3000);
+    };
+    for (End end : {End::Escape, End::Enter, End::CloseBox}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        ui.ClearRecords();
+        MakeLongJump();
+        Athlete().m_id = "108";
+        Mark().m_value = 8.12;
+        Mark().m_wind = 2.1;
+        Mark().m_windDirection = 45;
+        vxtest::PeerScript script;
+        script.Pause(300).Reply(StreamFrame("+01.20", "-00.50"));
+        vxtest::FakeTcpPeer gauge(script);
+        WindAt(gauge.Port(), 2);
+        auto dlg = Open();
+        ASSERT_TRUE(m_board.m_peer.WaitForConnections(1));
+        theScoreboards->RunCycle(1000);
+        const size_t boardBefore = m_board.m_peer.Received().Text().size();
+        ui.ClickCell(dlg.get(), 1423, 1, 2);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            ui.Advance(50);
+            ui.Click(&d, CTransferDlg::IdStart);
+            EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
+        });
+        ui.ExpectDialog(190, [&](CDialog& pad) {
+            EXPECT_EQ(pad.GetDlgItemText(DisplayControl), CString(u"+1.20"));
+            if (end == End::Escape)
+                ui.PressKey(&pad, VK_ESCAPE);
+            else if (end == End::Enter)
+                ui.Click(&pad, KeyEnter);
+            else
+                ui.CloseBox(&pad);
+        });
+        ui.Click(dlg.get(), CLiteMarkDataDlg::IdWind);
+        if (end == End::Escape) {
+            EXPECT_DOUBLE_EQ(Mark().m_wind, 2.1);
+            EXPECT_EQ(Mark().m_windDirection, 45);
+            EXPECT_EQ(Cell(*dlg, 1, 2), "+2.1");
+            EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 2, 1, 2));
+            EXPECT_NE(static_cast<uint32_t>(dlg->Grid().GetItemData(1, 2)) & CLiteMarkDataDlg::CurrentRowBit, 0u);
+            // Nothing was posted and no sending run showed +1.2 on the gauge.
+            ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
+            EXPECT_DOUBLE_EQ(theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_wind, 2.1);
+            theScoreboards->RunCycle(1000);
+            vxtest::WaitUntil([] { return false; }, 200);
+            EXPECT_EQ(m_board.m_peer.Received().Text().substr(boardBefore).find("+1.2"), std::string::npos);
+            EXPECT_EQ(ui.Dialogs().size(), 2u);
+            vxtest::WaitUntil([] { return false; }, 200);
+            EXPECT_EQ(gauge.Received().Text().find(wind::ShowWindFrame("+01.20")), std::string::npos);
+            ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+            EXPECT_TRUE(showsSince(boardBefore, "[108][8.12 ][+2.1]"));
+        } else {
+            EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
+            EXPECT_EQ(Mark().m_windDirection, 22);
+            EXPECT_EQ(Cell(*dlg, 1, 2), "+1.2");
+            ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
+            EXPECT_DOUBLE_EQ(theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_wind, 1.2);
+            ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+            EXPECT_TRUE(showsSince(boardBefore, "[108][8.12 ][+1.2]"));
+            ASSERT_EQ(ui.Dialogs().size(), 3u);
+            EXPECT_TRUE(vxtest::WaitUntil(
+                [&] { return gauge.Received().Text().find(wind::ShowWindFrame("+01.20")) != std::string::npos; }));
+        }
+        dlg->DestroyWindow();
+    }
+}
+
+} // namespace

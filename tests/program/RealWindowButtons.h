@@ -1,0 +1,73 @@
+// Buttons of the real program's window found on a screenshot, where a test of the program as a
+// separate process cannot ask the window for its controls.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/WinTypes.h"
+#include "tests/support/XClient.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace vxtest {
+
+// The middle of the foul button's red cross: the largest patch of its red below the window's top
+// third (the tool bar's red letters are above, the laser's red beam is a thin line).
+inline std::optional<CPoint> FoulCross(const vxtest::XvfbDisplay::Image& shot, const vxtest::XClient::Window& w)
+{
+    // Red pixels counted in cells of 4 x 4; touching cells make one patch.
+    constexpr int Cell = 4;
+    const int left = std::max(0, w.x), top = std::max(0, w.y + w.height / 3);
+    const int right = std::min(shot.width, w.x + w.width), bottom = std::min(shot.height, w.y + w.height);
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    const int cols = (right - left + Cell - 1) / Cell, rows = (bottom - top + Cell - 1) / Cell;
+    std::vector<int> red(static_cast<size_t>(cols * rows), 0);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = shot.At(x, y);
+            if (((p >> 16) & 0xFF) >= 170 && ((p >> 8) & 0xFF) <= 90 && (p & 0xFF) <= 90)
+                ++red[static_cast<size_t>((y - top) / Cell * cols + (x - left) / Cell)];
+        }
+    std::vector<bool> seen(red.size(), false);
+    int best = 0;
+    CRect bestBox;
+    for (size_t start = 0; start < red.size(); ++start) {
+        if (!red[start] || seen[start])
+            continue;
+        int count = 0;
+        CRect box(cols, rows, -1, -1);
+        std::vector<size_t> todo {start};
+        seen[start] = true;
+        while (!todo.empty()) {
+            const size_t i = todo.back();
+            todo.pop_back();
+            const int cx = static_cast<int>(i) % cols, cy = static_cast<int>(i) / cols;
+            count += red[i];
+            box = CRect(std::min(box.left, cx), std::min(box.top, cy), std::max(box.right, cx),
+                        std::max(box.bottom, cy));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= cols || ny >= rows)
+                        continue;
+                    const size_t n = static_cast<size_t>(ny * cols + nx);
+                    if (red[n] && !seen[n]) {
+                        seen[n] = true;
+                        todo.push_back(n);
+                    }
+                }
+        }
+        if (count > best) {
+            best = count;
+            bestBox = box;
+        }
+    }
+    if (best < 20)
+        return std::nullopt;
+    return CPoint(left + (bestBox.left + bestBox.right + 1) * Cell / 2,
+                  top + (bestBox.top + bestBox.bottom + 1) * Cell / 2);
+}
+
+} // namespace vxtest
