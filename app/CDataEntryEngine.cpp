@@ -55,6 +55,7 @@ void CDataEntryEngine::ResetEntry()
     m_pointPosition = 1;
     m_feetPosition = 0;
     m_decimalsAllowed = 2;
+    m_loadedUntouched = false;
     m_entry.Empty();
 }
 
@@ -221,7 +222,54 @@ bool CDataEntryEngine::DeleteLast()
     return true;
 }
 
+CDataEntryEngine::EntryState CDataEntryEngine::SaveEntry() const
+{
+    return {m_entry, m_count, m_pointEntered, m_pointPosition, m_feetEntered, m_feetPosition,
+            m_fractionEntered, m_signEntered, m_noMark, m_decimalsAllowed, m_loadedUntouched};
+}
+
+void CDataEntryEngine::RestoreEntry(const EntryState& state)
+{
+    m_entry = state.entry;
+    m_count = state.count;
+    m_pointEntered = state.pointEntered;
+    m_pointPosition = state.pointPosition;
+    m_feetEntered = state.feetEntered;
+    m_feetPosition = state.feetPosition;
+    m_fractionEntered = state.fractionEntered;
+    m_signEntered = state.signEntered;
+    m_noMark = state.noMark;
+    m_decimalsAllowed = state.decimalsAllowed;
+    m_loadedUntouched = state.loadedUntouched;
+}
+
+bool CDataEntryEngine::Press(const std::function<bool()>& action, bool editsLoaded)
+{
+    bool accepted = false;
+    if (m_loadedUntouched && !editsLoaded) {
+        // Added to a loaded value (its decimals all there) the key would be refused without a
+        // word and Enter would record the old value: it starts a new entry instead.
+        const EntryState loaded = SaveEntry();
+        ResetEntry();
+        accepted = action();
+        if (!accepted)
+            RestoreEntry(loaded);
+    } else {
+        accepted = action();
+    }
+    if (accepted) {
+        m_loadedUntouched = false;
+        m_display = m_entry;
+    }
+    return accepted;
+}
+
 bool CDataEntryEngine::OnKey(int key)
+{
+    return Press([this, key] { return KeyAction(key); }, key == KeyBackspace);
+}
+
+bool CDataEntryEngine::KeyAction(int key)
 {
     bool accepted = false;
     switch (key) {
@@ -271,8 +319,6 @@ bool CDataEntryEngine::OnKey(int key)
     default:
         break;
     }
-    if (accepted)
-        m_display = m_entry;
     return accepted;
 }
 
@@ -300,8 +346,7 @@ bool CDataEntryEngine::OnChar(char16_t ch, bool* ended)
         OnKey(KeyFeet);
         return true;
     case u'"':
-        if (IsEnglish() && AddInchMark())
-            m_display = m_entry;
+        Press([this] { return IsEnglish() && AddInchMark(); }, false);
         return true;
     case u'n':
     case u'N':
@@ -345,6 +390,7 @@ void CDataEntryEngine::LoadEntry()
     }
     m_entry = text;
     m_count = text.GetLength();
+    m_loadedUntouched = !text.IsEmpty();
     if (!m_noMark && text.GetLength() > 1) {
         for (int i = 0; i < text.GetLength(); ++i) {
             const char16_t ch = text[i];

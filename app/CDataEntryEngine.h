@@ -3,6 +3,8 @@
 // CDataEntryDlg puts a window around it; tests drive it from tables of key sequences.
 #pragma once
 
+#include <functional>
+
 #include "foundation/CString.h"
 #include "model/CHorizontalEvent.h"
 #include "model/CMark.h"
@@ -78,6 +80,8 @@ public:
     void Open();
 
     // A key of the pad; true when the action accepted it (the display then shows the entry).
+    // On a value the keypad opened on and nobody touched yet, every key but Backspace is taken
+    // as on an empty entry and starts a new one; a key an empty entry refuses leaves the value.
     bool OnKey(int key);
     // A typed character; true when it is one of the keypad's (consumed whether accepted or not).
     // Backspace is '\b', Enter '\r'; an Enter that ends the keypad sets *ended.
@@ -109,6 +113,25 @@ public:
     bool IsNoMarkShown() const { return m_noMark; }
 
 private:
+    // The entry's fields, kept aside while a key is tried on a new entry.
+    struct EntryState {
+        CString entry;
+        int count;
+        bool pointEntered;
+        int pointPosition;
+        bool feetEntered;
+        int feetPosition;
+        bool fractionEntered;
+        bool signEntered;
+        bool noMark;
+        int decimalsAllowed;
+        bool loadedUntouched;
+    };
+    EntryState SaveEntry() const;
+    void RestoreEntry(const EntryState& state);
+    // Runs a key's action under the rule for a loaded value; Backspace edits it.
+    bool Press(const std::function<bool()>& action, bool editsLoaded);
+    bool KeyAction(int key);
     void Append(char16_t ch);
     void Alert(const char16_t* key, const char16_t* fallback);
     bool NeedsWindSign();
@@ -145,4 +168,5 @@ private:
     bool m_signEntered = false;
     bool m_noMark = false;
     int m_decimalsAllowed = 2;
+    bool m_loadedUntouched = false; // the entry is the loaded value, no key taken on it yet
 };

@@ -117,10 +117,15 @@ const Case Cases[] = {
     {EnglishBar, "6'7.5", "6'7.5", false, 1.0, {BadImperial}},
 };
 
-std::string Describe(const Case& c)
+const char* ModeName(Mode mode)
 {
     static const char* names[] = {"metric", "english", "wind", "metric bar", "english bar"};
-    return std::string(names[c.mode]) + " keys '" + c.keys + "'";
+    return names[mode];
+}
+
+std::string Describe(const Case& c)
+{
+    return std::string(ModeName(c.mode)) + " keys '" + c.keys + "'";
 }
 
 TEST(KeypadEngine, KeySequences)
@@ -157,6 +162,135 @@ TEST(KeypadEngine, KeySequences)
             EXPECT_EQ(mark.m_value, 0); // a bar height is handed back, never stored
             EXPECT_TRUE(host.log.empty());
         }
+    }
+}
+
+// A keypad opened on a stored value: the first key typed on it starts a new entry, as in a
+// prefilled field; Backspace edits the value; a key a new entry refuses leaves the value as it
+// was. '"' is the typed inch mark.
+struct LoadedCase {
+    Mode mode;
+    double loaded;      // mark, wind or bar height the keypad opens on
+    const char* shown;  // the display at opening
+    const char* keys;
+    const char* entry;  // entry (and display) after the keys
+    bool ends;
+    double stored;      // after Enter
+    std::vector<std::string> alerts;
+};
+
+const LoadedCase LoadedCases[] = {
+    // Metric marks.
+    {Metric, 7.77, "7.77", "6.95", "6.95", true, 6.95, {}},
+    {Metric, 7.77, "7.77", "", "7.77", true, 7.77, {}},
+    {Metric, 7.77, "7.77", "<3", "7.73", true, 7.73, {}},
+    {Metric, 7.77, "7.77", ".95", "0.95", true, 0.95, {}},
+    {Metric, 7.77, "7.77", "N", "NM", true, MarkNoMark, {}},
+    {Metric, 7.77, "7.77", "6.95<8", "6.98", true, 6.98, {}},
+    {Metric, 7.77, "7.77", "-", "7.77", true, 7.77, {}},
+    {Metric, 7.77, "7.77", "+'qht6.95", "6.95", true, 6.95, {}},
+    {Metric, 7.77, "7.77", "N<6.95", "6.95", true, 6.95, {}},
+    // Imperial marks.
+    {English, 280.5, "23'04.50", "2", "2", false, 280.5, {BadImperial}},
+    {English, 280.5, "23'04.50", "2'11t", "2'11.75", true, 35.75, {}},
+    {English, 280.5, "23'04.50", "'5", "0'5", true, 5, {}},
+    {English, 280.5, "23'04.50", "-5", "0'5", true, 5, {}},
+    {English, 280.5, "23'04.50", "<q", "23'04.25", true, 280.25, {}},
+    {English, 280.5, "23'04.50", "N", "NM", true, MarkNoMark, {}},
+    {English, 280, "23'04", "q", "23'04", true, 280, {}},
+    {English, 280, "23'04", "\"", "23'04", true, 280, {}},
+    {English, 280, "23'04", "q\"21'11", "21'11", true, 263, {}},
+    {English, 280, "23'04", "<5\"", "23'05\"", true, 281, {}},
+    // Winds.
+    {Wind, 0.5, "+0.50", "-0.30", "-0.30", true, -0.3, {}},
+    {Wind, 0.5, "+0.50", "+1.25", "+1.25", true, 1.3, {}},
+    {Wind, 0.5, "+0.50", "<5", "+0.55", true, 0.6, {}},
+    {Wind, 0.5, "+0.50", "1", "+0.50", true, 0.5, {NeedWindSign}},
+    {Wind, 0.5, "+0.50", ".", "+0.50", true, 0.5, {NeedWindSign}},
+    {Wind, 0.5, "+0.50", "N'", "+0.50", true, 0.5, {}},
+    {Wind, 0.5, "+0.50", "-0.00", "-0.00", true, NoWind, {}},
+    // Bar heights.
+    {MetricBar, 1.0, "1.00", "1.05", "1.05", true, 1.05, {}},
+    {MetricBar, 1.0, "1.00", "<5", "1.05", true, 1.05, {}},
+    {MetricBar, 1.0, "1.00", "", "1.00", true, 1.0, {}},
+    {EnglishBar, 79.75, "6'07.75", "6'8", "6'8", true, 80, {}},
+    {EnglishBar, 79.75, "6'07.75", "<h", "6'07.50", true, 79.5, {}},
+};
+
+TEST(KeypadEngine, FirstKeyOnALoadedValueStartsANewEntry)
+{
+    for (const LoadedCase& c : LoadedCases) {
+        SCOPED_TRACE(std::string(ModeName(c.mode)) + " on " + c.shown + " keys '" + c.keys + "'");
+        CVextraDoc doc;
+        const bool english = c.mode == English || c.mode == EnglishBar;
+        BuildOneAthleteDoc(doc, c.mode == Wind ? EventLongJump : EventDiscusThrow, english ? 1 : 0);
+        CMark& mark = doc.GetAthlete(0, 0, 0, 0).m_marks[0];
+        RecordingKeypadHost host;
+        CDataEntryEngine pad(host);
+        pad.m_pDoc = &doc;
+        pad.m_eventIndex = pad.m_roundIndex = pad.m_flightIndex = pad.m_athleteIndex = 0;
+        pad.m_markIndex = 0;
+        pad.m_startEmpty = false;
+        pad.m_windMode = c.mode == Wind;
+        pad.m_barHeightMode = c.mode == MetricBar || c.mode == EnglishBar;
+        if (pad.m_barHeightMode)
+            pad.m_mark.m_value = c.loaded;
+        else if (pad.m_windMode)
+            mark.m_wind = c.loaded;
+        else
+            mark.m_value = c.loaded;
+        pad.Open();
+        EXPECT_EQ(pad.GetDisplay().ToUtf8(), c.shown);
+
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '"')
+                EXPECT_TRUE(pad.OnChar(u'"'));
+            else
+                pad.OnKey(KeyOf(*k));
+        }
+        EXPECT_EQ(pad.GetEntry().ToUtf8(), c.entry);
+        EXPECT_EQ(pad.GetDisplay().ToUtf8(), c.entry);
+
+        EXPECT_EQ(pad.OnEnter() == CDataEntryEngine::EndOk, c.ends);
+        EXPECT_EQ(host.alerts, c.alerts);
+        const double stored = pad.m_barHeightMode ? pad.GetMark().m_value : pad.m_windMode ? mark.m_wind : mark.m_value;
+        EXPECT_NEAR(stored, c.stored, 1e-9);
+    }
+}
+
+// Typed characters and the on-screen keys go through the same rule.
+TEST(KeypadEngine, TypedCharactersOnALoadedValueStartANewEntry)
+{
+    struct Case {
+        int units;
+        double loaded;
+        std::u16string typed;
+        const char* entry;
+    } cases[] = {
+        {UnitsMetric, 7.77, u"6.95", "6.95"},
+        {UnitsMetric, 7.77, u"\b3", "7.73"},
+        {UnitsMetric, 7.77, u"n", "NM"},
+        {UnitsMetric, 7.77, u"-+'\"", "7.77"},
+        {UnitsImperial, 280.5, u"2", "2"},
+        {UnitsImperial, 280.5, u"-5", "0'5"},
+        {UnitsImperial, 280.5, u"'5", "0'5"},
+        {UnitsImperial, 280, u"\"", "23'04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry));
+        CVextraDoc doc;
+        BuildOneAthleteDoc(doc, EventShotPut, c.units);
+        doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value = c.loaded;
+        RecordingKeypadHost host;
+        CDataEntryEngine pad(host);
+        pad.m_pDoc = &doc;
+        pad.m_eventIndex = pad.m_roundIndex = pad.m_flightIndex = pad.m_athleteIndex = pad.m_markIndex = 0;
+        pad.m_startEmpty = false;
+        pad.Open();
+        for (char16_t ch : c.typed)
+            EXPECT_TRUE(pad.OnChar(ch));
+        EXPECT_EQ(pad.GetEntry().ToUtf8(), c.entry);
+        EXPECT_EQ(pad.GetDisplay().ToUtf8(), c.entry);
     }
 }
 
@@ -248,8 +382,6 @@ TEST_F(KeypadDoc, LoadsTheCurrentValueAndEditsIt)
     Athlete().m_marks[0].m_value = 7.45;
     Pad(false, 0, false);
     EXPECT_EQ(pad->GetDisplay(), CString(u"7.45"));
-    Keys("9"); // two decimals already there
-    EXPECT_EQ(pad->GetEntry(), CString(u"7.45"));
     Keys("<<<3.21");
     EXPECT_EQ(pad->GetEntry(), CString(u"73.21"));
 }
@@ -468,6 +600,25 @@ TEST(KeypadEngine, EnterWindWithMarkJumpIsNewWithOrWithoutAWind)
         EXPECT_DOUBLE_EQ(mark.m_wind, c.windValue);
         EXPECT_EQ(doc.m_newMark, 1);
     }
+}
+
+// Going on to the wind of a jump that has one: the wind shown is replaced the same way.
+TEST_F(KeypadDoc, EnterWindWithMarkReplacesBothLoadedValues)
+{
+    Build(EventLongJump, 0);
+    Athlete().m_marks[0].m_value = 7.77;
+    Athlete().m_marks[0].m_wind = 0.5;
+    host.enterWindWithMark = true;
+    Pad(false, 0, false);
+    Keys("6.95");
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::StayOpen);
+    EXPECT_EQ(pad->GetDisplay(), CString(u"+0.50"));
+    Keys("-0.30");
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 6.95);
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_wind, -0.3);
+    ASSERT_EQ(host.log.size(), 2u);
+    EXPECT_DOUBLE_EQ(host.log[0].value, 6.95);
 }
 
 TEST_F(KeypadDoc, EnterWindWithMarkLeavesThrowsAlone)

@@ -298,6 +298,67 @@ TEST_F(FltkMarkDataRealInput, KeypadTypedCharactersLeaveTheFocusOnEnter)
     }
 }
 
+// A keypad opened on the recorded 7.77 takes 6.95 typed or clicked as a new entry, and Enter
+// records 6.95, never the old value.
+TEST_F(FltkMarkDataRealInput, KeypadOpenedOnAMarkTakesTheTypedOneInstead)
+{
+    struct Case {
+        const char* name;
+        bool click; // the on-screen keys, else the keyboard
+        const char* shot;
+    };
+    VX_REAL_SCREEN(x, input);
+    for (const Case& c : {Case{"typed", false, "realinput_keypad_loaded_typed.ppm"},
+                          Case{"clicked", true, "realinput_keypad_loaded_clicked.ppm"}}) {
+        SCOPED_TRACE(c.name);
+        CLiteMarkDataDlg::ForgetPlacementRestored();
+        CVextraDoc doc;
+        doc.SetDataFolder((m_dir / "data").string());
+        vxtest::AddLongJumpWithMark(doc, 7.77, 0.5);
+        CLiteMarkDataDlg dlg;
+        Open(dlg, input, doc);
+        CString atOpen, entered;
+        ModalScript script;
+        script.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+        script.run = [&] {
+            auto* pad = ShownTop<CDataEntryDlg>();
+            Settle(app);
+            atOpen = pad->GetDlgItemText(DisplayControl);
+            if (c.click) {
+                for (int key : {KeyDigit6, KeyPoint, KeyDigit9, KeyDigit5}) {
+                    CPoint at = Middle(pad->GetDlgItem(key));
+                    input.Click(at.x, at.y);
+                    Settle(app, 100);
+                }
+            } else {
+                EXPECT_TRUE(input.Type("6.95"));
+                Settle(app);
+            }
+            entered = pad->GetDlgItemText(DisplayControl);
+            Shoot(x, c.shot);
+            if (c.click) {
+                CPoint at = Middle(pad->GetDlgItem(KeyEnter));
+                input.Click(at.x, at.y);
+            } else {
+                input.Key("Return");
+            }
+            Pump(app, [&] { return !app.IsAlive(pad) || !pad->GetShownFlag(); });
+            if (app.IsAlive(pad) && pad->GetShownFlag())
+                input.Key("Escape");
+        };
+        script.Arm();
+        CPoint at = Middle(dlg.GetDlgItem(1425));
+        input.Click(at.x, at.y);
+        ASSERT_TRUE(Pump(app, [&] { return script.ran && !ShownTop<CDataEntryDlg>(); }));
+        EXPECT_EQ(atOpen.ToUtf8(), "7.77");
+        EXPECT_EQ(entered.ToUtf8(), "6.95");
+        EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 6.95);
+        EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, 0.5);
+        dlg.DestroyWindow();
+        CFltkBackend::Flush();
+    }
+}
+
 TEST_F(FltkMarkDataRealInput, AMoveByTheWindowManagerIsKeptAndComesBack)
 {
     VX_REAL_SCREEN(x, input);
