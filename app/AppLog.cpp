@@ -44,6 +44,7 @@ void CVextraAppBase::AppendLogLine(const CString& text)
     std::tm local {};
     localtime_r(&now, &local);
     CString line = FormatLogStamp(local) + u" " + text;
+    // One byte a character, beyond Latin-1 the stand-in a single-byte board is sent (vx::SingleByte).
     std::string bytes = line.ToLatin1() + "\r\n";
     if (!OpenLogFile())
         return;

@@ -92,6 +92,28 @@ bool CCeFileFind::MatchName(const CString& pattern, const CString& name)
     return MatchFrom(pattern.str(), 0, name.str(), 0);
 }
 
+CString CCeFileFind::FindIgnoringCase(const CString& path)
+{
+    const CString name = path.Mid(LastSeparator(path) + 1);
+    if (name.IsEmpty())
+        return CString();
+    CCeFileFind find;
+    CString found;
+    // The name as a pattern finds every spelling of it (and, for a name with '*' or '?', more);
+    // the entries come sorted, so the first equal one is the first in the listing order.
+    bool more = find.FindFile(path);
+    while (more) {
+        more = find.FindNextFile();
+        if (find.IsDirectory() || find.GetFileName().CompareNoCase(name) != 0)
+            continue;
+        if (find.GetFileName() == name)
+            return find.GetFilePath();
+        if (found.IsEmpty())
+            found = find.GetFilePath();
+    }
+    return found;
+}
+
 bool CCeFileFind::FindFile(const char16_t* pattern)
 {
     Close();

@@ -83,6 +83,13 @@ public:
     // every name, as it always has.
     static bool MatchName(const CString& pattern, const CString& name);
 
+    // The file that path names, found whatever the case of its last part: the path as it is on
+    // disk ('/' as separator), or empty when no file (folders aside) has that name ignoring case.
+    // '*' and '?' in the name are plain characters here. When several names match, the exact
+    // one wins, else the first in the listing order (by name ignoring case, then code unit by
+    // code unit), so the choice never depends on the order the system lists the folder in.
+    static CString FindIgnoringCase(const CString& path);
+
 private:
     std::unique_ptr<FindRecord> m_current;
     std::unique_ptr<FindRecord> m_prefetched;

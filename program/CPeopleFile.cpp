@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/CCeFileFind.h"
 #include "foundation/CFileEx.h"
 #include "foundation/CStringEx.h"
 #include "foundation/SingleByte.h"
@@ -50,11 +51,17 @@ CPeopleFile::CPeopleFile(const CString& folder)
     m_path = file.GetPath();
 }
 
+CString CPeopleFile::GetPath() const
+{
+    const CString found = CCeFileFind::FindIgnoringCase(m_path);
+    return found.IsEmpty() ? m_path : found;
+}
+
 CPeopleFile::Result CPeopleFile::Find(const CString& id, CString* lastName, CString* firstName,
                                       CString* affiliation) const
 {
     CFileEx file;
-    file.SetPath(m_path);
+    file.SetPath(GetPath());
     if (!file.Open(CFileEx::modeRead | CFileEx::typeBinary, false))
         return CannotOpen;
     CString* outputs[3] = {lastName, firstName, affiliation};
@@ -91,7 +98,7 @@ CPeopleFile::Result CPeopleFile::Add(const CString& id, const CString& lastName,
                                      const CString& affiliation, int charMode) const
 {
     CFileEx file;
-    file.SetPath(m_path);
+    file.SetPath(GetPath());
     if (!file.Open(CFileEx::modeReadWrite | CFileEx::typeBinary, false))
         return CannotOpen;
 

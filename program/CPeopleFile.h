@@ -1,6 +1,8 @@
 // The roster "orvo.ppl": one athlete a line, "ID,last name,first name,affiliation", fields in
 // double quotes when they hold commas, ';' at the start of a comment line. 8-bit or UTF-16 text
-// (after a byte-order mark), any line-end convention. The program never creates the file.
+// (after a byte-order mark), any line-end convention. The program never creates the file. The
+// name is matched whatever its case ("Orvo.ppl", "ORVO.PPL"): the file comes from systems where
+// case does not count, and the official cannot guess the spelling the program expects.
 #pragma once
 
 #include "foundation/CString.h"
@@ -14,7 +16,9 @@ public:
     // folder: the value of "\General\InputDirectory".
     explicit CPeopleFile(const CString& folder);
 
-    const CString& GetPath() const { return m_path; }
+    // The file Find and Add use: the one named "orvo.ppl" ignoring case (the exact spelling
+    // first, else the first in name order), or the exact name when there is none.
+    CString GetPath() const;
 
     // The first line whose ID field equals the ID exactly; the name fields come back trimmed
     // (a missing or empty field leaves its output empty).
@@ -32,5 +36,5 @@ public:
     static CString QuoteField(const CString& field);
 
 private:
-    CString m_path;
+    CString m_path; // the exact name in the folder
 };

@@ -5,6 +5,7 @@
 #include "model/CAthlete.h"
 #include "model/CMark.h"
 #include "model/ModelCodes.h"
+#include "plugins/scoreboard/ScoreboardCodes.h"
 
 namespace {
 
@@ -404,6 +405,54 @@ TEST_F(AppFiles, LogLinesNeverTurnALetterIntoAControlCode)
     EXPECT_EQ(vxtest::Hex(vxtest::ToBytes(text.substr(text.size() - expected.size()))), vxtest::Hex(vxtest::ToBytes(expected)));
     for (size_t i = 0; i + 2 < text.size(); ++i)
         EXPECT_GE(static_cast<unsigned char>(text[i]), 0x20u) << i;
+}
+
+// A name goes into the log as the bytes a single-byte board gets for it: the same stand-ins, so
+// the log and the boards never tell two stories, and Latin-1 letters stay as they are.
+TEST_F(AppFiles, LogLinesSpellNamesAsTheBoardsDo)
+{
+    const struct {
+        const char16_t* first;
+        const char16_t* last;
+        const char* logged; // "first last" as the log holds it
+    } cases[] = {
+        {u"Thị", u"Nguyễn", "Thi Nguyen"},
+        {u"Zoé", u"Müller", "Zo\xE9 M\xFCller"},
+        {u"Пётр", u"Иванов", "???? ??????"},
+        {u"芳", u"王", "? ?"},
+    };
+    fs::create_directories(DataFolder());
+    CMark mark;
+    mark.m_value = 7.45;
+    size_t at = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        CAthlete athlete;
+        athlete.m_firstName = CString(c.first);
+        athlete.m_lastName = CString(c.last);
+        app.LogMark(3, 1, 2, CString("Long Jump"), athlete, mark, 4, EventLongJump, UnitsMetric, false, false);
+
+        // What a board in the single-byte code set is sent for the same text (the low byte of
+        // each character the control-code pass makes).
+        int32_t registers[ScoreboardCodes::kRegisterCount] = {};
+        CString board;
+        ScoreboardCodes::ApplyControlCodes(CString(c.first) + u" " + CString(c.last), board, registers, true);
+        std::string boardBytes;
+        for (char16_t ch : board.str())
+            boardBytes.push_back(static_cast<char>(ch & 0xFF));
+        EXPECT_EQ(vxtest::Hex(vxtest::ToBytes(boardBytes)), vxtest::Hex(vxtest::ToBytes(c.logged)));
+
+        Bytes bytes = vxtest::ReadBytes(DataFolder() / "VextraLite.log");
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(at, end - at);
+        const std::string expected = "(3, 1, 2 Long Jump) " + boardBytes + " - Attempt 4: Mark (Manual): 7.45";
+        ASSERT_GE(line.size(), expected.size());
+        EXPECT_EQ(vxtest::Hex(vxtest::ToBytes(line.substr(line.size() - expected.size()))),
+                  vxtest::Hex(vxtest::ToBytes(expected)));
+        at = end + 2;
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // The roster file: look-up and append, 8-bit and UTF-16.
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,52 @@ TEST(PeopleFile, MissingFileIsNeverCreated)
     EXPECT_EQ(people.Find(u"17", &last, nullptr, nullptr), CPeopleFile::CannotOpen);
     EXPECT_EQ(people.Add(u"17", u"Smith", u"Ann", u"Club", 0), CPeopleFile::CannotOpen);
     EXPECT_FALSE(std::filesystem::exists(dir / "orvo.ppl"));
+}
+
+// The file is found whatever the case of its name; Add appends to that file and makes no other.
+TEST(PeopleFile, NameIsFoundWhateverItsCase)
+{
+    const struct {
+        std::vector<std::string> onDisk;
+        const char* used; // the file Find reads and Add appends to; nullptr: none opens
+    } cases[] = {
+        {{"orvo.ppl"}, "orvo.ppl"},
+        {{"Orvo.ppl"}, "Orvo.ppl"},
+        {{"ORVO.PPL"}, "ORVO.PPL"},
+        {{}, nullptr},
+        // Several spellings: the exact one, else the first in name order.
+        {{"Orvo.ppl", "orvo.ppl"}, "orvo.ppl"},
+        {{"Orvo.ppl", "ORVO.PPL"}, "ORVO.PPL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.used ? c.used : "none");
+        vxtest::TempDir dir;
+        for (const std::string& name : c.onDisk)
+            vxtest::WriteBytes(dir / name, "17,Smith," + name + ",Club\r\n");
+        CPeopleFile people(CString(dir.path().string()));
+        CString last, first;
+        if (!c.used) {
+            EXPECT_EQ(people.Find(u"17", &last, &first, nullptr), CPeopleFile::CannotOpen);
+            EXPECT_EQ(people.Add(u"18", u"Lee", u"Bo", u"Club", 0), CPeopleFile::CannotOpen);
+            EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+            continue;
+        }
+        EXPECT_EQ(people.GetPath().ToUtf8(), (dir / c.used).string());
+        ASSERT_EQ(people.Find(u"17", &last, &first, nullptr), CPeopleFile::Found);
+        EXPECT_EQ(first.ToUtf8(), c.used);
+        ASSERT_EQ(people.Add(u"18", u"Lee", u"Bo", u"Club", 0), CPeopleFile::Added);
+        for (const std::string& name : c.onDisk) {
+            std::string expected = "17,Smith," + name + ",Club\r\n";
+            if (name == c.used)
+                expected += "18,Lee,Bo,Club\r\n";
+            EXPECT_TRUE(vxtest::SameBytes(vxtest::ToBytes(expected), vxtest::ReadBytes(dir / name))) << name;
+        }
+        EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                                    std::filesystem::directory_iterator())),
+                  c.onDisk.size());
+        ASSERT_EQ(people.Find(u"18", &last, &first, nullptr), CPeopleFile::Found);
+        EXPECT_EQ(last, CString(u"Lee"));
+    }
 }
 
 TEST(PeopleFile, FolderWithBackslashOrSlash)

@@ -167,3 +167,45 @@ TEST(CCeFileFindMatchTest, Wildcards)
     for (const auto& c : cases)
         EXPECT_EQ(CCeFileFind::MatchName(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
+
+// A file opened by a fixed name is found whatever the case of its name on disk.
+TEST(CCeFileFindIgnoringCaseTest, FindsEverySpellingAndPicksOneByRule)
+{
+    const struct {
+        std::vector<std::string> files; // on disk before the look-up
+        std::vector<std::string> folders;
+        const char* wanted;
+        const char* found; // name on disk, "" for none
+    } cases[] = {
+        {{"orvo.ppl"}, {}, "orvo.ppl", "orvo.ppl"},
+        {{"Orvo.ppl"}, {}, "orvo.ppl", "Orvo.ppl"},
+        {{"ORVO.PPL"}, {}, "orvo.ppl", "ORVO.PPL"},
+        {{}, {}, "orvo.ppl", ""},
+        {{"orvo.ppl.bak", "xorvo.ppl", "orvo.pp"}, {}, "orvo.ppl", ""},
+        // The exact spelling wins; without it, the first in name order ('R' before 'r').
+        {{"Orvo.ppl", "ORVO.PPL", "orvo.ppl"}, {}, "orvo.ppl", "orvo.ppl"},
+        {{"orvo.ppl", "ORVO.PPL"}, {}, "Orvo.ppl", "ORVO.PPL"},
+        // A folder of that name is no file.
+        {{"Orvo.ppl"}, {"orvo.ppl"}, "orvo.ppl", "Orvo.ppl"},
+        {{}, {"ORVO.PPL"}, "orvo.ppl", ""},
+        // Wildcard characters in the name are plain characters.
+        {{"abc.txt"}, {}, "a*.txt", ""},
+        {{"abc.txt", "A*.TXT"}, {}, "a*.txt", "A*.TXT"},
+        {{"ab.txt"}, {}, "a?.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted + std::string(" -> ") + c.found);
+        vxtest::TempDir dir;
+        for (const std::string& f : c.files)
+            vxtest::WriteBytes(dir / f, std::string("x"));
+        for (const std::string& f : c.folders)
+            fs::create_directory(dir / f);
+        const CString expected = *c.found ? PathOf(dir / c.found) : CString();
+        EXPECT_EQ(CCeFileFind::FindIgnoringCase(PathOf(dir / c.wanted)).ToUtf8(), expected.ToUtf8());
+        // A stored folder with backslashes finds the same file; the path comes back with '/'.
+        CString backslashed = PathOf(dir / c.wanted);
+        backslashed.Replace(u'/', u'\\');
+        EXPECT_EQ(CCeFileFind::FindIgnoringCase(backslashed).ToUtf8(), expected.ToUtf8());
+    }
+    EXPECT_EQ(CCeFileFind::FindIgnoringCase(CString()), CString());
+}
