@@ -266,7 +266,9 @@ bool CDataEntryEngine::Press(const std::function<bool()>& action, bool editsLoad
 
 bool CDataEntryEngine::OnKey(int key)
 {
-    return Press([this, key] { return KeyAction(key); }, key == KeyBackspace);
+    // Backspace, the fractions and the inch mark finish or edit a value; they cannot start one.
+    const bool edits = key == KeyBackspace || key == KeyQuarter || key == KeyHalf || key == KeyThreeQuarters;
+    return Press([this, key] { return KeyAction(key); }, edits);
 }
 
 bool CDataEntryEngine::KeyAction(int key)
@@ -346,7 +348,7 @@ bool CDataEntryEngine::OnChar(char16_t ch, bool* ended)
         OnKey(KeyFeet);
         return true;
     case u'"':
-        Press([this] { return IsEnglish() && AddInchMark(); }, false);
+        Press([this] { return IsEnglish() && AddInchMark(); }, true);
         return true;
     case u'n':
     case u'N':

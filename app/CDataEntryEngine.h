@@ -80,8 +80,10 @@ public:
     void Open();
 
     // A key of the pad; true when the action accepted it (the display then shows the entry).
-    // On a value the keypad opened on and nobody touched yet, every key but Backspace is taken
-    // as on an empty entry and starts a new one; a key an empty entry refuses leaves the value.
+    // On a value the keypad opened on and nobody touched yet, a key that can start an entry
+    // (digit, point, sign, feet mark, NoMark) is taken as on an empty entry and starts a new one;
+    // a key an empty entry refuses leaves the value. Backspace, the fractions and the inch mark
+    // edit the value.
     bool OnKey(int key);
     // A typed character; true when it is one of the keypad's (consumed whether accepted or not).
     // Backspace is '\b', Enter '\r'; an Enter that ends the keypad sets *ended.

@@ -166,8 +166,8 @@ TEST(KeypadEngine, KeySequences)
 }
 
 // A keypad opened on a stored value: the first key typed on it starts a new entry, as in a
-// prefilled field; Backspace edits the value; a key a new entry refuses leaves the value as it
-// was. '"' is the typed inch mark.
+// prefilled field; Backspace, a fraction and the inch mark edit the value; a key a new entry
+// refuses leaves the value as it was. '"' is the typed inch mark.
 struct LoadedCase {
     Mode mode;
     double loaded;      // mark, wind or bar height the keypad opens on
@@ -197,9 +197,9 @@ const LoadedCase LoadedCases[] = {
     {English, 280.5, "23'04.50", "-5", "0'5", true, 5, {}},
     {English, 280.5, "23'04.50", "<q", "23'04.25", true, 280.25, {}},
     {English, 280.5, "23'04.50", "N", "NM", true, MarkNoMark, {}},
-    {English, 280, "23'04", "q", "23'04", true, 280, {}},
-    {English, 280, "23'04", "\"", "23'04", true, 280, {}},
-    {English, 280, "23'04", "q\"21'11", "21'11", true, 263, {}},
+    {English, 280, "23'04", "q", "23'04.25", true, 280.25, {}},
+    {English, 280, "23'04", "h", "23'04.50", true, 280.5, {}},
+    {English, 280, "23'04", "\"", "23'04\"", true, 280, {}},
     {English, 280, "23'04", "<5\"", "23'05\"", true, 281, {}},
     // Winds.
     {Wind, 0.5, "+0.50", "-0.30", "-0.30", true, -0.3, {}},
@@ -274,7 +274,7 @@ TEST(KeypadEngine, TypedCharactersOnALoadedValueStartANewEntry)
         {UnitsImperial, 280.5, u"2", "2"},
         {UnitsImperial, 280.5, u"-5", "0'5"},
         {UnitsImperial, 280.5, u"'5", "0'5"},
-        {UnitsImperial, 280, u"\"", "23'04"},
+        {UnitsImperial, 280, u"\"", "23'04\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry));
@@ -382,6 +382,9 @@ TEST_F(KeypadDoc, LoadsTheCurrentValueAndEditsIt)
     Athlete().m_marks[0].m_value = 7.45;
     Pad(false, 0, false);
     EXPECT_EQ(pad->GetDisplay(), CString(u"7.45"));
+    Keys("<5");
+    Keys("9"); // two decimals already there
+    EXPECT_EQ(pad->GetEntry(), CString(u"7.45"));
     Keys("<<<3.21");
     EXPECT_EQ(pad->GetEntry(), CString(u"73.21"));
 }
