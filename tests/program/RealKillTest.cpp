@@ -1,13 +1,10 @@
 // The real program killed the moment after a result was recorded, as a crash or a power cut would
 // end it: the document on disk holds the result, and the program started again shows it.
 #include <csignal>
-#include <optional>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include "model/CVextraDoc.h"
-#include "model/ModelCodes.h"
 #include "tests/program/RealProgram.h"
 #include "tests/program/RealWindowButtons.h"
 #include "tests/support/FltkTestWindows.h"
@@ -19,19 +16,6 @@
 namespace {
 
 using vxtest::MainCaption;
-
-void ExpectFoulOf101OnDisk(const std::filesystem::path& data)
-{
-    CVextraDoc back;
-    back.SetDataFolder(data.string());
-    ASSERT_TRUE(back.LoadDataFile());
-    ASSERT_GT(back.m_events.GetSize(), 0);
-    ASSERT_GT(back.GetFlight(0, 0, 0).m_athletes.GetSize(), 0);
-    const CAthlete& athlete = back.GetAthlete(0, 0, 0, 0);
-    EXPECT_EQ(athlete.m_id, CString(u"101"));
-    ASSERT_GT(athlete.m_marks.GetSize(), 0);
-    EXPECT_EQ(athlete.m_marks[0].m_value, MarkFoul);
-}
 
 TEST(RealKill, AResultRecordedBeforeAKillIsThereAfterARestart)
 {
@@ -48,19 +32,12 @@ TEST(RealKill, AResultRecordedBeforeAKillIsThereAfterARestart)
         ASSERT_TRUE(win && win->viewable);
         // The athlete ID field has the focus when the window opens.
         input.Type("101");
-        ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-        vxtest::SaveShot(shot, "real_kill_open.ppm");
-        std::optional<CPoint> foul = vxtest::FoulCross(shot, *win);
-        ASSERT_TRUE(foul) << "no foul button below the window's top third";
-        input.Click(foul->x, foul->y);
-        vxtest::WaitUntil([] { return false; }, 1000);
-        ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-        vxtest::SaveShot(shot, "real_kill_foul.ppm");
+        ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_kill_foul.ppm"));
         kill(program.Pid(), SIGKILL);
         ASSERT_TRUE(program.WaitForEnd());
         EXPECT_TRUE(WIFSIGNALED(program.WaitStatus()));
     }
-    ExpectFoulOf101OnDisk(dir / "data");
+    vxtest::ExpectFoulOnDisk(dir / "data", CString(u"101"));
 
     vxtest::RealProgram again(dir.path(), true);
     ASSERT_GT(again.Pid(), 0);
@@ -71,7 +48,7 @@ TEST(RealKill, AResultRecordedBeforeAKillIsThereAfterARestart)
     vxtest::SaveShot(shot, "real_kill_restart.ppm");
     again.Terminate();
     ASSERT_TRUE(again.WaitForEnd());
-    ExpectFoulOf101OnDisk(dir / "data");
+    vxtest::ExpectFoulOnDisk(dir / "data", CString(u"101"));
 }
 
 } // namespace

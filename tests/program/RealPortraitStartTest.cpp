@@ -43,12 +43,7 @@ TEST(RealPortraitStart, AFoulClickedOnATallScreenIsInTheDocumentAtTheEnd)
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_portrait_open.ppm");
-    std::optional<CPoint> foul = vxtest::FoulCross(shot, *win);
-    ASSERT_TRUE(foul) << "no foul button below the window's top third";
-    input.Click(foul->x, foul->y);
-    vxtest::WaitUntil([] { return false; }, 1000);
-    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-    vxtest::SaveShot(shot, "real_portrait_foul.ppm");
+    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_portrait_foul.ppm"));
 
     // The program ends as asked, writing its document.
     program.Terminate();
@@ -56,14 +51,7 @@ TEST(RealPortraitStart, AFoulClickedOnATallScreenIsInTheDocumentAtTheEnd)
     const int status = program.WaitStatus();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    CVextraDoc back;
-    back.SetDataFolder((dir / "data").string());
-    ASSERT_TRUE(back.LoadDataFile());
-    ASSERT_GT(back.m_events.GetSize(), 0);
-    ASSERT_GT(back.GetFlight(0, 0, 0).m_athletes.GetSize(), 0);
-    const CAthlete& athlete = back.GetAthlete(0, 0, 0, 0);
-    ASSERT_GT(athlete.m_marks.GetSize(), 0);
-    EXPECT_EQ(athlete.m_marks[0].m_value, MarkFoul);
+    vxtest::ExpectFoulOnDisk(dir / "data", CString());
 }
 
 } // namespace

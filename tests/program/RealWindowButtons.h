@@ -3,10 +3,19 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "model/CVextraDoc.h"
+#include "model/ModelCodes.h"
+
 #include "platform/WinTypes.h"
+#include "tests/support/FltkTestWindows.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -68,6 +77,33 @@ inline std::optional<CPoint> FoulCross(const vxtest::XvfbDisplay::Image& shot, c
         return std::nullopt;
     return CPoint(left + (bestBox.left + bestBox.right + 1) * Cell / 2,
                   top + (bestBox.top + bestBox.bottom + 1) * Cell / 2);
+}
+
+// A real click on the foul button the window shows; the screen after it is saved under the name.
+inline void ClickFoulButton(XvfbDisplay& display, XClient& input, const XClient::Window& win, const char* shotName)
+{
+    XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    std::optional<CPoint> foul = FoulCross(shot, win);
+    ASSERT_TRUE(foul) << "no foul button below the window's top third";
+    input.Click(foul->x, foul->y);
+    WaitUntil([] { return false; }, 1000);
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    SaveShot(shot, shotName);
+}
+
+// The document the program wrote in the data folder holds a foul for its first athlete.
+inline void ExpectFoulOnDisk(const std::filesystem::path& data, const CString& id)
+{
+    CVextraDoc back;
+    back.SetDataFolder(data.string());
+    ASSERT_TRUE(back.LoadDataFile());
+    ASSERT_GT(back.m_events.GetSize(), 0);
+    ASSERT_GT(back.GetFlight(0, 0, 0).m_athletes.GetSize(), 0);
+    const CAthlete& athlete = back.GetAthlete(0, 0, 0, 0);
+    EXPECT_EQ(athlete.m_id, id);
+    ASSERT_GT(athlete.m_marks.GetSize(), 0);
+    EXPECT_EQ(athlete.m_marks[0].m_value, MarkFoul);
 }
 
 } // namespace vxtest

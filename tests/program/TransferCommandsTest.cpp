@@ -345,6 +345,15 @@ TEST_F(MarkDataCommands, AResultAfterATypedIdIsTheShownAthletes)
 // direction, in the document, the grid and the next post.
 class MarkDataWindReading : public MarkDataCommands {
 protected:
+    void Jump108()
+    {
+        MakeLongJump();
+        Athlete().m_id = "108";
+        Mark().m_value = 8.12;
+        Mark().m_wind = 2.1;
+        Mark().m_windDirection = 45;
+    }
+
     vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path()};
 };
 
@@ -354,11 +363,7 @@ TEST_F(MarkDataWindReading, AReadingThatBringsNoWindKeepsTheConfirmedOne)
     for (Way way : {Way::Refused, Way::DroppedWhileCollecting, Way::CancelledWithYes}) {
         SCOPED_TRACE(static_cast<int>(way));
         ui.ClearRecords();
-        MakeLongJump();
-        Athlete().m_id = "108";
-        Mark().m_value = 8.12;
-        Mark().m_wind = 2.1;
-        Mark().m_windDirection = 45;
+        Jump108();
         std::unique_ptr<vxtest::FakeTcpPeer> gauge;
         if (way == Way::Refused) {
             WindAt(vxtest::UnusedTcpPort(), 2);
@@ -439,11 +444,7 @@ TEST_F(MarkDataWindReading, AReadingIsKeptOnlyWhenTheKeypadConfirmsIt)
     for (End end : {End::Escape, End::Enter, End::CloseBox}) {
         SCOPED_TRACE(static_cast<int>(end));
         ui.ClearRecords();
-        MakeLongJump();
-        Athlete().m_id = "108";
-        Mark().m_value = 8.12;
-        Mark().m_wind = 2.1;
-        Mark().m_windDirection = 45;
+        Jump108();
         vxtest::PeerScript script;
         script.Pause(300).Reply(StreamFrame("+01.20", "-00.50"));
         vxtest::FakeTcpPeer gauge(script);
