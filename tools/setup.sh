@@ -18,10 +18,11 @@ program_pkgs=(build-essential cmake ninja-build libfltk1.3-dev libjpeg-dev libic
               libxrandr2 fonts-dejavu-core fonts-liberation2)
 # Only for the tests and benchmarks: GoogleTest, Google Benchmark, PNG screenshots (zlib), the
 # virtual X server with its window manager, screenshots (xwd), real input (XTest) and screen
-# changes (RandR), and clang for the sanitizer and fuzz builds.
+# changes (RandR), clang for the sanitizer and fuzz builds, and a face with Chinese and Japanese
+# letters (the machine's, not the program's: names in them draw in whatever face has them).
 test_pkgs=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev xvfb xauth x11-apps
            clang-14 libclang-rt-14-dev llvm-14
-           libxtst-dev libxrandr-dev openbox)
+           libxtst-dev libxrandr-dev openbox fonts-droid-fallback)
 
 case $mode in
   program)

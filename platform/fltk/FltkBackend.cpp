@@ -18,6 +18,7 @@
 #include "platform/fltk/FltkDisplaySync.h"
 #include "platform/fltk/FltkFrameExtents.h"
 #include "platform/fltk/FltkKinds.h"
+#include "platform/fltk/FltkLetterFaces.h"
 #include "platform/fltk/FltkPeer.h"
 
 // The toolkit's headers come last: X11 defines macros (None, MapNotify) that our names use.
@@ -141,21 +142,16 @@ CString CFltkBackend::DrawnFace(const CString& face)
 
 int CFltkBackend::ToolkitFont(const CString& face, bool bold)
 {
-    // One toolkit slot per drawn family and weight, shared by every face that maps to it.
-    static std::map<std::string, Fl_Font> slots;
-    static int next = FL_FREE_FONT;
+    // One toolkit font per drawn family and weight, shared by every face that maps to it.
     std::string drawn = DrawnFace(face).ToUtf8();
     if (drawn.empty())
         return bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
-    std::string name = (bold ? "B" : " ") + drawn;
-    auto it = slots.find(name);
-    if (it != slots.end())
-        return it->second;
-    auto font = static_cast<Fl_Font>(next++);
-    // The toolkit keeps the pointer: the map's own key, which never moves, owns the text.
-    const std::string& kept = slots.emplace(name, font).first->first;
-    Fl::set_font(font, kept.c_str());
-    return font;
+    return NamedFont((bold ? "B" : " ") + drawn);
+}
+
+CString CFltkBackend::LetterFace(const CString& face, bool bold, char32_t letter)
+{
+    return CString::FromUtf8(FontFamily(LetterFont(ToolkitFont(face, bold), letter)).c_str());
 }
 
 int CFltkBackend::ToolkitSize(const LOGFONT& lf, int font)
@@ -582,6 +578,7 @@ CFltkBackend::CFltkBackend()
     Fl::add_handler(ScreenChanged);
     Fl::lock(); // lets other threads wake the loop
     Fl::visual(FL_DOUBLE | FL_RGB);
+    DrawLettersInFacesThatHaveThem();
     Fl::event_dispatch([](int event, Fl_Window* w) -> int {
         auto* vw = dynamic_cast<VxWindow*>(w);
         // An open drop-down list or menu holds the keys (arrows walk it, Enter takes the entry),

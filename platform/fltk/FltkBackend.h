@@ -45,6 +45,10 @@ public:
     static CString DrawnFace(const CString& face);
     // The toolkit font number that draws the face.
     static int ToolkitFont(const CString& face, bool bold);
+    // The family a letter of a text in the face is drawn in: the drawn face when it has the
+    // letter, else the installed face likest to it that has it (the drawn face, as a box, when
+    // none has).
+    static CString LetterFace(const CString& face, bool bold, char32_t letter);
     // The toolkit size (pixels per em) for a font record: a negative height is the character
     // height, a positive one the cell height, as the screens give them.
     static int ToolkitSize(const LOGFONT& lf, int font);

@@ -1,7 +1,9 @@
 // Letters of names beyond the common ones draw as letters, not as the boxes of a face that lacks
-// them: Vietnamese letters with two marks and the schwa, set into edits in the dialog's own face
-// and in the program's default face, in a real window. The screenshot is kept under the build
-// folder as name_letters.png.
+// them: Vietnamese letters with two marks and the schwa, which the dialog faces have, and Chinese
+// and Japanese names and the fullwidth comma, which they lack and another installed face draws.
+// Each is set into an edit and a label in the dialog's own face and in the program's default
+// face, in a real window, beside its twin of boxes (each letter swapped for a unit no face has).
+// The screenshot is kept under the build folder as name_letters.png.
 #include <string>
 #include <vector>
 
@@ -25,56 +27,88 @@ namespace {
 
 using Image = vxtest::XvfbDisplay::Image;
 
-enum : int { kDialog = 9502, kButton = 10, kFirstEdit = 20 };
+enum : int { kDialog = 9502, kButton = 10, kFirstCell = 100 };
 
-struct Letter {
+constexpr char16_t kNoGlyph = u'\uE000'; // a unit no face here draws: the box a missing letter is
+
+struct Text {
     const char16_t* text;
     const char* name;
+    bool dialogFaces; // the faces the dialogs name have its letters
 };
-// The last one is a unit no face here draws: the box a missing letter would be.
-const Letter kLetters[] = {{u"\u1EC5", "e with circumflex and tilde"},
-                           {u"\u1ED9", "o with circumflex and dot below"},
-                           {u"\u018F", "capital schwa"},
-                           {u"\u0259", "small schwa"},
-                           {u"\uE000", "a unit without a glyph"}};
-constexpr int kLetterCount = sizeof kLetters / sizeof kLetters[0];
-constexpr int kBox = kLetterCount - 1;
+const Text kTexts[] = {{u"\u1EC5", "e with circumflex and tilde", true},
+                       {u"\u1ED9", "o with circumflex and dot below", true},
+                       {u"\u018F", "capital schwa", true},
+                       {u"\u0259", "small schwa", true},
+                       {u"\u738B\u5C0F\u660E", "a Chinese name", false},
+                       {u"\u5C71\u7530 \u592A\u90CE", "a Japanese name", false},
+                       {u"\uFF0C", "the fullwidth comma", false}};
+constexpr int kTextCount = sizeof kTexts / sizeof kTexts[0];
 
 struct Face {
     const char* face; // empty: the dialog's own
     int points;
     const char* name;
+    int width; // of a cell, in dialog units
 };
-const Face kFaces[] = {{"", 8, "the dialog's face"}, {"Arial", 20, "the program's default face"}};
+const Face kFaces[] = {{"", 8, "the dialog's face", 44}, {"Arial", 20, "the program's default face", 84}};
 constexpr int kFaceCount = sizeof kFaces / sizeof kFaces[0];
 
-int EditId(int face, int letter) { return kFirstEdit + face * 10 + letter; }
+struct Kind {
+    WndKind kind;
+    const char* name;
+};
+const Kind kKinds[] = {{WndKind::Edit, "in an edit"}, {WndKind::Static, "in a label"}};
+constexpr int kKindCount = sizeof kKinds / sizeof kKinds[0];
+
+// A text's twin: every letter but the spaces swapped for the unit without a glyph.
+std::u16string Boxes(const char16_t* text)
+{
+    std::u16string out(text);
+    for (char16_t& c : out)
+        if (c != u' ')
+            c = kNoGlyph;
+    return out;
+}
+
+// A cell per text, face, kind, and text or its twin.
+int CellId(int text, int face, int kind, bool twin)
+{
+    return kFirstCell + ((text * kFaceCount + face) * kKindCount + kind) * 2 + (twin ? 1 : 0);
+}
 
 void RegisterDialog()
 {
     DialogTemplate t;
     t.id = kDialog;
     t.caption = "Letters of names";
-    t.cx = 260;
-    t.cy = 120;
+    t.cx = 20;
+    for (const Face& f : kFaces)
+        t.cx += kKindCount * 2 * (f.width + 4);
+    t.cy = 10 + kTextCount * 28 + 20;
     // The button takes the focus, so no edit shows a cursor.
-    t.items.push_back({kButton, WndKind::PushButton, "OK", 200, 100, 50, 14, WS_TABSTOP});
-    for (int f = 0; f < kFaceCount; ++f)
-        for (int l = 0; l < kLetterCount; ++l)
-            t.items.push_back({EditId(f, l), WndKind::Edit, "", 10 + l * 48, 10 + f * 40, 40, 30});
+    t.items.push_back({kButton, WndKind::PushButton, "OK", t.cx - 60, t.cy - 18, 50, 14, WS_TABSTOP});
+    for (int s = 0; s < kTextCount; ++s) {
+        int x = 10;
+        for (int f = 0; f < kFaceCount; ++f)
+            for (int k = 0; k < kKindCount; ++k)
+                for (bool twin : {false, true}) {
+                    t.items.push_back({CellId(s, f, k, twin), kKinds[k].kind, "", x, 10 + s * 28, kFaces[f].width, 24});
+                    x += kFaces[f].width + 4;
+                }
+    }
     CResources::AddDialog(t);
 }
 
-// The file and the letters of the face that fontconfig opens for the toolkit font, as the
-// toolkit's own font opening asks for it (family, plain style, pixel size).
+// The file fontconfig opens for a toolkit font name as the toolkit's own font opening asks for it
+// (family, plain style, pixel size), and whether it has each of the letters.
 struct Opened {
     std::string file;
     std::vector<bool> has;
 };
-Opened FaceOpenedFor(Fl_Font font, int size)
+Opened FaceOpenedFor(std::string family, int size, const std::u16string& letters)
 {
     Opened out;
-    std::string family = Fl::get_font(font);
     if (!family.empty() && (family[0] == ' ' || family[0] == 'B' || family[0] == 'I' || family[0] == 'P'))
         family.erase(0, 1);
     FcPattern* pattern = FcPatternCreate();
@@ -91,8 +125,8 @@ Opened FaceOpenedFor(Fl_Font font, int size)
             out.file = reinterpret_cast<const char*>(file);
         FcCharSet* chars = nullptr;
         FcPatternGetCharSet(match, FC_CHARSET, 0, &chars);
-        for (int l = 0; l < kBox; ++l)
-            out.has.push_back(chars && FcCharSetHasChar(chars, kLetters[l].text[0]));
+        for (char16_t c : letters)
+            out.has.push_back(chars && FcCharSetHasChar(chars, c));
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -110,6 +144,12 @@ int Differences(const Image& shot, const CRect& a, const CRect& b)
     return differ;
 }
 
+CRect Inside(CWnd* cell)
+{
+    const CRect r = vxtest::OnScreen(cell);
+    return CRect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+}
+
 TEST(FltkNameLetters, LettersOfNamesDrawAsLettersNotBoxes)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);
@@ -119,17 +159,20 @@ TEST(FltkNameLetters, LettersOfNamesDrawAsLettersNotBoxes)
     CDialog dlg(kDialog);
     ASSERT_TRUE(dlg.Create(kDialog));
     std::vector<CFont> fonts(kFaceCount);
-    for (int f = 0; f < kFaceCount; ++f) {
+    for (int f = 0; f < kFaceCount; ++f)
         if (*kFaces[f].face)
             fonts[f].CreatePointFont(kFaces[f].points * 10, CString(kFaces[f].face));
-        for (int l = 0; l < kLetterCount; ++l) {
-            CWnd* edit = dlg.GetDlgItem(EditId(f, l));
-            ASSERT_NE(edit, nullptr);
-            if (*kFaces[f].face)
-                edit->SetFont(&fonts[f]);
-            edit->SetWindowText(CString(kLetters[l].text));
-        }
-    }
+    for (int s = 0; s < kTextCount; ++s)
+        for (int f = 0; f < kFaceCount; ++f)
+            for (int k = 0; k < kKindCount; ++k)
+                for (bool twin : {false, true}) {
+                    CWnd* cell = dlg.GetDlgItem(CellId(s, f, k, twin));
+                    ASSERT_NE(cell, nullptr);
+                    if (*kFaces[f].face)
+                        cell->SetFont(&fonts[f]);
+                    const std::u16string text = twin ? Boxes(kTexts[s].text) : std::u16string(kTexts[s].text);
+                    cell->SetWindowText(CString(text.c_str()));
+                }
     ASSERT_TRUE(vxtest::ShownWithKeyboard(app, input, &dlg));
     const Image shot = vxtest::Shoot(x, "name_letters.ppm");
     ASSERT_GT(shot.width, 0) << x.Error();
@@ -139,26 +182,42 @@ TEST(FltkNameLetters, LettersOfNamesDrawAsLettersNotBoxes)
 
     for (int f = 0; f < kFaceCount; ++f) {
         SCOPED_TRACE(kFaces[f].name);
-        // The face the toolkit opens for these edits has the letters.
-        auto* input0 = dynamic_cast<Fl_Input*>(vxtest::WidgetOf(dlg.GetDlgItem(EditId(f, 0))));
-        ASSERT_NE(input0, nullptr);
-        const Opened opened = FaceOpenedFor(input0->textfont(), input0->textsize());
-        ASSERT_EQ(opened.has.size(), static_cast<size_t>(kBox)) << "no face opens for " << Fl::get_font(input0->textfont());
-        for (int l = 0; l < kBox; ++l)
-            EXPECT_TRUE(opened.has[l]) << opened.file << " has no " << kLetters[l].name;
-
-        // On the screen: each letter is drawn, and not as the box the unit without a glyph is.
-        const CRect box = vxtest::OnScreen(dlg.GetDlgItem(EditId(f, kBox)));
-        const uint32_t face = shot.At(box.left + 3, box.top + 3);
-        const CRect boxInside(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2);
-        ASSERT_GT(vxtest::Ink(shot, boxInside, face), 0) << "the box is not drawn";
-        for (int l = 0; l < kBox; ++l) {
-            SCOPED_TRACE(kLetters[l].name);
-            const CRect r = vxtest::OnScreen(dlg.GetDlgItem(EditId(f, l)));
-            const CRect inside(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
-            EXPECT_GT(vxtest::Ink(shot, inside, face), 0) << "nothing drawn";
-            // The same face draws the same box for every letter it lacks, pixel for pixel.
-            EXPECT_GT(Differences(shot, inside, boxInside), 8) << "drawn as a box, in " << opened.file;
+        auto* edit = dynamic_cast<Fl_Input*>(vxtest::WidgetOf(dlg.GetDlgItem(CellId(0, f, 0, false))));
+        ASSERT_NE(edit, nullptr);
+        const CFont* font = dlg.GetDlgItem(CellId(0, f, 0, false))->GetFont();
+        const CString face = font ? CString(font->Log().lfFaceName) : CString();
+        for (int s = 0; s < kTextCount; ++s) {
+            SCOPED_TRACE(kTexts[s].name);
+            const std::u16string letters = kTexts[s].text;
+            if (kTexts[s].dialogFaces) {
+                // The face the toolkit opens for the edits has the letters.
+                const Opened opened = FaceOpenedFor(Fl::get_font(edit->textfont()), edit->textsize(), letters);
+                ASSERT_EQ(opened.has.size(), letters.size()) << "no face opens for " << Fl::get_font(edit->textfont());
+                for (size_t l = 0; l < letters.size(); ++l)
+                    EXPECT_TRUE(opened.has[l]) << opened.file << " lacks a letter";
+            } else {
+                // It lacks them; the face each is drawn in has it.
+                for (char16_t c : letters) {
+                    if (c == u' ')
+                        continue;
+                    const std::string drawn = CFltkBackend::LetterFace(face, false, c).ToUtf8();
+                    const Opened opened = FaceOpenedFor(drawn, edit->textsize(), std::u16string(1, c));
+                    ASSERT_EQ(opened.has.size(), 1u) << "no face opens for " << drawn;
+                    EXPECT_TRUE(opened.has[0])
+                        << opened.file << " (" << drawn << ") lacks U+" << std::hex << static_cast<int>(c);
+                }
+            }
+            for (int k = 0; k < kKindCount; ++k) {
+                SCOPED_TRACE(kKinds[k].name);
+                // On the screen: the text is drawn, and not as its twin of boxes.
+                const CRect boxes = Inside(dlg.GetDlgItem(CellId(s, f, k, true)));
+                const uint32_t ground = shot.At(boxes.right - 1, boxes.bottom - 1);
+                ASSERT_GT(vxtest::Ink(shot, boxes, ground), 0) << "the boxes are not drawn";
+                const CRect drawn = Inside(dlg.GetDlgItem(CellId(s, f, k, false)));
+                EXPECT_GT(vxtest::Ink(shot, drawn, ground), 0) << "nothing drawn";
+                // The same face draws the same box for every letter it lacks, pixel for pixel.
+                EXPECT_GT(Differences(shot, drawn, boxes), 8) << "drawn as boxes";
+            }
         }
     }
     dlg.DestroyWindow();
