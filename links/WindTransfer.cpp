@@ -101,7 +101,7 @@ void CWindTransfer::RunStep(CTransferDlg& dlg, int64_t now)
         mark = &dlg.m_pAthlete->m_marks[dlg.m_attemptIndex];
     }
 
-    if (LinkFailed(dlg))
+    if (EndRunIfLinkFailed(dlg))
         return;
     switch (dlg.m_step) {
     case 1:
@@ -196,7 +196,7 @@ void CWindTransfer::Connect(CTransferDlg& dlg)
 
 // Opening a TCP link only starts the connection: a gauge that refuses it or cannot be reached
 // shows later, and ends the run as a failed open does. A gauge that is there but silent waits.
-bool CWindTransfer::LinkFailed(CTransferDlg& dlg)
+bool CWindTransfer::EndRunIfLinkFailed(CTransferDlg& dlg)
 {
     if (dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport || !IsTcp())
         return false;

@@ -66,9 +66,9 @@ public:
     virtual void GetLastReply(CString* out) = 0;
     virtual void GetComponent(CTacheonComponent* out) = 0;
     // Added after the original operations, so that theirs keep their places.
-    // The TCP link is up (or the serial port open). A station that has hung up or reset the link
-    // is noticed here: its socket is closed and GetLinkError says why.
-    virtual bool IsOpen() = 0;
+    // True while the TCP link is up (or the serial port open). A station found to have hung up or
+    // reset the link is dropped here: its socket is closed and GetLinkError says why.
+    virtual bool CheckLinkAndDropIfLost() = 0;
     // The numbered socket code of the link's last failure since Open (10061 refused, 10054 hung up
     // or reset, ...); 0 when none. Failures reach the host this way, not through errno.
     virtual int GetLinkError() = 0;

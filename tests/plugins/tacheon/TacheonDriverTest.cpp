@@ -354,7 +354,7 @@ TEST_F(TacheonOverTcp, FailedOpensNeverReportSuccess)
     t.SetNetworkSettings(&host, &port);
     EXPECT_EQ(t.Open(), 10061); // connection refused
     EXPECT_FALSE(t.IsSocketOpen());
-    EXPECT_FALSE(t.IsOpen());
+    EXPECT_FALSE(t.CheckLinkAndDropIfLost());
     EXPECT_EQ(t.GetLinkError(), 10061);
 
     CString noHost("");
@@ -377,7 +377,7 @@ TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
     struct Case {
         const char* what;
         vxtest::PeerScript script;
-        bool read; // the hang-up is found by a read (else by IsOpen alone)
+        bool read; // the hang-up is found by a read (else by the link check alone)
     };
     const Case cases[] = {
         {"hang-up found by a read", vxtest::PeerScript().Expect("b").Hangup(), true},
@@ -390,7 +390,7 @@ TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
         peer.SetLaterScript(vxtest::PeerScript().Expect("b").Reply("HOM +00012.345\n"));
         CVXTacheonDriver t(&m_clock);
         Connect(t, peer, 1, 50);
-        EXPECT_TRUE(t.IsOpen());
+        EXPECT_TRUE(t.CheckLinkAndDropIfLost());
         t.TriggerDistance();
         ASSERT_TRUE(peer.WaitForNoClient());
         if (c.read) {
@@ -398,7 +398,7 @@ TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
             EXPECT_EQ(o.code, 0); // no device error: the link's own failure
             EXPECT_FALSE(o.complete);
         }
-        EXPECT_TRUE(vxtest::WaitUntil([&] { return !t.IsOpen(); }));
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return !t.CheckLinkAndDropIfLost(); }));
         EXPECT_FALSE(t.IsSocketOpen());
         EXPECT_EQ(t.GetLinkError(), 10054);
 
@@ -418,7 +418,7 @@ TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
     t.TriggerDistance();
     for (int i = 0; i < 20; ++i) {
         EXPECT_FALSE(ReadDistanceUntilDone(t, 0, 1).complete);
-        EXPECT_TRUE(t.IsOpen());
+        EXPECT_TRUE(t.CheckLinkAndDropIfLost());
     }
     EXPECT_EQ(t.GetLinkError(), 0);
 }

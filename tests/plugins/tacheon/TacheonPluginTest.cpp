@@ -96,18 +96,18 @@ TEST_F(TacheonPlugin, LinkFailuresThroughTheInterface)
     t->SetNetworkSettings(&host, &port);
     t->SetLaserType(1);
     EXPECT_EQ(t->Open(), 10061);
-    EXPECT_FALSE(t->IsOpen());
+    EXPECT_FALSE(t->CheckLinkAndDropIfLost());
     EXPECT_EQ(t->GetLinkError(), 10061);
 
     vxtest::FakeTcpPeer peer(vxtest::PeerScript().Expect("b").Hangup());
     port = peer.Port();
     t->SetNetworkSettings(&host, &port);
     ASSERT_EQ(t->Open(), 0);
-    EXPECT_TRUE(t->IsOpen());
+    EXPECT_TRUE(t->CheckLinkAndDropIfLost());
     EXPECT_EQ(t->GetLinkError(), 0);
     t->TriggerDistance();
     ASSERT_TRUE(peer.WaitForNoClient());
-    EXPECT_TRUE(vxtest::WaitUntil([&] { return !t->IsOpen(); }));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return !t->CheckLinkAndDropIfLost(); }));
     EXPECT_EQ(t->GetLinkError(), 10054);
     t->Close();
     m_delete(t);
