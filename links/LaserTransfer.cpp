@@ -232,10 +232,12 @@ void CLaserTransfer::Connect(CTransferDlg& dlg, const Tick& k)
 
 // A station that hangs up or resets the link ends the run with the connect-failure report as soon
 // as that is known, instead of a wait for a reply that cannot come. One that is connected but slow
-// is waited for, and a link closed on purpose (the encoder models' switch) has no failure.
+// is waited for, and a link closed on purpose (the encoder models' switch) has no failure. A driver
+// of an earlier library has no link slots to ask: its run waits as the reads leave it.
 bool CLaserTransfer::EndRunIfLinkLost(CTransferDlg& dlg, const Tick& k)
 {
-    if (!k.t || !k.tcp || dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport)
+    if (!k.t || !k.tcp || dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport ||
+        !HasLinkSlots(theTacheonContract))
         return false;
     if (k.t->CheckLinkAndDropIfLost() || k.t->GetLinkError() == 0)
         return false;

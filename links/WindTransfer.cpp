@@ -196,9 +196,12 @@ void CWindTransfer::Connect(CTransferDlg& dlg)
 
 // Opening a TCP link only starts the connection: a gauge that refuses it or cannot be reached
 // shows later, and ends the run as a failed open does. A gauge that is there but silent waits.
+// A driver of an earlier library is not asked: its IsOpen leaves TCP out and it has no
+// GetLinkError, so its run waits as the original steps leave it.
 bool CWindTransfer::EndRunIfLinkFailed(CTransferDlg& dlg)
 {
-    if (dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport || !IsTcp())
+    if (dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport || !IsTcp() ||
+        !HasLinkSlots(theWindContract))
         return false;
     if (theWind->IsOpen())
         return false;

@@ -1,5 +1,5 @@
 // The built libVXTacheon.so as the program loads it: by full path from the program folder, through
-// its two exports only.
+// its exports only.
 #include <dlfcn.h>
 
 #include <string>
@@ -31,6 +31,15 @@ protected:
 };
 
 } // namespace
+
+// The library says its driver has the link slots, so the program may call them.
+TEST_F(TacheonPlugin, DeclaresTheLinkSlots)
+{
+    auto level = reinterpret_cast<TacheonContractLevelExport>(dlsym(m_handle, "TacheonContractLevel"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level(), PLUGIN_CONTRACT_LINK);
+    EXPECT_TRUE(HasLinkSlots(level()));
+}
 
 TEST_F(TacheonPlugin, ExportsOnlyItsEntryPoints)
 {
