@@ -1,5 +1,6 @@
 // Binding the three plug-in libraries: loaded by full path from the program folder (never through
-// the library search path), every export looked up by name, each missing one reported.
+// the library search path), every export looked up by name, each missing one reported. The laser and
+// wind libraries' optional contract level is looked up as well; an earlier library lacks it quietly.
 #include <filesystem>
 #include <system_error>
 
@@ -11,10 +12,20 @@
 PluginExports thePluginExports;
 CVXTacheon* theTacheon = nullptr;
 CVXWind* theWind = nullptr;
+int theTacheonContract = PLUGIN_CONTRACT_ORIGINAL;
+int theWindContract = PLUGIN_CONTRACT_ORIGINAL;
 
 namespace {
 bool thePluginLoaded = false;
+
+// The level a bound library declares through its optional export; an earlier library without the
+// export has the original table.
+int ContractLevel(void* module, const char* exportName)
+{
+    auto level = reinterpret_cast<int (*)()>(FindLibrarySymbol(module, exportName));
+    return level ? level() : PLUGIN_CONTRACT_ORIGINAL;
 }
+} // namespace
 
 void SetScoreboardPluginLoaded(bool loaded) { thePluginLoaded = loaded; }
 bool IsScoreboardPluginLoaded() { return thePluginLoaded; }
@@ -83,8 +94,10 @@ void CVextraAppBase::LoadTacheonPlugin()
                            {nullptr, nullptr}},
                           2};
     m_tacheonModule = LoadPlugin(spec);
-    if (m_tacheonModule && thePluginExports.CreateTacheon)
+    if (m_tacheonModule && thePluginExports.CreateTacheon) {
+        theTacheonContract = ContractLevel(m_tacheonModule, "TacheonContractLevel");
         theTacheon = thePluginExports.CreateTacheon(ConfigRoot);
+    }
 }
 
 void CVextraAppBase::LoadWindPlugin()
@@ -98,8 +111,10 @@ void CVextraAppBase::LoadWindPlugin()
                            {nullptr, nullptr}},
                           2};
     m_windModule = LoadPlugin(spec);
-    if (m_windModule && thePluginExports.CreateWind)
+    if (m_windModule && thePluginExports.CreateWind) {
+        theWindContract = ContractLevel(m_windModule, "WindContractLevel");
         theWind = thePluginExports.CreateWind(ConfigRoot);
+    }
 }
 
 void CVextraAppBase::DeletePluginObjects()
@@ -107,9 +122,11 @@ void CVextraAppBase::DeletePluginObjects()
     if (m_tacheonModule && thePluginExports.DeleteTacheon && theTacheon) {
         thePluginExports.DeleteTacheon(theTacheon);
         theTacheon = nullptr;
+        theTacheonContract = PLUGIN_CONTRACT_ORIGINAL;
     }
     if (m_windModule && thePluginExports.DeleteWind && theWind) {
         thePluginExports.DeleteWind(theWind);
         theWind = nullptr;
+        theWindContract = PLUGIN_CONTRACT_ORIGINAL;
     }
 }

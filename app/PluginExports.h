@@ -20,6 +20,11 @@ extern PluginExports thePluginExports;
 // The laser and wind driver objects, made by the plug-ins at load time; null when absent.
 extern CVXTacheon* theTacheon;
 extern CVXWind* theWind;
+// The table level each object's library declared at load (PluginContractLevel; the original table
+// when the library has no ...ContractLevel export). The link slots are called only where
+// HasLinkSlots says so.
+extern int theTacheonContract;
+extern int theWindContract;
 
 // Whether the scoreboard plug-in is bound: set by the plug-in binding at start-up, read by the
 // document's posts to the scoreboards.

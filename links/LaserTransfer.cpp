@@ -163,7 +163,7 @@ void CLaserTransfer::RunStep(CTransferDlg& dlg)
     k.flags = k.t ? k.t->GetLaserTypeFlags(ConfigInt(u"\\Tacheon\\LaserType", 1)) : 0;
     k.tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
 
-    if (LinkLost(dlg, k))
+    if (EndRunIfLinkLost(dlg, k))
         return;
     switch (dlg.m_step) {
     case 1:
@@ -229,12 +229,14 @@ void CLaserTransfer::Connect(CTransferDlg& dlg, const Tick& k)
 
 // A station that hangs up or resets the link ends the run with the connect-failure report as soon
 // as that is known, instead of a wait for a reply that cannot come. One that is connected but slow
-// is waited for, and a link closed on purpose (the encoder models' switch) has no failure.
-bool CLaserTransfer::LinkLost(CTransferDlg& dlg, const Tick& k)
+// is waited for, and a link closed on purpose (the encoder models' switch) has no failure. A driver
+// of an earlier library has no link slots to ask: its run waits as the reads leave it.
+bool CLaserTransfer::EndRunIfLinkLost(CTransferDlg& dlg, const Tick& k)
 {
-    if (!k.t || !k.tcp || dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport)
+    if (!k.t || !k.tcp || dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport ||
+        !HasLinkSlots(theTacheonContract))
         return false;
-    if (k.t->IsOpen() || k.t->GetLinkError() == 0)
+    if (k.t->CheckLinkAndDropIfLost() || k.t->GetLinkError() == 0)
         return false;
     dlg.m_socketError = k.t->GetLinkError();
     dlg.m_error = TransferErrorConnect;

@@ -36,7 +36,8 @@ private:
         bool tcp = false;
     };
     void RunStep(CTransferDlg& dlg);
-    bool LinkLost(CTransferDlg& dlg, const Tick& k);
+    // A station that has hung up ends the run with the connect-failure report; true then.
+    bool EndRunIfLinkLost(CTransferDlg& dlg, const Tick& k);
     void Connect(CTransferDlg& dlg, const Tick& k);
     void ReadUnits(CTransferDlg& dlg, const Tick& k);
     void ReadDistance(CTransferDlg& dlg, const Tick& k);

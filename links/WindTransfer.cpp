@@ -101,7 +101,7 @@ void CWindTransfer::RunStep(CTransferDlg& dlg, int64_t now)
         mark = &dlg.m_pAthlete->m_marks[dlg.m_attemptIndex];
     }
 
-    if (LinkFailed(dlg))
+    if (EndRunIfLinkFailed(dlg))
         return;
     switch (dlg.m_step) {
     case 1:
@@ -196,9 +196,12 @@ void CWindTransfer::Connect(CTransferDlg& dlg)
 
 // Opening a TCP link only starts the connection: a gauge that refuses it or cannot be reached
 // shows later, and ends the run as a failed open does. A gauge that is there but silent waits.
-bool CWindTransfer::LinkFailed(CTransferDlg& dlg)
+// A driver of an earlier library is not asked: its IsOpen leaves TCP out and it has no
+// GetLinkError, so its run waits as the original steps leave it.
+bool CWindTransfer::EndRunIfLinkFailed(CTransferDlg& dlg)
 {
-    if (dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport || !IsTcp())
+    if (dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport || !IsTcp() ||
+        !HasLinkSlots(theWindContract))
         return false;
     if (theWind->IsOpen())
         return false;

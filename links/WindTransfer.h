@@ -19,7 +19,8 @@ public:
 private:
     void RunStep(CTransferDlg& dlg, int64_t now);
     void Connect(CTransferDlg& dlg);
-    bool LinkFailed(CTransferDlg& dlg);
+    // A TCP link found failed ends the run with the connect-failure report; true then.
+    bool EndRunIfLinkFailed(CTransferDlg& dlg);
     void Collect(CTransferDlg& dlg);
     void ReadWind(CTransferDlg& dlg, CMark* mark);
 

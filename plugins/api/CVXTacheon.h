@@ -65,10 +65,15 @@ public:
                                    double* out) = 0;
     virtual void GetLastReply(CString* out) = 0;
     virtual void GetComponent(CTacheonComponent* out) = 0;
-    // Added after the original operations, so that theirs keep their places.
-    // The TCP link is up (or the serial port open). A station that has hung up or reset the link
-    // is noticed here: its socket is closed and GetLinkError says why.
-    virtual bool IsOpen() = 0;
+
+    // The link slots: added after the original operations, so that theirs keep their places. A
+    // library built to the original table has neither, so the host calls them only when the
+    // library's TacheonContractLevel export reports PLUGIN_CONTRACT_LINK or more (PluginExports.h).
+    // Without them the host learns of a lost link only from the original operations' results.
+
+    // True while the TCP link is up (or the serial port open). A station found to have hung up or
+    // reset the link is dropped here: its socket is closed and GetLinkError says why.
+    virtual bool CheckLinkAndDropIfLost() = 0;
     // The numbered socket code of the link's last failure since Open (10061 refused, 10054 hung up
     // or reset, ...); 0 when none. Failures reach the host this way, not through errno.
     virtual int GetLinkError() = 0;

@@ -27,6 +27,10 @@ public:
     virtual ~CVXWind() = default;
     virtual void GetVersion(CString* out) = 0;
     virtual int Open() = 0;
+    // True while the serial port is open. Ours also answers for a TCP link: true while it is up or
+    // still connecting, false once reaching the gauge has failed (the reason kept for
+    // GetLinkError). An earlier library's answer leaves TCP out, so the host asks it about a TCP
+    // link only at PLUGIN_CONTRACT_LINK (below).
     virtual bool IsOpen() = 0;
     virtual void Close() = 0;
     virtual void SetConnectionType(const int* type) = 0;
@@ -46,7 +50,13 @@ public:
     virtual void GetDirection(int* out) = 0;
     virtual void SendGw(const CString& text) = 0;
     virtual void GetLastReply(CString* out) = 0;
-    // Added after the original operations, so that theirs keep their places.
+
+    // The link slot: added after the original operations, so that theirs keep their places. A
+    // library built to the original table has none, so the host calls it (and IsOpen on a TCP
+    // link) only when the library's WindContractLevel export reports PLUGIN_CONTRACT_LINK or more
+    // (PluginExports.h). Without it the host learns of a failed link only from the original
+    // operations' results.
+
     // The numbered socket code of the link's last failure (a failed Open, or a connection found
     // failed by IsOpen: 10061 refused, 10060 timed out, ...); 0 when none. Failures reach the host
     // this way, not through errno.

@@ -19,6 +19,24 @@ using CreateTacheonExport = CVXTacheon* (*)(KRegistry* root);
 using DeleteTacheonExport = void (*)(CVXTacheon* tacheon);
 using CreateWindExport = CVXWind* (*)(KRGroup* root);
 using DeleteWindExport = void (*)(CVXWind* wind);
+// Optional, looked up after the exports above: how far the driver table of the library's object
+// goes (a PluginContractLevel). A library without it has the original table only, and an earlier
+// library may lack it: its absence is no missing export.
+using TacheonContractLevelExport = int (*)();
+using WindContractLevelExport = int (*)();
+}
+
+// What a ...ContractLevel export reports. The host calls a slot past the original operations only
+// for an object whose library declared a level that has it: calling one on an earlier table would
+// run whatever lies past its end.
+enum PluginContractLevel : int {
+    PLUGIN_CONTRACT_ORIGINAL = 1, // the original operations only (also: no ...ContractLevel export)
+    PLUGIN_CONTRACT_LINK = 2,     // and the link slots at the end (see CVXTacheon.h and CVXWind.h)
+};
+
+inline bool HasLinkSlots(int contractLevel)
+{
+    return contractLevel >= PLUGIN_CONTRACT_LINK;
 }
 
 // The names the drivers' own code uses for the same types.

@@ -104,7 +104,7 @@ void CVXTacheonDriver::LoseLink(int error)
     m_socket.Close();
 }
 
-bool CVXTacheonDriver::IsOpen()
+bool CVXTacheonDriver::CheckLinkAndDropIfLost()
 {
     if (!IsTcp())
         return m_serial.IsOpen();

@@ -58,8 +58,8 @@ public:
                            double* out) override;
     void GetLastReply(CString* out) override;
     void GetComponent(CTacheonComponent* out) override;
-    // TCP: the link is up and the station has not hung up (a station that has is noticed here).
-    bool IsOpen() override;
+    // TCP: the link is up and the station has not hung up (a station that has is dropped here).
+    bool CheckLinkAndDropIfLost() override;
     int GetLinkError() override { return m_linkError; }
 
     // How long a socket send or receive waits for the instrument (1000 ms unless a test shortens it).

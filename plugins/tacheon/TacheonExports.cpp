@@ -1,4 +1,4 @@
-// The plug-in's two exports; everything else in the library stays hidden.
+// The plug-in's exports; everything else in the library stays hidden.
 #include <new>
 #include <type_traits>
 
@@ -23,5 +23,12 @@ extern "C" __attribute__((visibility("default"))) void DeleteTacheon(CVXTacheon*
     delete tacheon;
 }
 
+// The driver's table has the link slots: the host may call them.
+extern "C" __attribute__((visibility("default"))) int TacheonContractLevel()
+{
+    return PLUGIN_CONTRACT_LINK;
+}
+
 static_assert(std::is_same_v<decltype(&CreateTacheon), CreateTacheonExport>);
 static_assert(std::is_same_v<decltype(&DeleteTacheon), DeleteTacheonExport>);
+static_assert(std::is_same_v<decltype(&TacheonContractLevel), TacheonContractLevelExport>);

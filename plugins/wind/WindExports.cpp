@@ -1,4 +1,4 @@
-// The plug-in's two exports; everything else in the library stays hidden.
+// The plug-in's exports; everything else in the library stays hidden.
 #include <new>
 #include <type_traits>
 
@@ -23,5 +23,12 @@ extern "C" __attribute__((visibility("default"))) void DeleteWind(CVXWind* wind)
     delete wind;
 }
 
+// The driver's table has the link slot, and its IsOpen answers for TCP: the host may rely on both.
+extern "C" __attribute__((visibility("default"))) int WindContractLevel()
+{
+    return PLUGIN_CONTRACT_LINK;
+}
+
 static_assert(std::is_same_v<decltype(&CreateWind), CreateWindExport>);
 static_assert(std::is_same_v<decltype(&DeleteWind), DeleteWindExport>);
+static_assert(std::is_same_v<decltype(&WindContractLevel), WindContractLevelExport>);

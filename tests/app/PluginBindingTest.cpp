@@ -15,6 +15,8 @@ protected:
         thePluginExports = PluginExports{};
         theTacheon = nullptr;
         theWind = nullptr;
+        theTacheonContract = PLUGIN_CONTRACT_ORIGINAL;
+        theWindContract = PLUGIN_CONTRACT_ORIGINAL;
     }
     void Install(const char* set, const char* file)
     {
@@ -123,6 +125,47 @@ TEST_F(PluginBinding, ALibraryThatWillNotLoadIsSilent)
     EXPECT_FALSE(app.IsWindLoaded());
     EXPECT_EQ(theWind, nullptr);
     app.DeletePluginObjects();
+}
+
+// The link slots are called only on a driver whose library declares them; an earlier library
+// without the declaration binds as before, with no box for it.
+TEST_F(PluginBinding, OnlyALibraryThatDeclaresTheLinkSlotsGetsThemCalled)
+{
+    struct Case {
+        const char* folder;
+        const char* tacheonSet;
+        const char* windSet;
+        int tacheonLevel;
+        int windLevel;
+    };
+    const Case cases[] = {
+        {"a", "full", "linked", PLUGIN_CONTRACT_ORIGINAL, PLUGIN_CONTRACT_LINK},
+        {"b", "linked", "full", PLUGIN_CONTRACT_LINK, PLUGIN_CONTRACT_ORIGINAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path folder = ProgramFolder() / c.folder;
+        fs::create_directories(folder);
+        fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / c.tacheonSet / "libVXTacheon.so", folder / "libVXTacheon.so");
+        fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / c.windSet / "libVXWind.so", folder / "libVXWind.so");
+        app.SetAppFolder(CString::FromUtf8(folder.string()));
+        app.boxes.clear();
+        // Whatever was there before, the load says what this library's driver has.
+        theTacheonContract = 0;
+        theWindContract = 0;
+        app.LoadTacheonPlugin();
+        app.LoadWindPlugin();
+        EXPECT_TRUE(app.boxes.empty());
+        EXPECT_TRUE(app.IsTacheonLoaded());
+        EXPECT_TRUE(app.IsWindLoaded());
+        EXPECT_NE(theTacheon, nullptr);
+        EXPECT_NE(theWind, nullptr);
+        EXPECT_EQ(theTacheonContract, c.tacheonLevel);
+        EXPECT_EQ(theWindContract, c.windLevel);
+        app.DeletePluginObjects();
+        EXPECT_EQ(theTacheonContract, PLUGIN_CONTRACT_ORIGINAL);
+        EXPECT_EQ(theWindContract, PLUGIN_CONTRACT_ORIGINAL);
+    }
 }
 
 TEST_F(PluginBinding, ALanguageFileChangesTheCantLoadText)

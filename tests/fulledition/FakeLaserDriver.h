@@ -60,7 +60,7 @@ public:
     }
     void GetLastReply(CString* out) override { out->Empty(); }
     void GetComponent(CTacheonComponent* out) override { *out = CTacheonComponent(); }
-    bool IsOpen() override { return true; }
+    bool CheckLinkAndDropIfLost() override { return true; }
     int GetLinkError() override { return 0; }
 };
 

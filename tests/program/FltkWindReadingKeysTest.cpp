@@ -71,10 +71,12 @@ protected:
         app.PretendWindLoaded();
         m_wind = std::make_unique<CVXWindDriver>(ConfigRoot);
         theWind = m_wind.get();
+        theWindContract = PLUGIN_CONTRACT_LINK; // our own driver
     }
     void TearDown() override
     {
         theWind = nullptr;
+        theWindContract = PLUGIN_CONTRACT_ORIGINAL;
         m_wind.reset();
         FltkLongJumpFixture::TearDown();
     }

@@ -1,5 +1,5 @@
 // A stand-in plug-in library: the exports of one kind (chosen at build time, some left out on
-// purpose) and counters the tests read back.
+// purpose, the contract level only when given) and counters the tests read back.
 #include "app/PluginExports.h"
 #include "foundation/CString.h"
 
@@ -67,6 +67,12 @@ FAKE_EXPORT void DeleteTacheon(CVXTacheon* object)
     DeleteToken(object);
 }
 #endif
+#ifdef FAKE_CONTRACT_LEVEL
+FAKE_EXPORT int TacheonContractLevel()
+{
+    return FAKE_CONTRACT_LEVEL;
+}
+#endif
 #elif defined(FAKE_WIND)
 #ifndef FAKE_NO_CREATE
 FAKE_EXPORT CVXWind* CreateWind(KRGroup* root)
@@ -80,6 +86,12 @@ FAKE_EXPORT CVXWind* CreateWind(KRGroup* root)
 FAKE_EXPORT void DeleteWind(CVXWind* object)
 {
     DeleteToken(object);
+}
+#endif
+#ifdef FAKE_CONTRACT_LEVEL
+FAKE_EXPORT int WindContractLevel()
+{
+    return FAKE_CONTRACT_LEVEL;
 }
 #endif
 #endif

@@ -292,6 +292,68 @@ TEST_F(LaserSteps, StationThatHangsUpIsReportedAndAskedAgainNextTime)
     }
 }
 
+// A driver of an earlier library has no link slots: they are never called, and a station that
+// hangs up leaves the run waiting, as the reads leave it, until the official cancels. Ours are
+// asked, and the lost link is reported.
+class SlotCountingTacheon : public CVXTacheonDriver {
+public:
+    using CVXTacheonDriver::CVXTacheonDriver;
+    bool CheckLinkAndDropIfLost() override
+    {
+        ++calls;
+        return CVXTacheonDriver::CheckLinkAndDropIfLost();
+    }
+    int GetLinkError() override
+    {
+        ++calls;
+        return CVXTacheonDriver::GetLinkError();
+    }
+    int calls = 0;
+};
+
+TEST_F(LaserSteps, TheLinkSlotsAreCalledOnlyOnADriverThatDeclaresThem)
+{
+    struct Case {
+        const char* what;
+        int contractLevel;
+        bool reported;
+    };
+    for (const Case& c : {Case{"an earlier library", PLUGIN_CONTRACT_ORIGINAL, false},
+                          Case{"ours", PLUGIN_CONTRACT_LINK, true}}) {
+        SCOPED_TRACE(c.what);
+        ui.ClearRecords();
+        Mark() = RecordedMark();
+        SlotCountingTacheon driver(&m_laserClock);
+        driver.SetLinkTimeout(10);
+        theTacheon = &driver;
+        theTacheonContract = c.contractLevel;
+        vxtest::FakeTcpPeer peer(vxtest::PeerScript().Expect("b").Hangup());
+        LaserAt(peer.Port(), 1);
+        CTransferDlg dlg;
+        Request(dlg, 0x20);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            if (c.reported) {
+                ui.ExpectBox(IDOK, "The connection to the device was lost.");
+                EXPECT_TRUE(TickUntil(dlg));
+                return;
+            }
+            EXPECT_TRUE(TickUntil(dlg, [&] { return dlg.m_step == 23; }));
+            EXPECT_TRUE(peer.WaitForNoClient());
+            ui.Advance(2000);
+            EXPECT_EQ(dlg.m_step, 23);
+            EXPECT_TRUE(ui.Boxes().empty());
+            ui.ExpectBox(IDYES, "Are you sure?");
+            ui.Click(&d, IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.VerifyAllUsed();
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(driver.calls > 0, c.reported) << driver.calls << " calls";
+        ExpectSameMark(Mark(), RecordedMark());
+        theTacheon = &m_tacheon;
+    }
+}
+
 // A station that is connected but slow is no lost link: the run waits for it, however long, until
 // the official cancels, and the mark stays as it was.
 TEST_F(LaserSteps, SlowStationIsWaitedForUntilCancelled)

@@ -1,7 +1,7 @@
 // What the transfer-dialog tests start from: the shell application with the headless backend, the
 // configuration with the built-in defaults, a document with one event, round, flight and athlete,
-// the real laser and wind drivers bound as the plug-ins' objects, and a wall clock that follows
-// the backend's virtual clock.
+// the real laser and wind drivers bound as the plug-ins' objects (with the link slots), and a wall
+// clock that follows the backend's virtual clock.
 #pragma once
 
 #include <chrono>
@@ -52,6 +52,9 @@ protected:
         m_tacheon.SetLinkTimeout(100);
         theTacheon = &m_tacheon;
         theWind = &m_wind;
+        // Our own drivers: the link slots are there.
+        theTacheonContract = PLUGIN_CONTRACT_LINK;
+        theWindContract = PLUGIN_CONTRACT_LINK;
         // One event: a discus throw, metric, one athlete with one empty mark.
         doc.AddEvent(7, 1, 1);
         doc.GetEvent(0).m_name = "Discus Men";
@@ -66,6 +69,8 @@ protected:
     {
         theTacheon = nullptr;
         theWind = nullptr;
+        theTacheonContract = PLUGIN_CONTRACT_ORIGINAL;
+        theWindContract = PLUGIN_CONTRACT_ORIGINAL;
         ForgetJumpBoardGroup();
         CTransferDlg::SetClock(nullptr);
     }

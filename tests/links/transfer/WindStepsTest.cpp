@@ -229,6 +229,63 @@ TEST_F(WindSteps, AGaugeThatRefusesTheConnectionIsReported)
     }
 }
 
+// A driver of an earlier library has no GetLinkError, and its IsOpen leaves TCP out: neither is
+// called, and a gauge that refuses the connection leaves the run waiting, as the original steps
+// leave it, until the official cancels. Ours is asked, and the refusal is reported.
+class SlotCountingWind : public CVXWindDriver {
+public:
+    using CVXWindDriver::CVXWindDriver;
+    bool IsOpen() override
+    {
+        ++calls;
+        return CVXWindDriver::IsOpen();
+    }
+    int GetLinkError() override
+    {
+        ++calls;
+        return CVXWindDriver::GetLinkError();
+    }
+    int calls = 0;
+};
+
+TEST_F(WindSteps, TheLinkIsAskedAboutOnlyOnADriverThatDeclaresTheLinkSlots)
+{
+    struct Case {
+        const char* what;
+        int contractLevel;
+        bool reported;
+    };
+    for (const Case& c : {Case{"an earlier library", PLUGIN_CONTRACT_ORIGINAL, false},
+                          Case{"ours", PLUGIN_CONTRACT_LINK, true}}) {
+        SCOPED_TRACE(c.what);
+        ui.ClearRecords();
+        SlotCountingWind driver(ConfigRoot, &m_windClock, &m_readings);
+        theWind = &driver;
+        theWindContract = c.contractLevel;
+        WindAt(vxtest::UnusedTcpPort(), 3);
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            if (c.reported) {
+                ui.ExpectBox(IDOK, "The attempt to connect was rejected.");
+                EXPECT_TRUE(TickUntil(dlg));
+                return;
+            }
+            ui.Advance(3000);
+            EXPECT_TRUE(ui.Boxes().empty());
+            EXPECT_LT(dlg.ModalResult(), 0) << "the run ended at step " << dlg.m_step;
+            ui.ExpectBox(IDYES, "Are you sure?");
+            ui.Click(&d, IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.VerifyAllUsed();
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(driver.calls > 0, c.reported) << driver.calls << " calls";
+        EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
+        theWind = &m_wind;
+    }
+}
+
 // A gauge that takes the connection and says nothing is no failure: the run waits for it until
 // the official cancels.
 TEST_F(WindSteps, AConnectedButSilentGaugeWaitsUntilCancelled)

@@ -1,7 +1,9 @@
 // The laser driver against simulated instruments: a scripted peer on loopback TCP for each family
 // of models, and one exchange per family over a pseudo-terminal standing in for the serial cable.
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -354,7 +356,7 @@ TEST_F(TacheonOverTcp, FailedOpensNeverReportSuccess)
     t.SetNetworkSettings(&host, &port);
     EXPECT_EQ(t.Open(), 10061); // connection refused
     EXPECT_FALSE(t.IsSocketOpen());
-    EXPECT_FALSE(t.IsOpen());
+    EXPECT_FALSE(t.CheckLinkAndDropIfLost());
     EXPECT_EQ(t.GetLinkError(), 10061);
 
     CString noHost("");
@@ -377,7 +379,7 @@ TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
     struct Case {
         const char* what;
         vxtest::PeerScript script;
-        bool read; // the hang-up is found by a read (else by IsOpen alone)
+        bool read; // the hang-up is found by a read (else by the link check alone)
     };
     const Case cases[] = {
         {"hang-up found by a read", vxtest::PeerScript().Expect("b").Hangup(), true},
@@ -390,7 +392,7 @@ TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
         peer.SetLaterScript(vxtest::PeerScript().Expect("b").Reply("HOM +00012.345\n"));
         CVXTacheonDriver t(&m_clock);
         Connect(t, peer, 1, 50);
-        EXPECT_TRUE(t.IsOpen());
+        EXPECT_TRUE(t.CheckLinkAndDropIfLost());
         t.TriggerDistance();
         ASSERT_TRUE(peer.WaitForNoClient());
         if (c.read) {
@@ -398,7 +400,7 @@ TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
             EXPECT_EQ(o.code, 0); // no device error: the link's own failure
             EXPECT_FALSE(o.complete);
         }
-        EXPECT_TRUE(vxtest::WaitUntil([&] { return !t.IsOpen(); }));
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return !t.CheckLinkAndDropIfLost(); }));
         EXPECT_FALSE(t.IsSocketOpen());
         EXPECT_EQ(t.GetLinkError(), 10054);
 
@@ -418,9 +420,64 @@ TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
     t.TriggerDistance();
     for (int i = 0; i < 20; ++i) {
         EXPECT_FALSE(ReadDistanceUntilDone(t, 0, 1).complete);
-        EXPECT_TRUE(t.IsOpen());
+        EXPECT_TRUE(t.CheckLinkAndDropIfLost());
     }
     EXPECT_EQ(t.GetLinkError(), 0);
+}
+
+// The read or the send that finds the station gone drops the link itself and keeps the reason,
+// without the link check: a host with no link slots to call never asks. The next Open connects
+// again.
+TEST_F(TacheonOverTcp, TheReadOrSendThatFindsTheStationGoneDropsTheLink)
+{
+    struct Case {
+        const char* what;
+        vxtest::PeerScript script;
+        bool bySend; // found by the next command sent, else by the next read
+    };
+    const Case cases[] = {
+        {"hang-up found by a read", vxtest::PeerScript().Expect("b").Hangup(), false},
+        {"reset found by a read", vxtest::PeerScript().Expect("b").Reset(), false},
+        {"hang-up found by a send", vxtest::PeerScript().Expect("b").Hangup(), true},
+        {"reset found by a send", vxtest::PeerScript().Expect("b").Reset(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxtest::FakeTcpPeer peer(c.script);
+        peer.SetLaterScript(vxtest::PeerScript().Expect("b").Reply("HOM +00012.345\n"));
+        CVXTacheonDriver t(&m_clock);
+        // A read waits this long for the station, so the hang-up is seen within that one read.
+        Connect(t, peer, 1, 1000);
+        EXPECT_EQ(t.TriggerDistance(), 0);
+        ASSERT_TRUE(peer.WaitForNoClient());
+        if (c.bySend) {
+            // A send checks without waiting: the station's close has to be here first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(t.TriggerDistance(), 0);
+        } else {
+            int count = 0;
+            char complete = 0, ok = 0;
+            double value = -1;
+            EXPECT_EQ(t.ReadDistance(0, &count, &complete, &ok, &value), 0); // no device error
+            EXPECT_FALSE(complete);
+            EXPECT_FALSE(ok);
+        }
+        EXPECT_FALSE(t.IsSocketOpen());
+        EXPECT_EQ(t.GetLinkError(), 10054);
+        // Nothing more goes out on the dropped link.
+        EXPECT_EQ(t.TriggerDistance(), 0);
+        EXPECT_EQ(peer.ReceivedOn(1), "b");
+
+        ASSERT_EQ(t.Open(), 0);
+        EXPECT_EQ(t.GetLinkError(), 0);
+        EXPECT_TRUE(t.IsSocketOpen());
+        t.TriggerDistance();
+        Outcome o = ReadDistanceUntilDone(t, 0);
+        EXPECT_TRUE(o.ok);
+        EXPECT_DOUBLE_EQ(o.value, 12.345);
+        EXPECT_EQ(peer.ReceivedOn(2), "b");
+        t.Close();
+    }
 }
 
 TEST(TacheonDriver, ListsAndGeometryFollowTheLaserType)

@@ -1,5 +1,5 @@
 // The built libVXTacheon.so as the program loads it: by full path from the program folder, through
-// its two exports only.
+// its exports only.
 #include <dlfcn.h>
 
 #include <string>
@@ -31,6 +31,15 @@ protected:
 };
 
 } // namespace
+
+// The library says its driver has the link slots, so the program may call them.
+TEST_F(TacheonPlugin, DeclaresTheLinkSlots)
+{
+    auto level = reinterpret_cast<TacheonContractLevelExport>(dlsym(m_handle, "TacheonContractLevel"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level(), PLUGIN_CONTRACT_LINK);
+    EXPECT_TRUE(HasLinkSlots(level()));
+}
 
 TEST_F(TacheonPlugin, ExportsOnlyItsEntryPoints)
 {
@@ -96,18 +105,18 @@ TEST_F(TacheonPlugin, LinkFailuresThroughTheInterface)
     t->SetNetworkSettings(&host, &port);
     t->SetLaserType(1);
     EXPECT_EQ(t->Open(), 10061);
-    EXPECT_FALSE(t->IsOpen());
+    EXPECT_FALSE(t->CheckLinkAndDropIfLost());
     EXPECT_EQ(t->GetLinkError(), 10061);
 
     vxtest::FakeTcpPeer peer(vxtest::PeerScript().Expect("b").Hangup());
     port = peer.Port();
     t->SetNetworkSettings(&host, &port);
     ASSERT_EQ(t->Open(), 0);
-    EXPECT_TRUE(t->IsOpen());
+    EXPECT_TRUE(t->CheckLinkAndDropIfLost());
     EXPECT_EQ(t->GetLinkError(), 0);
     t->TriggerDistance();
     ASSERT_TRUE(peer.WaitForNoClient());
-    EXPECT_TRUE(vxtest::WaitUntil([&] { return !t->IsOpen(); }));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return !t->CheckLinkAndDropIfLost(); }));
     EXPECT_EQ(t->GetLinkError(), 10054);
     t->Close();
     m_delete(t);

@@ -1,5 +1,5 @@
 // The built libVXWind.so as the program loads it: by full path from the program folder, through its
-// two exports only, reading the program's own configuration tree.
+// exports only, reading the program's own configuration tree.
 #include <dlfcn.h>
 
 #include <string>
@@ -20,6 +20,10 @@ TEST(WindPlugin, DriverThroughTheExports)
     ASSERT_NE(destroy, nullptr);
     EXPECT_EQ(dlsym(handle, "_ZN13CVXWindDriver4OpenEv"), nullptr);
     destroy(nullptr);
+    // The driver has the link slot (and an IsOpen that answers for TCP): the program may rely on them.
+    auto level = reinterpret_cast<WindContractLevelExport>(dlsym(handle, "WindContractLevel"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level(), PLUGIN_CONTRACT_LINK);
 
     KRRegisterTypes();
     KRegistry root;
