@@ -502,13 +502,15 @@ void CLiteMarkDataDlg::SelectEntryCell()
     m_windSelected = false;
     int col = 1;
     if (IsHeight() && Athlete().m_marks.GetSize() > 0) {
-        // The first slot still free; with all three used, the bar height: the window never picks a
-        // slot that holds an attempt, so a second click on Make or Miss cannot overwrite one.
+        // The first slot still free; once the athlete is done with the height, the bar height. The
+        // window never picks a slot that holds an attempt, nor one after an O or a -: the second
+        // click of a double click neither overwrites an attempt nor records one more.
         const CMark& last = Athlete().m_marks[Athlete().m_marks.GetSize() - 1];
         col = 0;
-        for (int slot = 2; slot >= 0; --slot)
-            if (last.m_attempts[slot] == AttemptNotTaken)
-                col = slot + 1;
+        if (!HeightFinished(last))
+            for (int slot = 2; slot >= 0; --slot)
+                if (last.m_attempts[slot] == AttemptNotTaken)
+                    col = slot + 1;
     }
     SelectCell(1, col);
 }
@@ -869,8 +871,8 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
                 FillGrid();
                 MarkRowCurrent(1, true);
                 // The boards show the height with the results; no mark is new.
-                if (changed && ScoreboardLoaded())
-                    m_pDoc->SendMarkToScoreboards(0, 0, 0, 0, 0, 0);
+                if (changed)
+                    PostWithoutNewMark();
                 SelectEntryCell();
             }
         }
@@ -1146,6 +1148,14 @@ void CLiteMarkDataDlg::OnClear()
         return;
     }
     ClearAttempt(false, false);
+    // The boards stop showing what was cleared.
+    PostWithoutNewMark();
+}
+
+void CLiteMarkDataDlg::PostWithoutNewMark()
+{
+    if (ScoreboardLoaded())
+        m_pDoc->SendMarkToScoreboards(0, 0, 0, 0, 0, 0);
 }
 
 void CLiteMarkDataDlg::ClearAttempt(bool allSlots, bool post)
@@ -1200,6 +1210,8 @@ void CLiteMarkDataDlg::SetUnits(int units)
     MarkRowCurrent(1, true);
     m_units = units;
     SetDefaultCircleRadius();
+    // The discarded value leaves the boards too.
+    PostWithoutNewMark();
 }
 
 void CLiteMarkDataDlg::OnMetric() { SetUnits(0); }

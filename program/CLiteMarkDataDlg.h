@@ -154,6 +154,8 @@ private:
     void ShowUnconfirmedAttempt();
     // What a command stored is written to disk at once (the boards have it first).
     void SaveChangedDocument();
+    // The boards show what the document holds after a change that records no new mark.
+    void PostWithoutNewMark();
     void SelectCell(int row, int col);
     CString Caption(const char16_t* key, const char16_t* fallback);
     void OnUpdateExit(CCmdUI* ui);

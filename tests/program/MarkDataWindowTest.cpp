@@ -581,7 +581,8 @@ TEST_F(MarkDataWindow, HeightEvent)
     EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 2, 1, 2));
     ui.Click(dlg.get(), 1447); // make in slot 2
     EXPECT_EQ(Row(*dlg, 1), (std::vector<std::string>{"2.05", "X", "O", ""}));
-    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 3, 1, 3));
+    // He is done with the height: the bar height is selected, not slot 3.
+    EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 0, 1, 0));
 
     // The bar-height column names no slot.
     ui.ExpectDialog(190, [this](CDialog& pad) { ui.PressKey(&pad, VK_ESCAPE); });

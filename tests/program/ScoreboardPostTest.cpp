@@ -293,15 +293,67 @@ TEST_F(MarkDataBoardLine, TheWindowPicksNoSlotThatHoldsAnAttempt)
     ui.Click(dlg.get(), 1447);
     EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "O", "X", "O"}));
 
-    // O at 1.80 in slot 1: Convert selects slot 2, so the next miss lands there.
+    // X at 1.80: Convert selects slot 2, so the next miss lands there.
     SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit8, KeyDigit0});
-    ui.Click(dlg.get(), 1447);
-    ASSERT_EQ(Row(*dlg), (std::vector<std::string>{"1.80", "O", "", ""}));
+    ui.Click(dlg.get(), 1448);
+    ASSERT_EQ(Row(*dlg), (std::vector<std::string>{"1.80", "X", "", ""}));
     ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
     EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 2, 1, 2));
     ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
     ui.Click(dlg.get(), 1448);
-    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.80", "O", "X", ""}));
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.80", "X", "X", ""}));
+    ui.Click(dlg.get(), 1447);
+
+    // Make or Pass pressed twice at a new height: the first records, then he is done with the
+    // height and the second asks for a selection; Convert then picks no slot either.
+    for (int button : {1447, 1449}) {
+        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit8, KeyDigit5});
+        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit9, KeyDigit0});
+        ui.Click(dlg.get(), button);
+        ui.ExpectBox(IDOK, u"Please make a selection.");
+        ui.Click(dlg.get(), button);
+        EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.90", button == 1447 ? "O" : "-", "", ""}));
+        ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
+        EXPECT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 0, 1, 0));
+        ui.ExpectBox(IDOK, u"Please make a selection.");
+        ui.Click(dlg.get(), 1448);
+        ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
+        EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.90", button == 1447 ? "O" : "-", "", ""}));
+    }
+}
+
+// What Clear or a change of units takes out of the document leaves the boards too.
+TEST_F(MarkDataBoardLine, ClearAndAChangeOfUnitsArePosted)
+{
+    auto dlg = Open();
+    const auto posted = [&]() -> const CMark& {
+        return theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0];
+    };
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    ui.Type(dlg.get(), 1090, u"105");
+    ui.Click(dlg.get(), 1427); // foul
+    ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
+    ASSERT_DOUBLE_EQ(posted().m_value, MarkFoul);
+    ui.Click(dlg.get(), 1429); // clear
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 0);
+    EXPECT_DOUBLE_EQ(posted().m_value, 0);
+
+    ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
+    ui.Click(dlg.get(), 1425);
+    ASSERT_DOUBLE_EQ(posted().m_value, 7.0);
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 0);
+    EXPECT_DOUBLE_EQ(posted().m_value, 0);
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdMetric);
+
+    ui.Select(dlg.get(), 1432, 1); // High Jump
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit6, KeyDigit0});
+    ui.Click(dlg.get(), 1448);
+    ASSERT_EQ(posted().m_attempts[0], AttemptMiss);
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.Click(dlg.get(), 1429);
+    EXPECT_EQ(Athlete().m_marks[0].m_attempts[0], AttemptNotTaken);
+    EXPECT_EQ(posted().m_attempts[0], AttemptNotTaken);
 }
 
 // A height changed after the athlete finished his (an O, a -, three attempts used) starts him
