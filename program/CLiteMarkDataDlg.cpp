@@ -1189,7 +1189,7 @@ void CLiteMarkDataDlg::OnConvertMark()
     FillGrid();
     MarkRowCurrent(1, true);
     // The entry cell, as after any other command: the mark's (the entry buttons then the mark's,
-    // not the wind's), or the first free slot of a height.
+    // not the wind's), or in a height event the first free slot or the bar height.
     SelectEntryCell();
     UpdateEntryButtons();
 }
