@@ -40,18 +40,7 @@ TEST_F(FltkHeightAttempts, ADoubleClickOnMakeAfterTwoMissesLeavesThemOnTheBoard)
     doc.GetAthlete(0, 0, 0, 0).m_marks.Add(CMark());
 
     CLiteMarkDataDlg dlg;
-    dlg.m_pDoc = &doc;
-    ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
-    dlg.ShowWindow(SW_SHOW);
-    app.OnIdle(0);
-    CFltkBackend::Flush();
-    const std::string caption = dlg.GetWindowText().ToUtf8();
-    ASSERT_TRUE(Pump(app, [&] {
-        auto w = input.Find(caption);
-        return w && w->viewable;
-    }));
-    Settle(app, 300);
-
+    OpenShown(dlg, input);
     const CPoint miss = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdMiss));
     for (int i = 0; i < 2; ++i) {
         input.Click(miss.x, miss.y);

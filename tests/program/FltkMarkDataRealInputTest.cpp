@@ -37,16 +37,6 @@ using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
 
-// The server's windows, for a failure message.
-std::string Listed(vxtest::XClient& input)
-{
-    std::string out = "windows:";
-    for (const auto& w : input.Windows())
-        out += " [" + w.name + " " + std::to_string(w.x) + "," + std::to_string(w.y) + " " + std::to_string(w.width) +
-               "x" + std::to_string(w.height) + (w.viewable ? " shown]" : "]");
-    return out;
-}
-
 // The top-level window of the layer that is of the class, shown (null when none is).
 template <class T>
 T* ShownTop()
@@ -57,29 +47,7 @@ T* ShownTop()
     return nullptr;
 }
 
-class FltkMarkDataRealInput : public vxtest::FltkProgramFixture {
-protected:
-    // Opens the window and waits until the server shows it.
-    void Open(CLiteMarkDataDlg& dlg, vxtest::XClient& input) { Open(dlg, input, doc); }
-    void Open(CLiteMarkDataDlg& dlg, vxtest::XClient& input, CVextraDoc& into)
-    {
-        dlg.m_pDoc = &into;
-        ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
-        dlg.ShowWindow(SW_SHOW);
-        app.OnIdle(0);
-        CFltkBackend::Flush();
-        std::string caption = dlg.GetWindowText().ToUtf8();
-        ASSERT_TRUE(Pump(app, [&] {
-            auto w = input.Find(caption);
-            return w && w->viewable;
-        })) << Listed(input);
-        // Without a window manager the keys go to the window under the pointer.
-        CRect r;
-        dlg.GetWindowRect(&r);
-        input.MoveMouse(r.left + 5, r.bottom - 5);
-        Settle(app, 100);
-    }
-};
+using FltkMarkDataRealInput = vxtest::FltkProgramFixture;
 
 #define VX_REAL_SCREEN(x, input)                                                                                      \
     VX_SCREEN_WITH_INPUT(x, input, 1280, 1024);                                                                       \
@@ -89,7 +57,7 @@ TEST_F(FltkMarkDataRealInput, EscAndEnterInAFieldOrTheGridNeverCloseTheWindow)
 {
     VX_REAL_SCREEN(x, input);
     CLiteMarkDataDlg dlg;
-    Open(dlg, input);
+    OpenShown(dlg, input);
     struct Case {
         const char* where;
         CWnd* control;
@@ -121,7 +89,7 @@ TEST_F(FltkMarkDataRealInput, EscInADialogStillCancelsIt)
     VX_REAL_SCREEN(x, input);
     vxtest::AddLongJumpWithMark(doc, 7.45, 1.2);
     CLiteMarkDataDlg dlg;
-    Open(dlg, input);
+    OpenShown(dlg, input);
     ModalScript script;
     script.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
     script.run = [&] {
@@ -142,7 +110,7 @@ TEST_F(FltkMarkDataRealInput, FocusStartsInTheAthleteIdField)
 {
     VX_REAL_SCREEN(x, input);
     CLiteMarkDataDlg dlg;
-    Open(dlg, input);
+    OpenShown(dlg, input);
     CWnd* id = dlg.GetDlgItem(1090);
     EXPECT_EQ(app.Focus(), id);
     EXPECT_EQ(Fl::focus(), WidgetOf(id));
@@ -170,7 +138,7 @@ TEST_F(FltkMarkDataRealInput, KeypadSpacePressesTheFocusedKeyNeverAnEmptyEnter)
         doc.SetDataFolder((m_dir / "data").string());
         vxtest::AddLongJumpWithMark(doc, 7.45, 1.2);
         CLiteMarkDataDlg dlg;
-        Open(dlg, input, doc);
+        OpenShown(dlg, input, doc);
         struct Seen {
             bool enterFocusedAtOpen = false;
             bool sameFocusAtOpen = false;
@@ -239,7 +207,7 @@ TEST_F(FltkMarkDataRealInput, KeypadTypedCharactersLeaveTheFocusOnEnter)
         CVextraDoc doc;
         doc.SetDataFolder((m_dir / "data").string());
         CLiteMarkDataDlg dlg;
-        Open(dlg, input, doc);
+        OpenShown(dlg, input, doc);
         struct Seen {
             CString typed;
             bool enterFocusedAfterTyping = false;
@@ -316,7 +284,7 @@ TEST_F(FltkMarkDataRealInput, KeypadOpenedOnAMarkTakesTheTypedOneInstead)
         doc.SetDataFolder((m_dir / "data").string());
         vxtest::AddLongJumpWithMark(doc, 7.77, 0.5);
         CLiteMarkDataDlg dlg;
-        Open(dlg, input, doc);
+        OpenShown(dlg, input, doc);
         CString atOpen, entered;
         ModalScript script;
         script.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
@@ -366,7 +334,7 @@ TEST_F(FltkMarkDataRealInput, AMoveByTheWindowManagerIsKeptAndComesBack)
     CPoint moved(230, 170);
     {
         CLiteMarkDataDlg dlg;
-        Open(dlg, input);
+        OpenShown(dlg, input);
         auto win = input.Find(dlg.GetWindowText().ToUtf8());
         ASSERT_TRUE(win);
         ASSERT_TRUE(input.MoveWindow(win->id, moved.x, moved.y));
@@ -395,7 +363,7 @@ TEST_F(FltkMarkDataRealInput, AMoveByTheWindowManagerIsKeptAndComesBack)
     }
     CLiteMarkDataDlg::ForgetPlacementRestored();
     CLiteMarkDataDlg again;
-    Open(again, input);
+    OpenShown(again, input);
     auto win = input.Find(again.GetWindowText().ToUtf8());
     ASSERT_TRUE(win);
     EXPECT_TRUE(Pump(app, [&] {
@@ -431,7 +399,7 @@ TEST_F(FltkMarkDataRealInput, BoxesAreCentredOverTheirWindowAndTheFrameIsNeverMa
         CLiteMarkDataDlg dlg;
         CRect over(0, 0, 1280, 1024);
         if (c.window) {
-            Open(dlg, input);
+            OpenShown(dlg, input);
             dlg.MoveWindow(60, 90, dlg.PlaceInParent().Width(), dlg.PlaceInParent().Height());
             CFltkBackend::Flush();
             dlg.GetWindowRect(&over);

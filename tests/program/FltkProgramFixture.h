@@ -5,6 +5,8 @@
 // that every test opens it as the program's first window. The headless twin is MarkDataFixture.h.
 #pragma once
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/AppFonts.h"
@@ -20,9 +22,23 @@
 #include "tests/app/ShellApp.h"
 #include "tests/program/MarkDataDocument.h"
 #include "tests/support/ConfigHome.h"
+#include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/XClient.h"
+#include "platform/fltk/FltkBackend.h"
 
 namespace vxtest {
+
+// The server's windows, for a failure message.
+inline std::string ListedWindows(XClient& input)
+{
+    std::string out = "windows:";
+    for (const auto& w : input.Windows())
+        out += " [" + w.name + " " + std::to_string(w.x) + "," + std::to_string(w.y) + " " + std::to_string(w.width) +
+               "x" + std::to_string(w.height) + (w.viewable ? " shown]" : "]");
+    return out;
+}
+
 
 // What a test's screens need beyond that.
 struct FltkProgramNeeds {
@@ -58,6 +74,27 @@ protected:
         ForgetJumpBoardGroup();
         SetModelConfigRoot(nullptr);
         DropConfigAndDataFolder();
+    }
+
+    // Opens the window and waits until the server shows it.
+    void OpenShown(CLiteMarkDataDlg& dlg, XClient& input) { OpenShown(dlg, input, doc); }
+    void OpenShown(CLiteMarkDataDlg& dlg, XClient& input, CVextraDoc& into)
+    {
+        dlg.m_pDoc = &into;
+        ASSERT_TRUE(dlg.Create(CLiteMarkDataDlg::IDD));
+        dlg.ShowWindow(SW_SHOW);
+        app.OnIdle(0);
+        CFltkBackend::Flush();
+        std::string caption = dlg.GetWindowText().ToUtf8();
+        ASSERT_TRUE(Pump(app, [&] {
+            auto w = input.Find(caption);
+            return w && w->viewable;
+        })) << ListedWindows(input);
+        // Without a window manager the keys go to the window under the pointer.
+        CRect r;
+        dlg.GetWindowRect(&r);
+        input.MoveMouse(r.left + 5, r.bottom - 5);
+        Settle(app, 100);
     }
 
     TempDir m_dir;

@@ -24,10 +24,7 @@ TEST(RealKill, AResultRecordedBeforeAKillIsThereAfterARestart)
     vxtest::XvfbDisplay::Image shot;
     {
         vxtest::RealProgram program(dir.path(), true);
-        ASSERT_GT(program.Pid(), 0);
-        ASSERT_TRUE(program.WaitForWindowOrEnd(input));
-        ASSERT_FALSE(program.Ended());
-        vxtest::WaitUntil([] { return false; }, 1000);
+        ASSERT_TRUE(program.WaitUntilWorking(input));
         auto win = input.Find(MainCaption);
         ASSERT_TRUE(win && win->viewable);
         // The athlete ID field has the focus when the window opens.
@@ -40,10 +37,7 @@ TEST(RealKill, AResultRecordedBeforeAKillIsThereAfterARestart)
     vxtest::ExpectFoulOnDisk(dir / "data", CString(u"101"));
 
     vxtest::RealProgram again(dir.path(), true);
-    ASSERT_GT(again.Pid(), 0);
-    ASSERT_TRUE(again.WaitForWindowOrEnd(input));
-    ASSERT_FALSE(again.Ended());
-    vxtest::WaitUntil([] { return false; }, 1000);
+    ASSERT_TRUE(again.WaitUntilWorking(input));
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_kill_restart.ppm");
     again.Terminate();

@@ -28,10 +28,7 @@ TEST(RealPortraitStart, AFoulClickedOnATallScreenIsInTheDocumentAtTheEnd)
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 900, 1200);
     vxtest::TempDir dir;
     vxtest::RealProgram program(dir.path(), true);
-    ASSERT_GT(program.Pid(), 0);
-    ASSERT_TRUE(program.WaitForWindowOrEnd(input));
-    ASSERT_FALSE(program.Ended());
-    vxtest::WaitUntil([] { return false; }, 1000);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
     auto win = input.Find(MainCaption);
     ASSERT_TRUE(win && win->viewable);
     EXPECT_GE(win->x, 0);

@@ -98,6 +98,15 @@ public:
             timeoutMs);
     }
 
+    // Started, its working window shown and the program still running a second later, settled.
+    bool WaitUntilWorking(XClient& x)
+    {
+        if (m_pid <= 0 || !WaitForWindowOrEnd(x) || Ended())
+            return false;
+        WaitUntil([] { return false; }, 1000);
+        return !Ended();
+    }
+
     // Asks it to end, as the system does when the session ends, and waits until it has.
     void Terminate()
     {

@@ -65,6 +65,19 @@ Outcome ReadAngleUntilDone(CVXTacheon& t, int attempts = 100)
     return o;
 }
 
+// After a lost link the next Open connects again, and the station's second connection measures.
+void ExpectTheNextOpenMeasures(CVXTacheonDriver& t, const vxtest::FakeTcpPeer& peer)
+{
+    ASSERT_EQ(t.Open(), 0);
+    EXPECT_EQ(t.GetLinkError(), 0);
+    EXPECT_TRUE(t.IsSocketOpen());
+    t.TriggerDistance();
+    Outcome o = ReadDistanceUntilDone(t, 0);
+    EXPECT_TRUE(o.ok);
+    EXPECT_DOUBLE_EQ(o.value, 12.345);
+    EXPECT_EQ(peer.ReceivedOn(2), "b");
+}
+
 class TacheonOverTcp : public ::testing::Test {
 protected:
     void Connect(CVXTacheonDriver& t, const vxtest::FakeTcpPeer& peer, int type, int linkTimeoutMs = 200)
@@ -404,13 +417,7 @@ TEST_F(TacheonOverTcp, StationThatHangsUpClosesTheLinkUntilTheNextOpen)
         EXPECT_FALSE(t.IsSocketOpen());
         EXPECT_EQ(t.GetLinkError(), 10054);
 
-        ASSERT_EQ(t.Open(), 0);
-        EXPECT_EQ(t.GetLinkError(), 0);
-        t.TriggerDistance();
-        Outcome o = ReadDistanceUntilDone(t, 0);
-        EXPECT_TRUE(o.ok);
-        EXPECT_DOUBLE_EQ(o.value, 12.345);
-        EXPECT_EQ(peer.ReceivedOn(2), "b");
+        ASSERT_NO_FATAL_FAILURE(ExpectTheNextOpenMeasures(t, peer));
         t.Close();
         EXPECT_EQ(t.GetLinkError(), 0); // closed on purpose
     }
@@ -468,14 +475,7 @@ TEST_F(TacheonOverTcp, TheReadOrSendThatFindsTheStationGoneDropsTheLink)
         EXPECT_EQ(t.TriggerDistance(), 0);
         EXPECT_EQ(peer.ReceivedOn(1), "b");
 
-        ASSERT_EQ(t.Open(), 0);
-        EXPECT_EQ(t.GetLinkError(), 0);
-        EXPECT_TRUE(t.IsSocketOpen());
-        t.TriggerDistance();
-        Outcome o = ReadDistanceUntilDone(t, 0);
-        EXPECT_TRUE(o.ok);
-        EXPECT_DOUBLE_EQ(o.value, 12.345);
-        EXPECT_EQ(peer.ReceivedOn(2), "b");
+        ASSERT_NO_FATAL_FAILURE(ExpectTheNextOpenMeasures(t, peer));
         t.Close();
     }
 }
