@@ -334,7 +334,9 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
         ui.Type(dlg.get(), 1090, u"107");
         ui.ExpectBox(c.answer, u"Is 107 the next athlete?");
         ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit2, KeyDigit0, KeyEnter}, c.keypadShows);
+        const size_t boxes = ui.Boxes().size();
         ui.Click(dlg.get(), 1425);
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
         const BoxRecord& box = ui.Boxes().back();
         EXPECT_NE(box.text.Find(u"No corrects the ID and keeps the results"), -1);
         EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
