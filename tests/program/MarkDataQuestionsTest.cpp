@@ -360,6 +360,36 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
     }
 }
 
+// With the wind cell selected the command goes on at the wind: Yes opens the wind keypad empty,
+// and the wind typed is 107's alone.
+TEST_F(MarkDataQuestions, TheNextAthleteAnsweredWithTheWindSelectedGoesOnAtTheWind)
+{
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    ui.Type(dlg.get(), 1090, u"106");
+    ui.Click(dlg.get(), 1072);
+    ExpectKeypad({KeyDigit6, KeyPoint, KeyDigit9, KeyDigit3, KeyEnter});
+    ui.Click(dlg.get(), 1425);
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    ExpectKeypad({KeyPlus, KeyDigit1, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
+    ui.Click(dlg.get(), 1425);
+
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    ui.Type(dlg.get(), 1090, u"107");
+    ui.ExpectBox(IDYES, u"Is 107 the next athlete?");
+    ui.ExpectDialog(190, [this](CDialog& pad) {
+        EXPECT_EQ(pad.GetDlgItemText(PromptControl), CString(u"Enter Wind"));
+        for (int key : {KeyMinus, KeyDigit0, KeyPoint, KeyDigit5, KeyDigit0, KeyEnter})
+            ui.Click(&pad, key);
+    });
+    ui.Click(dlg.get(), 1425);
+    EXPECT_EQ(Athlete().m_id, CString(u"107"));
+    EXPECT_EQ(Athlete().m_lastName, CString(u"Moss"));
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 0);
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_wind, -0.5);
+    EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1", "0.00", "-0.5"}));
+}
+
 // Every command that stores the fields asks once before it records; Find asks nothing. Yes starts
 // 107 empty in both classes as Find does and the command records for him alone; No keeps 106's
 // results for the corrected ID.
