@@ -10,6 +10,7 @@
 #include "program/CLiteMarkDataSetAttemptNumberDlg.h"
 #include "program/CPeopleFile.h"
 #include "program/CVextraApp.h"
+#include "program/MarkDataQuestions.h"
 #include "app/CVextraAppBase.h"
 #include "app/JumpBoardLabel.h"
 #include "app/MarkDataShell.h"
@@ -172,19 +173,6 @@ int32_t GetLong(const std::vector<uint8_t>& in, size_t at)
     for (int i = 3; i >= 0; --i)
         v = (v << 8) | in[at + i];
     return static_cast<int32_t>(v);
-}
-
-// The athlete is done with a height once he has cleared or passed it, or used his three attempts.
-bool HeightFinished(const CMark& mark)
-{
-    int used = 0;
-    for (int32_t slot : mark.m_attempts) {
-        if (slot == AttemptClear || slot == AttemptPass)
-            return true;
-        if (slot != AttemptNotTaken)
-            ++used;
-    }
-    return used == 3;
 }
 
 } // namespace
@@ -425,13 +413,8 @@ void CLiteMarkDataDlg::FillGrid()
     if (IsHeight()) {
         CString text;
         const CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
-        if (i < heights.GetSize()) {
-            CMark bar;
-            bar.m_value = heights[i];
-            if (display != Flight().m_units)
-                bar.ConvertUnits(display, code);
-            bar.FormatMark(&text, code, display, 0, m_pDoc->m_wholeInch != 0, 1, false);
-        }
+        if (i < heights.GetSize())
+            text = BarHeightText(heights[i]);
         m_grid.SetItemText(1, 0, text);
         for (int slot = 0; slot < 3; ++slot) {
             CString mark;
@@ -850,24 +833,10 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
             keypad.m_startEmpty = false;
             keypad.m_windMode = m_windSelected;
             keypad.m_barHeightMode = true;
-            CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
+            const CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
             keypad.m_mark.m_value = heights.GetSize() > 0 ? heights[0] : 0;
             if (keypad.DoModal() == IDOK) {
-                if (heights.GetSize() == 0)
-                    heights.Add(0);
-                const double height = keypad.GetMark().m_value;
-                const bool changed = height != heights[0];
-                heights[0] = height;
-                if (changed) {
-                    // The slots and the post are the shown athlete's.
-                    StoreAthleteFields();
-                    StoreEventFields();
-                    // Once he is done with a height he starts the next one with three attempts;
-                    // before that a change corrects the height, and what he made at it stays.
-                    if (Athlete().m_marks.GetSize() > 0 && HeightFinished(Athlete().m_marks[0]))
-                        for (int32_t& slot : Athlete().m_marks[0].m_attempts)
-                            slot = AttemptNotTaken;
-                }
+                const bool changed = SetBarHeight(keypad.GetMark().m_value);
                 FillGrid();
                 MarkRowCurrent(1, true);
                 // The boards show the height with the results; no mark is new.
@@ -896,6 +865,65 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
     (void)result;
 }
 
+bool CLiteMarkDataDlg::SetBarHeight(double height)
+{
+    CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
+    if (heights.GetSize() == 0)
+        heights.Add(0);
+    const double before = heights[0];
+    heights[0] = height;
+    if (height == before)
+        return false;
+    // The slots and the post are the shown athlete's.
+    StoreAthleteFields();
+    StoreEventFields();
+    // After he is done with a height the window cannot tell a raise from a corrected slip: a raise
+    // starts him with three attempts, a correction keeps what he made at it. No keeps them.
+    if (ClassifyBarHeightChange(before, height, Athlete()) == BarHeightChange::AskIfNew) {
+        const CAthlete& athlete = Athlete();
+        const CString question = NewBarHeightQuestion(
+            BarHeightText(height), AthleteNameForQuestion(athlete.m_id, athlete.m_firstName, athlete.m_lastName));
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            for (int32_t& slot : Athlete().m_marks[0].m_attempts)
+                slot = AttemptNotTaken;
+    }
+    return true;
+}
+
+CString CLiteMarkDataDlg::BarHeightText(double height)
+{
+    const EventTypeCode code = Round().m_eventType;
+    const int display = m_pDoc->m_displayUnits;
+    CMark bar;
+    bar.m_value = height;
+    if (display != Flight().m_units)
+        bar.ConvertUnits(display, code);
+    CString text;
+    bar.FormatMark(&text, code, display, 0, m_pDoc->m_wholeInch != 0, 1, false);
+    return text;
+}
+
+void CLiteMarkDataDlg::AskIfTypedIdIsTheNextAthlete()
+{
+    const CString id = GetDlgItemText(IdAthleteId);
+    if (!AsksIfNextAthlete(id, Athlete()))
+        return;
+    // No, or the box closed: the ID corrects whose results are shown, as storing it does.
+    if (AfxMessageBox(NextAthleteQuestion(id), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // Yes: he starts as after Find. The command goes on at the cell the official chose (mark or
+    // wind); in a height event at his first slot, which Find selects.
+    int col = 1;
+    SelectedAttempt(&col);
+    const bool wind = m_windSelected;
+    OnFindAthlete();
+    if (!IsHeight()) {
+        SelectCell(1, col);
+        m_windSelected = wind;
+        UpdateEntryButtons();
+    }
+}
+
 void CLiteMarkDataDlg::OnEnterMark()
 {
     int col = -1;
@@ -904,6 +932,7 @@ void CLiteMarkDataDlg::OnEnterMark()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    AskIfTypedIdIsTheNextAthlete();
     // The athlete the window shows is the one whose attempt is checked, and the log line names
     // him and the event as the window shows them.
     StoreAthleteFields();
@@ -959,6 +988,7 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     }
     if (col <= 0)
         return;
+    AskIfTypedIdIsTheNextAthlete();
     // The measurement is the shown athlete's.
     StoreAthleteFields();
     const bool pointToPoint = ConfigInt(u"\\Tacheon\\MeasureType", 0) == 1;
@@ -1061,6 +1091,7 @@ void CLiteMarkDataDlg::OnSendMarkToScoreboard()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    AskIfTypedIdIsTheNextAthlete();
     const uint32_t data = static_cast<uint32_t>(m_grid.GetItemData(1, col)) & ~CurrentRowBit;
     const bool hasMark = Athlete().m_marks.GetSize() > 0 && data != BlankCellData;
     StoreAthleteFields();
@@ -1093,6 +1124,7 @@ void CLiteMarkDataDlg::OnFoul()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    AskIfTypedIdIsTheNextAthlete();
     CAthlete& athlete = Athlete();
     while (athlete.m_marks.GetSize() <= attempt)
         athlete.m_marks.Add(CMark());
@@ -1108,6 +1140,7 @@ void CLiteMarkDataDlg::OnPass()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    AskIfTypedIdIsTheNextAthlete();
     CAthlete& athlete = Athlete();
     if (attempt >= athlete.m_marks.GetSize())
         attempt = athlete.m_marks.Add(CMark());
@@ -1125,6 +1158,9 @@ void CLiteMarkDataDlg::HeightAttempt(int32_t code)
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    AskIfTypedIdIsTheNextAthlete();
+    // The next athlete starts at his first slot.
+    SelectedAttempt(&col);
     CAthlete& athlete = Athlete();
     if (athlete.m_marks.GetSize() == 0)
         athlete.m_marks.Add(CMark());

@@ -141,6 +141,14 @@ private:
     bool IsThrow() { return (Round().m_eventType & EventClassThrow) != 0; }
     bool IsJump() { return (Round().m_eventType & EventClassHorizontalJump) != 0; }
     void HeightAttempt(int32_t code);
+    // The typed bar height becomes the flight's; after the athlete is done with the height the
+    // official is asked whether it is a new one. False when it did not change.
+    bool SetBarHeight(double height);
+    // The height as the grid shows it, in the display units.
+    CString BarHeightText(double height);
+    // Before a command stores the fields: an ID typed over another athlete's recorded attempt may
+    // name the next athlete (Yes: as Find) or correct the ID (No: the results stay).
+    void AskIfTypedIdIsTheNextAthlete();
     // The ID is not the stored one, which names someone: another athlete than the stored one.
     bool NamesAnotherAthlete(const CString& id);
     // Which event classes' attempts EmptyAttempts empties: a height's slots, a distance's value

@@ -66,6 +66,12 @@ public:
                         {"Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(m_peer.Port())})
     {
     }
+    // The same board with a results script of the test's own.
+    MarkDataBoardOnPeer(ShellApp& app, const std::filesystem::path& dir, const std::string& script)
+        : MarkDataBoard(app, dir, script,
+                        {"Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(m_peer.Port())})
+    {
+    }
 
     // The line the board shows after the last post, once the host's cycle has sent it: true when
     // the peer received it.

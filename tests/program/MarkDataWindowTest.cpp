@@ -468,6 +468,10 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
         ASSERT_EQ(Row(*dlg, 1), (std::vector<std::string>{"1", "7.45", "+1.3"}));
 
         ui.Type(dlg.get(), 1090, c.id);
+        // Another ID typed over 101's results asks at the first command that stores it; No is a
+        // corrected ID.
+        if (CString(c.id) != CString(u"101") && (c.way == Way::Foul || c.way == Way::Keypad))
+            ui.ExpectBox(IDNO, u"Is 102 the next athlete?");
         switch (c.way) {
         case Way::Find:
             ui.Click(dlg.get(), 1072);
@@ -517,6 +521,7 @@ TEST_F(MarkDataWindow, TheClassNotShownGoesWithItsWindDirection)
     mark.m_windDirection = 45;
     ui.Select(dlg.get(), 1432, 1); // High Jump
     ui.Type(dlg.get(), 1090, u"102");
+    ui.ExpectBox(IDNO, u"Is 102 the next athlete?"); // a corrected ID
     ui.Click(dlg.get(), 1447);
     EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_id, CString(u"102"));
     EXPECT_DOUBLE_EQ(mark.m_value, 0);

@@ -173,13 +173,16 @@ protected:
         });
     }
     void SendMark(CLiteMarkDataDlg& dlg) { ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdSendMark); }
-    // A click on the bar height, and these digits typed on the keypad over the height it shows.
-    void SetBar(CLiteMarkDataDlg& dlg, std::vector<int> digits)
+    // A click on the bar height, and these digits typed on the keypad over the height it shows;
+    // with an answer, the window then asks whether it is a new height and gets it.
+    void SetBar(CLiteMarkDataDlg& dlg, std::vector<int> digits, int answer = 0)
     {
         std::vector<int> keys(8, KeyBackspace);
         keys.insert(keys.end(), digits.begin(), digits.end());
         keys.push_back(KeyEnter);
         ExpectKeypad(keys);
+        if (answer)
+            ui.ExpectBox(answer, u"a new height for");
         ui.ClickCell(&dlg, 1423, 1, 0);
     }
     const CAthlete& Athlete() { return doc.GetAthlete(0, 0, 0, 0); }
@@ -201,6 +204,7 @@ TEST_F(MarkDataBoardLine, ACorrectedIdKeepsTheJump)
     ASSERT_EQ(Athlete().m_id, CString(u"101"));
 
     ui.Type(dlg.get(), 1090, u"110");
+    ui.ExpectBox(IDNO, u"Is 110 the next athlete?"); // No: the ID is corrected
     SendMark(*dlg);
     EXPECT_EQ(Athlete().m_id, CString(u"110"));
     EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 7.45);
@@ -222,18 +226,20 @@ TEST_F(MarkDataBoardLine, ACorrectedIdKeepsTheJump)
     EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_wind, 2.1);
 }
 
-// The last athlete left goes on alone at the next height: he starts it with three attempts, and
-// the board shows the new height without the last one's.
+// The last athlete left goes on alone at the next height: asked, the official says it is a new
+// height; he starts it with three attempts, and the board shows it without the last one's.
 TEST_F(MarkDataBoardLine, ANewBarHeightStartsWithNoAttempts)
 {
     auto dlg = Open();
     ui.Select(dlg.get(), 1432, 1); // High Jump
     ui.Type(dlg.get(), 1090, u"101");
-    auto setBar = [&](std::vector<int> digits) {
+    auto setBar = [&](std::vector<int> digits, int answer = 0) {
         std::vector<int> keys(4, KeyBackspace);
         keys.insert(keys.end(), digits.begin(), digits.end());
         keys.push_back(KeyEnter);
         ExpectKeypad(keys);
+        if (answer)
+            ui.ExpectBox(answer, u"Is 1.75 a new height for 101?");
         ui.ClickCell(dlg.get(), 1423, 1, 0);
     };
     setBar({KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
@@ -247,7 +253,7 @@ TEST_F(MarkDataBoardLine, ANewBarHeightStartsWithNoAttempts)
     EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.70", "O", "", ""}));
     EXPECT_EQ(Athlete().m_marks[0].m_attempts[0], AttemptClear);
 
-    setBar({KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
+    setBar({KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5}, IDYES);
     EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "", "", ""}));
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(Athlete().m_marks[0].m_attempts[slot], AttemptNotTaken) << slot;
@@ -293,8 +299,8 @@ TEST_F(MarkDataBoardLine, TheWindowPicksNoSlotThatHoldsAnAttempt)
     ui.Click(dlg.get(), 1447);
     EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "O", "X", "O"}));
 
-    // X at 1.80: Convert selects slot 2, so the next miss lands there.
-    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit8, KeyDigit0});
+    // X at 1.80 (a new height): Convert selects slot 2, so the next miss lands there.
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit8, KeyDigit0}, IDYES);
     ui.Click(dlg.get(), 1448);
     ASSERT_EQ(Row(*dlg), (std::vector<std::string>{"1.80", "X", "", ""}));
     ui.ClickToolbar(dlg.get(), CLiteMarkDataDlg::CmdConvertMark);
@@ -307,7 +313,7 @@ TEST_F(MarkDataBoardLine, TheWindowPicksNoSlotThatHoldsAnAttempt)
     // Make or Pass pressed twice at a new height: the first records, then he is done with the
     // height and the second asks for a selection; Convert then picks no slot either.
     for (int button : {1447, 1449}) {
-        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit8, KeyDigit5});
+        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit8, KeyDigit5}, IDYES);
         SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit9, KeyDigit0});
         ui.Click(dlg.get(), button);
         ui.ExpectBox(IDOK, u"Please make a selection.");
@@ -356,23 +362,25 @@ TEST_F(MarkDataBoardLine, ClearAndAChangeOfUnitsArePosted)
     EXPECT_EQ(posted().m_attempts[0], AttemptNotTaken);
 }
 
-// A height changed after the athlete finished his (an O, a -, three attempts used) starts him
-// empty; before that the change corrects the height, and what he made at it stays.
+// A height changed after the athlete finished his (an O, a -, three attempts used) and answered as
+// a new one starts him empty; before that the change corrects the height without a question, and
+// what he made at it stays.
 TEST_F(MarkDataBoardLine, ACorrectedBarHeightKeepsTheAttemptsMadeAtIt)
 {
     struct Case {
         const char* what;
         std::vector<int> buttons; // made at 1.70
+        int answer;               // to the question, when there is one
         std::vector<std::string> at175;
     };
     const Case cases[] = {
-        {"cleared", {1447}, {"1.75", "", "", ""}},
-        {"passed", {1449}, {"1.75", "", "", ""}},
-        {"cleared at the third", {1448, 1448, 1447}, {"1.75", "", "", ""}},
-        {"three misses", {1448, 1448, 1448}, {"1.75", "", "", ""}},
-        {"one miss", {1448}, {"1.75", "X", "", ""}},
-        {"two misses", {1448, 1448}, {"1.75", "X", "X", ""}},
-        {"nothing yet", {}, {"1.75", "", "", ""}},
+        {"cleared", {1447}, IDYES, {"1.75", "", "", ""}},
+        {"passed", {1449}, IDYES, {"1.75", "", "", ""}},
+        {"cleared at the third", {1448, 1448, 1447}, IDYES, {"1.75", "", "", ""}},
+        {"three misses", {1448, 1448, 1448}, IDYES, {"1.75", "", "", ""}},
+        {"one miss", {1448}, 0, {"1.75", "X", "", ""}},
+        {"two misses", {1448, 1448}, 0, {"1.75", "X", "X", ""}},
+        {"nothing yet", {}, 0, {"1.75", "", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,7 +392,7 @@ TEST_F(MarkDataBoardLine, ACorrectedBarHeightKeepsTheAttemptsMadeAtIt)
         SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
         for (int button : c.buttons)
             ui.Click(dlg.get(), button);
-        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
+        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5}, c.answer);
         EXPECT_EQ(Row(*dlg), c.at175);
         dlg->DestroyWindow();
     }
@@ -396,7 +404,7 @@ TEST_F(MarkDataBoardLine, ACorrectedBarHeightKeepsTheAttemptsMadeAtIt)
     ui.Type(dlg.get(), 1090, u"101");
     SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
     ui.Click(dlg.get(), 1447);
-    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit5, KeyDigit7});
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit5, KeyDigit7}, IDYES);
     ui.Click(dlg.get(), 1448);
     SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
     EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "X", "", ""}));
@@ -423,7 +431,8 @@ TEST_F(MarkDataBoardLine, ANewHeightIsPostedForTheAthleteTheWindowShows)
     SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
     ui.Click(dlg.get(), 1447);
     ui.Type(dlg.get(), 1090, u"110");
-    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
+    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5}, IDYES);
+    EXPECT_EQ(ui.Boxes().back().text.Find(u"Is 1.75 a new height for 110?"), 0);
     EXPECT_EQ(Athlete().m_id, CString(u"110"));
     // Posted as the window shows it, with no new mark.
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);

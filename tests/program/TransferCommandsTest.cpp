@@ -35,9 +35,12 @@ protected:
     }
     std::string Cell(CLiteMarkDataDlg& dlg, int row, int col) { return dlg.Grid().GetItemText(row, col).ToUtf8(); }
     // The wind cell, Wind, Start on the transfer dialog, and the reading confirmed with Enter.
-    void ReadAndConfirmWind(CLiteMarkDataDlg& dlg)
+    // With an answer, the window first asks whether a typed ID names the next athlete.
+    void ReadAndConfirmWind(CLiteMarkDataDlg& dlg, int answer = 0)
     {
         ui.ClickCell(&dlg, 1423, 1, 2);
+        if (answer)
+            ui.ExpectBox(answer, u"the next athlete?");
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
             ui.Advance(50);
             ui.Click(&d, CTransferDlg::IdStart);
@@ -273,8 +276,9 @@ TEST_F(MarkDataCommands, TestMeasurementsShowTheirResultsAndKeepTheRecordedMark)
     }
 }
 
-// Another athlete's ID typed, then Pass, a laser or a wind measurement: the result is recorded
-// for the athlete the window shows, logged with his name, and stays his.
+// Another athlete's ID typed, then Pass, a laser or a wind measurement, the question whether he is
+// the next athlete answered No: the result is recorded for the athlete the window shows, logged
+// with his name, and stays his.
 TEST_F(MarkDataCommands, AResultAfterATypedIdIsTheShownAthletes)
 {
     enum class Way { Pass, Laser, Wind };
@@ -302,14 +306,16 @@ TEST_F(MarkDataCommands, AResultAfterATypedIdIsTheShownAthletes)
         switch (way) {
         case Way::Pass:
             ui.ClickCell(dlg.get(), 1423, 1, 1);
+            ui.ExpectBox(IDNO, u"Is 110 the next athlete?");
             ui.Click(dlg.get(), CLiteMarkDataDlg::IdPass);
             break;
         case Way::Laser:
             ui.ClickCell(dlg.get(), 1423, 1, 1);
+            ui.ExpectBox(IDNO, u"Is 110 the next athlete?");
             ui.PressKey(dlg.get(), 'R', Alt);
             break;
         case Way::Wind:
-            ReadAndConfirmWind(*dlg);
+            ReadAndConfirmWind(*dlg, IDNO);
             break;
         }
         ui.CloseBox(dlg.get());

@@ -1,0 +1,83 @@
+#include "program/MarkDataQuestions.h"
+
+#include "app/MarkDataShell.h"
+#include "model/ModelCodes.h"
+
+bool HeightFinished(const CMark& mark)
+{
+    int used = 0;
+    for (int32_t slot : mark.m_attempts) {
+        if (slot == AttemptClear || slot == AttemptPass)
+            return true;
+        if (slot != AttemptNotTaken)
+            ++used;
+    }
+    return used == 3;
+}
+
+BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthlete& athlete)
+{
+    if (after == before)
+        return BarHeightChange::None;
+    // Only a change from one height to another can be a new height; the window shows the
+    // athlete's first mark.
+    if (before == 0 || after == 0 || athlete.m_marks.GetSize() == 0 || !HeightFinished(athlete.m_marks[0]))
+        return BarHeightChange::Correction;
+    return BarHeightChange::AskIfNew;
+}
+
+bool HasRecordedAttempt(const CAthlete& athlete)
+{
+    for (int i = 0; i < athlete.m_marks.GetSize(); ++i) {
+        const CMark& mark = athlete.m_marks[i];
+        if (mark.m_value != 0 || mark.m_wind != NoWind)
+            return true;
+        for (int32_t slot : mark.m_attempts)
+            if (slot != AttemptNotTaken)
+                return true;
+    }
+    return false;
+}
+
+bool AsksIfNextAthlete(const CString& typedId, const CAthlete& shown)
+{
+    return !shown.m_id.IsEmpty() && typedId != shown.m_id && HasRecordedAttempt(shown);
+}
+
+CString AthleteNameForQuestion(const CString& id, const CString& firstName, const CString& lastName)
+{
+    CString name = firstName;
+    name.Trim();
+    CString last = lastName;
+    last.Trim();
+    if (!name.IsEmpty() && !last.IsEmpty())
+        name += u" ";
+    name += last;
+    return name.IsEmpty() ? id : name;
+}
+
+namespace {
+
+// The question and, on a line of its own, what each answer does.
+CString Question(const CString& question, const CString& answers)
+{
+    return answers.IsEmpty() ? question : question + u"\n" + answers;
+}
+
+} // namespace
+
+CString NewBarHeightQuestion(const CString& height, const CString& athleteName)
+{
+    return Question(CString::Formatted(ConfigText(u"\\Strings\\Alerts\\NewBarHeight", u"Is %s a new height for %s?"),
+                                       height, athleteName),
+                    ConfigText(u"\\Strings\\Alerts\\NewBarHeightAnswers",
+                               u"Yes starts his attempts empty; No corrects the height and keeps them."));
+}
+
+CString NextAthleteQuestion(const CString& id)
+{
+    return Question(CString::Formatted(ConfigText(u"\\Strings\\Alerts\\NextAthlete", u"Is %s the next athlete?"), id),
+                    ConfigText(u"\\Strings\\Alerts\\NextAthleteAnswers",
+                               u"Yes starts his results empty, as after Find; No corrects the ID and keeps the "
+                               u"results."));
+}

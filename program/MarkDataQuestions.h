@@ -1,0 +1,38 @@
+// The two places where the mark-data window cannot tell what the official means and asks before
+// it touches a recorded result: a bar height changed after the shown athlete is done with his,
+// and an ID typed over another athlete's recorded attempt. The rules and the texts of the
+// questions; the window asks and acts on the answer.
+#pragma once
+
+#include "foundation/CString.h"
+#include "model/CAthlete.h"
+#include "model/CMark.h"
+
+// The athlete is done with a height once he has cleared or passed it, or used his three attempts.
+bool HeightFinished(const CMark& mark);
+
+// What a bar height typed over the one before means for the shown athlete's slots.
+enum class BarHeightChange {
+    None,       // the same height: nothing changes
+    Correction, // the slots stay: no height before (0, as after a change of units), none after,
+                // or the athlete not yet done with the height
+    AskIfNew,   // from one height to another after he is done with it: a raise or a correction
+};
+BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthlete& athlete);
+
+// The athlete has a result the window could drop or give to another: a mark, a wind or a height
+// slot in any of his marks.
+bool HasRecordedAttempt(const CAthlete& athlete);
+
+// The ID in the edit names another athlete than the one whose results are shown (the stored ID
+// names someone and differs), and those results hold a recorded attempt: the official may mean
+// the next athlete or a corrected ID.
+bool AsksIfNextAthlete(const CString& typedId, const CAthlete& shown);
+
+// "Ann Lee" as the window shows him; his ID when he has no name.
+CString AthleteNameForQuestion(const CString& id, const CString& firstName, const CString& lastName);
+
+// The questions, in the configured language ("\Strings\Alerts\..."), each with the line that
+// says what Yes and No do.
+CString NewBarHeightQuestion(const CString& height, const CString& athleteName);
+CString NextAthleteQuestion(const CString& id);

@@ -1,0 +1,242 @@
+// The window's two questions in the real window, with a window manager, real clicks and keys, and
+// a board on a loopback peer whose received bytes are kept: the bar height slip answered No keeps
+// the O at the corrected height, and the next athlete's ID answered Yes gives him his own result.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/CDataEntryDlg.h"
+#include "app/CDataEntryEngine.h"
+#include "foundation/KRNode.h"
+#include "model/CVextraDoc.h"
+#include "platform/CWinApp.h"
+#include "platform/PlainMessageBox.h"
+#include "platform/fltk/FltkBackend.h"
+#include "program/CLiteMarkDataDlg.h"
+#include "tests/program/FltkProgramFixture.h"
+#include "tests/program/MarkDataBoard.h"
+#include "tests/support/FltkTestWindows.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+using vxtest::Middle;
+using vxtest::ModalScript;
+using vxtest::OnScreen;
+using vxtest::Pump;
+using vxtest::Settle;
+using vxtest::Shoot;
+
+template <class T>
+T* ShownTop()
+{
+    for (CWnd* top : CWinApp::Current()->TopLevelWindows())
+        if (auto* t = dynamic_cast<T*>(top); t && t->GetShownFlag())
+            return t;
+    return nullptr;
+}
+
+// The board's results line names the athlete.
+const char* const NamesLine = ";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n\\147<WIND %s>\n";
+
+class FltkMarkDataQuestions : public vxtest::FltkProgramFixture {
+protected:
+    // A real click on a cell of the marks grid.
+    void ClickCell(CLiteMarkDataDlg& dlg, vxtest::XClient& input, int col)
+    {
+        CRect cell;
+        ASSERT_TRUE(dlg.Grid().GetCellRect(1, col, &cell));
+        const CRect grid = OnScreen(&dlg.Grid());
+        input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
+    }
+    // The box that is up is read, shot, and answered with a real click on the button.
+    struct Asked {
+        CString text;
+        UINT type = 0;
+    };
+    void AnswerBox(vxtest::XvfbDisplay& x, vxtest::XClient& input, int button, const char* shot, Asked& asked)
+    {
+        auto* box = ShownTop<CPlainMessageBoxDlg>();
+        Settle(app);
+        CString caption;
+        box->DescribeAsBox(asked.text, caption, asked.type);
+        Shoot(x, shot);
+        const CPoint at = Middle(box->GetDlgItem(button));
+        input.Click(at.x, at.y);
+    }
+    void SendMark(CLiteMarkDataDlg& dlg) { dlg.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdSendMark); }
+    // The bytes the board received, kept beside the screenshots.
+    static void KeepBoardBytes(const std::string& bytes, const char* name)
+    {
+        const std::string dir = vxtest::ShotDir();
+        if (!dir.empty())
+            vxtest::WriteBytes(std::filesystem::path(dir) / name, bytes);
+    }
+};
+
+// 1.07 typed for 1.70, Make, the bar corrected to 1.70: asked whether 1.70 is a new height for Ann
+// Lee, No keeps the O, and the board shows it at 1.70.
+TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedHeight)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
+    vxtest::AddLongJump(doc);
+    doc.GetRound(0, 0).m_eventType = EventHighJump;
+    doc.GetFlight(0, 0, 0).m_vertical.m_barHeights.Add(1.07);
+    doc.GetFlight(0, 0, 0).AddAthlete();
+    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+    athlete.m_id = "101";
+    athlete.m_firstName = "Ann";
+    athlete.m_lastName = "Lee";
+    athlete.m_marks.Add(CMark());
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    const CPoint make = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdMake));
+    input.Click(make.x, make.y);
+    ASSERT_TRUE(Pump(app, [&] { return athlete.m_marks[0].m_attempts[0] == AttemptClear; }));
+    SendMark(dlg);
+    ASSERT_TRUE(board.Shows("<ID 101><NAME Lee><MARK 1.07 O>")) << board.m_peer.Received().Text();
+
+    Asked asked;
+    ModalScript question;
+    question.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+    question.run = [&] { AnswerBox(x, input, IDNO, "questions_new_height_box.ppm", asked); };
+    CString atOpen, typed;
+    ModalScript keypad;
+    keypad.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+    keypad.run = [&] {
+        auto* pad = ShownTop<CDataEntryDlg>();
+        Settle(app);
+        atOpen = pad->GetDlgItemText(DisplayControl);
+        EXPECT_TRUE(input.Type("1.70"));
+        Settle(app);
+        typed = pad->GetDlgItemText(DisplayControl);
+        Shoot(x, "questions_bar_corrected.ppm");
+        question.Arm();
+        input.Key("Return");
+    };
+    keypad.Arm();
+    ClickCell(dlg, input, 0);
+    ASSERT_TRUE(Pump(app, [&] { return question.ran && !ShownTop<CPlainMessageBoxDlg>(); }, 10000));
+    Settle(app);
+    EXPECT_EQ(atOpen.ToUtf8(), "1.07");
+    EXPECT_EQ(typed.ToUtf8(), "1.70");
+    const std::string text = asked.text.ToUtf8();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Is 1.70 a new height for Ann Lee?");
+    EXPECT_NE(text.find("No corrects the height and keeps them"), std::string::npos) << text;
+    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+
+    EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.70);
+    EXPECT_EQ(athlete.m_marks[0].m_attempts[0], AttemptClear);
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 0).ToUtf8(), "1.70");
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "O");
+    Shoot(x, "questions_make_kept_at_170.ppm");
+    SendMark(dlg);
+    EXPECT_TRUE(board.Shows("<ID 101><NAME Lee><MARK 1.70 O>")) << board.m_peer.Received().Text();
+    KeepBoardBytes(board.m_peer.Received().Text(), "questions_board_new_height.bin");
+    // On disk too, as a kill would leave it.
+    CVextraDoc back;
+    back.SetDataFolder((m_dir / "data").string());
+    ASSERT_TRUE(back.LoadDataFile());
+    EXPECT_DOUBLE_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.70);
+    EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_attempts[0], AttemptClear);
+    dlg.DestroyWindow();
+}
+
+// 106 has 6.93 / +1.0; 107 typed over his ID with real keys and Enter clicked: asked whether 107
+// is the next athlete, Yes gives 107 his names from the people file and an empty keypad, and 7.20
+// is his with no wind of 106's, on the screen, the board and the disk.
+TEST_F(FltkMarkDataQuestions, TheNextAthletesIdAnsweredYesRecordsHisOwnResult)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    std::filesystem::create_directories(m_dir / "input");
+    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("106,Lane,Ned,NC\r\n107,Moss,Ola,OC\r\n"));
+    ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+    vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
+    vxtest::AddLongJumpWithMark(doc, 6.93, 1.0);
+    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+    athlete.m_id = "106";
+    athlete.m_firstName = "Ned";
+    athlete.m_lastName = "Lane";
+    athlete.m_affiliation = "NC";
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    SendMark(dlg);
+    ASSERT_TRUE(board.Shows("<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>")) << board.m_peer.Received().Text();
+
+    // The ID typed over with real keys, no Find.
+    const CPoint id = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdAthleteId));
+    input.Click(id.x, id.y);
+    Settle(app, 100);
+    input.Key("End");
+    for (int i = 0; i < 3; ++i)
+        input.Key("BackSpace");
+    ASSERT_TRUE(input.Type("107"));
+    ASSERT_TRUE(Pump(app, [&] { return dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId) == CString(u"107"); }))
+        << dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId).ToUtf8();
+
+    Asked asked;
+    ModalScript question;
+    question.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+    question.run = [&] { AnswerBox(x, input, IDYES, "questions_next_athlete_box.ppm", asked); };
+    CString atOpen, lastNameBehind;
+    ModalScript keypad;
+    keypad.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+    keypad.run = [&] {
+        auto* pad = ShownTop<CDataEntryDlg>();
+        Settle(app);
+        atOpen = pad->Engine().GetEntry();
+        lastNameBehind = dlg.GetDlgItemText(CLiteMarkDataDlg::IdLastName);
+        Shoot(x, "questions_next_athlete_keypad.ppm");
+        EXPECT_TRUE(input.Type("7.20"));
+        Settle(app);
+        input.Key("Return");
+    };
+    question.Arm();
+    keypad.Arm();
+    const CPoint enter = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdEnter));
+    input.Click(enter.x, enter.y);
+    ASSERT_TRUE(Pump(app, [&] { return keypad.ran && !ShownTop<CDataEntryDlg>(); }, 10000));
+    Settle(app);
+    EXPECT_TRUE(question.ran);
+    const std::string text = asked.text.ToUtf8();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Is 107 the next athlete?");
+    EXPECT_NE(text.find("No corrects the ID and keeps the results"), std::string::npos) << text;
+    EXPECT_TRUE(atOpen.IsEmpty()) << atOpen.ToUtf8();
+    EXPECT_EQ(lastNameBehind.ToUtf8(), "Moss");
+
+    EXPECT_EQ(athlete.m_id, CString(u"107"));
+    EXPECT_EQ(athlete.m_lastName, CString(u"Moss"));
+    EXPECT_EQ(athlete.m_firstName, CString(u"Ola"));
+    EXPECT_EQ(athlete.m_affiliation, CString(u"OC"));
+    EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_value, 7.20);
+    EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_wind, NoWind);
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "7.20");
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 2).ToUtf8(), "-0.0");
+    Shoot(x, "questions_next_athlete_recorded.ppm");
+    SendMark(dlg);
+    EXPECT_TRUE(board.Shows("<ID 107><NAME Moss><MARK 7.20 >")) << board.m_peer.Received().Text();
+    const std::string received = board.m_peer.Received().Text();
+    KeepBoardBytes(received, "questions_board_next_athlete.bin");
+    const std::string last = received.substr(received.rfind("<ID 107>"));
+    EXPECT_EQ(last.find("+1.0"), std::string::npos) << last;
+    EXPECT_EQ(last.find("Lane"), std::string::npos) << last;
+    CVextraDoc back;
+    back.SetDataFolder((m_dir / "data").string());
+    ASSERT_TRUE(back.LoadDataFile());
+    EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_id, CString(u"107"));
+    EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.20);
+    EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, NoWind);
+    dlg.DestroyWindow();
+}
+
+} // namespace
