@@ -6,6 +6,7 @@
 #include "foundation/CCeFileFind.h"
 #include "foundation/CFileEx.h"
 #include "foundation/CStringEx.h"
+#include "foundation/ControlCharacters.h"
 #include "foundation/SingleByte.h"
 
 namespace {
@@ -77,6 +78,8 @@ CPeopleFile::Result CPeopleFile::Find(const CString& id, CString* lastName, CStr
         for (int i = 0; i < 3; ++i) {
             CString value;
             if (line.GetField(value, i + 1, u',', u'"')) {
+                // The fields go to the edits, the boards and the log: no control character.
+                value = vx::WithoutControlCharacters(value);
                 value.Trim();
                 if (outputs[i])
                     *outputs[i] = value;
