@@ -38,7 +38,7 @@ VX_FUZZ_TARGET(controlcodes)
     ScoreboardCodes::ApplyControlCodes(LineFormat::EscapeBackslashes(value), narrow, fresh, true);
     VX_FUZZ_CHECK(narrow.GetLength() == value.GetLength());
     for (int i = 0; i < value.GetLength() && i < narrow.GetLength(); ++i)
-        VX_FUZZ_CHECK(narrow[i] == vx::SingleByte(value[i]));
+        VX_FUZZ_CHECK(narrow[i] == vx::SingleByte(value[i], i > 0 ? value[i - 1] : char16_t(0)));
     CString placed;
     ScoreboardCodes::ApplyControlCodes(LineFormat::FormatLine(CString(u"[%s]"), value, true), placed, fresh);
     VX_FUZZ_CHECK(placed == CString(u"[") + vx::WithoutControlCharacters(value) + CString(u"]"));
