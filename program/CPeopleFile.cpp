@@ -37,8 +37,8 @@ CString AsWritten(const CString& field, Encoding encoding)
     if (encoding != Encoding::Bytes)
         return field;
     CString out = field;
-    for (char16_t& ch : out.str())
-        ch = vx::SingleByte(ch);
+    for (size_t i = 0; i < out.str().size(); ++i)
+        out.str()[i] = vx::SingleByte(field.str()[i], i > 0 ? field.str()[i - 1] : char16_t(0));
     return out;
 }
 
