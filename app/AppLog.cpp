@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "app/CVextraAppBase.h"
+#include "foundation/ControlCharacters.h"
 #include "model/CAthlete.h"
 #include "model/CMark.h"
 
@@ -43,7 +44,8 @@ void CVextraAppBase::AppendLogLine(const CString& text)
     std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
-    CString line = FormatLogStamp(local) + u" " + text;
+    // Names and texts from files and instruments never break a line or put a control code in it.
+    CString line = FormatLogStamp(local) + u" " + vx::WithoutControlCharacters(text);
     // One byte a character, beyond Latin-1 the stand-in a single-byte board is sent (vx::SingleByte).
     std::string bytes = line.ToLatin1() + "\r\n";
     if (!OpenLogFile())

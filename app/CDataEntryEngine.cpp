@@ -6,6 +6,7 @@
 #include "foundation/CStringEx.h"
 #include "model/CAthlete.h"
 #include "model/CVextraDoc.h"
+#include "model/MarkLimits.h"
 
 namespace {
 
@@ -153,8 +154,22 @@ bool CDataEntryEngine::AddSign(char16_t sign)
     return true;
 }
 
+bool CDataEntryEngine::RefuseImperialKey()
+{
+    if (IsEnglish())
+        return false;
+    // The grid may show feet and inches after Convert while the flight keeps metres: a foot mark
+    // dropped without a word would turn 23'04.25 into 2304.25 m. A wind has no such keys at all.
+    if (!m_windMode)
+        Alert(u"BadMetricFormat",
+              u"Bad Metric Format.  There must be a value for meters and two decimal places for centimeters.");
+    return true;
+}
+
 bool CDataEntryEngine::AddFeetMark()
 {
+    if (RefuseImperialKey())
+        return false;
     if (m_feetEntered || m_noMark || m_count >= MaxEntry)
         return false;
     if (m_count == 0)
@@ -167,6 +182,8 @@ bool CDataEntryEngine::AddFeetMark()
 
 bool CDataEntryEngine::AddFraction(const CString& fraction)
 {
+    if (RefuseImperialKey())
+        return false;
     if (!m_feetEntered || m_fractionEntered || m_pointEntered || m_noMark || m_count >= MaxEntry)
         return false;
     m_entry += fraction;
@@ -177,6 +194,8 @@ bool CDataEntryEngine::AddFraction(const CString& fraction)
 
 bool CDataEntryEngine::AddInchMark()
 {
+    if (RefuseImperialKey())
+        return false;
     if (!m_feetEntered || m_noMark || m_count >= MaxEntry)
         return false;
     if (!m_entry.IsEmpty() && m_entry[m_entry.GetLength() - 1] == u'\'')
@@ -297,27 +316,13 @@ bool CDataEntryEngine::KeyAction(int key)
             accepted = AddSign(u'+');
         break;
     case KeyMinus:
-        if (m_windMode)
-            accepted = AddSign(u'-');
-        else if (IsEnglish())
-            accepted = AddFeetMark();
+        // Outside a wind the minus key is the feet mark.
+        accepted = m_windMode ? AddSign(u'-') : AddFeetMark();
         break;
-    case KeyFeet:
-        if (IsEnglish())
-            accepted = AddFeetMark();
-        break;
-    case KeyQuarter:
-        if (IsEnglish())
-            accepted = AddFraction(u".25");
-        break;
-    case KeyHalf:
-        if (IsEnglish())
-            accepted = AddFraction(u".50");
-        break;
-    case KeyThreeQuarters:
-        if (IsEnglish())
-            accepted = AddFraction(u".75");
-        break;
+    case KeyFeet: accepted = AddFeetMark(); break;
+    case KeyQuarter: accepted = AddFraction(u".25"); break;
+    case KeyHalf: accepted = AddFraction(u".50"); break;
+    case KeyThreeQuarters: accepted = AddFraction(u".75"); break;
     default:
         break;
     }
@@ -348,7 +353,7 @@ bool CDataEntryEngine::OnChar(char16_t ch, bool* ended)
         OnKey(KeyFeet);
         return true;
     case u'"':
-        Press([this] { return IsEnglish() && AddInchMark(); }, true);
+        Press([this] { return AddInchMark(); }, true);
         return true;
     case u'n':
     case u'N':
@@ -487,20 +492,45 @@ bool CDataEntryEngine::EnterEmpty()
     return true;
 }
 
+bool CDataEntryEngine::WithinMarkLimit(double value)
+{
+    // A bar height is a height whatever the round says.
+    const EventTypeCode type = m_barHeightMode ? static_cast<EventTypeCode>(EventHighJump) : m_eventType;
+    if (!IsBeyondMarkLimit(value, type, m_units))
+        return true;
+    const CString bound = MarkLimitText(type, m_units);
+    if (m_barHeightMode)
+        m_host.KeypadAlert(CString::Formatted(
+            m_host.Text(u"\\Strings\\Alerts\\BarHeightBeyondLimit",
+                        u"No competition has a bar height above %s.  Check the height and its units."),
+            bound));
+    else
+        m_host.KeypadAlert(CString::Formatted(
+            m_host.Text(u"\\Strings\\Alerts\\MarkBeyondLimit",
+                        u"No competition has a mark beyond %s.  Check the mark and its units."),
+            bound));
+    return false;
+}
+
 bool CDataEntryEngine::EnterBarHeight()
 {
+    double value = 0;
     if (!IsEnglish()) {
         if (!CheckMetric())
             return false;
         CStringEx number(m_entry);
-        double value = 0;
-        if (number.ParseDouble(value))
-            m_mark.m_value = value;
-        return true;
+        if (!number.ParseDouble(value))
+            value = m_mark.m_value;
+    } else {
+        if (!CheckImperial(false))
+            return false;
+        CMark parsed(m_mark);
+        parsed.ParseMark(m_entry, 1);
+        value = parsed.m_value;
     }
-    if (!CheckImperial(false))
+    if (!WithinMarkLimit(value))
         return false;
-    m_mark.ParseMark(m_entry, 1);
+    m_mark.m_value = value;
     return true;
 }
 
@@ -544,6 +574,8 @@ bool CDataEntryEngine::EnterMarkOrWind()
                 value = 0;
         }
     }
+    if (!m_windMode && !WithinMarkLimit(value))
+        return false;
 
     CAthlete& athlete = Athlete();
     m_pDoc->m_upNextDirty = 1;

@@ -137,6 +137,10 @@ private:
     void Append(char16_t ch);
     void Alert(const char16_t* key, const char16_t* fallback);
     bool NeedsWindSign();
+    // A feet mark, inch mark or fraction on a metric keypad: the box, and the key is refused.
+    bool RefuseImperialKey();
+    // A mark or bar height within every competition's bound; beyond it the box names the bound.
+    bool WithinMarkLimit(double value);
     bool CheckMetric();
     bool CheckImperial(bool markMode);
     bool EnterEmpty();

@@ -31,6 +31,8 @@ const char16_t* const kAppDefaultLines[] = {
 
 // Texts of the shell's own sound-behaviour reports.
 const char16_t* const kAppStringLines[] = {
+    u"Strings\\Alerts\\MarkBeyondLimit:String=No competition has a mark beyond %s.  Check the mark and its units.",
+    u"Strings\\Alerts\\BarHeightBeyondLimit:String=No competition has a bar height above %s.  Check the height and its units.",
     u"Strings\\Alerts\\ErrReadReg:String=The configuration file could not be read completely.",
     u"Strings\\Alerts\\ErrReadRegKept:String=A copy of it was kept as",
     u"Strings\\Alerts\\ErrWriteLng:String=Error writing language file.",

@@ -142,8 +142,11 @@ std::string CString::ToLatin1() const
 {
     std::string out;
     out.reserve(m_s.size());
-    for (char16_t c : m_s)
-        out.push_back(static_cast<char>(vx::SingleByte(c)));
+    char16_t before = 0;
+    for (char16_t c : m_s) {
+        out.push_back(static_cast<char>(vx::SingleByte(c, before)));
+        before = c;
+    }
     return out;
 }
 

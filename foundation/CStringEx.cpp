@@ -282,7 +282,7 @@ char* CStringEx::ToNarrow(char* buffer, int maximum) const
     if (!buffer)
         buffer = new char[static_cast<size_t>(len) + 1];
     for (int i = 0; i < count; ++i)
-        buffer[i] = static_cast<char>(vx::SingleByte(str()[i]));
+        buffer[i] = static_cast<char>(vx::SingleByte(str()[i], i > 0 ? str()[i - 1] : char16_t(0)));
     buffer[count] = 0;
     return buffer;
 }

@@ -1,6 +1,7 @@
 // The control-code interpreter of scoreboard lines and the escaping of outside values: any line
 // runs to an end with output of bounded length, and an escaped value comes out of the
-// interpreter as the value itself, wherever a format places it.
+// interpreter as the value itself without its control characters, wherever a format places it.
+#include "foundation/ControlCharacters.h"
 #include "foundation/SingleByte.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/FuzzText.h"
@@ -37,10 +38,13 @@ VX_FUZZ_TARGET(controlcodes)
     ScoreboardCodes::ApplyControlCodes(LineFormat::EscapeBackslashes(value), narrow, fresh, true);
     VX_FUZZ_CHECK(narrow.GetLength() == value.GetLength());
     for (int i = 0; i < value.GetLength() && i < narrow.GetLength(); ++i)
-        VX_FUZZ_CHECK(narrow[i] == vx::SingleByte(value[i]));
+        VX_FUZZ_CHECK(narrow[i] == vx::SingleByte(value[i], i > 0 ? value[i - 1] : char16_t(0)));
     CString placed;
     ScoreboardCodes::ApplyControlCodes(LineFormat::FormatLine(CString(u"[%s]"), value, true), placed, fresh);
-    VX_FUZZ_CHECK(placed == CString(u"[") + value + CString(u"]"));
+    VX_FUZZ_CHECK(placed == CString(u"[") + vx::WithoutControlCharacters(value) + CString(u"]"));
+    // No control character of the value's own reaches the line.
+    for (char16_t ch : placed.str())
+        VX_FUZZ_CHECK(ch >= 0x20 && ch != 0x7F);
     // The script's own line as a format around the value.
     CString both;
     ScoreboardCodes::ApplyControlCodes(LineFormat::FormatLine(line, value, true), both, fresh);

@@ -1,5 +1,6 @@
-// The people file: any bytes are looked up without harm, and a record added to them is found
-// again with the fields it was given, in either configured character mode.
+// The people file: any bytes are looked up without harm and give fields without control
+// characters, and a record added to them is found again with the fields it was given, in either
+// configured character mode.
 #include "program/CPeopleFile.h"
 #include "foundation/CFileEx.h"
 #include "fuzz/FuzzTarget.h"
@@ -12,6 +13,10 @@ VX_FUZZ_TARGET(people)
 
     CString last, first, affiliation;
     people.Find(CString(u"17"), &last, &first, &affiliation);
+    // Whatever the file holds, a field found never carries a control character.
+    for (const CString* field : {&last, &first, &affiliation})
+        for (char16_t ch : field->str())
+            VX_FUZZ_CHECK(ch >= 0x20 && ch != 0x7F);
 
     const CString id(u"VXFUZZ9");
     if (people.Find(id, &last, &first, &affiliation) != CPeopleFile::NotFound)

@@ -17,6 +17,7 @@
 #include "model/CVXFlight.h"
 #include "model/CVXRound.h"
 #include "model/JumpBoards.h"
+#include "model/MarkLimits.h"
 #include "plugins/api/CVXTacheon.h"
 
 namespace {
@@ -492,6 +493,13 @@ void CLaserTransfer::Compute(CTransferDlg& dlg)
         ProgramAlert(u"InvalidLaserDist",
                      u"An invalid distance was measured with Tacheon.  Please check the throwing circle radius.", MB_OK);
         mark->m_value = 0.0;
+    }
+    // A distance no competition reaches is a reading gone wrong, not a mark: improper data, and the
+    // run puts the mark back as it was.
+    if (dlg.m_pRound && dlg.m_pFlight &&
+        IsBeyondMarkLimit(mark->m_value, dlg.m_pRound->m_eventType, dlg.m_pFlight->m_units)) {
+        dlg.m_error = TransferErrorBadReply;
+        return;
     }
     RecordMark(dlg, *mark);
 }

@@ -6,6 +6,7 @@
 #include "foundation/CCeFileFind.h"
 #include "foundation/CFileEx.h"
 #include "foundation/CStringEx.h"
+#include "foundation/ControlCharacters.h"
 #include "foundation/SingleByte.h"
 
 namespace {
@@ -36,8 +37,8 @@ CString AsWritten(const CString& field, Encoding encoding)
     if (encoding != Encoding::Bytes)
         return field;
     CString out = field;
-    for (char16_t& ch : out.str())
-        ch = vx::SingleByte(ch);
+    for (size_t i = 0; i < out.str().size(); ++i)
+        out.str()[i] = vx::SingleByte(field.str()[i], i > 0 ? field.str()[i - 1] : char16_t(0));
     return out;
 }
 
@@ -77,6 +78,8 @@ CPeopleFile::Result CPeopleFile::Find(const CString& id, CString* lastName, CStr
         for (int i = 0; i < 3; ++i) {
             CString value;
             if (line.GetField(value, i + 1, u',', u'"')) {
+                // The fields go to the edits, the boards and the log: no control character.
+                value = vx::WithoutControlCharacters(value);
                 value.Trim();
                 if (outputs[i])
                     *outputs[i] = value;

@@ -20,8 +20,9 @@ public:
     // first, else the first in name order), or the exact name when there is none.
     CString GetPath() const;
 
-    // The first line whose ID field equals the ID exactly; the name fields come back trimmed
-    // (a missing or empty field leaves its output empty).
+    // The first line whose ID field equals the ID exactly; the name fields come back without
+    // control characters (a tab becomes a space) and trimmed (a missing or empty field leaves its
+    // output empty).
     Result Find(const CString& id, CString* lastName, CString* firstName, CString* affiliation) const;
 
     // Appends one record after the last byte, in the file's own encoding (an empty file takes

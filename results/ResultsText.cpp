@@ -73,8 +73,8 @@ CString QuotedField(const CString& text, bool singleByte)
 {
     CString sent = text;
     if (singleByte)
-        for (char16_t& ch : sent.str())
-            ch = vx::SingleByte(ch);
+        for (size_t i = 0; i < sent.str().size(); ++i)
+            sent.str()[i] = vx::SingleByte(text.str()[i], i > 0 ? text.str()[i - 1] : char16_t(0));
     if (sent.Find(u',') >= 0)
         return CString::Formatted(u"\"%s\",", sent);
     return CString::Formatted(u"%s,", sent);

@@ -1,5 +1,7 @@
 #include "plugins/scoreboard/LineFormat.h"
 
+#include "foundation/ControlCharacters.h"
+
 namespace LineFormat {
 
 CString EscapeBackslashes(const CString& value)
@@ -60,7 +62,9 @@ CString FormatLine(const CString& format, const CString& value, bool escapeValue
             ++i;
             continue;
         }
-        std::u16string v = value.str();
+        // A value from outside never carries a control code of its own into the board's frame: the
+        // script's codes are the only ones.
+        std::u16string v = escapeValue ? vx::WithoutControlCharacters(value).str() : value.str();
         if (hasPrecision && v.size() > precision)
             v.resize(precision);
         const size_t pad = width > v.size() ? width - v.size() : 0;

@@ -11,7 +11,8 @@ namespace LineFormat {
 
 // Places value into every string conversion of format. With escapeValue set, each backslash of
 // the value (after its precision cut) is written as the control-code escape "\5c", so a value
-// from outside can never run control codes; widths still count the value's own characters.
+// from outside can never run control codes, and the value's own control characters are taken out
+// first (vx::WithoutControlCharacters); widths still count the value's own characters.
 CString FormatLine(const CString& format, const CString& value, bool escapeValue);
 
 // Each backslash as "\5c".

@@ -77,14 +77,17 @@ void Machine::Run(const CString& input)
 {
     const int len = input.GetLength();
     int pos = 0;
+    char16_t before = 0; // the plain character before this one, for its single-byte stand-in
     while (pos < len && !m_halt) {
         const char16_t ch = input.GetAt(pos);
         if (ch != u'\\') {
             if (Length() < kMaxOutput)
-                InsertAtCursor(std::u16string(1, m_singleByte ? char16_t(vx::SingleByte(ch)) : ch));
+                InsertAtCursor(std::u16string(1, m_singleByte ? char16_t(vx::SingleByte(ch, before)) : ch));
+            before = ch;
             ++pos;
             continue;
         }
+        before = 0;
         if (pos + 2 < len && IsLowerHex(input.GetAt(pos + 1)) && IsLowerHex(input.GetAt(pos + 2))) {
             const char16_t value = static_cast<char16_t>(HexDigit(input.GetAt(pos + 1)) * 16 + HexDigit(input.GetAt(pos + 2)));
             if (Length() < kMaxOutput)

@@ -418,7 +418,8 @@ TEST_F(AppFiles, LogLinesSpellNamesAsTheBoardsDo)
     } cases[] = {
         {u"Thị", u"Nguyễn", "Thi Nguyen"},
         {u"Zoé", u"Müller", "Zo\xE9 M\xFCller"},
-        {u"Пётр", u"Иванов", "???? ??????"},
+        {u"Пётр", u"Иванов", "Petr Ivanov"},
+        {u"Γιώργος", u"Παπαδόπουλος", "Giorgos Papadopoulos"},
         {u"芳", u"王", "? ?"},
     };
     fs::create_directories(DataFolder());

@@ -71,7 +71,8 @@ const Case Cases[] = {
     {Metric, "7..45", "7.45", true, 7.45, {}},
     {Metric, "12345678901", "1234567890", false, 0, {BadMetric}},
     {Metric, "7.<.45", "7.45", true, 7.45, {}},
-    {Metric, "7'q-+.45", "7.45", true, 7.45, {}},
+    // A key of feet and inches on a metric keypad is refused with a word, never dropped unseen.
+    {Metric, "7'q-+.45", "7.45", true, 7.45, {BadMetric, BadMetric, BadMetric}},
     {Metric, "N", "NM", true, MarkNoMark, {}},
     {Metric, "N7.", "NM", true, MarkNoMark, {}},
     {Metric, "N<", "", true, 0, {}},
@@ -165,6 +166,105 @@ TEST(KeypadEngine, KeySequences)
     }
 }
 
+// Feet and inches are read as feet and inches, and never as metres: on a metric keypad (the grid may
+// show feet after Convert) the feet mark, the inch mark and the fractions bring the box and change
+// nothing; a mark or bar height beyond every competition is refused with a box that names the bound.
+// '"' is the typed inch mark; the other characters are keys as in Cases.
+struct UnitsCase {
+    EventTypeCode type;
+    int units;
+    bool bar;
+    const char* keys;
+    const char* entry;
+    bool ends;
+    double stored; // mark or bar height after Enter (the bar keypad opens on 1.0)
+    std::vector<std::string> alerts;
+};
+
+std::string BeyondMark(const char* bound)
+{
+    return std::string("No competition has a mark beyond ") + bound + ".  Check the mark and its units.";
+}
+
+std::string BeyondBar(const char* bound)
+{
+    return std::string("No competition has a bar height above ") + bound + ".  Check the height and its units.";
+}
+
+const UnitsCase UnitsCases[] = {
+    // Metric keypad, feet and inches typed: each unit key brings the box and is refused.
+    {EventLongJump, 0, false, "23'04.25", "2304.25", false, 0, {BadMetric, BeyondMark("30.00 m")}},
+    {EventLongJump, 0, false, "7'", "7", false, 0, {BadMetric, BadMetric}},
+    {EventLongJump, 0, false, "7.45\"", "7.45", true, 7.45, {BadMetric}},
+    {EventLongJump, 0, false, "7q", "7", false, 0, {BadMetric, BadMetric}},
+    {EventLongJump, 0, false, "7h.45", "7.45", true, 7.45, {BadMetric}},
+    {EventLongJump, 0, false, "7-t.45", "7.45", true, 7.45, {BadMetric, BadMetric}},
+    {EventHighJump, 0, true, "6'04.75", "604.75", false, 1.0, {BadMetric, BeyondBar("10.00 m")}},
+    {EventHighJump, 0, true, "2\"q.05", "2.05", true, 2.05, {BadMetric, BadMetric}},
+    // English keypad (the window showing metres after Convert): feet and inches as typed.
+    {EventLongJump, 1, false, "23'04.25", "23'04.25", true, 280.25, {}},
+    {EventLongJump, 1, false, "23'04q", "23'04.25", true, 280.25, {}},
+    {EventHighJump, 1, true, "6'04.75", "6'04.75", true, 76.75, {}},
+    {EventHighJump, 1, true, "6'04t", "6'04.75", true, 76.75, {}},
+    // Bounds per event class, in both units: at the bound accepted, past it refused.
+    {EventLongJump, 0, false, "30.00", "30.00", true, 30.0, {}},
+    {EventTripleJump, 0, false, "30.01", "30.01", false, 0, {BeyondMark("30.00 m")}},
+    {EventDiscusThrow, 0, false, "150.00", "150.00", true, 150.0, {}},
+    {EventHammerThrow, 0, false, "150.01", "150.01", false, 0, {BeyondMark("150.00 m")}},
+    {EventHighJump, 0, true, "10.00", "10.00", true, 10.0, {}},
+    {EventPoleVault, 0, true, "10.01", "10.01", false, 1.0, {BeyondBar("10.00 m")}},
+    {EventLongJump, 1, false, "98'05", "98'05", true, 1181, {}},
+    {EventLongJump, 1, false, "98'05q", "98'05.25", false, 0, {BeyondMark("98'05\"")}},
+    {EventJavelinThrow, 1, false, "492'01h", "492'01.50", true, 5905.5, {}},
+    {EventShotPut, 1, false, "492'01t", "492'01.75", false, 0, {BeyondMark("492'01.50\"")}},
+    {EventHighJump, 1, true, "32'09h", "32'09.50", true, 393.5, {}},
+    {EventPoleVault, 1, true, "32'09t", "32'09.75", false, 1.0, {BeyondBar("32'09.50\"")}},
+    {EventPoleVault, 1, true, "2304'", "2304'", false, 1.0, {BeyondBar("32'09.50\"")}},
+};
+
+TEST(KeypadEngine, FeetAndInchesAreNeverMetresAndMarksStayWithinEveryCompetition)
+{
+    for (const UnitsCase& c : UnitsCases) {
+        SCOPED_TRACE(std::string(c.units ? "english" : "metric") + (c.bar ? " bar" : "") + " type " +
+                     std::to_string(c.type) + " keys '" + c.keys + "'");
+        CVextraDoc doc;
+        BuildOneAthleteDoc(doc, c.type, c.units);
+        doc.m_displayUnits = c.units == 0 ? 1 : 0; // Convert: the grid shows the other units
+        RecordingKeypadHost host;
+        CDataEntryEngine pad(host);
+        pad.m_pDoc = &doc;
+        pad.m_eventIndex = pad.m_roundIndex = pad.m_flightIndex = pad.m_athleteIndex = pad.m_markIndex = 0;
+        pad.m_barHeightMode = c.bar;
+        if (c.bar)
+            pad.m_mark.m_value = 1.0;
+        pad.Open();
+        for (const char* k = c.keys; *k; ++k) {
+            const CString before = pad.GetEntry();
+            const size_t alerts = host.alerts.size();
+            if (*k == '"') {
+                EXPECT_TRUE(pad.OnChar(u'"'));
+            } else {
+                pad.OnKey(KeyOf(*k));
+            }
+            if (host.alerts.size() != alerts) {
+                EXPECT_EQ(pad.GetEntry(), before) << "a refused key changes nothing";
+            }
+        }
+        EXPECT_EQ(pad.GetEntry().ToUtf8(), c.entry);
+        EXPECT_EQ(pad.OnEnter() == CDataEntryEngine::EndOk, c.ends);
+        EXPECT_EQ(host.alerts, c.alerts);
+        const CMark& mark = doc.GetAthlete(0, 0, 0, 0).m_marks[0];
+        EXPECT_NEAR(c.bar ? pad.GetMark().m_value : mark.m_value, c.stored, 1e-9);
+        if (c.bar || !c.ends) {
+            EXPECT_EQ(mark.m_value, 0);
+            EXPECT_TRUE(host.log.empty());
+        }
+        if (!c.ends) {
+            EXPECT_EQ(doc.m_newMark, 0);
+        }
+    }
+}
+
 // A keypad opened on a stored value: the first key typed on it starts a new entry, as in a
 // prefilled field; Backspace, a fraction and the inch mark edit the value; a key a new entry
 // refuses leaves the value as it was. '"' is the typed inch mark.
@@ -187,8 +287,8 @@ const LoadedCase LoadedCases[] = {
     {Metric, 7.77, "7.77", ".95", "0.95", true, 0.95, {}},
     {Metric, 7.77, "7.77", "N", "NM", true, MarkNoMark, {}},
     {Metric, 7.77, "7.77", "6.95<8", "6.98", true, 6.98, {}},
-    {Metric, 7.77, "7.77", "-", "7.77", true, 7.77, {}},
-    {Metric, 7.77, "7.77", "+'qht6.95", "6.95", true, 6.95, {}},
+    {Metric, 7.77, "7.77", "-", "7.77", true, 7.77, {BadMetric}},
+    {Metric, 7.77, "7.77", "+'qht6.95", "6.95", true, 6.95, {BadMetric, BadMetric, BadMetric, BadMetric}},
     {Metric, 7.77, "7.77", "N<6.95", "6.95", true, 6.95, {}},
     // Imperial marks.
     {English, 280.5, "23'04.50", "2", "2", false, 280.5, {BadImperial}},

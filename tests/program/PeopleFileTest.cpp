@@ -179,7 +179,8 @@ const AddCase AddCases[] = {
     // a field is quoted by what is written, so curly quotes that become plain ones are quoted.
     {u"1,A,B,C\r\n", Enc::Bytes8, false, 0, u"17", u"Šimić", u"Țuțea", u"Łódź – “AZS”",
      u"1,A,B,C\r\n17,Simic,Tutea,\"L\u00f3dz - \"AZS\"\"\r\n"},
-    {u"", Enc::Bytes8, false, 0, u"18", u"Nguyễn", u"Işık", u"Ж", u"18,Nguyen,Isik,?\r\n"},
+    {u"", Enc::Bytes8, false, 0, u"18", u"Nguyễn", u"Işık", u"Ж 李", u"18,Nguyen,Isik,Z ?\r\n"},
+    {u"", Enc::Bytes8, false, 0, u"19", u"Παπαδόπουλος", u"Иван", u"", u"19,Papadopoulos,Ivan,\r\n"},
     // UTF-16 keeps every character.
     {u"1,A,B,C\r\n", Enc::Utf16LE, true, 0, u"17", u"Šimić", u"Țuțea", u"–", u"1,A,B,C\r\n17,Šimić,Țuțea,–\r\n"},
 };

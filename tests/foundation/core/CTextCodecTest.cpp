@@ -126,7 +126,7 @@ TEST(CTextCodecTest, WritingTable)
         {"8-bit crlf", 2, 4, false, u"x\n", 3, vxtest::ToBytes("x\r\n")},
         {"8-bit lfcr", 0, 5, false, u"\n", 2, vxtest::ToBytes("\n\r")},
         {"8-bit: beyond Latin-1 the base letter", 0, 3, false, u"\u0141\u00e9", 2, B({'L', 0xE9})},
-        {"8-bit: never a control code", 2, 3, false, u"\u0103\u021b\u2013\u201c\u0416", 5, vxtest::ToBytes("at-\"?")},
+        {"8-bit: never a control code", 2, 3, false, u"\u0103\u021b\u2013\u201c\u0416\u738b", 6, vxtest::ToBytes("at-\"Z?")},
         {"8-bit: no bom", 0, 3, true, u"a", 1, B({0x61})},
         {"utf16 lf", 1, 3, false, u"\u0141\n", 2, B({0x41, 0x01, 0x0A, 0x00})},
         {"empty text", -1, -1, false, u"", 0, {}},

@@ -3,6 +3,8 @@
 #include "foundation/SingleByte.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,8 @@ const NameCase NameCases[] = {
     {"curly quotes", u"‘Tom’ “Ann”", "'Tom' \"Ann\""},
     {"low quotes are quotes, not commas", u"„Dinamo” București ‚so‘", "\"Dinamo\" Bucuresti 'so'"},
     {"a fullwidth comma is a comma", u"Li，Wei", "Li,Wei"},
-    {"Greek and Cyrillic have no base letter", u"Ωx Жy", "?x ?y"},
+    {"Greek and Cyrillic as ICU spells them in Latin letters", u"Ωx Жy Ψ Щ", "Ox Zy P S"},
+    {"CJK has no stand-in", u"李 伟", "? ?"},
     {"a surrogate pair is two units, two bytes", u"a😀b𝐀", "a??b??"},
     {"Latin-1 as it was", u"\u00ff\u00e9M\u00fcller \u00a0\u00c6", "\xFF\xE9M\xFCller \xA0\xC6"},
     {"control codes as they were", u"\x01\x02\x03\x1b\x7f\u0085\t", "\x01\x02\x03\x1B\x7F\x85\t"},
@@ -84,6 +87,34 @@ TEST(SingleByte, UnitsUpToLatin1AreTheirOwnByte)
 {
     for (unsigned unit = 0; unit <= 0xFF; ++unit)
         ASSERT_EQ(vx::SingleByte(static_cast<char16_t>(unit)), unit);
+}
+
+// Names as the single-byte outputs spell them: Greek and Cyrillic in Latin letters, a letter read
+// in its place in the word (the Greek υ is u after ο, α, ε, ι), one byte a unit.
+TEST(SingleByte, GreekAndCyrillicNamesAreSpeltInLatinLetters)
+{
+    const std::pair<std::u16string, std::string> names[] = {
+        {u"Παπαδόπουλος", "Papadopoulos"},
+        {u"ΠΑΠΑΔΟΠΟΥΛΟΣ", "PAPADOPOULOS"},
+        {u"Γεώργιος Ευαγγέλου", "Georgios Euaggelou"},
+        {u"Σπύρος Λύκος", "Spyros Lykos"},
+        {u"Иванов", "Ivanov"},
+        {u"Жуков", "Zukov"},
+        {u"Иван Шевченко", "Ivan Sevcenko"},
+        {u"Ελλάδα Россия", "Ellada Rossia"},
+        {u"李伟 Li", "?? Li"},
+    };
+    for (const auto& [name, bytes] : names) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(CString(name).ToLatin1(), bytes);
+        std::vector<char> buffer(name.size() + 1);
+        EXPECT_EQ(std::string(CStringEx(CString(name)).ToNarrow(buffer.data(), static_cast<int>(name.size()))), bytes);
+    }
+    // A unit after a space or a Latin letter reads as it does alone.
+    EXPECT_EQ(vx::SingleByte(u'υ', u'ο'), 'u');
+    EXPECT_EQ(vx::SingleByte(u'υ', u' '), 'y');
+    EXPECT_EQ(vx::SingleByte(u'υ', u'o'), 'y');
+    EXPECT_EQ(vx::SingleByte(u'υ'), 'y');
 }
 
 // The conversions that hand out 8-bit text.

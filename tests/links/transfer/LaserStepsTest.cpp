@@ -206,6 +206,46 @@ TEST_F(LaserSteps, RefusedAngleIsAskedAgain)
     EXPECT_NEAR(Mark().m_value, 14.63, 1e-9);
 }
 
+// A distance no competition reaches is a reading gone wrong: the run ends with improper data, the
+// mark stays as it was and nothing is logged. (99999.999 m at 45 degrees from the jump's control
+// points was once recorded as a 99992.92 m jump.)
+TEST_F(LaserSteps, MarkBeyondEveryCompetitionIsImproperData)
+{
+    struct Case {
+        const char* what;
+        EventTypeCode type;
+        int units;
+        bool pointToPoint;
+        std::string distance;
+    };
+    const Case cases[] = {
+        {"long jump, 99999.999 m", EventLongJump, 0, false, "SLM +99999.999 HOM +99999.999 VEM -00001.200\n"},
+        {"long jump, 37.08 m", EventLongJump, 0, false, "SLM +00037.100 HOM +00037.100 VEM -00001.200\n"},
+        {"throw, 150.01 m", EventDiscusThrow, 0, true, "SLM +00150.010 HOM +00150.010 VEM -00001.200\n"},
+        {"throw, 492 ft 2 in", EventHammerThrow, 1, true, "SLF +00492.0200 HOF +00492.0200 VEF -00001.0000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Round().m_eventType = c.type;
+        if (c.type == EventLongJump)
+            MakeLongJump();
+        Flight().m_units = static_cast<uint16_t>(c.units);
+        SetInt(u"\\Tacheon\\MeasureType", c.pointToPoint ? 1 : 0);
+        Mark() = RecordedMark();
+        vxtest::PeerScript script;
+        script.Expect("b").Reply(c.distance);
+        if (!c.pointToPoint)
+            script.Expect("e").Reply(AngleReply(45));
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 1);
+        ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
+        EXPECT_EQ(Measure(), IDCANCEL);
+        ExpectSameMark(Mark(), RecordedMark());
+        EXPECT_TRUE(peer.WaitForNoClient());
+        EXPECT_EQ(LogLines(), 0u);
+    }
+}
+
 TEST_F(LaserSteps, FailuresAreReportedAndLeaveTheMarkAlone)
 {
     struct Case {

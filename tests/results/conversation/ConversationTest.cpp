@@ -273,6 +273,21 @@ TEST_F(ConversationTest, SentResultsCarryBaseLettersInTheSingleByteCodeSet)
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// Greek and Cyrillic names reach the server in Latin letters, as a board and the log spell them.
+TEST_F(ConversationTest, SentResultsSpellGreekAndCyrillicInLatinLetters)
+{
+    DistanceRound({1});
+    CAthlete& athlete = doc.GetFlight(0, 0, 0).m_athletes[0];
+    athlete.m_lastName = CString(u"Παπαδόπουλος");
+    athlete.m_firstName = CString(u"Иван");
+    m_server.SetDefault("RFF", m_server.Frame("ROK"));
+    EXPECT_EQ(Run(TransferSendFlight, 0, 0, 0), IDOK);
+    const auto requests = m_server.Requests();
+    ASSERT_EQ(m_server.Commands(), (std::vector<std::string>{"HVX", "RFF"}));
+    EXPECT_NE(requests[1].payload.find("Papadopoulos,Ivan,"), std::string::npos) << requests[1].payload;
+    EXPECT_TRUE(requests[1].checksumOk);
+}
+
 // A stand-in that is a comma is quoted like a comma of the name's own, so the server reads the
 // fields the official entered; low quotes arrive as quotes.
 TEST_F(ConversationTest, SentResultsQuoteTheCommasOfStandIns)
