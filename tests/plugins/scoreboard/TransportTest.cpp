@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "foundation/DataFolder.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
@@ -238,6 +241,58 @@ TEST(Transport, ASerialBoardAbsentAtStartOpensOnceItsDeviceAppears)
         pty.LinkAs(120, vx::PortsFolder());
         EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, pty, 6, 5000));
         EXPECT_TRUE(board->IsLinkUp());
+    }
+    vx::SetDataFolderOverride({});
+}
+
+// The line is lost while a frame goes out (the board stopped reading, then was switched off): the
+// write that finds it gone closes the port at once, and the frame goes again whole to the device
+// that comes back.
+TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhole)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(7, vx::PortsFolder());
+    {
+        Board board({{"metric.ovb", kSerialResultsScript}}, SerialBoardSettings(7), false);
+        ASSERT_TRUE(board->m_serialPort.IsOpen());
+        // Far more than the line holds while nobody reads it (a pseudo-terminal holds some 20 KB).
+        std::string number(60000, 'n');
+        for (size_t i = 0; i < number.size(); i += 7)
+            number[i] = static_cast<char>('a' + (i / 7) % 26);
+        const std::string frame = "H<" + number + ">T";
+        SerialPost post;
+        post.Send(board, number.c_str(), 5);
+        std::thread off([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            pty.reset();
+        });
+        uint32_t tick = 1000;
+        const auto start = std::chrono::steady_clock::now();
+        board.Step(tick);
+        off.join();
+        // Ended by the lost line, not by the write time-out.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_FALSE(board->m_serialPort.IsOpen());
+        EXPECT_TRUE(board->m_resendPending);
+
+        vxtest::PtyPair back;
+        back.LinkAs(7, vx::PortsFolder());
+        std::atomic<bool> done{false};
+        std::string got;
+        std::thread reader([&] {
+            got = back.ReadExactly(frame.size(), 15000);
+            done = true;
+        });
+        for (int i = 0; i < 200 && !done; ++i) {
+            board.Step(tick += 100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        reader.join();
+        EXPECT_EQ(frame.size(), got.size());
+        EXPECT_TRUE(got == frame) << "not the frame whole";
+        EXPECT_FALSE(board->m_resendPending);
     }
     vx::SetDataFolderOverride({});
 }
