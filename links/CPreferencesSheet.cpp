@@ -128,6 +128,10 @@ void CPreferencesSheet::ShowActivePage()
         if (page->IsCreated())
             page->ShowWindow(tab == current ? SW_SHOW : SW_HIDE);
     }
+    // Only a page that comes to the front: a click on the tab already shown repaints the strip alone.
+    if (current == m_shownTab)
+        return;
+    m_shownTab = current;
     if (CPreferencesPage* page = Page(current); page && page->IsCreated())
         page->OnPageShown();
 }
