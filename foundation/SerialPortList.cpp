@@ -1,12 +1,76 @@
 #include "foundation/SerialPortList.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "foundation/DataFolder.h"
+#include "foundation/SerialSettingsString.h"
+
 KList SerialPortList;
+
+namespace {
+
+TtyDeviceLister theLister = nullptr;
+
+// The name of what a COMn link points at: below /dev/ the rest of the path ("pts/3"), elsewhere
+// the file's name.
+CString LinkedDeviceName(const std::filesystem::path& link)
+{
+    std::error_code ec;
+    std::filesystem::path target = std::filesystem::read_symlink(link, ec);
+    if (ec)
+        return CString();
+    if (target.is_relative())
+        target = link.parent_path() / target;
+    target = target.lexically_normal();
+    const std::string text = target.string();
+    const std::string dev = "/dev/";
+    if (text.compare(0, dev.size(), dev) == 0 && text.size() > dev.size())
+        return CString::FromUtf8(text.substr(dev.size()));
+    return CString::FromUtf8(target.filename().string());
+}
+
+// Whether a device stands behind the port; device becomes its name.
+bool DeviceBehind(int port, const std::vector<TtyDevice>& devices, CString& device)
+{
+    const std::filesystem::path path = CSerialPort::DevicePath(port);
+    if (path.empty())
+        return false;
+    if (path.parent_path() == vx::PortsFolder()) {
+        // A link counts wherever it points; opening it shows whether anything is there.
+        device = LinkedDeviceName(path);
+        return true;
+    }
+    for (const TtyDevice& d : devices) {
+        if (d.node != path.string())
+            continue;
+        if (!HasSerialDevice(d))
+            return false;
+        device = CString::FromUtf8(d.name);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool HasSerialDevice(const TtyDevice& device)
+{
+    if (!device.hasParent || device.node.empty())
+        return false;
+    return device.uartType != 0;
+}
+
+void SetTtyDeviceLister(TtyDeviceLister lister) { theLister = lister; }
 
 void EnumerateSerialPorts()
 {
+    const std::vector<TtyDevice> devices = theLister ? theLister() : CTtyDeviceList::List();
     for (int port = 1;; ++port) {
-        if (CSerialPort::Probe(port))
-            SerialPortList.Add(new CSerialPort::CSerialPortInfo(port));
+        CString device;
+        if (DeviceBehind(port, devices, device) && CSerialPort::Probe(port))
+            SerialPortList.Add(new CSerialPort::CSerialPortInfo(port, device));
         else if (port > 128)
             break;
     }
@@ -15,6 +79,12 @@ void EnumerateSerialPorts()
 void FreeSerialPortList()
 {
     SerialPortList.DeleteAll();
+}
+
+void RefreshSerialPortList()
+{
+    FreeSerialPortList();
+    EnumerateSerialPorts();
 }
 
 int SerialPortNumberAt(int index)
@@ -30,4 +100,26 @@ int SerialPortIndexOf(int port)
         if (static_cast<CSerialPort::CSerialPortInfo*>(item)->GetPortNumber() == port)
             return index;
     return -1;
+}
+
+void FormatComPortLabel(int port, CString& out)
+{
+    FormatComPortName(port, out);
+    auto* item = static_cast<CSerialPort::CSerialPortInfo*>(SerialPortList.GetAt(SerialPortIndexOf(port)));
+    if (item && !item->GetDeviceName().IsEmpty())
+        out += CString(u" (") + item->GetDeviceName() + CString(u")");
+}
+
+int ComPortOfLabel(const CString& text)
+{
+    const std::u16string& s = text.str();
+    if (s.size() < 4 || s.compare(0, 3, u"COM") != 0)
+        return 0;
+    long long value = 0;
+    size_t i = 3;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9' && value < 100000; ++i)
+        value = value * 10 + (s[i] - u'0');
+    if (i == 3 || (i < s.size() && s[i] != u' '))
+        return 0;
+    return static_cast<int>(value);
 }

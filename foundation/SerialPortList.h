@@ -3,30 +3,58 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CSerialPort.h"
+#include "foundation/CString.h"
 #include "foundation/KList.h"
+#include "foundation/TtyDevices.h"
 
 class CSerialPort::CSerialPortInfo : public KListItem {
 public:
-    explicit CSerialPortInfo(int port = 0) : m_port(port) {}
+    explicit CSerialPortInfo(int port = 0, const CString& device = CString()) : m_port(port), m_device(device) {}
 
     int GetPortNumber() const { return m_port; }
+    // The device the number stands for, as an official finds it ("ttyUSB0", "pts/3"); may be empty.
+    const CString& GetDeviceName() const { return m_device; }
 
 private:
     int32_t m_port;
-    // The item keeps its full shape; only the port number is read.
+    // The item keeps its full shape; only the port number and the device are read.
     [[maybe_unused]] int32_t m_reserved = 0;
     [[maybe_unused]] int m_handle = -1; // never opened through the list
+    CString m_device;
 };
 
 extern KList SerialPortList;
 
-// Probes COM1, COM2, ...: ports 1 to 128 always, beyond that only while ports keep opening.
-// Each port that opens exclusively is closed again and appended. The list is not emptied first.
+// Lists COM1, COM2, ...: ports 1 to 128 always, beyond that only while ports keep being found.
+// A port is listed when a device stands behind it and it opens exclusively (it is closed again at
+// once): a COMn link in the data folder's ports/ folder counts wherever it points; a port of the
+// default table only when the system lists its device as a real one (HasSerialDevice). The list
+// is not emptied first.
 void EnumerateSerialPorts();
 void FreeSerialPortList();
+// The list built anew: what the preferences show each time they open.
+void RefreshSerialPortList();
 // The port number of the item at the index, or 0.
 int SerialPortNumberAt(int index);
 // The index of the item with that port number, or -1.
 int SerialPortIndexOf(int port);
+
+// How a COM list shows a port: "COM33 (ttyUSB0)" when it is listed with its device, else "COM33"
+// (a configured port whose device is missing stays shown by its number).
+void FormatComPortLabel(int port, CString& out);
+// The COM number a list entry stands for ("COM33 (ttyUSB0)" and "COM33" both give 33); 0 for any
+// other text.
+int ComPortOfLabel(const CString& text);
+
+// Whether a tty device stands for a line: a virtual terminal has no device behind it, and a 8250
+// port that no UART answered (listed on almost every PC as ttyS0 and up) has the serial core's
+// port type 0.
+bool HasSerialDevice(const TtyDevice& device);
+
+// Where EnumerateSerialPorts learns the tty devices: the system's (CTtyDeviceList) unless set;
+// tests set a machine of their own. Null restores the system's.
+using TtyDeviceLister = std::vector<TtyDevice> (*)();
+void SetTtyDeviceLister(TtyDeviceLister lister);

@@ -23,6 +23,8 @@ public:
     // False keeps the sheet open (a control could not be read).
     virtual bool SaveSettings() { return true; }
     virtual bool CancelSettings() { return true; }
+    // The sheet shows this page (its tab chosen): lists that depend on other pages are made again.
+    virtual void OnPageShown() {}
 
     // A page never ends a modal run of its own: Enter and Escape belong to the sheet.
     void OnOK() override;

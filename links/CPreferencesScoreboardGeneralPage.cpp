@@ -8,6 +8,7 @@
 #include "foundation/SerialSettingsString.h"
 #include "links/CPreferencesScoreboardResultsDlg.h"
 #include "links/CScoreboardMessageDlg.h"
+#include "links/CScoreboards.h"
 #include "links/DialogLabelTexts.h"
 #include "links/PreferencesLinkLists.h"
 #include "links/ScoreboardConfig.h"
@@ -219,8 +220,8 @@ void CPreferencesScoreboardGeneralPage::FillGrid()
         if (!link || link->m_context == 0) {
             status = Text(u"Dialogs\\Preferences\\Scoreboard\\NotLoaded", u"Not Loaded");
         } else {
-            int port = 0;
-            if (ParseSerialPortNumber(link->m_value, port) && port != 0)
+            // Running only while bytes sent now would reach the board.
+            if (theScoreboards && theScoreboards->IsLinkUp(group))
                 status = Text(u"Dialogs\\Preferences\\Scoreboard\\Running", u"Running");
             else
                 status = Text(u"Dialogs\\Preferences\\Scoreboard\\NotRunning", u"Not Running");
@@ -294,22 +295,16 @@ void CPreferencesScoreboardGeneralPage::ShowSelected()
 void CPreferencesScoreboardGeneralPage::FillPortList()
 {
     m_linkList.ResetContent();
-    CString ownPort;
+    int ownPort = 0;
     if (KRGroup* group = SelectedGroup()) {
         if (const KRString* link = group->GetStringNode(u"SerialPort")) {
             ParseLinkSettings(link->m_value);
-            if (m_link.type >= 0)
-                ownPort.Format(u"COM%ld", m_link.type);
+            if (m_link.type > 0)
+                ownPort = m_link.type;
         }
     }
     m_linkList.AddString(Text(u"Dialogs\\Preferences\\Communication\\None", u"<none>"));
-    for (int i = 0; i < SerialPortList.GetCount(); ++i) {
-        const int port = SerialPortNumberAt(i);
-        CString name;
-        FormatComPortName(port, name);
-        if (PortOffered(port) || name == ownPort)
-            m_linkList.AddString(name);
-    }
+    AddComPortEntries(m_linkList, ownPort, true, [this](int port) { return PortOffered(port); });
     m_linkList.AddString(NetworkConnectText());
     m_linkList.AddString(NetworkListenText());
     m_linkList.AddString(NetworkUdpText());
@@ -491,3 +486,13 @@ bool CPreferencesScoreboardGeneralPage::SaveSettings()
 }
 
 bool CPreferencesScoreboardGeneralPage::CancelSettings() { return true; }
+
+void CPreferencesScoreboardGeneralPage::OnPageShown()
+{
+    if (!m_currentGroup || SelectedGroup() != m_currentGroup)
+        return;
+    const ScoreboardLinkSettings chosen = m_link;
+    FillPortList();
+    m_link = chosen;
+    m_linkList.SetCurSel(ConnectionSelection(m_linkList, m_link.type, m_link.type > 0 ? m_link.type : 0));
+}

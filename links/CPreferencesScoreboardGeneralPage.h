@@ -61,6 +61,8 @@ public:
     // Only the sheet calls these: OK writes the group shown; Cancel restores nothing.
     bool SaveSettings() override;
     bool CancelSettings() override;
+    // The link list made again (the station or the gauge may have taken a port), keeping the choice.
+    void OnPageShown() override;
 
     void OnNew();
     void OnDelete();

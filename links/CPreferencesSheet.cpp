@@ -2,6 +2,7 @@
 
 #include "app/AppFonts.h"
 #include "app/MarkDataShell.h"
+#include "foundation/SerialPortList.h"
 
 int PreferencesActiveTab = CPreferencesSheet::TabGeneral;
 
@@ -83,6 +84,8 @@ bool CPreferencesSheet::OnInitDialog()
     // The platform's themed tab-page background has no counterpart here: pages draw as dialogs.
     SetWindowText(m_caption);
 
+    // The ports there are now: an adapter plugged in or a port freed since the last opening shows.
+    RefreshSerialPortList();
     // Created in tab order; each page reads the configuration as it is created.
     for (int tab = 0; tab < TabCount; ++tab) {
         CPreferencesPage* page = Page(tab);
@@ -125,6 +128,12 @@ void CPreferencesSheet::ShowActivePage()
         if (page->IsCreated())
             page->ShowWindow(tab == current ? SW_SHOW : SW_HIDE);
     }
+    // Only a page that comes to the front: a click on the tab already shown repaints the strip alone.
+    if (current == m_shownTab)
+        return;
+    m_shownTab = current;
+    if (CPreferencesPage* page = Page(current); page && page->IsCreated())
+        page->OnPageShown();
 }
 
 void CPreferencesSheet::OnTabChanged(NMHDR*, LRESULT*) { ShowActivePage(); }

@@ -55,4 +55,5 @@ private:
     CTabCtrl m_tab;
     CVextraDoc* m_pDoc;
     CString m_caption;
+    int m_shownTab = -1; // the tab whose page was last shown
 };

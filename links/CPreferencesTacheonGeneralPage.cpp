@@ -151,6 +151,8 @@ void CPreferencesTacheonGeneralPage::OnDisableClicked()
 
 void CPreferencesTacheonGeneralPage::OnConnectionChanged() { m_link.OnConnectionChanged(); }
 
+void CPreferencesTacheonGeneralPage::OnPageShown() { m_link.RefillConnections(m_pDoc); }
+
 bool CPreferencesTacheonGeneralPage::SaveSettings()
 {
     if (!UpdateData(true))

@@ -179,6 +179,8 @@ void CPreferencesWindGeneralPage::OnModuleChanged()
 
 void CPreferencesWindGeneralPage::OnConnectionChanged() { m_link.OnConnectionChanged(); }
 
+void CPreferencesWindGeneralPage::OnPageShown() { m_link.RefillConnections(m_pDoc); }
+
 bool CPreferencesWindGeneralPage::SaveSettings()
 {
     if (!UpdateData(true))

@@ -42,6 +42,8 @@ public:
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // A port the other device took meanwhile is no longer offered.
+    void OnPageShown() override;
     bool SaveSettings() override;
 
     int m_disable = 0;

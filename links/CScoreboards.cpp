@@ -77,9 +77,10 @@ CScoreboards::CScoreboards(CreateScoreboardExport create, KRGroup* root, bool st
             CVXScoreboardBase* object = create(root, &folder, this);
             if (!object)
                 continue;
-            if (object->Init(group))
+            if (object->Init(group)) {
                 m_objects.Add(object);
-            else
+                m_boardGroups.emplace_back(group, object);
+            } else
                 delete object;
         }
     }
@@ -95,6 +96,7 @@ CScoreboards::~CScoreboards()
         theScoreboards = nullptr;
     Stop();
     KMutexLock lock(m_mutex);
+    m_boardGroups.clear();
     m_objects.DeleteAll();
     m_messages.DeleteAll();
     FreeSnapshot(m_resultsEvent, m_resultsRound, m_resultsFlight);
@@ -108,6 +110,14 @@ void CScoreboards::DeleteHost()
     CScoreboards* host = theScoreboards;
     theScoreboards = nullptr;
     delete host;
+}
+
+bool CScoreboards::IsLinkUp(const KRGroup* group) const
+{
+    for (const auto& [made, object] : m_boardGroups)
+        if (made == group)
+            return object->IsLinkUp();
+    return false;
 }
 
 bool CScoreboards::Admits(const CVXScoreboardBase* object, int kind)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "foundation/CSortedArray.h"
 #include "foundation/KList.h"
@@ -55,6 +57,9 @@ public:
     // Deletes the program's host: the global pointer is cleared before the host goes.
     static void DeleteHost();
 
+    // Whether the board made for this scoreboard group has its link up (false when none was made).
+    bool IsLinkUp(const KRGroup* group) const;
+
     KList m_objects;
     mutable KMutex m_mutex;
     bool m_initRequest = false;
@@ -72,6 +77,10 @@ protected:
     void Run(uint32_t tick) override;
 
 private:
+    // Which group each object was made for (the UI thread asks by group; only it makes and
+    // deletes objects).
+    std::vector<std::pair<const KRGroup*, CVXScoreboardBase*>> m_boardGroups;
+
     static bool Admits(const CVXScoreboardBase* object, int kind);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);

@@ -18,8 +18,7 @@ void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded)
         theScoreboards->ClearSnapshots();
     ForgetScoreboardConfig();
     CScoreboards::DeleteHost();
-    FreeSerialPortList();
-    EnumerateSerialPorts();
+    RefreshSerialPortList();
     LoadScoreboardConfig(programFolder, ConfigRoot);
     if (scoreboardLoaded && thePluginExports.CreateScoreboard)
         theScoreboards = new CScoreboards(thePluginExports.CreateScoreboard, ConfigRoot);

@@ -63,7 +63,32 @@ int ConnectionSelection(const CComboBox& list, int connectionType, int comPort)
         return list.FindStringExact(-1, NetworkListenText());
     if (connectionType == -3)
         return list.FindStringExact(-1, NetworkUdpText());
-    return comPort != 0 ? list.FindStringExact(-1, CString::Formatted(u"COM%ld", comPort)) : 0;
+    if (comPort == 0)
+        return 0;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (ComPortOfLabel(list.GetLBText(i)) == comPort)
+            return i;
+    return -1;
+}
+
+void AddComPortEntries(CComboBox& list, int ownPort, bool ownConfigured, const std::function<bool(int)>& offered)
+{
+    bool ownShown = ownPort <= 0 || !ownConfigured;
+    for (KListItem* item = SerialPortList.GetHead(); item; item = item->GetNext()) {
+        const int port = static_cast<CSerialPort::CSerialPortInfo*>(item)->GetPortNumber();
+        if (!ownShown && ownPort < port) {
+            list.AddString(CString::Formatted(u"COM%ld", ownPort));
+            ownShown = true;
+        }
+        if (port != ownPort && !offered(port))
+            continue;
+        CString label;
+        FormatComPortLabel(port, label);
+        list.AddString(label);
+        ownShown = ownShown || port == ownPort;
+    }
+    if (!ownShown)
+        list.AddString(CString::Formatted(u"COM%ld", ownPort));
 }
 
 int BaudRateIndex(int baud)
@@ -141,31 +166,41 @@ CString CPreferencesLinkLists::Key(const char16_t* name) const { return m_group 
 
 int CPreferencesLinkLists::StoredConnectionType() const { return ConfigInt(Key(u"ConnectionType"), 0); }
 
-void CPreferencesLinkLists::Fill(CVextraDoc* doc)
+void CPreferencesLinkLists::FillConnections(CVextraDoc* doc)
 {
     CComboBox* connection = Combo(m_page, m_ids.connection);
     connection->ResetContent();
     connection->AddString(ConfigText(u"\\Strings\\Dialogs\\Preferences\\Communication\\None", u"<none>"));
-    const CString own = CString::Formatted(u"COM%ld", ConfigInt(Key(u"Serial\\ComPort"), 0));
-    for (KListItem* item = SerialPortList.GetHead(); item; item = item->GetNext()) {
-        int port = static_cast<CSerialPort::CSerialPortInfo*>(item)->GetPortNumber();
-        CString name;
-        FormatComPortName(port, name);
-        const bool free = doc ? doc->IsComPortFree(&port) : ComPortFreeInConfig(port);
-        if (free || name == own)
-            connection->AddString(name);
-    }
+    const int own = ConfigInt(Key(u"Serial\\ComPort"), 0);
+    AddComPortEntries(*connection, own, StoredConnectionType() > 0, [doc](int port) {
+        return doc ? doc->IsComPortFree(&port) : ComPortFreeInConfig(port);
+    });
     connection->AddString(NetworkConnectText());
+}
 
+void CPreferencesLinkLists::SelectConnection()
+{
+    CComboBox* connection = Combo(m_page, m_ids.connection);
+    const int port = ConfigInt(Key(u"Serial\\ComPort"), 0);
+    connection->SetCurSel(ConnectionSelection(*connection, StoredConnectionType(), port));
+}
+
+void CPreferencesLinkLists::RefillConnections(CVextraDoc* doc)
+{
+    FillConnections(doc);
+    SelectConnection();
+}
+
+void CPreferencesLinkLists::Fill(CVextraDoc* doc)
+{
+    FillConnections(doc);
     FillSerialLists(*Combo(m_page, m_ids.baud), *Combo(m_page, m_ids.dataBits), *Combo(m_page, m_ids.parity),
                     *Combo(m_page, m_ids.stopBits), *Combo(m_page, m_ids.flow));
 }
 
 void CPreferencesLinkLists::Select()
 {
-    CComboBox* connection = Combo(m_page, m_ids.connection);
-    const int port = ConfigInt(Key(u"Serial\\ComPort"), 0);
-    connection->SetCurSel(ConnectionSelection(*connection, StoredConnectionType(), port));
+    SelectConnection();
 
     Combo(m_page, m_ids.baud)->SetCurSel(BaudRateIndex(ConfigInt(Key(u"Serial\\BaudRate"), 9600)));
     Combo(m_page, m_ids.dataBits)->SetCurSel(DataBitsIndex(ConfigInt(Key(u"Serial\\DataBits"), 8)));

@@ -4,6 +4,7 @@
 // writes its choice into the configuration at once; the rest is written on OK.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "foundation/CString.h"
@@ -51,6 +52,12 @@ int ConnectionSelection(const CComboBox& list, int connectionType, int comPort);
 // The port-in-use test over the configuration: false when a device or scoreboard holds the port.
 bool ComPortFreeInConfig(int port);
 
+// Adds the COM entries of a connection list from the serial-port list, in port order, each shown
+// with its device ("COM33 (ttyUSB0)"): the ports offered, and the page's own port (0: none). When
+// the own port is configured but not listed (its device is missing, or this program holds it)
+// it is still shown, by its number.
+void AddComPortEntries(CComboBox& list, int ownPort, bool ownConfigured, const std::function<bool(int)>& offered);
+
 // The link controls of a device page's template: the connection list at `top`, the serial lists in
 // rows below it, and the network edits lying over the first two serial rows (one set or the other
 // is shown). P names the controls IdConnectionLabel, IdConnection, IdBaudLabel, IdBaud and so on.
@@ -96,6 +103,9 @@ public:
     // Fills the connection list (ports other devices hold left out, this device's own kept) and
     // the serial lists.
     void Fill(CVextraDoc* doc);
+    // The connection list alone, filled again and showing the stored choice: a page shown again
+    // leaves out what another page took meanwhile.
+    void RefillConnections(CVextraDoc* doc);
     // Selects every list and fills the edits from the configuration.
     void Select();
     // The connection list's new choice, written through the nodes' setters.
@@ -109,6 +119,8 @@ public:
 
 private:
     CString Key(const char16_t* name) const;
+    void FillConnections(CVextraDoc* doc);
+    void SelectConnection();
 
     CDialog* m_page;
     CString m_group;

@@ -15,7 +15,7 @@ jobs=${FUZZ_JOBS:-$(( $(nproc) / 2 ))}
 [ "$jobs" -ge 1 ] || jobs=1
 
 pkgs=(clang-14 libclang-rt-14-dev llvm-14 cmake ninja-build libgtest-dev libgmock-dev libfltk1.3-dev libjpeg-dev
-      libicu-dev libfontconfig-dev)
+      libicu-dev libfontconfig-dev pkg-config libudev-dev)
 tools/install-packages.sh "${pkgs[@]}" || exit 1
 
 build=build-fuzz

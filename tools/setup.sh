@@ -10,12 +10,13 @@ cd "$(dirname "$0")/.."
 mode=${1:-all}
 
 # The program: compiler and build tools, FLTK (with the X11 headers), JPEG for the help pictures,
-# ICU for the single-byte table generated at build time, fontconfig for the face look-up, RandR,
+# ICU for the single-byte table generated at build time, fontconfig for the face look-up, libudev
+# (through pkg-config) for the serial devices behind the COM numbers, RandR,
 # which the toolkit loads at run time to follow screen changes, and the fonts its windows are drawn
 # in: Liberation 2, which has the metrics of Liberation 1 and also the letters names need beyond
 # it (Vietnamese letters with two marks, the schwa).
 program_pkgs=(build-essential cmake ninja-build libfltk1.3-dev libjpeg-dev libicu-dev libfontconfig-dev
-              libxrandr2 fonts-dejavu-core fonts-liberation2)
+              pkg-config libudev-dev libxrandr2 fonts-dejavu-core fonts-liberation2)
 # Only for the tests and benchmarks: GoogleTest, Google Benchmark, PNG screenshots (zlib), the
 # virtual X server with its window manager, screenshots (xwd), real input (XTest) and screen
 # changes (RandR), clang for the sanitizer and fuzz builds, and a face with Chinese and Japanese

@@ -50,6 +50,9 @@ public:
     virtual void SendSection(int number) = 0;
     virtual OVBPage* GetPageItem() = 0;
     virtual void SetPageItem(OVBPage* page) = 0;
+    // Whether bytes sent now reach a board: the serial port open, a TCP link connected, the UDP
+    // socket open. Answers at once from any thread (the host's status display asks).
+    virtual bool IsLinkUp() = 0;
 
     // ---- Host side: written by the host inside its cycle, under the host mutex. ----
     uint32_t m_hostTick = 0;

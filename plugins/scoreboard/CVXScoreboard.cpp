@@ -212,6 +212,7 @@ void CVXScoreboard::SetNextAthlete(int reference) { m_nextAthlete = reference; }
 void CVXScoreboard::SetAttemptOverride(int number) { m_attemptOverride = number; }
 KSparseArray* CVXScoreboard::GetSection(int number) { return m_sections.Get(number); }
 OVBPage* CVXScoreboard::GetPageItem() { return m_pageItem; }
+bool CVXScoreboard::IsLinkUp() { return m_linkUp; }
 void CVXScoreboard::SetPageItem(OVBPage* page) { m_pageItem = page; }
 
 void CVXScoreboard::Close()
@@ -224,6 +225,7 @@ void CVXScoreboard::Close()
         m_serialPort.Close();
     }
     m_messagePending = 0;
+    NoteLinkState();
 }
 
 // ---- Scripts ----
@@ -318,6 +320,46 @@ void CVXScoreboard::OpenConnection()
         transport = -1;
     m_transport = transport;
     OpenTransport(text);
+    m_reopenArmed = false; // a serial port that did not open is tried again by the next update
+    NoteLinkState();
+}
+
+void CVXScoreboard::NoteLinkState()
+{
+    if (m_byteSink)
+        m_linkUp = true;
+    else if (m_transport < 0)
+        m_linkUp = m_socket.GetState() == CWinTcpSocket::Connected;
+    else
+        m_linkUp = m_serialPort.IsOpen();
+}
+
+void CVXScoreboard::DropSerialLink()
+{
+    m_serialPort.Close();
+    m_reopenArmed = true;
+    m_reopenTime = m_hostTick + kSerialReopenMs;
+    m_linkUp = false;
+}
+
+void CVXScoreboard::KeepSerialLink()
+{
+    if (m_byteSink || m_transport <= 0 || !m_serialPortNode)
+        return;
+    if (m_serialPort.IsOpen()) {
+        if (!m_serialPort.IsLineLost())
+            return;
+        DropSerialLink();
+    }
+    if (m_reopenArmed && static_cast<int32_t>(m_hostTick - m_reopenTime) < 0)
+        return;
+    m_reopenArmed = true;
+    m_reopenTime = m_hostTick + kSerialReopenMs;
+    if (OpenTransport(m_serialPortNode->m_value) != 0)
+        return;
+    // The board may have been off for any number of posts: it gets the latest again, whole.
+    m_resendPending = true;
+    m_lastTimerText.Empty();
 }
 
 int CVXScoreboard::OpenTransport(const CString& text)
@@ -364,12 +406,27 @@ void CVXScoreboard::SendText(const CString& text)
         } else if (m_transport < 0) {
             if (!SendOnFrameLink(bytes, count))
                 m_sendFailed = true;
-        } else if (m_serialPort.IsOpen()) {
-            try {
-                m_serialPort.Write(bytes, static_cast<size_t>(count));
-            } catch (const CSerialException&) {
-            }
+        } else {
+            SendOnSerialPort(bytes, count);
         }
+    }
+}
+
+// A write the line does not take whole holds the frame back for its resend. An error from the
+// line (EIO, ENXIO: the adapter pulled, the board off) closes the port rather than writing into
+// a dead line for ever; KeepSerialLink opens it again.
+void CVXScoreboard::SendOnSerialPort(const uint8_t* bytes, int count)
+{
+    if (!m_serialPort.IsOpen()) {
+        m_sendFailed = true;
+        return;
+    }
+    try {
+        if (m_serialPort.Write(bytes, static_cast<size_t>(count)) != static_cast<size_t>(count))
+            m_sendFailed = true;
+    } catch (const CSerialException&) {
+        DropSerialLink();
+        m_sendFailed = true;
     }
 }
 
@@ -380,6 +437,13 @@ void CVXScoreboard::Update()
     KMutexLock lock(m_mutex);
     if (!lock.Held())
         return;
+    KeepSerialLink();
+    UpdateOnLink();
+    NoteLinkState();
+}
+
+void CVXScoreboard::UpdateOnLink()
+{
     if (!IsLinkOpen())
         return;
     const uint32_t delay = static_cast<uint32_t>(IntSetting(m_minUpdateDelayNode, 0));

@@ -2,6 +2,7 @@
 // the virtual slots and the host-side block; everything declared here is the plug-in's own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -78,6 +79,7 @@ public:
     void SendSection(int number) override;
     OVBPage* GetPageItem() override;
     void SetPageItem(OVBPage* page) override;
+    bool IsLinkUp() override;
 
     // Script handling.
     bool LoadScript(bool force);
@@ -109,6 +111,12 @@ public:
 
     // True when a link is open (or a byte sink replaces it).
     bool IsLinkOpen() const;
+    // A serial board whose port is not open (lost, or absent at start) is opened again every
+    // kSerialReopenMs of host ticks; a line found lost is closed first.
+    void KeepSerialLink();
+    // Closes a serial port whose line is gone and arms the next open.
+    void DropSerialLink();
+    static constexpr uint32_t kSerialReopenMs = 2000;
 
     CScoreboardHost* m_host = nullptr;
     CString m_scriptsFolder;
@@ -127,6 +135,9 @@ public:
     int m_transport = 0;
     CSerialPort m_serialPort;
     CWinTcpSocket m_socket;
+    bool m_reopenArmed = false;  // a serial open is tried again only once m_reopenTime is reached
+    uint32_t m_reopenTime = 0;
+    std::atomic<bool> m_linkUp{false}; // what IsLinkUp answers, set under the object mutex
 
     KRInt* m_charModeNode = nullptr;
     KRInt* m_minUpdateDelayNode = nullptr;
@@ -219,6 +230,9 @@ private:
     void SwitchUnits();
     void SendResults(int body);
     bool SendOnFrameLink(const uint8_t* bytes, int count);
+    void SendOnSerialPort(const uint8_t* bytes, int count);
+    void NoteLinkState();
+    void UpdateOnLink();
 
     // The steps of one paging pass.
     struct PagingPass;

@@ -74,9 +74,10 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
     // Changes the next build must see: a new script file, a second board, a port that appeared
     // and one that went away.
     vxtest::WriteBytes(ProgramFolder() / "b.ovb", std::string(";;Results\n"));
+    FakePorts({42});
     vxtest::PtyPair pty;
     pty.LinkAs(7, vx::PortsFolder());
-    FakePorts({42});
+    m_ports.erase(42); // its device went away (after COM7's came, which would take its name)
 
     ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) {
         EXPECT_EQ(CString(u"Options"), sheet.GetWindowText());

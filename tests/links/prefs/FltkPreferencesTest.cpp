@@ -30,6 +30,7 @@
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/ManagedScreen.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
@@ -470,6 +471,80 @@ TEST_F(FltkPreferencesKeys, ArrowsStepTheModuleListAndAnOpenListTakesEnterAndEsc
     EXPECT_TRUE(seen.openAfterArrows);
     EXPECT_EQ(seen.controlsMissing, std::vector<std::string> {});
     CFltkBackend::Flush();
+}
+
+// An adapter plugged in while the program runs (here a COMn link in the data folder's ports/
+// folder to a pseudo-terminal) is in the Wind page's port list the next time the preferences open,
+// shown with its device, and can be chosen there with the mouse and keys.
+TEST_F(FltkPreferencesKeys, AnAdapterAddedWhileTheProgramRunsIsListedTheNextTimeThePreferencesOpen)
+{
+    VX_SHEET_SCREEN(x, input);
+    ConfigRoot->AddLine(u"Wind\\ModuleType:Int=0");
+    using Wind = CPreferencesWindGeneralPage;
+    auto entries = [](CPreferencesSheet& sheet) {
+        std::vector<std::string> out;
+        for (const ListItem& item :
+             static_cast<CComboBox*>(sheet.m_windPage.GetDlgItem(Wind::IdConnection))->Items())
+            out.push_back(item.text.ToUtf8());
+        return out;
+    };
+    std::vector<std::string> before;
+    {
+        CPreferencesSheet sheet(u"Options", &doc);
+        vxtest::ModalScript script;
+        script.ready = [&] { return app.InnermostModal() == &sheet; };
+        script.run = [&] {
+            before = entries(sheet);
+            sheet.EndDialog(IDCANCEL);
+        };
+        script.Arm();
+        sheet.DoModal();
+        ASSERT_TRUE(script.ran);
+    }
+    vxtest::PtyPair adapter;
+    adapter.LinkAs(33, vx::PortsFolder());
+    const std::string label = "COM33 (" + adapter.SlavePath().substr(5) + ")";
+    EXPECT_EQ(std::find(before.begin(), before.end(), label), before.end());
+
+    std::vector<std::string> after;
+    std::string chosen;
+    CPreferencesSheet sheet(u"Options", &doc);
+    vxtest::ModalScript script;
+    script.ready = [&] { return app.InnermostModal() == &sheet && HasKeyboard(&sheet, 50); };
+    script.run = [&] {
+        CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
+        input.Click(tab.x, tab.y);
+        vxtest::Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
+        vxtest::Settle(app);
+        after = entries(sheet);
+        auto* list = static_cast<CComboBox*>(sheet.m_windPage.GetDlgItem(Wind::IdConnection));
+        const int at = list->FindStringExact(-1, CString::FromUtf8(label));
+        if (at < 0)
+            return sheet.EndDialog(IDCANCEL);
+        // The list opened with a click, walked down to the adapter, taken with Enter.
+        const int downs = at - std::max(0, list->GetCurSel());
+        for (int i = 0; i < downs; ++i)
+            vxtest::KeyLater(input, "Down", 0.5 + 0.15 * i);
+        vxtest::KeyLater(input, "Return", 0.6 + 0.15 * downs);
+        CRect box = OnScreen(list);
+        input.Click(box.left + 20, box.top + 8);
+        vxtest::Pump(app, [&] { return list->GetCurSel() == at; }, 3000);
+        vxtest::Settle(app);
+        chosen = list->GetCurSel() < 0 ? std::string() : list->GetLBText(list->GetCurSel()).ToUtf8();
+        vxtest::XvfbDisplay::Image shot = vxtest::Shoot(x, "preferences_wind_adapter_added.ppm");
+        EXPECT_FALSE(shot.rgb.empty()) << x.Error();
+        CRect shown = OnScreen(list);
+        EXPECT_GT(shot.CountDark(shown.left, shown.top, shown.right - 20, shown.top + 20), 10) << "no text in the box";
+        sheet.EndDialog(IDCANCEL);
+    };
+    script.Arm();
+    sheet.DoModal();
+    ASSERT_TRUE(script.ran);
+    EXPECT_NE(std::find(after.begin(), after.end(), label), after.end()) << "listed: " << ::testing::PrintToString(after);
+    EXPECT_EQ(label, chosen);
+    // The choice is written at once: the stored setting is the COM number.
+    EXPECT_EQ(33, ConfigRoot->GetInt(u"\\Wind\\Communication\\ConnectionType")->m_value);
+    EXPECT_EQ(33, ConfigRoot->GetInt(u"\\Wind\\Communication\\Serial\\ComPort")->m_value);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
 
 namespace vxtest {
@@ -43,12 +46,17 @@ protected:
         app.SetAppFolder(CString::FromUtf8(ProgramFolder().string()));
         doc.SetDataFolder(DataFolder().string());
         CPreferencesSheet::ResetActivePage();
+        // The machine's own serial devices stay out of the lists: the tests' ports are ports/ links.
+        SetTtyDeviceLister(&NoTtyDevices);
     }
+    static std::vector<TtyDevice> NoTtyDevices() { return {}; }
     ~PrefsFixture() override
     {
         ui.VerifyAllUsed();
         UnloadDevices();
         FreeSerialPortList();
+        SetTtyDeviceLister(nullptr);
+        m_ports.clear();
         SetModelConfigRoot(nullptr);
         DropConfigAndDataFolder();
     }
@@ -71,12 +79,22 @@ protected:
         m_wind.reset();
     }
 
-    // Serial ports as the probe would have found them.
-    static void FakePorts(std::initializer_list<int> ports)
+    // Serial devices at these COM numbers (pseudo-terminals behind ports/ links), and the list
+    // built from them as the preferences build it when they open.
+    void FakePorts(std::initializer_list<int> ports)
     {
-        FreeSerialPortList();
-        for (int port : ports)
-            SerialPortList.Add(new CSerialPort::CSerialPortInfo(port));
+        for (int port : ports) {
+            auto pty = std::make_unique<PtyPair>();
+            pty->LinkAs(port, vx::PortsFolder());
+            m_ports[port] = std::move(pty);
+        }
+        RefreshSerialPortList();
+    }
+    // How the lists show a port FakePorts made: "COM3 (pts/7)".
+    CString Com(int port) const
+    {
+        const std::string device = m_ports.at(port)->SlavePath().substr(5); // without "/dev/"
+        return CString::FromUtf8("COM" + std::to_string(port) + " (" + device + ")");
     }
 
     // Runs the document's preferences command; the script drives the open dialog.
@@ -115,6 +133,7 @@ protected:
     CVextraDoc doc;
     std::unique_ptr<CVXTacheonDriver> m_tacheon;
     std::unique_ptr<CVXWindDriver> m_wind;
+    std::map<int, std::unique_ptr<PtyPair>> m_ports;
 };
 
 } // namespace vxtest

@@ -138,9 +138,9 @@ TEST_F(TacheonPage, PortsHeldByOtherDevicesAreLeftOutAndItsOwnIsKept)
     Set("Tacheon\\Communication\\ConnectionType:Int=3");
     Set("Tacheon\\Communication\\Serial\\ComPort:Int=3");
     OnPage([&](P& page) {
-        EXPECT_EQ((std::vector<CString>{u"<none>", u"COM1", u"COM3", u"COM4", u"network (connect)"}),
+        EXPECT_EQ((std::vector<CString>{u"<none>", Com(1), Com(3), Com(4), u"network (connect)"}),
                   ComboTexts(&page, P::IdConnection));
-        EXPECT_EQ(CString(u"COM3"), Selected(&page, P::IdConnection));
+        EXPECT_EQ(Com(3), Selected(&page, P::IdConnection));
     }, IDCANCEL);
 }
 
@@ -150,17 +150,18 @@ TEST_F(TacheonPage, ConnectionSelectionAndTheControlsItShows)
     FakePorts({1, 3});
     struct Case {
         int type, port;
-        const char16_t* selected;
+        CString selected;
         bool serialShown, serialEnabled, addressShown, portShown;
     };
-    for (Case c : {Case{0, 0, u"<none>", true, false, false, false}, Case{3, 3, u"COM3", true, true, false, false},
-                   Case{9, 9, u"(none)", true, true, false, false},
+    // A configured port whose device is missing (COM9) stays shown by its number.
+    for (Case c : {Case{0, 0, u"<none>", true, false, false, false}, Case{3, 3, Com(3), true, true, false, false},
+                   Case{9, 9, u"COM9", true, true, false, false},
                    Case{-1, 0, u"network (connect)", false, true, true, true},
                    Case{-2, 0, u"(none)", false, true, false, true}, Case{-3, 0, u"(none)", false, true, true, true}}) {
         Set(CString::Formatted(u"Tacheon\\Communication\\ConnectionType:Int=%d", c.type).ToUtf8().c_str());
         Set(CString::Formatted(u"Tacheon\\Communication\\Serial\\ComPort:Int=%d", c.port).ToUtf8().c_str());
         OnPage([&](P& page) {
-            EXPECT_EQ(CString(c.selected), Selected(&page, P::IdConnection)) << c.type;
+            EXPECT_EQ(c.selected, Selected(&page, P::IdConnection)) << c.type;
             for (int id : {P::IdBaud, P::IdFlow, P::IdBaudLabel})
                 EXPECT_EQ(c.serialShown, Shown(&page, id)) << c.type;
             if (c.serialShown) {
@@ -177,7 +178,7 @@ TEST_F(TacheonPage, TheConnectionListWritesAtOnceAndCancelKeepsIt)
     LoadDevices();
     FakePorts({3});
     OnPage([&](P& page) {
-        ui.SelectText(&page, P::IdConnection, u"COM3");
+        ui.SelectText(&page, P::IdConnection, Com(3));
         EXPECT_EQ(3, Int(u"\\Tacheon\\Communication\\ConnectionType"));
         EXPECT_EQ(3, Int(u"\\Tacheon\\Communication\\Serial\\ComPort"));
         EXPECT_TRUE(Enabled(&page, P::IdBaud));
@@ -189,7 +190,7 @@ TEST_F(TacheonPage, TheConnectionListWritesAtOnceAndCancelKeepsIt)
         ui.SelectText(&page, P::IdConnection, u"<none>");
         EXPECT_EQ(0, Int(u"\\Tacheon\\Communication\\ConnectionType"));
         EXPECT_EQ(0, Int(u"\\Tacheon\\Communication\\Serial\\ComPort"));
-        ui.SelectText(&page, P::IdConnection, u"COM3");
+        ui.SelectText(&page, P::IdConnection, Com(3));
     }, IDCANCEL);
     EXPECT_EQ(3, Int(u"\\Tacheon\\Communication\\ConnectionType"));
     EXPECT_EQ(3, Int(u"\\Tacheon\\Communication\\Serial\\ComPort"));

@@ -127,9 +127,9 @@ TEST_F(WindPage, PortsHeldByTheLaserOrAScoreboardAreNotOffered)
     FakePorts({1, 2, 6});
     Set("Tacheon\\Communication\\Serial\\ComPort:Int=2");
     OnPage([&](P& page) {
-        EXPECT_EQ((std::vector<CString>{u"<none>", u"COM1", u"COM6", u"network (connect)"}),
+        EXPECT_EQ((std::vector<CString>{u"<none>", Com(1), Com(6), u"network (connect)"}),
                   ComboTexts(&page, P::IdConnection));
-        ui.SelectText(&page, P::IdConnection, u"COM6");
+        ui.SelectText(&page, P::IdConnection, Com(6));
         EXPECT_EQ(6, Int(u"\\Wind\\Communication\\ConnectionType"));
         EXPECT_EQ(6, Int(u"\\Wind\\Communication\\Serial\\ComPort"));
         EXPECT_TRUE(Enabled(&page, P::IdBaud));

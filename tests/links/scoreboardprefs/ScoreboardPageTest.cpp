@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/DataFolder.h"
+#include "tests/links/scoreboardprefs/MessageDialogFixture.h"
 #include "tests/links/scoreboardprefs/PrefsFixture.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
 
@@ -50,7 +53,8 @@ TEST_F(ScoreboardPage, GridListsEveryGroupWithItsState)
     EXPECT_EQ(1, Grid().GetFixedRowCount());
     EXPECT_EQ(CString(u"Scoreboard"), Grid().GetItemText(0, 0));
     EXPECT_EQ(CString(u"Status"), Grid().GetItemText(0, 1));
-    const char16_t* expected[][2] = {{u"Field board", u"Running"},
+    // No board object holds group 1's link here (the setter is the test's): nothing reaches a board.
+    const char16_t* expected[][2] = {{u"Field board", u"Not Running"},
                                      {u"Infield", u"Not Running"},
                                      {u"Video", u"Not Loaded"},
                                      {u"Old", u"Not Loaded"}};
@@ -321,8 +325,11 @@ TEST_F(ScoreboardPage, AGroupKeepsItsOwnPortEvenWhenTheMachineDoesNotListIt)
     Ports({3});
     OpenPage();
     ClickRow(1);
-    // COM7 is not among the machine's ports: no entry is selected, and the group keeps COM7.
-    EXPECT_EQ(CString(u"(none)"), Selected(Page::IdLink));
+    // COM7 is not among the machine's ports: it stays shown by its number, and the group keeps it.
+    EXPECT_EQ((std::vector<std::string>{"<none>", "COM3", "COM7", "network (connect)", "network (listen)",
+                                        "network (UDP)"}),
+              Entries(Page::IdLink));
+    EXPECT_EQ(CString(u"COM7"), Selected(Page::IdLink));
     EXPECT_TRUE(page->SaveSettings());
     EXPECT_EQ(CString(u"7,9600,8,N,1.0,0"), Value("Scoreboards\\1\\SerialPort"));
 }
@@ -349,6 +356,36 @@ TEST_F(ScoreboardPage, WithoutThePluginTheGroupsAreListedButNothingCanBeUsed)
     EXPECT_FALSE(Grid().IsWindowEnabled());
     for (int id : {Page::IdNew, Page::IdDelete, Page::IdSettings, Page::IdMessage, Page::IdName, Page::IdLink})
         EXPECT_FALSE(Enabled(id)) << id;
+}
+
+// "Running" says that what is recorded reaches the board: only while the board's link is open.
+TEST_F(ScoreboardPage, RunningOnlyWhileTheBoardsLinkIsOpen)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(7, vx::PortsFolder());
+    AddLines(GroupLines("1", "Field board", "7,9600,8,N,1.0,0"));
+    AddLines(GroupLines("2", "Infield", "120,9600,8,N,1.0,0")); // no device behind COM120
+    LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+    theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
+    OpenPage();
+    EXPECT_EQ(CString(u"Running"), Grid().GetItemText(1, 1));
+    EXPECT_EQ(CString(u"Not Running"), Grid().GetItemText(2, 1));
+
+    pty.reset(); // the board's line is gone
+    theScoreboards->RunCycle(1000);
+    page->FillGrid();
+    EXPECT_EQ(CString(u"Not Running"), Grid().GetItemText(1, 1));
+
+    pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(7, vx::PortsFolder());
+    theScoreboards->RunCycle(1000 + CVXScoreboard::kSerialReopenMs);
+    page->FillGrid();
+    EXPECT_EQ(CString(u"Running"), Grid().GetItemText(1, 1));
+    EXPECT_EQ(CString(u"Not Running"), Grid().GetItemText(2, 1));
+    CScoreboards::DeleteHost();
+    vx::SetDataFolderOverride({});
 }
 
 } // namespace

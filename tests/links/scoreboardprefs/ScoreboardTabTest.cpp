@@ -1,10 +1,15 @@
 // The scoreboard page on the preferences dialog's Scoreboard tab, and the ports it offers.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
+#include "foundation/DataFolder.h"
 #include "links/CPreferencesSheet.h"
 #include "model/ModelServices.h"
 #include "tests/links/scoreboardprefs/PrefsFixture.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
 
@@ -23,9 +28,22 @@ protected:
                   "Scoreboards\\2\\SerialPort:String=4,9600,8,N,1.0,0"});
         // The wind gauge holds COM2.
         ConfigRoot->GetInt(u"\\Wind\\Communication\\Serial\\ComPort")->m_value = 2;
-        Ports({1, 2, 3, 4, 5});
+        // The preferences list the ports when they open: devices behind ports/ links, and none of
+        // the machine's own.
+        SetTtyDeviceLister([] { return std::vector<TtyDevice>{}; });
+        for (int n = 1; n <= 5; ++n) {
+            m_ports[n] = std::make_unique<vxtest::PtyPair>();
+            m_ports[n]->LinkAs(n, vx::PortsFolder());
+        }
     }
-    ~ScoreboardTab() override { SetModelConfigRoot(nullptr); }
+    ~ScoreboardTab() override
+    {
+        SetTtyDeviceLister(nullptr);
+        SetModelConfigRoot(nullptr);
+    }
+    // How the list shows one of those ports: "COM3 (pts/7)".
+    std::string Com(int n) const { return "COM" + std::to_string(n) + " (" + m_ports.at(n)->SlavePath().substr(5) + ")"; }
+    std::map<int, std::unique_ptr<vxtest::PtyPair>> m_ports;
 
     int RunSheet(std::function<void(CPreferencesSheet&, Page&)> script)
     {
@@ -79,7 +97,7 @@ TEST_F(ScoreboardTab, PortsOfOtherDevicesAndBoardsAreLeftOutButAGroupKeepsItsOwn
         std::vector<std::string> entries;
         for (const ListItem& item : page.m_linkList.Items())
             entries.push_back(item.text.ToUtf8());
-        EXPECT_EQ((std::vector<std::string>{"<none>", "COM1", "COM3", "COM5", "network (connect)",
+        EXPECT_EQ((std::vector<std::string>{"<none>", Com(1), Com(3), Com(5), "network (connect)",
                                             "network (listen)", "network (UDP)"}),
                   entries);
 
@@ -88,7 +106,7 @@ TEST_F(ScoreboardTab, PortsOfOtherDevicesAndBoardsAreLeftOutButAGroupKeepsItsOwn
         entries.clear();
         for (const ListItem& item : page.m_linkList.Items())
             entries.push_back(item.text.ToUtf8());
-        EXPECT_EQ((std::vector<std::string>{"<none>", "COM1", "COM5", "network (connect)", "network (listen)",
+        EXPECT_EQ((std::vector<std::string>{"<none>", Com(1), Com(5), "network (connect)", "network (listen)",
                                             "network (UDP)"}),
                   entries);
         ui.Click(&sheet, IDCANCEL);

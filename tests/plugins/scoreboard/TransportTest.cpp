@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "foundation/DataFolder.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/FakeTcpPeer.h"
@@ -132,6 +137,164 @@ TEST(Transport, ResultLostWhileLinkDownIsSentWhenItIsBack)
     }));
     EXPECT_EQ("<42>", peer.Received().Text());
     EXPECT_FALSE(board->m_resendPending);
+}
+
+// A serial board's line: a results post of one athlete shown at once, and the bytes it makes.
+const std::string kSerialResultsScript =
+    ";;ResultsHeader\n" R"(\130H)" "\n;;ResultsTrailer\n" R"(\130T)" "\n;;Results\n" R"(\143<%s>)" "\n";
+
+struct SerialPost {
+    sbtest::Competition c {EventLongJump};
+    CVXEvent event;
+
+    SerialPost() { c.Add("41", "N", "", "", {7.1}); }
+    void Send(Board& board, const char* id, int stamp)
+    {
+        event = c.event;
+        event.m_rounds[0].m_flights[0].m_athletes[0].m_id = id;
+        event.m_changeStamp = stamp;
+        board->SetEventContext(0, 1, 1, ScoreboardModeResults, 0, 0, 0);
+        board.Show(&event, &event.m_rounds[0], &event.m_rounds[0].m_flights[0], {0});
+    }
+};
+
+std::vector<std::string> SerialBoardSettings(int com)
+{
+    return {"SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0", "ResultsMode:Int=1",
+            "ResultsAllow:Int=2", "PageMode:Int=0"};
+}
+
+// Steps the board 100 ms at a time until the device has count bytes or the host time passes.
+std::string StepUntilReceived(Board& board, uint32_t& tick, vxtest::PtyPair& pty, size_t count, uint32_t hostMs)
+{
+    std::string got;
+    for (const uint32_t end = tick + hostMs; got.size() < count && static_cast<int32_t>(end - tick) > 0;) {
+        board.Step(tick += 100);
+        got += pty.Read(20, 5);
+    }
+    return got;
+}
+
+// The line is lost (the adapter pulled, the board off): the port is closed and no longer written
+// to. A device at the same COM number is opened again within a few seconds, and gets the latest
+// result whole, once.
+TEST(Transport, ASerialBoardWhoseLineWasLostComesBackWithTheLatestResult)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(7, vx::PortsFolder());
+    {
+        Board board({{"metric.ovb", kSerialResultsScript}}, SerialBoardSettings(7), false);
+        ASSERT_TRUE(board->m_serialPort.IsOpen());
+        EXPECT_TRUE(board->IsLinkUp());
+        SerialPost post;
+        uint32_t tick = 1000;
+        post.Send(board, "41", 5);
+        board.Step(tick);
+        EXPECT_EQ("H<41>T", pty->ReadExactly(6));
+
+        pty.reset(); // the line is gone
+        board.Step(tick += 100);
+        EXPECT_FALSE(board->m_serialPort.IsOpen());
+        EXPECT_FALSE(board->IsLinkUp());
+        post.Send(board, "42", 6);
+        post.Send(board, "43", 7);
+        for (int i = 0; i < 5; ++i) {
+            board.Step(tick += 100);
+            EXPECT_FALSE(board->m_serialPort.IsOpen());
+        }
+
+        pty = std::make_unique<vxtest::PtyPair>();
+        pty->LinkAs(7, vx::PortsFolder());
+        const std::string got = StepUntilReceived(board, tick, *pty, 6, 5000);
+        EXPECT_EQ("H<43>T", got);
+        EXPECT_TRUE(board->m_serialPort.IsOpen());
+        EXPECT_TRUE(board->IsLinkUp());
+        // Only once.
+        for (int i = 0; i < 5; ++i)
+            board.Step(tick += 100);
+        EXPECT_EQ("", pty->Read(50));
+        EXPECT_FALSE(board->m_resendPending);
+    }
+    vx::SetDataFolderOverride({});
+}
+
+// A serial board whose device is not there at start opens once it appears.
+TEST(Transport, ASerialBoardAbsentAtStartOpensOnceItsDeviceAppears)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    {
+        // No link and past the default table: COM120 has no device.
+        Board board({{"metric.ovb", kSerialResultsScript}}, SerialBoardSettings(120), false);
+        EXPECT_FALSE(board->m_serialPort.IsOpen());
+        EXPECT_FALSE(board->IsLinkUp());
+        SerialPost post;
+        uint32_t tick = 1000;
+        post.Send(board, "41", 5);
+        for (int i = 0; i < 30; ++i)
+            board.Step(tick += 100);
+        EXPECT_FALSE(board->m_serialPort.IsOpen());
+
+        vxtest::PtyPair pty;
+        pty.LinkAs(120, vx::PortsFolder());
+        EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, pty, 6, 5000));
+        EXPECT_TRUE(board->IsLinkUp());
+    }
+    vx::SetDataFolderOverride({});
+}
+
+// The line is lost while a frame goes out (the board stopped reading, then was switched off): the
+// write that finds it gone closes the port at once, and the frame goes again whole to the device
+// that comes back.
+TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhole)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(7, vx::PortsFolder());
+    {
+        Board board({{"metric.ovb", kSerialResultsScript}}, SerialBoardSettings(7), false);
+        ASSERT_TRUE(board->m_serialPort.IsOpen());
+        // Far more than the line holds while nobody reads it (a pseudo-terminal holds some 20 KB).
+        std::string number(60000, 'n');
+        for (size_t i = 0; i < number.size(); i += 7)
+            number[i] = static_cast<char>('a' + (i / 7) % 26);
+        const std::string frame = "H<" + number + ">T";
+        SerialPost post;
+        post.Send(board, number.c_str(), 5);
+        std::thread off([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            pty.reset();
+        });
+        uint32_t tick = 1000;
+        const auto start = std::chrono::steady_clock::now();
+        board.Step(tick);
+        off.join();
+        // Ended by the lost line, not by the write time-out.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_FALSE(board->m_serialPort.IsOpen());
+        EXPECT_TRUE(board->m_resendPending);
+
+        vxtest::PtyPair back;
+        back.LinkAs(7, vx::PortsFolder());
+        std::atomic<bool> done{false};
+        std::string got;
+        std::thread reader([&] {
+            got = back.ReadExactly(frame.size(), 15000);
+            done = true;
+        });
+        for (int i = 0; i < 200 && !done; ++i) {
+            board.Step(tick += 100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        reader.join();
+        EXPECT_EQ(frame.size(), got.size());
+        EXPECT_TRUE(got == frame) << "not the frame whole";
+        EXPECT_FALSE(board->m_resendPending);
+    }
+    vx::SetDataFolderOverride({});
 }
 
 } // namespace
