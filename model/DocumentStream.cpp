@@ -103,6 +103,16 @@ void CDocumentStream::Write(const void* buffer, size_t count)
 
 uint64_t CDocumentStream::GetBytesLeft() const { return m_size - m_pos + m_sourceLeft; }
 
+std::unique_ptr<uint8_t[]> CDocumentStream::TakeWritten(size_t* size)
+{
+    *size = 0;
+    if (m_read)
+        return nullptr;
+    *size = m_size;
+    m_size = m_capacity = 0;
+    return std::move(m_buffer);
+}
+
 std::vector<uint8_t> CDocumentStream::GetData() const
 {
     const uint8_t* bytes = GetBytes();

@@ -79,6 +79,9 @@ public:
 
     // The bytes written, or the bytes being read (of a file: those in the window).
     std::vector<uint8_t> GetData() const;
+    // The bytes written, moved out without a copy: the first GetSize() bytes of the memory returned.
+    // The stream is left empty. Null when reading or when nothing was ever written.
+    std::unique_ptr<uint8_t[]> TakeWritten(size_t* size);
     const uint8_t* GetBytes() const { return m_read ? m_read : m_buffer.get(); }
     size_t GetSize() const { return m_size; }
     size_t GetReadPosition() const { return m_pos; }
