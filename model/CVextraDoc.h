@@ -152,9 +152,13 @@ private:
     std::string m_programName = "VextraLite";
     std::string m_savedFilePath;
     size_t m_lastSaveSize = 0;
-    // What the last save wrote to m_savedFilePath: the save's own buffer, kept, never a copy.
+    // What the last save wrote to m_savedFilePath: the save's own memory, kept, never a copy; and
+    // the memory the save before wrote into, which the next save writes into again.
     std::unique_ptr<uint8_t[]> m_savedBytes;
     size_t m_savedSize = 0;
+    size_t m_savedCapacity = 0;
+    std::unique_ptr<uint8_t[]> m_spareBytes;
+    size_t m_spareCapacity = 0;
     uint64_t m_saveCount = 0;
     bool m_saveFailureTold = false;
 };
