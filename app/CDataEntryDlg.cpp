@@ -5,6 +5,7 @@
 #include "app/MarkDataShell.h"
 #include "foundation/MulDivRound.h"
 #include "model/CAthlete.h"
+#include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 
 namespace {
@@ -174,8 +175,8 @@ bool CDataEntryDlg::PreTranslateMessage(MSG* msg)
 
 void CDataEntryDlg::OnClose()
 {
-    // The close box ends like OK, storing nothing.
-    EndDialog(IDOK);
+    // The close box ends like Esc: nothing typed is kept, nor a reading waiting to be confirmed.
+    EndDialog(IDCANCEL);
 }
 
 // Host ------------------------------------------------------------------------------------------
@@ -210,4 +211,11 @@ void CDataEntryDlg::LogWind(int eventNumber, int roundNumber, int flightNumber, 
 {
     if (CVextraAppBase* shell = MarkDataShell())
         shell->LogWind(eventNumber, roundNumber, flightNumber, eventName, athlete, mark, attemptNumber, windGauge);
+}
+
+void CDataEntryDlg::ValueRecorded()
+{
+    // A document closed under the keypad holds no event: never written over the saved one.
+    if (m_pDoc && m_pDoc->m_events.GetSize() > 0)
+        m_pDoc->SaveDataFileIfChanged();
 }

@@ -49,6 +49,7 @@ private:
                  bool laser) override;
     void LogWind(int eventNumber, int roundNumber, int flightNumber, const CString& eventName, const CAthlete& athlete,
                  const CMark& mark, int attemptNumber, bool windGauge) override;
+    void ValueRecorded() override;
 
     CDataEntryEngine m_engine;
     CFont m_displayFont;

@@ -593,9 +593,10 @@ bool CDataEntryEngine::EnterMarkOrWind()
     // Marks are logged in the flight's own units, whatever the window shows at the moment.
     const CAthlete athleteCopy(athlete);
     const CMark markCopy(mark);
+    // The gauge's reading is logged as the gauge's only when the official confirmed it as it came.
     if (m_windMode)
         m_host.LogWind(m_eventNumber, m_roundNumber, m_flightNumber, m_eventName, athleteCopy, markCopy,
-                       m_markIndex + 1, m_windGauge);
+                       m_markIndex + 1, m_windGauge && m_loadedUntouched);
     else
         m_host.LogMark(m_eventNumber, m_roundNumber, m_flightNumber, m_eventName, athleteCopy, markCopy,
                        m_markIndex + 1, m_eventType, m_units, m_pDoc->m_wholeInch != 0, false);
@@ -613,6 +614,11 @@ CDataEntryEngine::EnterResult CDataEntryEngine::CommonTail()
     const bool distance = !m_windMode;
     if (distance)
         UpdateFinishedAfterFinal();
+    // The distance qualifies once it is recorded, however the wind step after it ends.
+    if (m_useQualifyingMark)
+        m_pDoc->UpdateQualifiedStatus(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
+    if (!m_barHeightMode)
+        m_host.ValueRecorded();
     const EventTypeCode liveType = m_pDoc->GetRound(m_eventIndex, m_roundIndex).m_eventType;
     if (distance && (liveType & EventClassHorizontalJump) != 0 && m_host.EnterWindWithMark()) {
         m_windMode = true;
@@ -622,8 +628,6 @@ CDataEntryEngine::EnterResult CDataEntryEngine::CommonTail()
         LoadEntry();
         return StayOpen;
     }
-    if (m_useQualifyingMark)
-        m_pDoc->UpdateQualifiedStatus(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
     return EndOk;
 }
 

@@ -54,6 +54,9 @@ public:
                          bool wholeInch, bool laser) = 0;
     virtual void LogWind(int eventNumber, int roundNumber, int flightNumber, const CString& eventName,
                          const CAthlete& athlete, const CMark& mark, int attemptNumber, bool windGauge) = 0;
+    // A mark or wind was stored and logged; the keypad may stay open for the wind, and the caller
+    // may open another dialog after it: the document goes to disk now.
+    virtual void ValueRecorded() = 0;
 };
 
 class CDataEntryEngine {
@@ -71,7 +74,7 @@ public:
     int m_markIndex = -1;
     bool m_windMode = false;
     bool m_startEmpty = true;
-    bool m_windGauge = false;
+    bool m_windGauge = false; // the wind loaded is the gauge's: logged as its reading unless retyped
     bool m_barHeightMode = false;
     CMark m_mark; // bar-height mode: in and out; otherwise a value to start with when not 0
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ public:
     // a crash or a kill loses nothing. A failure is told once; the next change tries again, without
     // a box until a write has succeeded.
     bool SaveDataFileIfChanged();
+    // Saves asked for so far (written, or found unchanged): each assembles the whole document.
+    uint64_t GetSaveCount() const { return m_saveCount; }
     // False when the file was damaged (read as far as it went, the official told, the original
     // kept aside as "<file>.damaged").
     bool LoadDataFile();
@@ -149,6 +152,13 @@ private:
     std::string m_programName = "VextraLite";
     std::string m_savedFilePath;
     size_t m_lastSaveSize = 0;
-    std::vector<uint8_t> m_savedBytes; // what the last save wrote to m_savedFilePath
+    // What the last save wrote to m_savedFilePath: the save's own memory, kept, never a copy; and
+    // the memory the save before wrote into, which the next save writes into again.
+    std::unique_ptr<uint8_t[]> m_savedBytes;
+    size_t m_savedSize = 0;
+    size_t m_savedCapacity = 0;
+    std::unique_ptr<uint8_t[]> m_spareBytes;
+    size_t m_spareCapacity = 0;
+    uint64_t m_saveCount = 0;
     bool m_saveFailureTold = false;
 };

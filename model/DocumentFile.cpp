@@ -3,6 +3,7 @@
 // reads the file through a small window of memory, keeps what it could read of a damaged file and
 // sets the original aside before anything can overwrite it.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -98,17 +99,31 @@ std::string CVextraDoc::GetDataFilePath() const { return Utf8Of(PathOf(m_dataFol
 
 bool CVextraDoc::WriteDocumentFile(const std::string& folder, const std::string& name, SaveKind kind)
 {
-    // Room for what the last save wrote, so the buffer rarely has to grow.
-    CDocumentStream stream(m_lastSaveSize + m_lastSaveSize / 8 + 4096);
+    ++m_saveCount;
+    // Room for what the last save wrote, so the buffer rarely has to grow: the memory of the save
+    // before this one when it is large enough.
+    const size_t room = m_lastSaveSize + m_lastSaveSize / 8 + 4096;
+    std::unique_ptr<CDocumentStream> made;
+    if (m_spareBytes && m_spareCapacity >= room)
+        made = std::make_unique<CDocumentStream>(std::move(m_spareBytes), m_spareCapacity);
+    else
+        made = std::make_unique<CDocumentStream>(room);
+    CDocumentStream& stream = *made;
     stream.SetWriteCharMode(1);
     SaveTo(stream);
     m_lastSaveSize = stream.GetSize();
     std::string path = Utf8Of(PathOf(folder) / PathOf(name));
     const uint8_t* bytes = stream.GetBytes();
-    if (kind == SaveKind::WhenChanged && path == m_savedFilePath && stream.GetSize() == m_savedBytes.size() &&
-        std::equal(m_savedBytes.begin(), m_savedBytes.end(), bytes))
+    const size_t size = stream.GetSize();
+    if (kind == SaveKind::WhenChanged && path == m_savedFilePath && m_savedBytes && size == m_savedSize &&
+        std::memcmp(m_savedBytes.get(), bytes, size) == 0) {
+        size_t unused = 0;
+        m_spareBytes = stream.TakeWritten(&unused, &m_spareCapacity);
         return true;
-    if (!ReplaceFile(path, bytes, stream.GetSize())) {
+    }
+    if (!ReplaceFile(path, bytes, size)) {
+        size_t unused = 0;
+        m_spareBytes = stream.TakeWritten(&unused, &m_spareCapacity);
         // One box for a disk that stays full while the official works on; the last save at exit
         // always tells.
         if (kind == SaveKind::Always || !m_saveFailureTold)
@@ -118,7 +133,11 @@ bool CVextraDoc::WriteDocumentFile(const std::string& folder, const std::string&
     }
     m_saveFailureTold = false;
     m_savedFilePath = path;
-    m_savedBytes.assign(bytes, bytes + stream.GetSize());
+    // The stream's own bytes are kept for the next compare, no second copy of the document; the
+    // memory they replace takes the next save.
+    m_spareBytes = std::move(m_savedBytes);
+    m_spareCapacity = m_savedCapacity;
+    m_savedBytes = stream.TakeWritten(&m_savedSize, &m_savedCapacity);
     return true;
 }
 

@@ -32,6 +32,12 @@ CDocumentStream::CDocumentStream(size_t expected)
     t_current = this;
 }
 
+CDocumentStream::CDocumentStream(std::unique_ptr<uint8_t[]> room, size_t capacity)
+    : m_previous(t_current), m_buffer(std::move(room)), m_capacity(m_buffer ? capacity : 0)
+{
+    t_current = this;
+}
+
 CDocumentStream::CDocumentStream(const uint8_t* bytes, size_t size) : m_previous(t_current), m_read(bytes), m_size(size)
 {
     t_current = this;
@@ -102,6 +108,17 @@ void CDocumentStream::Write(const void* buffer, size_t count)
 }
 
 uint64_t CDocumentStream::GetBytesLeft() const { return m_size - m_pos + m_sourceLeft; }
+
+std::unique_ptr<uint8_t[]> CDocumentStream::TakeWritten(size_t* size, size_t* capacity)
+{
+    *size = *capacity = 0;
+    if (m_read)
+        return nullptr;
+    *size = m_size;
+    *capacity = m_capacity;
+    m_size = m_capacity = 0;
+    return std::move(m_buffer);
+}
 
 std::vector<uint8_t> CDocumentStream::GetData() const
 {

@@ -15,6 +15,9 @@ class CDocumentStream : public CFileEx {
 public:
     // An empty stream to write into, with room for the expected number of bytes.
     explicit CDocumentStream(size_t expected = 0);
+    // An empty stream to write into memory of `capacity` bytes, which it takes over (memory an
+    // earlier stream wrote into: no new memory to fetch and fill).
+    CDocumentStream(std::unique_ptr<uint8_t[]> room, size_t capacity);
     // A stream that reads the given bytes (they must outlive it).
     CDocumentStream(const uint8_t* bytes, size_t size);
     // A stream that reads a copy of the given bytes.
@@ -79,6 +82,10 @@ public:
 
     // The bytes written, or the bytes being read (of a file: those in the window).
     std::vector<uint8_t> GetData() const;
+    // The bytes written, moved out without a copy: the first GetSize() bytes of the memory returned,
+    // which holds `capacity` bytes. The stream is left empty. Null when reading or when nothing was
+    // ever written.
+    std::unique_ptr<uint8_t[]> TakeWritten(size_t* size, size_t* capacity);
     const uint8_t* GetBytes() const { return m_read ? m_read : m_buffer.get(); }
     size_t GetSize() const { return m_size; }
     size_t GetReadPosition() const { return m_pos; }

@@ -87,6 +87,18 @@ const char16_t* const EventTypeKeys[9][2] = {
 
 bool g_placementRestored = false;
 
+// Counts a command while it runs, also when it ends with an exception.
+class CommandRunning {
+public:
+    explicit CommandRunning(int& depth) : m_depth(depth) { ++m_depth; }
+    ~CommandRunning() { --m_depth; }
+    CommandRunning(const CommandRunning&) = delete;
+    CommandRunning& operator=(const CommandRunning&) = delete;
+
+private:
+    int& m_depth;
+};
+
 const bool Registered = [] {
     DialogTemplate t;
     t.id = CLiteMarkDataDlg::IDD;
@@ -764,9 +776,14 @@ bool CLiteMarkDataDlg::PreTranslateMessage(MSG* msg)
 
 bool CLiteMarkDataDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const bool handled = CToolbarDialog::OnCommand(wParam, lParam);
-    // Exit has closed (and written) the document.
-    if (LOWORD(wParam) != CmdExit)
+    bool handled;
+    {
+        CommandRunning running(m_commandDepth);
+        handled = CToolbarDialog::OnCommand(wParam, lParam);
+    }
+    // Once, when a command ends; not for a notification no command answers (a key typed in an
+    // edit). Exit has closed (and written) the document.
+    if (handled && m_commandDepth == 0 && LOWORD(wParam) != CmdExit)
         SaveChangedDocument();
     return handled;
 }
@@ -802,9 +819,13 @@ bool CLiteMarkDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         }
         return true;
     }
-    const bool handled = CDialog::OnNotify(wParam, lParam, result);
+    bool handled;
+    {
+        CommandRunning running(m_commandDepth);
+        handled = CDialog::OnNotify(wParam, lParam, result);
+    }
     // A click in the grid may have set a bar height or an attempt number.
-    if (hdr && hdr->idFrom == IdGrid)
+    if (handled && m_commandDepth == 0 && hdr && hdr->idFrom == IdGrid)
         SaveChangedDocument();
     return handled;
 }
@@ -1045,6 +1066,7 @@ void CLiteMarkDataDlg::OnLaserMeasure()
         keypad.m_markIndex = 0;
         keypad.m_windMode = true;
         keypad.m_startEmpty = false;
+        keypad.m_windGauge = true;
         if (keypad.DoModal() != IDOK) {
             before.PutBack();
             ShowUnconfirmedAttempt();
@@ -1129,6 +1151,8 @@ void CLiteMarkDataDlg::OnFoul()
     while (athlete.m_marks.GetSize() <= attempt)
         athlete.m_marks.Add(CMark());
     athlete.m_marks[attempt].m_value = MarkFoul;
+    // A foul is a new result, as a pass is: boards that show each new mark show it.
+    m_pDoc->m_newMark = 1;
     RefreshAfterMark(true, true);
     SelectCell(1, 1);
 }
@@ -1190,8 +1214,10 @@ void CLiteMarkDataDlg::OnClear()
 
 void CLiteMarkDataDlg::PostWithoutNewMark()
 {
+    // Shown at once, as the scoreboard command does: without a new mark only a board that shows
+    // the next athlete by itself would take the post, and the others would keep what is gone.
     if (ScoreboardLoaded())
-        m_pDoc->SendMarkToScoreboards(0, 0, 0, 0, 0, 0);
+        m_pDoc->SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
 }
 
 void CLiteMarkDataDlg::ClearAttempt(bool allSlots, bool post)

@@ -162,7 +162,8 @@ private:
     void ShowUnconfirmedAttempt();
     // What a command stored is written to disk at once (the boards have it first).
     void SaveChangedDocument();
-    // The boards show what the document holds after a change that records no new mark.
+    // The boards show what the document holds after a change that records no new mark: every
+    // board, at once.
     void PostWithoutNewMark();
     void SelectCell(int row, int col);
     CString Caption(const char16_t* key, const char16_t* fallback);
@@ -194,6 +195,9 @@ private:
     CSize m_templateSize;
     CRect m_templateExtent;
     bool m_layoutSaved = false;
+    // Commands and grid clicks running (one may run inside another): the document is written when
+    // the outermost ends.
+    int m_commandDepth = 0;
 };
 
 // The saved placement of the window, as the platform's 44-byte record.

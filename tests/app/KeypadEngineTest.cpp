@@ -742,6 +742,84 @@ TEST_F(KeypadDoc, RefusedEntryChangesNothing)
     EXPECT_EQ(doc.m_upNextDirty, 0);
     EXPECT_EQ(doc.m_newMark, 0);
     EXPECT_TRUE(host.log.empty());
+    EXPECT_EQ(host.recorded, 0);
+}
+
+// Each value stored and logged is handed on at once, before the wind step opens: the program
+// writes the document then. A bar height (the caller's to store) and an emptied entry are not.
+TEST_F(KeypadDoc, EachRecordedValueIsHandedOnBeforeTheWindStep)
+{
+    Build(EventLongJump, 0);
+    host.enterWindWithMark = true;
+    Pad();
+    Keys("6.01");
+    ASSERT_EQ(pad->OnEnter(), CDataEntryEngine::StayOpen);
+    EXPECT_EQ(host.recorded, 1);
+    EXPECT_EQ(host.log.size(), 1u);
+    Keys("+1.20");
+    ASSERT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
+    EXPECT_EQ(host.recorded, 2);
+
+    Pad(true);
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk); // empty: the wind deleted
+    EXPECT_EQ(host.recorded, 2);
+    host.enterWindWithMark = false;
+    pad = std::make_unique<CDataEntryEngine>(host);
+    pad->m_pDoc = &doc;
+    pad->m_eventIndex = pad->m_roundIndex = pad->m_flightIndex = pad->m_athleteIndex = pad->m_markIndex = 0;
+    pad->m_barHeightMode = true;
+    pad->Open();
+    Keys("1.70");
+    EXPECT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
+    EXPECT_EQ(host.recorded, 2);
+}
+
+// A distance that reaches the qualifying mark qualifies the athlete when it is recorded: Esc on
+// the wind step after it takes nothing back.
+TEST_F(KeypadDoc, ADistanceQualifiesBeforeItsWindStep)
+{
+    Build(EventLongJump, 0);
+    CVXFlight& flight = doc.GetFlight(0, 0, 0);
+    flight.m_useQualifyingMark = true;
+    flight.m_qualifyingMark.m_value = 7.00;
+    host.enterWindWithMark = true;
+    Pad();
+    Keys("7.45");
+    ASSERT_EQ(pad->OnEnter(), CDataEntryEngine::StayOpen);
+    EXPECT_EQ(Athlete().m_status, StatusQualified);
+}
+
+// The gauge's reading confirmed as it came is logged as the gauge's; a wind the official typed
+// over it is his own.
+TEST_F(KeypadDoc, AGaugeReadingIsLoggedAsTheGaugesUnlessRetyped)
+{
+    struct Case {
+        const char* typed;
+        double wind;
+        bool gauge;
+    };
+    const Case cases[] = {{"", 1.2, true}, {"-0.30", -0.3, false}, {"<0", 1.2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (doc.m_events.GetSize() > 0)
+            doc.RemoveEvent(0);
+        Build(EventLongJump, 0);
+        Athlete().m_marks[0].m_value = 8.12;
+        Athlete().m_marks[0].m_wind = 1.2;
+        host.log.clear();
+        pad = std::make_unique<CDataEntryEngine>(host);
+        pad->m_pDoc = &doc;
+        pad->m_eventIndex = pad->m_roundIndex = pad->m_flightIndex = pad->m_athleteIndex = pad->m_markIndex = 0;
+        pad->m_windMode = true;
+        pad->m_startEmpty = false;
+        pad->m_windGauge = true;
+        pad->Open();
+        Keys(c.typed);
+        ASSERT_EQ(pad->OnEnter(), CDataEntryEngine::EndOk);
+        EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_wind, c.wind);
+        ASSERT_EQ(host.log.size(), 1u);
+        EXPECT_EQ(host.log[0].windGauge, c.gauge);
+    }
 }
 
 } // namespace

@@ -40,6 +40,8 @@ public:
     {
         log.push_back({true, attempt, -1, mark.m_value, mark.m_wind, windGauge, athlete.m_id.ToUtf8()});
     }
+    void ValueRecorded() override { ++recorded; }
+    int recorded = 0;
 };
 
 // Event 1, round 1, flight 1 of the given type and units, one athlete "17" with one empty mark.

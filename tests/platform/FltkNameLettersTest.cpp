@@ -21,6 +21,7 @@
 // The toolkit's headers come last: X11 defines macros (None) that our names use.
 #include "tests/support/FltkTestWindows.h"
 #include <FL/Fl_Input.H>
+#include <FL/fl_draw.H>
 #include <fontconfig/fontconfig.h>
 
 namespace {
@@ -220,6 +221,64 @@ TEST(FltkNameLetters, LettersOfNamesDrawAsLettersNotBoxes)
             }
         }
     }
+    dlg.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+enum : int { kWidthDialog = 9503, kWidthLabel = 10 };
+
+// A name of Latin letters and Chinese ones, which the face lacks: it is measured as it is drawn,
+// run by run in the face each letter is drawn in, so that what lays it out (a caret, a clip, a
+// centred label) puts it where it shows. Measured in the face alone it comes out some pixels short.
+TEST(FltkNameLetters, AMixedNameMeasuresAsWideAsItIsDrawn)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);
+    DialogTemplate t;
+    t.id = kWidthDialog;
+    t.caption = "Width of a name";
+    t.cx = 260;
+    t.cy = 60;
+    t.items.push_back({kWidthLabel, WndKind::Static, "", 10, 10, 240, 30});
+    CResources::AddDialog(t);
+    CWinApp app;
+    CFltkBackend backend;
+    CDialog dlg(kWidthDialog);
+    ASSERT_TRUE(dlg.Create(kWidthDialog));
+    CFont font;
+    font.CreatePointFont(200, CString(u"Arial"));
+    CWnd* label = dlg.GetDlgItem(kWidthLabel);
+    label->SetFont(&font);
+    const CString name(u"Li \u674E\u4F1F Wei");
+    label->SetWindowText(name);
+    ASSERT_TRUE(vxtest::ShownWithKeyboard(app, input, &dlg));
+    const Image shot = vxtest::Shoot(x, "name_width.ppm");
+    ASSERT_GT(shot.width, 0) << x.Error();
+
+    Fl_Widget* widget = vxtest::WidgetOf(label);
+    ASSERT_NE(widget, nullptr);
+    fl_font(widget->labelfont(), widget->labelsize());
+    const std::string utf8 = name.ToUtf8();
+    const double measured = fl_width(utf8.c_str(), static_cast<int>(utf8.size()));
+    // The Latin part alone is measured in the face as before.
+    const double latin = fl_width("Li ", 3);
+    EXPECT_LT(latin, measured);
+
+    const CRect r = Inside(label);
+    const uint32_t ground = shot.At(r.right - 1, r.bottom - 1);
+    int first = -1, last = -1;
+    for (int px = r.left; px < r.right; ++px)
+        if (vxtest::Ink(shot, CRect(px, r.top, px + 1, r.bottom), ground) > 0) {
+            if (first < 0)
+                first = px;
+            last = px;
+        }
+    ASSERT_GE(first, 0) << "nothing drawn";
+    // The ink of "L" to "i" lies within the advance, a side bearing or two from its ends.
+    const int drawn = last - first + 1;
+    EXPECT_NEAR(measured, drawn, 4.0) << "measured " << measured << " px, drawn " << drawn << " px";
     dlg.DestroyWindow();
 }
 

@@ -310,8 +310,9 @@ TEST_F(FltkMarkDataRealInput, KeypadOpenedOnAMarkTakesTheTypedOneInstead)
             } else {
                 input.Key("Return");
             }
-            Pump(app, [&] { return !app.IsAlive(pad) || !pad->GetShownFlag(); });
-            if (app.IsAlive(pad) && pad->GetShownFlag())
+            // The keypad ends its modal loop once this script returns: what the test waits for is
+            // the Enter it drove, which ends the dialog.
+            if (!Pump(app, [&] { return pad->ModalResult() != -1; }))
                 input.Key("Escape");
         };
         script.Arm();

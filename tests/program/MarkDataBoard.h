@@ -58,12 +58,12 @@ struct LoopbackPeer {
     FakeTcpPeer m_peer;
 };
 
-// A board on a loopback peer whose results line reads "[ID][mark][wind]".
+// A board on a loopback peer whose results line reads "[ID][mark][wind]", with these settings
+// besides.
 class MarkDataBoardOnPeer : public LoopbackPeer, public MarkDataBoard {
 public:
-    MarkDataBoardOnPeer(ShellApp& app, const std::filesystem::path& dir)
-        : MarkDataBoard(app, dir, ";;Results\n\\143[%s]\n\\146[%s]\n\\147[%s]\n",
-                        {"Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(m_peer.Port())})
+    MarkDataBoardOnPeer(ShellApp& app, const std::filesystem::path& dir, const std::vector<std::string>& settings = {})
+        : MarkDataBoard(app, dir, ";;Results\n\\143[%s]\n\\146[%s]\n\\147[%s]\n", WithPort(settings, m_peer.Port()))
     {
     }
     // The same board with a results script of the test's own.
@@ -81,6 +81,13 @@ public:
             return false;
         theScoreboards->RunCycle(1000);
         return m_peer.Received().WaitForText(line, 3000);
+    }
+
+private:
+    static std::vector<std::string> WithPort(std::vector<std::string> settings, int port)
+    {
+        settings.push_back("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(port));
+        return settings;
     }
 };
 

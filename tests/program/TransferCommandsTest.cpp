@@ -13,6 +13,7 @@
 #include "tests/program/MarkDataBoard.h"
 #include "tests/program/MarkDataFixture.h"
 #include "tests/support/FakeTcpPeer.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -184,6 +185,36 @@ TEST_F(MarkDataCommands, WindMeasurementIsConfirmedOnTheKeypadAndShownOnTheGauge
     ASSERT_EQ(ui.Dialogs().size(), 3u);
     EXPECT_EQ(ui.Dialogs()[2].templateId, 252u);
     EXPECT_TRUE(vxtest::WaitUntil([&] { return peer.Received().Text().find(wind::ShowWindFrame("+01.20")) != std::string::npos; }));
+}
+
+// A wind typed for a streaming gauge is stored and logged before the run that shows it on the gauge
+// opens: that run may hang on a slow link or end in a kill, and the wind is on disk already.
+TEST_F(MarkDataCommands, ATypedWindIsOnDiskBeforeTheGaugeShowsIt)
+{
+    MakeLongJump();
+    Mark().m_value = 7.95;
+    vxtest::FakeTcpPeer peer;
+    WindAt(peer.Port(), 2);
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    ui.ExpectDialog(190, [&](CDialog& pad) {
+        ui.TypeChars(&pad, u"+1.50");
+        ui.Click(&pad, KeyEnter);
+    });
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        CVextraDoc back;
+        back.SetDataFolder((m_dir / "data").string());
+        ASSERT_TRUE(back.LoadDataFile());
+        ASSERT_EQ(back.m_events.GetSize(), 1);
+        const CMark& onDisk = back.GetAthlete(0, 0, 0, 0).m_marks[0];
+        EXPECT_DOUBLE_EQ(onDisk.m_value, 7.95);
+        EXPECT_DOUBLE_EQ(onDisk.m_wind, 1.5);
+        EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
+    });
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnter);
+    EXPECT_DOUBLE_EQ(Mark().m_wind, 1.5);
+    EXPECT_TRUE(vxtest::WaitUntil(
+        [&] { return peer.Received().Text().find(wind::ShowWindFrame("+01.50")) != std::string::npos; }));
 }
 
 // The Wind button the official pressed gives way to Laser when the reading is confirmed, and keeps
@@ -437,18 +468,28 @@ namespace {
 
 // The gauge reads +1.2 and the keypad opens on it for the official to confirm. Esc refuses the
 // reading as a cancelled run does: the wind and direction from before, nothing posted, nothing sent
-// to the gauge. Enter and the close box confirm it, as before.
+// to the gauge. The close box ends the keypad as it ends every keypad, like Esc, also after the
+// official typed a wind of his own. Enter confirms it.
 TEST_F(MarkDataWindReading, AReadingIsKeptOnlyWhenTheKeypadConfirmsIt)
 {
-    enum class End { Escape, Enter, CloseBox };
+    enum class End { Escape, Enter, CloseBox, TypedThenCloseBox };
     // The board's line after the last post, among the bytes that came after a point.
     auto showsSince = [&](size_t from, const std::string& line) {
         theScoreboards->RunCycle(1000);
         return vxtest::WaitUntil(
             [&] { return m_board.m_peer.Received().Text().find(line, from) != std::string::npos; }, 3000);
     };
-    for (End end : {End::Escape, End::Enter, End::CloseBox}) {
+    // The wind lines the log holds.
+    auto windLines = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : vxtest::TextLines(CString(app.GetLogPath()).ToUtf8()))
+            if (line.find("Wind") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    for (End end : {End::Escape, End::Enter, End::CloseBox, End::TypedThenCloseBox}) {
         SCOPED_TRACE(static_cast<int>(end));
+        const size_t logged = windLines().size();
         ui.ClearRecords();
         Jump108();
         vxtest::PeerScript script;
@@ -467,15 +508,18 @@ TEST_F(MarkDataWindReading, AReadingIsKeptOnlyWhenTheKeypadConfirmsIt)
         });
         ui.ExpectDialog(190, [&](CDialog& pad) {
             EXPECT_EQ(pad.GetDlgItemText(DisplayControl), CString(u"+1.20"));
-            if (end == End::Escape)
+            if (end == End::Escape) {
                 ui.PressKey(&pad, VK_ESCAPE);
-            else if (end == End::Enter)
+            } else if (end == End::Enter) {
                 ui.Click(&pad, KeyEnter);
-            else
+            } else {
+                if (end == End::TypedThenCloseBox)
+                    ui.TypeChars(&pad, u"-0.30");
                 ui.CloseBox(&pad);
+            }
         });
         ui.Click(dlg.get(), CLiteMarkDataDlg::IdWind);
-        if (end == End::Escape) {
+        if (end != End::Enter) {
             EXPECT_DOUBLE_EQ(Mark().m_wind, 2.1);
             EXPECT_EQ(Mark().m_windDirection, 45);
             EXPECT_EQ(Cell(*dlg, 1, 2), "+2.1");
@@ -490,6 +534,7 @@ TEST_F(MarkDataWindReading, AReadingIsKeptOnlyWhenTheKeypadConfirmsIt)
             EXPECT_EQ(ui.Dialogs().size(), 2u);
             vxtest::WaitUntil([] { return false; }, 200);
             EXPECT_EQ(gauge.Received().Text().find(wind::ShowWindFrame("+01.20")), std::string::npos);
+            EXPECT_EQ(windLines().size(), logged);
             ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdSendMark);
             EXPECT_TRUE(showsSince(boardBefore, "[108][8.12 ][+2.1]"));
         } else {
@@ -500,6 +545,10 @@ TEST_F(MarkDataWindReading, AReadingIsKeptOnlyWhenTheKeypadConfirmsIt)
             EXPECT_DOUBLE_EQ(theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_wind, 1.2);
             ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdSendMark);
             EXPECT_TRUE(showsSince(boardBefore, "[108][8.12 ][+1.2]"));
+            // Logged as the gauge's reading.
+            const std::vector<std::string> lines = windLines();
+            ASSERT_EQ(lines.size(), logged + 1);
+            EXPECT_NE(lines.back().find("Attempt 1: Wind (Wind Gauge): +1.2"), std::string::npos) << lines.back();
             ASSERT_EQ(ui.Dialogs().size(), 3u);
             EXPECT_TRUE(vxtest::WaitUntil(
                 [&] { return gauge.Received().Text().find(wind::ShowWindFrame("+01.20")) != std::string::npos; }));

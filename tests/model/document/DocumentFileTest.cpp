@@ -624,6 +624,54 @@ TEST(DocumentFile, SaveFailureIsReportedAndTheOldFileStays)
     EXPECT_EQ(entries, 1); // no temporary file left
 }
 
+// A save after a change writes the file; one after none leaves it as it is (the same file on
+// disk, not rewritten). A change that keeps the size is a change. The save that writes always
+// writes, and what it wrote is what the next one compares with.
+TEST(DocumentFile, ASaveAfterNoChangeLeavesTheFileAlone)
+{
+    modeltest::RecordingServices services;
+    vxtest::TempDir tmp;
+    CVextraDoc doc;
+    doc.SetDataFolder(tmp.path().string());
+    doc.AddEvent(1, 1, 1);
+    doc.GetFlight(0, 0, 0).AddAthlete();
+    CMark mark;
+    mark.m_value = 7.45;
+    doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
+    const fs::path file = tmp.path() / "VextraLite.dat";
+    const fs::path kept = tmp.path() / "kept";
+    // A second name for the file as it is now: it keeps that file alive, so a file written in its
+    // place is told from it even when the system hands out the same numbers again.
+    auto keep = [&] {
+        fs::remove(kept);
+        fs::create_hard_link(file, kept);
+    };
+    auto rewritten = [&] { return !fs::equivalent(file, kept); };
+
+    ASSERT_TRUE(doc.SaveDataFileIfChanged());
+    ASSERT_TRUE(fs::exists(file));
+    keep();
+    EXPECT_TRUE(doc.SaveDataFileIfChanged());
+    EXPECT_FALSE(rewritten());
+
+    doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value = 7.46;
+    EXPECT_TRUE(doc.SaveDataFileIfChanged());
+    EXPECT_TRUE(rewritten());
+    CVextraDoc back;
+    back.SetDataFolder(tmp.path().string());
+    ASSERT_TRUE(back.LoadDataFile());
+    EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.46);
+
+    keep();
+    EXPECT_TRUE(doc.SaveDataFile());
+    EXPECT_TRUE(rewritten());
+    keep();
+    EXPECT_TRUE(doc.SaveDataFileIfChanged());
+    EXPECT_FALSE(rewritten());
+    EXPECT_EQ(doc.GetSaveCount(), 5u);
+    EXPECT_TRUE(services.alerts.empty());
+}
+
 TEST(DocumentFile, DataFolderThatCannotBeMadeFallsBackToTheProgramFolderBothWays)
 {
     modeltest::RecordingServices services;
