@@ -128,7 +128,7 @@ protected:
     }
     size_t Received() { return m_board.m_peer.Received().Size(); }
 
-    vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path(), {"Scoreboards\\1\\AutoDisplayMark:Bool=1"}};
+    vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path(), std::vector<std::string>{"Scoreboards\\1\\AutoDisplayMark:Bool=1"}};
 };
 
 // A foul on a fresh document, then what Clear, a change of units and a corrected bar height leave:
