@@ -20,7 +20,7 @@ struct termios;
 
 // Why a serial port failed.
 enum class SerialFailure : int {
-    None = 0,
+    NoFailure = 0,
     NoDevice = 1,       // nothing there: unplugged, switched off, or no such port
     NoPermission = 2,   // the user may not use the device (not in the group that owns it)
     InUse = 3,          // another program holds the port
@@ -35,18 +35,18 @@ enum class SerialFailure : int {
 SerialFailure SerialFailureOf(int error, const char* operation);
 
 // A serial failure as a driver's link slot reports it (GetLinkError), apart from the numbered
-// socket codes of a TCP link; and back (None for any other code).
+// socket codes of a TCP link; and back (NoFailure for any other code).
 constexpr int kSerialLinkErrorBase = 20000;
 inline int SerialLinkErrorCode(SerialFailure failure)
 {
-    return failure == SerialFailure::None ? 0 : kSerialLinkErrorBase + static_cast<int>(failure);
+    return failure == SerialFailure::NoFailure ? 0 : kSerialLinkErrorBase + static_cast<int>(failure);
 }
 inline SerialFailure SerialFailureOfLinkError(int code)
 {
     const int n = code - kSerialLinkErrorBase;
     return n >= static_cast<int>(SerialFailure::NoDevice) && n <= static_cast<int>(SerialFailure::Other)
                ? static_cast<SerialFailure>(n)
-               : SerialFailure::None;
+               : SerialFailure::NoFailure;
 }
 
 class CSerialException : public std::exception {

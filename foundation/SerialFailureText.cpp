@@ -58,7 +58,7 @@ CString SerialOpenFailureText(int port, SerialFailure failure, uint32_t baud, in
     case SerialFailure::LineLost:
         text += u": the line was lost.";
         break;
-    case SerialFailure::None:
+    case SerialFailure::NoFailure:
     case SerialFailure::Other:
         break;
     }

@@ -106,7 +106,7 @@ public:
     CAthlete* m_pAthlete = nullptr;
     int m_progress = 0;
     int m_socketError = 0;         // numbered socket code of the last failed connect (0: ask the thread)
-    SerialFailure m_serialFailure = SerialFailure::None; // why the serial link failed, when the driver says
+    SerialFailure m_serialFailure = SerialFailure::NoFailure; // why the serial link failed, when the driver says
     int m_resultFlight = -1;       // results server: the flight the fetched results went into
 
     // ---- frame

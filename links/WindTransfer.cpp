@@ -212,7 +212,7 @@ bool CWindTransfer::EndRunIfLinkFailed(CTransferDlg& dlg)
         dlg.m_socketError = linkError;
     } else {
         dlg.NoteSerialFailure(linkError);
-        if (dlg.m_serialFailure == SerialFailure::None)
+        if (dlg.m_serialFailure == SerialFailure::NoFailure)
             return false; // closed, not lost: nothing to report
     }
     dlg.m_error = TransferErrorConnect;

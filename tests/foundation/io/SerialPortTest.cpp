@@ -518,9 +518,9 @@ TEST(SerialFailures, ErrorsMeanWhatTheOfficialCanActOn)
         EXPECT_EQ(c.failure, SerialFailureOfLinkError(code));
         EXPECT_NE(10054, code);
     }
-    EXPECT_EQ(0, SerialLinkErrorCode(SerialFailure::None));
+    EXPECT_EQ(0, SerialLinkErrorCode(SerialFailure::NoFailure));
     for (int other : {0, 10054, 10061, 3000, 20000, 20008})
-        EXPECT_EQ(SerialFailure::None, SerialFailureOfLinkError(other)) << other;
+        EXPECT_EQ(SerialFailure::NoFailure, SerialFailureOfLinkError(other)) << other;
 }
 
 // The user is not in the group that owns the device: as root, a child process that has given up
