@@ -593,7 +593,8 @@ void CLaserTransfer::Report(CTransferDlg& dlg)
                 dlg.ReportConnectFailure();
                 shown = true;
             }
-        } else if (dlg.m_error == TACHEON_ERR_SERIAL || dlg.m_error == TransferErrorConnect) {
+        } else if (dlg.m_error == TACHEON_ERR_SERIAL ||
+                   (dlg.m_error == TransferErrorConnect && dlg.m_serialFailure == SerialFailure::LineLost)) {
             dlg.ReportSerialFailure(u"\\Tacheon\\Communication\\");
             shown = true;
         }
