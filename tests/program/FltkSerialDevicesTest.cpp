@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CDataEntryDlg.h"
 #include "app/PluginExports.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
@@ -170,13 +171,26 @@ TEST_F(FltkSerialDevices, AGaugesReplyWithoutANumberGivesABoxAndNoWind)
     std::chrono::steady_clock::time_point shownAt;
     ModalScript report;
     AnswerTheBox(report, boxText, shownAt, [&] { Shoot(x, "serial_gauge_garbage_box.ppm"); });
+    // A keypad offering the garbage as a reading is the fault: it is shot and closed with Esc.
+    ModalScript keypad;
+    keypad.ready = [&] {
+        auto* pad = Modal<CDataEntryDlg>();
+        return pad && HasKeyboard(pad, 50);
+    };
+    keypad.run = [&] {
+        Settle(app);
+        Shoot(x, "serial_gauge_garbage_keypad.ppm");
+        m_input->Key("Escape");
+    };
     start.Arm();
     report.Arm();
+    keypad.Arm();
     const CPoint at = Middle(windButton);
     input.Click(at.x, at.y);
     ASSERT_TRUE(Pump(app, [&] { return report.ran && !app.InnermostModal(); }, 20000))
         << "start " << start.ran << ", report " << report.ran;
     EXPECT_TRUE(gauge.Done());
+    EXPECT_FALSE(keypad.ran) << "the keypad offered the reply as a reading";
     EXPECT_NE(boxText.ToUtf8().find("Improper data was received from the measuring device."), std::string::npos)
         << boxText.ToUtf8();
     Settle(app);
@@ -217,7 +231,17 @@ TEST_F(FltkSerialDevices, AStationsLineClosedDuringAMeasurementGivesABoxWithinSe
     std::chrono::steady_clock::time_point shownAt;
     ModalScript report;
     AnswerTheBox(report, boxText, shownAt, [&] { Shoot(x, "serial_station_line_closed_box.ppm"); });
+    // A run still spinning 10 s after the line closed will not end by itself: Esc, and the
+    // question it asks is the box the test reads.
+    ModalScript giveUp;
+    giveUp.ready = [&] {
+        return Modal<CTransferDlg>() && closedAt.load() != 0 &&
+               std::chrono::steady_clock::now().time_since_epoch().count() - closedAt.load() >
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(10)).count();
+    };
+    giveUp.run = [&] { m_input->Key("Escape"); };
     report.Arm();
+    giveUp.Arm();
     const CPoint at = Middle(laser);
     input.Click(at.x, at.y);
     ASSERT_TRUE(Pump(app, [&] { return report.ran && !app.InnermostModal(); }, 20000)) << "no report came";
