@@ -12,12 +12,47 @@
 #include <unistd.h>
 
 #include "foundation/DataFolder.h"
+#include "foundation/SerialLineRate.h"
 
 // ---------------------------------------------------------------------------------------------
 // CSerialException
 
+SerialFailure SerialFailureOf(int error, const char* operation)
+{
+    const std::string what = operation ? operation : "";
+    const bool onTheLine = what == "read" || what == "write" || what == "poll";
+    switch (error) {
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case EPIPE:
+        // Once open, these are the line going away; before, there was nothing to open.
+        return onTheLine ? SerialFailure::LineLost : SerialFailure::NoDevice;
+    case ENOENT:
+    case ENOTDIR:
+        return SerialFailure::NoDevice;
+    case EACCES:
+    case EPERM:
+        return SerialFailure::NoPermission;
+    case EBUSY:
+        return SerialFailure::InUse;
+    case ENOTTY:
+        return SerialFailure::NotSerial;
+    default:
+        break;
+    }
+    if (what == "configure" || what == "set rate")
+        return SerialFailure::SettingRefused;
+    return SerialFailure::Other;
+}
+
 CSerialException::CSerialException(int error, const char* operation)
-    : m_error(error), m_operation(operation ? operation : "")
+    : CSerialException(error, operation, SerialFailureOf(error, operation))
+{
+}
+
+CSerialException::CSerialException(int error, const char* operation, SerialFailure failure)
+    : m_error(error), m_operation(operation ? operation : ""), m_failure(failure)
 {
     m_text = std::string("Serial port: ") + m_operation + ": " + std::strerror(error);
 }
@@ -56,6 +91,10 @@ bool SpeedCode(uint32_t rate, speed_t& code)
     return false;
 }
 
+// A line rate read back this far from the one asked for is not the one asked for: more than a
+// receiver tolerates.
+constexpr double kRateTolerance = 0.03;
+
 uint32_t SpeedRate(speed_t code)
 {
     for (const BaudEntry& e : kBaudTable)
@@ -85,6 +124,25 @@ bool WaitFor(int fd, short events, int ms)
         if (errno != EINTR)
             throw CSerialException(errno, "poll");
     }
+}
+
+// A line that is gone reports a hang-up or an error to poll, also with nothing asked for.
+bool HungUp(int fd)
+{
+    pollfd p{fd, 0, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, 0);
+    } while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// The rate of an open line: the arbitrary-rate interface knows every rate, the constants the
+// standard ones.
+uint32_t LineRate(int fd, const termios& tio)
+{
+    const uint32_t rate = vx::SerialLineRate(fd);
+    return rate != 0 ? rate : SpeedRate(::cfgetospeed(&tio));
 }
 
 } // namespace
@@ -196,6 +254,12 @@ void CSerialPort::CheckOpen(const char* operation) const
         throw CSerialException(EBADF, operation);
 }
 
+bool CSerialPort::HasStandardRate(uint32_t rate)
+{
+    speed_t code;
+    return SpeedCode(rate, code);
+}
+
 void CSerialPort::Configure(const State& state)
 {
     termios tio{};
@@ -204,12 +268,22 @@ void CSerialPort::Configure(const State& state)
     ApplyState(tio, state);
     if (::tcsetattr(m_fd, TCSANOW, &tio) != 0)
         throw CSerialException(errno, "configure");
+    if (HasStandardRate(state.BaudRate))
+        return;
+    // A rate without a constant goes through the arbitrary-rate interface; a device that cannot
+    // take it refuses the call or reports another rate back.
+    if (int error = vx::SetSerialLineRate(m_fd, state.BaudRate); error != 0)
+        throw CSerialException(error, "set rate", SerialFailure::SettingRefused);
+    const double back = vx::SerialLineRate(m_fd);
+    if (back < state.BaudRate * (1.0 - kRateTolerance) || back > state.BaudRate * (1.0 + kRateTolerance))
+        throw CSerialException(EINVAL, "set rate", SerialFailure::SettingRefused);
 }
 
 void CSerialPort::ApplyState(termios& tio, const State& state)
 {
-    speed_t speed;
-    if (!SpeedCode(state.BaudRate, speed))
+    speed_t speed = 0;
+    const bool standardRate = SpeedCode(state.BaudRate, speed);
+    if (state.BaudRate == 0)
         throw CSerialException(EINVAL, "configure");
     tcflag_t size;
     switch (state.DataBits) {
@@ -244,8 +318,10 @@ void CSerialPort::ApplyState(termios& tio, const State& state)
         tio.c_iflag |= IXON | IXOFF;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
+    if (standardRate) {
+        ::cfsetispeed(&tio, speed);
+        ::cfsetospeed(&tio, speed);
+    }
 }
 
 void CSerialPort::GetState(State& state) const
@@ -255,6 +331,7 @@ void CSerialPort::GetState(State& state) const
     if (::tcgetattr(m_fd, &tio) != 0)
         throw CSerialException(errno, "get state");
     state = StateOf(tio);
+    state.BaudRate = LineRate(m_fd, tio);
 }
 
 CSerialPort::State CSerialPort::StateOf(const termios& tio)
@@ -346,14 +423,21 @@ size_t CSerialPort::Read(void* buffer, size_t count)
                 return done;
             continue;
         }
-        // A raw port without data answers 0 or EAGAIN; both mean "nothing yet".
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            // A pseudo-terminal whose other side is gone reports EIO: nothing to read.
-            if (errno == EIO)
+            // EIO, ENXIO: the line is gone (a pseudo-terminal whose other side closed says EIO).
+            // What came before it is returned first.
+            if (done > 0)
                 return done;
             throw CSerialException(errno, "read");
+        }
+        // A raw port without data answers 0 or EAGAIN: "nothing yet". So does a line that hung
+        // up, for ever; only the hang-up tells them apart.
+        if (HungUp(m_fd)) {
+            if (done > 0)
+                return done;
+            throw CSerialException(EIO, "read", SerialFailure::LineLost);
         }
         if (atOnce)
             return done;
@@ -376,7 +460,7 @@ size_t CSerialPort::Write(const void* buffer, size_t count)
     uint64_t limit = static_cast<uint64_t>(m_timeouts.WriteTotalMultiplier) * count + m_timeouts.WriteTotalConstant;
     if (limit == 0) {
         termios tio{};
-        uint32_t rate = ::tcgetattr(m_fd, &tio) == 0 ? SpeedRate(::cfgetospeed(&tio)) : 0;
+        uint32_t rate = ::tcgetattr(m_fd, &tio) == 0 ? LineRate(m_fd, tio) : 0;
         if (rate == 0)
             rate = 1200;
         limit = kUnlimitedWriteLimitMs + 2 * (static_cast<uint64_t>(count) * 11 * 1000 / rate);
@@ -393,11 +477,18 @@ size_t CSerialPort::Write(const void* buffer, size_t count)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             throw CSerialException(errno, "write");
+        if (HungUp(m_fd))
+            throw CSerialException(EIO, "write", SerialFailure::LineLost);
         int left = MsLeft(deadline);
         if (left == 0 || !WaitFor(m_fd, POLLOUT, left))
             break;
     }
     return done;
+}
+
+bool CSerialPort::IsLineLost() const
+{
+    return m_fd >= 0 && HungUp(m_fd);
 }
 
 void CSerialPort::Purge(unsigned flags)

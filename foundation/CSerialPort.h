@@ -1,7 +1,11 @@
 // The serial-port kit: one open serial device on termios, addressed by its COM number.
 // A COM number maps to a device through a COMn link in the data folder's ports/ folder, else
 // through the default table (COM1-32 /dev/ttyS0-31, COM33-64 /dev/ttyUSB0-31, COM65-96
-// /dev/ttyACM0-31). Every failing platform call raises CSerialException.
+// /dev/ttyACM0-31). Every failing platform call raises CSerialException, which says why in the
+// terms an official acts on (SerialFailure). A line that is gone (an adapter pulled, a device
+// switched off, the other side of a pseudo-terminal closed) raises it from Read and Write with
+// SerialFailure::LineLost; reading nothing yet is no failure (Read returns 0), nor is a full
+// line (Write returns fewer bytes).
 #pragma once
 
 #include <cstddef>
@@ -14,19 +18,56 @@
 
 struct termios;
 
+// Why a serial port failed.
+enum class SerialFailure : int {
+    NoFailure = 0,
+    NoDevice = 1,       // nothing there: unplugged, switched off, or no such port
+    NoPermission = 2,   // the user may not use the device (not in the group that owns it)
+    InUse = 3,          // another program holds the port
+    SettingRefused = 4, // the device does not take the line settings (a rate, a size)
+    LineLost = 5,       // the open line is gone
+    NotSerial = 6,      // the device is no serial line
+    Other = 7,
+};
+
+// What a failing call with this errno means, by what was being done ("open", "configure",
+// "read", "write", ...).
+SerialFailure SerialFailureOf(int error, const char* operation);
+
+// A serial failure as a driver's link slot reports it (GetLinkError), apart from the numbered
+// socket codes of a TCP link; and back (NoFailure for any other code).
+constexpr int kSerialLinkErrorBase = 20000;
+inline int SerialLinkErrorCode(SerialFailure failure)
+{
+    return failure == SerialFailure::NoFailure ? 0 : kSerialLinkErrorBase + static_cast<int>(failure);
+}
+inline SerialFailure SerialFailureOfLinkError(int code)
+{
+    const int n = code - kSerialLinkErrorBase;
+    return n >= static_cast<int>(SerialFailure::NoDevice) && n <= static_cast<int>(SerialFailure::Other)
+               ? static_cast<SerialFailure>(n)
+               : SerialFailure::NoFailure;
+}
+
 class CSerialException : public std::exception {
 public:
-    // error: the errno value of the failing call; operation: what was being done.
+    // error: the errno value of the failing call; operation: what was being done. The failure is
+    // worked out from both unless given.
     CSerialException(int error, const char* operation);
+    CSerialException(int error, const char* operation, SerialFailure failure);
 
     int GetError() const { return m_error; }
     const char* GetOperation() const { return m_operation; }
+    SerialFailure GetFailure() const { return m_failure; }
+    // The open line is gone: nothing more will pass until the port is opened again.
+    bool IsLineLost() const { return m_failure == SerialFailure::LineLost; }
     CString GetErrorMessage() const;
     const char* what() const noexcept override { return m_text.c_str(); }
 
 private:
     int m_error;
     const char* m_operation;
+    SerialFailure m_failure;
     std::string m_text;
 };
 
@@ -103,10 +144,15 @@ public:
     // Both of the above.
     void Set0Timeout();
 
-    // Returns the bytes read (0 when nothing came within the time-outs).
+    // Returns the bytes read (0 when nothing came within the time-outs). A line that is gone
+    // raises with SerialFailure::LineLost (after the bytes that came before it are returned).
     size_t Read(void* buffer, size_t count);
-    // Returns the bytes written; fewer than count when the time-out passed first.
+    // Returns the bytes written; fewer than count when the time-out passed first. A line that is
+    // gone raises with SerialFailure::LineLost.
     size_t Write(const void* buffer, size_t count);
+    // True when the open line is gone (hung up, unplugged, the other side closed); a silent line
+    // is not. Reads nothing and never raises; false for a port not open.
+    bool IsLineLost() const;
     void Purge(unsigned flags = PurgeAll);
     // Clears pending line errors; returns the error bits that were pending (none on this platform).
     uint32_t ClearError();
@@ -114,9 +160,13 @@ public:
     size_t BytesWaiting() const;
 
     // Puts the state into terminal attributes (raw mode, size, parity, stop bits, flow, speed);
-    // raises for a size or rate the line cannot take. Pure: touches no device.
+    // raises for a size or rate the line cannot take. A rate without a standard speed constant
+    // (14400, ...) leaves the speed as it was: opening and SetState set it afterwards through
+    // the kernel's arbitrary-rate interface. Pure: touches no device.
     static void ApplyState(termios& tio, const State& state);
-    // The state that terminal attributes describe.
+    // Whether the rate has a standard speed constant.
+    static bool HasStandardRate(uint32_t rate);
+    // The state that terminal attributes describe (rate 0 for a rate set the arbitrary way).
     static State StateOf(const termios& tio);
 
 private:

@@ -1,5 +1,5 @@
 // Wind-gauge replies of every module type and the streaming gauge's frames: any bytes parse
-// without harm, frames read the same whether they arrive whole or in pieces, and the readings
+// without harm, a reading comes only from a field with a digit in it, frames read the same whether they arrive whole or in pieces, and the readings
 // they give keep the averaging window's values finite and the direction in range.
 #include <cmath>
 #include <cstring>
@@ -23,6 +23,13 @@ VX_FUZZ_TARGET(wind)
         const int code = wind::ParseReply(text, type, &got, &value);
         if (code == 0 && got)
             VX_FUZZ_CHECK(std::isfinite(value));
+        // A reading comes only from a value field that holds a digit.
+        if (code == 0 && got) {
+            const size_t dle = text.find('\x10');
+            const size_t tag = text.find("0013", dle + 1);
+            const std::string_view field = std::string_view(text).substr(tag + 4, 6);
+            VX_FUZZ_CHECK(field.find_first_of("0123456789") != std::string_view::npos);
+        }
         // The driver parses what has arrived so far: every prefix too.
         for (size_t n = 0; n < text.size() && n < 256; ++n)
             wind::ParseReply(std::string_view(text).substr(0, n), type, &got, &value);

@@ -6,6 +6,7 @@
 
 #include "app/AppFonts.h"
 #include "app/MarkDataShell.h"
+#include "foundation/SerialFailureText.h"
 #include "foundation/SocketError.h"
 #include "links/LaserTransfer.h"
 #include "links/TransferDefaults.h"
@@ -41,6 +42,9 @@ void (*g_viewUpdater)(CVextraDoc*) = nullptr;
 
 TransferMachineMaker g_resultsServerMachine = nullptr;
 
+// The socket code whose sentence a lost link shows.
+constexpr int kLinkLostCode = 10054;
+
 struct SocketSentence {
     int code;
     const char16_t* text;
@@ -64,7 +68,7 @@ const SocketSentence kSocketSentences[] = {
     {10038, u"The descriptor is not a socket."},
     {10060, u"Attempt to connect timed out without establishing a connection."},
     {10035, u"The socket is marked as nonblocking and the connection cannot be completed immediately."},
-    // A device that hangs up or resets the link once connected.
+    // A device that hangs up or resets the link once connected (a serial line that is gone too).
     {10053, u"The connection to the device was lost."},
     {10054, u"The connection to the device was lost."},
 };
@@ -245,6 +249,23 @@ void CTransferDlg::ReportConnectFailure()
 {
     const int code = m_socketError != 0 ? m_socketError : vx::LastSocketErrorCode();
     AfxMessageBox(ConnectFailureText(code), MB_OK);
+}
+
+void CTransferDlg::NoteSerialFailure(int linkError)
+{
+    m_serialFailure = SerialFailureOfLinkError(linkError);
+}
+
+void CTransferDlg::ReportSerialFailure(const CString& group)
+{
+    if (m_serialFailure == SerialFailure::LineLost) {
+        AfxMessageBox(ConnectFailureText(kLinkLostCode), MB_OK);
+        return;
+    }
+    const int port = ConfigInt(group + u"Serial\\ComPort", 0);
+    const int baud = ConfigInt(group + u"Serial\\BaudRate", 9600);
+    const int dataBits = ConfigInt(group + u"Serial\\DataBits", 8);
+    AfxMessageBox(SerialOpenFailureText(port, m_serialFailure, static_cast<uint32_t>(baud), dataBits), MB_OK);
 }
 
 void CTransferDlg::UpdateViews()

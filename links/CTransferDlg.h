@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/CSerialPort.h"
 #include "foundation/CString.h"
 #include "links/TransferMachine.h"
 #include "model/CVextraDoc.h"
@@ -105,6 +106,7 @@ public:
     CAthlete* m_pAthlete = nullptr;
     int m_progress = 0;
     int m_socketError = 0;         // numbered socket code of the last failed connect (0: ask the thread)
+    SerialFailure m_serialFailure = SerialFailure::NoFailure; // why the serial link failed, when the driver says
     int m_resultFlight = -1;       // results server: the flight the fetched results went into
 
     // ---- frame
@@ -129,6 +131,12 @@ public:
     static CString ConnectFailureText(int socketCode);
     // Shows the connect-failure report (error 2 on a socket link).
     void ReportConnectFailure();
+    // Shows the serial link's failure: a line lost as a lost TCP link is, else "Unable to open
+    // serial port" with the port, its device and why. group: the device's communication settings
+    // ("\Wind\Communication\", ...).
+    void ReportSerialFailure(const CString& group);
+    // Takes why the serial link failed from a driver's link error (none for another code).
+    void NoteSerialFailure(int linkError);
     // Updates the document's views when the update-views flag is set. The program installs the
     // updater of its view; tests may replace it (null restores the program's).
     void UpdateViews();

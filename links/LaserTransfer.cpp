@@ -224,22 +224,28 @@ void CLaserTransfer::Connect(CTransferDlg& dlg, const Tick& k)
         dlg.m_step = 19;
     } else {
         dlg.m_error = k.tcp ? static_cast<int>(TransferErrorConnect) : static_cast<int>(TACHEON_ERR_SERIAL);
+        if (!k.tcp && k.t && HasLinkSlots(theTacheonContract))
+            dlg.NoteSerialFailure(k.t->GetLinkError());
         dlg.m_step = TransferStepReport;
     }
 }
 
-// A station that hangs up or resets the link ends the run with the connect-failure report as soon
-// as that is known, instead of a wait for a reply that cannot come. One that is connected but slow
-// is waited for, and a link closed on purpose (the encoder models' switch) has no failure. A driver
-// of an earlier library has no link slots to ask: its run waits as the reads leave it.
+// A station that hangs up or resets the link, or whose serial line is gone, ends the run with the
+// report as soon as that is known, instead of a wait for a reply that cannot come. One that is
+// connected but slow is waited for, and a link closed on purpose (the encoder models' switch) has
+// no failure. A driver of an earlier library has no link slots to ask: its run waits as the reads
+// leave it.
 bool CLaserTransfer::EndRunIfLinkLost(CTransferDlg& dlg, const Tick& k)
 {
-    if (!k.t || !k.tcp || dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport ||
+    if (!k.t || dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport ||
         !HasLinkSlots(theTacheonContract))
         return false;
     if (k.t->CheckLinkAndDropIfLost() || k.t->GetLinkError() == 0)
         return false;
-    dlg.m_socketError = k.t->GetLinkError();
+    if (k.tcp)
+        dlg.m_socketError = k.t->GetLinkError();
+    else
+        dlg.NoteSerialFailure(k.t->GetLinkError());
     dlg.m_error = TransferErrorConnect;
     dlg.m_step = TransferStepReport;
     return true;
@@ -595,8 +601,9 @@ void CLaserTransfer::Report(CTransferDlg& dlg)
                 dlg.ReportConnectFailure();
                 shown = true;
             }
-        } else if (dlg.m_error == TACHEON_ERR_SERIAL) {
-            AfxMessageBox(u"Unable to open serial port", MB_OK);
+        } else if (dlg.m_error == TACHEON_ERR_SERIAL ||
+                   (dlg.m_error == TransferErrorConnect && dlg.m_serialFailure == SerialFailure::LineLost)) {
+            dlg.ReportSerialFailure(u"\\Tacheon\\Communication\\");
             shown = true;
         }
         if (!shown && dlg.m_error != TACHEON_ERR_SERIAL && dlg.m_error != TransferErrorCreateSocket &&

@@ -190,22 +190,31 @@ void CWindTransfer::Connect(CTransferDlg& dlg)
     } else {
         dlg.m_socketError = result >= 10000 ? result : 0;
         dlg.m_error = connection < 0 ? static_cast<int>(TransferErrorConnect) : static_cast<int>(WIND_ERR_SERIAL);
+        if (connection >= 0 && HasLinkSlots(theWindContract))
+            dlg.NoteSerialFailure(w->GetLinkError());
         dlg.m_step = TransferStepReport;
     }
 }
 
 // Opening a TCP link only starts the connection: a gauge that refuses it or cannot be reached
-// shows later, and ends the run as a failed open does. A gauge that is there but silent waits.
-// A driver of an earlier library is not asked: its IsOpen leaves TCP out and it has no
-// GetLinkError, so its run waits as the original steps leave it.
+// shows later, and ends the run as a failed open does; so does a link, TCP or serial, that is
+// lost on the way. A gauge that is there but silent waits. A driver of an earlier library is not
+// asked: its IsOpen leaves TCP out and it has no GetLinkError, so its run waits as the original
+// steps leave it.
 bool CWindTransfer::EndRunIfLinkFailed(CTransferDlg& dlg)
 {
-    if (dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport || !IsTcp() ||
-        !HasLinkSlots(theWindContract))
+    if (dlg.m_step == TransferStepStart || dlg.m_step == TransferStepReport || !HasLinkSlots(theWindContract))
         return false;
     if (theWind->IsOpen())
         return false;
-    dlg.m_socketError = theWind->GetLinkError();
+    const int linkError = theWind->GetLinkError();
+    if (IsTcp()) {
+        dlg.m_socketError = linkError;
+    } else {
+        dlg.NoteSerialFailure(linkError);
+        if (dlg.m_serialFailure == SerialFailure::NoFailure)
+            return false; // closed, not lost: nothing to report
+    }
     dlg.m_error = TransferErrorConnect;
     dlg.m_step = TransferStepReport;
     return true;
@@ -266,8 +275,8 @@ void CWindTransfer::Report(CTransferDlg& dlg)
                          u"Improper data was received from the measuring device.  Please try again.", MB_OK);
         else if (IsTcp() && dlg.m_error == TransferErrorConnect)
             dlg.ReportConnectFailure();
-        else if (!IsTcp() && dlg.m_error == WIND_ERR_SERIAL)
-            AfxMessageBox(u"Unable to open serial port", MB_OK);
+        else if (!IsTcp() && (dlg.m_error == WIND_ERR_SERIAL || dlg.m_error == TransferErrorConnect))
+            dlg.ReportSerialFailure(u"\\Wind\\Communication\\");
         dlg.m_reporting = false;
     }
     dlg.CloseLink();

@@ -71,10 +71,13 @@ public:
     // library's TacheonContractLevel export reports PLUGIN_CONTRACT_LINK or more (PluginExports.h).
     // Without them the host learns of a lost link only from the original operations' results.
 
-    // True while the TCP link is up (or the serial port open). A station found to have hung up or
-    // reset the link is dropped here: its socket is closed and GetLinkError says why.
+    // True while the TCP link is up (or the serial port open and its line there). A station found
+    // to have hung up or reset the link, or whose line is gone, is dropped here: its link is
+    // closed and GetLinkError says why.
     virtual bool CheckLinkAndDropIfLost() = 0;
     // The numbered socket code of the link's last failure since Open (10061 refused, 10054 hung up
-    // or reset, ...); 0 when none. Failures reach the host this way, not through errno.
+    // or reset, ...); on a serial link SerialLinkErrorCode of why the port did not open or that
+    // its line is gone (foundation/CSerialPort.h); 0 when none. Failures reach the host this way,
+    // not through errno.
     virtual int GetLinkError() = 0;
 };

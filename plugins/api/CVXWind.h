@@ -58,7 +58,9 @@ public:
     // operations' results.
 
     // The numbered socket code of the link's last failure (a failed Open, or a connection found
-    // failed by IsOpen: 10061 refused, 10060 timed out, ...); 0 when none. Failures reach the host
-    // this way, not through errno.
+    // failed by IsOpen: 10061 refused, 10060 timed out, 10054 a link that was up and is lost,
+    // ...); on a serial link SerialLinkErrorCode of why the port did not open or that its line is
+    // gone (foundation/CSerialPort.h); 0 when none. Failures reach the host this way, not through
+    // errno.
     virtual int GetLinkError() = 0;
 };

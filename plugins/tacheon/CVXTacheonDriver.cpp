@@ -84,16 +84,25 @@ int CVXTacheonDriver::Open()
             state.flow = FlowFromCode(m_link.flowControl);
             m_serial.SetState(state);
             m_serial.Set0Timeout();
+        } catch (const CSerialException& e) {
+            // Why, for the host's report: no device, no permission, in use, a setting refused.
+            result = FailSerialOpen(e.GetFailure());
         } catch (const std::exception&) {
-            try {
-                m_serial.Close();
-            } catch (const std::exception&) {
-            }
-            result = TACHEON_ERR_SERIAL;
+            result = FailSerialOpen(SerialFailure::Other);
         }
     }
     m_component = CTacheonComponent();
     return result;
+}
+
+int CVXTacheonDriver::FailSerialOpen(SerialFailure failure)
+{
+    m_linkError = SerialLinkErrorCode(failure);
+    try {
+        m_serial.Close();
+    } catch (const std::exception&) {
+    }
+    return TACHEON_ERR_SERIAL;
 }
 
 // A station that hangs up takes the measurement with it: its socket is closed, so nothing more is
@@ -104,10 +113,23 @@ void CVXTacheonDriver::LoseLink(int error)
     m_socket.Close();
 }
 
+// The same for a serial line that is gone (unplugged, switched off, the other side closed).
+void CVXTacheonDriver::LoseSerialLine()
+{
+    m_linkError = SerialLinkErrorCode(SerialFailure::LineLost);
+    try {
+        m_serial.Close();
+    } catch (const std::exception&) {
+    }
+}
+
 bool CVXTacheonDriver::CheckLinkAndDropIfLost()
 {
-    if (!IsTcp())
+    if (!IsTcp()) {
+        if (m_serial.IsOpen() && m_serial.IsLineLost())
+            LoseSerialLine();
         return m_serial.IsOpen();
+    }
     if (m_socket.IsOpen() && !m_socket.CheckConnection())
         LoseLink(m_socket.LastError());
     return m_socket.IsOpen();
@@ -170,6 +192,9 @@ void CVXTacheonDriver::SendCommand(std::string_view bytes)
     try {
         if (m_serial.IsOpen())
             m_serial.Write(m_buffer.data(), n);
+    } catch (const CSerialException& e) {
+        if (e.IsLineLost())
+            LoseSerialLine();
     } catch (const std::exception&) {
     }
 }
@@ -200,7 +225,15 @@ int CVXTacheonDriver::ReceiveMore()
                 LoseLink(m_socket.LastError());
         }
     } else if (m_serial.IsOpen()) {
-        n = static_cast<int>(m_serial.Read(m_buffer.data() + m_count, static_cast<size_t>(room)));
+        try {
+            n = static_cast<int>(m_serial.Read(m_buffer.data() + m_count, static_cast<size_t>(room)));
+        } catch (const CSerialException& e) {
+            // A line that is gone is no read failure: the link slot reports it.
+            if (!e.IsLineLost())
+                throw;
+            LoseSerialLine();
+            n = 0;
+        }
     }
     if (n <= 0)
         return 0;
@@ -329,6 +362,16 @@ void ApplyShot(CTacheonComponent& c, const tacheon::ShotUpdate& u)
 
 } // namespace
 
+// A reply that fills the whole buffer without being complete can never complete: it ends as a
+// whole reply without a value, improper data.
+void CVXTacheonDriver::EndIfBufferFull(tacheon::ReplyResult& r) const
+{
+    if (!r.complete && m_count >= kBufferSize) {
+        r.complete = true;
+        r.ok = false;
+    }
+}
+
 int CVXTacheonDriver::ReadDistance(int units, int* count, char* complete, char* ok, double* value)
 {
     SetFlag(complete, false);
@@ -339,9 +382,10 @@ int CVXTacheonDriver::ReadDistance(int units, int* count, char* complete, char* 
         *count = m_count;
     if (failed)
         return TACHEON_ERR_SERIAL;
-    if (received == 0)
+    if (received == 0 && m_count < kBufferSize)
         return 0;
     tacheon::ReplyResult r = tacheon::ParseDistanceReply(m_laserType, Received(), units);
+    EndIfBufferFull(r);
     ApplyShot(m_component, r.shot);
     SetFlag(complete, r.complete);
     SetFlag(ok, r.ok);
@@ -361,6 +405,7 @@ int CVXTacheonDriver::ReadAngle(int* count, char* complete, char* ok, int* angle
     if (failed)
         return TACHEON_ERR_SERIAL;
     tacheon::ReplyResult r = tacheon::ParseAngleReply(m_laserType, Received());
+    EndIfBufferFull(r);
     ApplyShot(m_component, r.shot);
     SetFlag(complete, r.complete);
     SetFlag(ok, r.ok);
@@ -398,6 +443,7 @@ int CVXTacheonDriver::ReadUnits(int units, int* count, char* complete, char* ok)
     if (failed)
         return TACHEON_ERR_SERIAL;
     tacheon::ReplyResult r = tacheon::ParseUnitsReply(m_laserType, Received(), units);
+    EndIfBufferFull(r);
     SetFlag(complete, r.complete);
     SetFlag(ok, r.ok);
     return r.code;

@@ -15,6 +15,7 @@
 
 namespace tacheon {
 struct TacheonModel;
+struct ReplyResult;
 }
 
 class CVXTacheonDriver : public CVXTacheon {
@@ -58,7 +59,8 @@ public:
                            double* out) override;
     void GetLastReply(CString* out) override;
     void GetComponent(CTacheonComponent* out) override;
-    // TCP: the link is up and the station has not hung up (a station that has is dropped here).
+    // The link is up and the station has not hung up, or the serial line is there (a link that is
+    // gone is dropped here, and GetLinkError says why).
     bool CheckLinkAndDropIfLost() override;
     int GetLinkError() override { return m_linkError; }
 
@@ -88,8 +90,14 @@ private:
     // ReceiveMore for the readers: a serial failure is shown and counts as nothing received.
     int ReceiveForReader(bool* failed);
     std::string_view Received() const;
+    // A full buffer without a complete reply: complete, without a value.
+    void EndIfBufferFull(tacheon::ReplyResult& r) const;
     // The station hung up or the link failed (an errno value; 0: the peer closed it).
     void LoseLink(int error);
+    // The serial line is gone: closes the port and keeps the reason.
+    void LoseSerialLine();
+    // A serial open that failed: closes the port, keeps why, returns TACHEON_ERR_SERIAL.
+    int FailSerialOpen(SerialFailure failure);
 
     IDeviceClock* m_clock;
     DeviceLinkSettings m_link;
@@ -100,5 +108,5 @@ private:
     int m_count = 0;
     CTacheonComponent m_component;
     int m_linkTimeoutMs = 1000;
-    int m_linkError = 0; // numbered socket code of the link's last failure since Open
+    int m_linkError = 0; // numbered socket code (or serial link code) of the link's last failure since Open
 };

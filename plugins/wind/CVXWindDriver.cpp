@@ -63,6 +63,7 @@ void CVXWindDriver::GetVersion(CString* out)
 int CVXWindDriver::Open()
 {
     m_linkError = 0;
+    m_linkWasUp = false;
     if (IsTcp()) {
         // A host text with a comma would add fields of its own to the settings text.
         bool hostOk = !m_link.host.IsEmpty() && m_link.host.Find(u',') < 0;
@@ -86,14 +87,34 @@ int CVXWindDriver::Open()
         state.parity = DeviceLinkSettings::ParityFromCode(m_link.parity);
         m_serial.SetState(state);
         m_serial.Set0Timeout();
+    } catch (const CSerialException& e) {
+        // Why, for the host's report: no device, no permission, in use, a setting refused.
+        return FailSerialOpen(e.GetFailure());
     } catch (const std::exception&) {
-        try {
-            m_serial.Close();
-        } catch (const std::exception&) {
-        }
-        return WIND_ERR_SERIAL;
+        return FailSerialOpen(SerialFailure::Other);
     }
     return WIND_OK;
+}
+
+int CVXWindDriver::FailSerialOpen(SerialFailure failure)
+{
+    m_linkError = SerialLinkErrorCode(failure);
+    try {
+        m_serial.Close();
+    } catch (const std::exception&) {
+    }
+    return WIND_ERR_SERIAL;
+}
+
+// A serial line that is gone ends the link as a lost TCP link does: the port is closed, so no
+// command goes into a dead line, and the reason stays for GetLinkError.
+void CVXWindDriver::LoseSerialLine()
+{
+    m_linkError = SerialLinkErrorCode(SerialFailure::LineLost);
+    try {
+        m_serial.Close();
+    } catch (const std::exception&) {
+    }
 }
 
 // A TCP gauge is reached in the background (Open only starts the connection): the link counts as
@@ -101,17 +122,31 @@ int CVXWindDriver::Open()
 // failed. That failure is kept for GetLinkError, for the connect-failure report.
 bool CVXWindDriver::IsOpen()
 {
-    if (!IsTcp())
+    if (!IsTcp()) {
+        if (m_serial.IsOpen() && m_serial.IsLineLost())
+            LoseSerialLine();
         return m_serial.IsOpen();
+    }
     m_socket.PollLink();
+    NoteLinkUp();
     const int failure = m_socket.GetConnectError();
     if (m_socket.HasDataSocket() && failure == 0)
         return true;
     int error = failure != 0 ? failure : m_socket.GetLastError();
     if (error == 0)
         error = ENOTCONN;
+    // A gauge that was reached and then cannot be reached again has been lost, whatever its
+    // reconnects are told.
+    if (m_linkWasUp)
+        error = ECONNRESET;
     RecordLinkError(error);
     return false;
+}
+
+void CVXWindDriver::NoteLinkUp()
+{
+    if (m_socket.GetState() == CWinTcpSocket::Connected)
+        m_linkWasUp = true;
 }
 
 int CVXWindDriver::RecordLinkError(int error)
@@ -180,11 +215,15 @@ void CVXWindDriver::Send(std::string_view bytes)
         return;
     if (IsTcp()) {
         m_socket.Send(m_buffer.data(), static_cast<int>(n), 0, 1000);
+        NoteLinkUp();
         return;
     }
     try {
         if (m_serial.IsOpen())
             m_serial.Write(m_buffer.data(), n);
+    } catch (const CSerialException& e) {
+        if (e.IsLineLost())
+            LoseSerialLine();
     } catch (const std::exception&) {
     }
 }
@@ -196,10 +235,15 @@ int CVXWindDriver::Receive(int offset, int room)
     int n = 0;
     if (IsTcp()) {
         n = m_socket.Receive(m_buffer.data() + offset, room);
+        NoteLinkUp();
     } else {
         try {
             if (m_serial.IsOpen())
                 n = static_cast<int>(m_serial.Read(m_buffer.data() + offset, static_cast<size_t>(room)));
+        } catch (const CSerialException& e) {
+            if (e.IsLineLost())
+                LoseSerialLine();
+            n = 0;
         } catch (const std::exception&) {
             n = 0;
         }
@@ -304,6 +348,13 @@ int CVXWindDriver::ReadWind(int* count, char* complete, char* got, double* value
     };
     int n = Receive(m_count, kBufferSize - m_count);
     m_count += n;
+    if (m_count >= kBufferSize && Received().find(wind::EOT) == std::string_view::npos) {
+        // A full buffer without a reply's end can never become a reply: improper data.
+        SetFlag(complete, true);
+        ClearReceiveBuffer();
+        averageAndPrune();
+        return WIND_ERR_REPLY;
+    }
     // A controller's reading that came in one piece with the blank reply before it is still here.
     bool leftover = type == WIND_MODULE_CONTROLLER && Received().find(wind::EOT) != std::string_view::npos;
     if (n == 0 && !leftover) {

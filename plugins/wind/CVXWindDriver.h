@@ -28,8 +28,9 @@ public:
 
     void GetVersion(CString* out) override;
     int Open() override;
-    // The serial port is open, or the TCP link is up or still connecting; a failed TCP link is
-    // recorded for GetLinkError.
+    // The serial port is open and its line not lost, or the TCP link is up or still connecting; a
+    // failed link is recorded for GetLinkError (a serial one as SerialLinkErrorCode, a TCP link
+    // that was up and is gone as lost, 10054).
     bool IsOpen() override;
     void Close() override;
     void SetConnectionType(const int* type) override;
@@ -69,6 +70,12 @@ private:
     std::string_view Received() const;
     // Keeps a link failure (an errno value) as its numbered socket code, and returns that code.
     int RecordLinkError(int error);
+    // A serial open that failed: closes the port, keeps why, returns WIND_ERR_SERIAL.
+    int FailSerialOpen(SerialFailure failure);
+    // The serial line is gone: closes the port and keeps the reason.
+    void LoseSerialLine();
+    // Remembers that the TCP link has been up since Open.
+    void NoteLinkUp();
 
     IDeviceClock* m_clock;
     wind::CWindReadings* m_readings;
@@ -81,5 +88,6 @@ private:
     CWinTcpSocket m_socket;
     std::array<uint8_t, kBufferSize + 1> m_buffer{}; // and a terminating zero byte
     int m_count = 0;
-    int m_linkError = 0; // numbered socket code of the last link failure
+    int m_linkError = 0; // numbered socket code (or serial link code) of the last link failure
+    bool m_linkWasUp = false; // the TCP link has been up since Open
 };

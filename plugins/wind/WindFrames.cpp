@@ -10,9 +10,9 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The decimal number at the front of a text (blanks skipped), 0 when the text does not begin with
-// one. Locale-free.
-double LeadingNumber(std::string_view s)
+// The decimal number at the front of a text (blanks skipped); false when the text does not begin
+// with one (no digit before or after the point). Locale-free.
+bool LeadingNumber(std::string_view s, double& out)
 {
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
@@ -21,17 +21,19 @@ double LeadingNumber(std::string_view s)
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         negative = s[i++] == '-';
     size_t start = i;
-    while (i < s.size() && IsDigit(s[i]))
-        ++i;
+    size_t digits = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i)
+        ++digits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && IsDigit(s[i]))
-            ++i;
+        for (; i < s.size() && IsDigit(s[i]); ++i)
+            ++digits;
     }
     double value = 0;
-    if (i > start)
-        std::from_chars(s.data() + start, s.data() + i, value, std::chars_format::fixed);
-    return negative ? -value : value;
+    if (digits == 0 || std::from_chars(s.data() + start, s.data() + i, value, std::chars_format::fixed).ec != std::errc())
+        return false;
+    out = negative ? -value : value;
+    return true;
 }
 
 } // namespace
@@ -119,7 +121,11 @@ int ParseReply(std::string_view text, int moduleType, bool* got, double* value)
     if (moduleType == WIND_MODULE_CONTROLLER && field.substr(0, 6) == "      ")
         return WIND_OK;
     std::string_view number = field[1] == '0' ? field.substr(2, 4) : field.substr(1, 5);
-    double v = LeadingNumber(number);
+    // A field without a number (noise, or the blanks of a gauge that is not ready) is no reading
+    // of 0: it is not in the expected form.
+    double v = 0;
+    if (!LeadingNumber(number, v))
+        return WIND_ERR_REPLY;
     *value = field[0] == '-' ? -v : v;
     *got = true;
     return WIND_OK;

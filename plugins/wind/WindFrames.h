@@ -31,7 +31,7 @@ std::string ShowWindFrame(std::string_view text);
 int ParseNumber(CStringEx& text, double* value);
 
 // The value field after DLE ... "0013" up to the next EOT. *got false with 0 for a controller's
-// blank field (no reading yet).
+// blank field (no reading yet); WIND_ERR_REPLY for a field without a number.
 int ParseReply(std::string_view text, int moduleType, bool* got, double* value);
 
 // Collects a streaming gauge's frames across reads: STX, two characters, a signed number, one

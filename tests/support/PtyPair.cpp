@@ -100,6 +100,13 @@ std::string PtyPair::ReadExactly(size_t count, int timeoutMs)
     return out;
 }
 
+void PtyPair::CloseMaster()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
 termios PtyPair::SlaveAttributes() const
 {
     // Termios requests on the master side act on the slave.

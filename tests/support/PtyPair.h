@@ -33,6 +33,10 @@ public:
     // The line settings of the slave side as the code under test left them.
     termios SlaveAttributes() const;
 
+    // The device goes away (an adapter pulled, a device switched off): the master side closes,
+    // and the slave side hangs up.
+    void CloseMaster();
+
 private:
     int m_master = -1;
     std::string m_slavePath;

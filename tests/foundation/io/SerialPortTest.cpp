@@ -4,9 +4,17 @@
 #include "foundation/SerialSettingsString.h"
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
+
+#include "foundation/SerialFailureText.h"
+#include "foundation/SerialLineRate.h"
 
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
@@ -100,9 +108,16 @@ TEST(SerialLineSettings, SizesAndRatesTheLineCannotTakeAreRefused)
             << int(bits);
     }
     termios tio{};
-    EXPECT_THROW(CSerialPort::ApplyState(tio, {12345, 8, CSerialPort::NoParity, CSerialPort::OneStopBit,
+    EXPECT_THROW(CSerialPort::ApplyState(tio, {0, 8, CSerialPort::NoParity, CSerialPort::OneStopBit,
                                               CSerialPort::NoFlowControl}),
                  CSerialException);
+    // A rate without a speed constant is left to the arbitrary-rate interface of the open line.
+    cfsetospeed(&tio, B9600);
+    EXPECT_NO_THROW(CSerialPort::ApplyState(tio, {14400, 8, CSerialPort::NoParity, CSerialPort::OneStopBit,
+                                                 CSerialPort::NoFlowControl}));
+    EXPECT_EQ(B9600, cfgetospeed(&tio));
+    EXPECT_FALSE(CSerialPort::HasStandardRate(14400));
+    EXPECT_TRUE(CSerialPort::HasStandardRate(19200));
 }
 
 TEST_F(SerialPortTest, OpensThroughThePortsLinkWithTheLineSettings)
@@ -238,6 +253,8 @@ TEST_F(SerialPortTest, AMissingDeviceRaisesTheException)
         FAIL() << "opened a missing device";
     } catch (const CSerialException& e) {
         EXPECT_EQ(ENOENT, e.GetError());
+        EXPECT_EQ(SerialFailure::NoDevice, e.GetFailure());
+        EXPECT_FALSE(e.IsLineLost());
         EXPECT_FALSE(e.GetErrorMessage().IsEmpty());
     }
     EXPECT_FALSE(port.IsOpen());
@@ -254,10 +271,16 @@ TEST_F(SerialPortTest, AnOpenWithSettingsTheLineCannotTakeFails)
 {
     m_pty.LinkAs(2, vx::PortsFolder());
     CSerialPort port;
-    EXPECT_THROW(port.Open(2, 9600, CSerialPort::NoParity, 4), CSerialException);
-    EXPECT_FALSE(port.IsOpen());
-    EXPECT_THROW(port.Open(2, 12345), CSerialException);
-    EXPECT_FALSE(port.IsOpen());
+    for (auto open : {std::function<void()>([&] { port.Open(2, 9600, CSerialPort::NoParity, 4); }),
+                      std::function<void()>([&] { port.Open(2, 0); })}) {
+        try {
+            open();
+            ADD_FAILURE() << "opened";
+        } catch (const CSerialException& e) {
+            EXPECT_EQ(SerialFailure::SettingRefused, e.GetFailure());
+        }
+        EXPECT_FALSE(port.IsOpen());
+    }
 }
 
 TEST_F(SerialPortTest, APortIsHeldExclusively)
@@ -271,6 +294,7 @@ TEST_F(SerialPortTest, APortIsHeldExclusively)
         FAIL() << "a second open succeeded";
     } catch (const CSerialException& e) {
         EXPECT_EQ(EBUSY, e.GetError());
+        EXPECT_EQ(SerialFailure::InUse, e.GetFailure());
     }
     first.Close();
     auto holder = std::make_unique<CSerialPort>();
@@ -381,6 +405,184 @@ TEST_F(SerialPortTest, TheListHoldsThePortsThatOpen)
     FreeSerialPortList();
     EXPECT_EQ(0, SerialPortList.GetCount());
     EXPECT_EQ(-1, SerialPortIndexOf(1));
+}
+
+// Rates without a speed constant (14400 is in the baud list) go through the arbitrary-rate
+// interface; the line reports the rate back, and a standard rate set afterwards takes over again.
+// A pseudo-terminal keeps whatever rate it is given, so a device that refuses one cannot be played
+// here: the refusal's reason and text are tested below.
+TEST_F(SerialPortTest, RatesWithoutASpeedConstantAreSetOnTheLine)
+{
+    m_pty.LinkAs(5, vx::PortsFolder());
+    for (uint32_t rate : {14400u, 28800u, 250000u}) {
+        SCOPED_TRACE(rate);
+        CSerialPort port;
+        ASSERT_NO_THROW(port.Open(5, rate, CSerialPort::EvenParity, 7, CSerialPort::TwoStopBits));
+        EXPECT_EQ(rate, vx::SerialLineRate(m_pty.MasterFd()));
+        CSerialPort::State state;
+        port.GetState(state);
+        EXPECT_EQ(rate, state.BaudRate);
+        EXPECT_EQ(CSerialPort::TwoStopBits, state.stopBits);
+        // As the drivers do: opened at 1200, then the configured rate written back.
+        port.Open(5, 1200);
+        port.GetState(state);
+        state.BaudRate = rate;
+        port.SetState(state);
+        EXPECT_EQ(rate, vx::SerialLineRate(m_pty.MasterFd()));
+        state.BaudRate = 19200;
+        port.SetState(state);
+        termios tio = m_pty.SlaveAttributes();
+        EXPECT_EQ(B19200, cfgetospeed(&tio));
+        EXPECT_EQ(19200u, vx::SerialLineRate(m_pty.MasterFd()));
+    }
+}
+
+// A line that is gone is told apart from one that has nothing to say: reads of a silent line
+// return nothing, reads and writes of a lost one raise with the line lost, and the bytes that came
+// before the loss are read first.
+TEST_F(SerialPortTest, ALostLineIsToldApartFromASilentOne)
+{
+    m_pty.LinkAs(4, vx::PortsFolder());
+    CSerialPort port;
+    port.Open(4, 9600);
+    port.Set0Timeout();
+    char buf[64];
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0u, port.Read(buf, sizeof buf));
+    EXPECT_FALSE(port.IsLineLost());
+    EXPECT_EQ(3u, port.Write("abc", 3));
+
+    m_pty.Write("last");
+    ASSERT_TRUE(WaitUntilBytes(port, 4));
+    m_pty.CloseMaster();
+    EXPECT_TRUE(port.IsLineLost());
+    // What the line held may come first (the kernel may also have dropped it with the line).
+    std::string before;
+    try {
+        const size_t n = port.Read(buf, sizeof buf);
+        before.assign(buf, n);
+    } catch (const CSerialException& e) {
+        EXPECT_TRUE(e.IsLineLost()) << e.what();
+    }
+    EXPECT_TRUE(before.empty() || before == "last") << before;
+    for (int i = 0; i < 2; ++i) {
+        try {
+            port.Read(buf, sizeof buf);
+            ADD_FAILURE() << "a read of a lost line returned";
+        } catch (const CSerialException& e) {
+            EXPECT_TRUE(e.IsLineLost()) << e.what();
+            EXPECT_EQ(SerialFailure::LineLost, e.GetFailure());
+        }
+    }
+    try {
+        port.Write("abc", 3);
+        ADD_FAILURE() << "a write into a lost line returned";
+    } catch (const CSerialException& e) {
+        EXPECT_TRUE(e.IsLineLost()) << e.what();
+    }
+    // A read that waits is not held up by the lost line either.
+    CSerialPort::Timeouts t;
+    t.ReadInterval = 0;
+    t.ReadTotalConstant = 5000;
+    port.SetTimeouts(t);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(port.Read(buf, sizeof buf), CSerialException);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    port.Close();
+    EXPECT_FALSE(port.IsLineLost());
+}
+
+TEST(SerialFailures, ErrorsMeanWhatTheOfficialCanActOn)
+{
+    struct Case {
+        int error;
+        const char* operation;
+        SerialFailure failure;
+    };
+    const Case cases[] = {
+        {ENOENT, "open", SerialFailure::NoDevice},     {ENXIO, "open", SerialFailure::NoDevice},
+        {ENODEV, "open", SerialFailure::NoDevice},     {EIO, "open", SerialFailure::NoDevice},
+        {EACCES, "open", SerialFailure::NoPermission}, {EPERM, "open", SerialFailure::NoPermission},
+        {EBUSY, "open", SerialFailure::InUse},         {ENOTTY, "open", SerialFailure::NotSerial},
+        {EINVAL, "configure", SerialFailure::SettingRefused},
+        {EINVAL, "set rate", SerialFailure::SettingRefused},
+        {EIO, "read", SerialFailure::LineLost},        {ENXIO, "read", SerialFailure::LineLost},
+        {EIO, "write", SerialFailure::LineLost},       {ENODEV, "write", SerialFailure::LineLost},
+        {EINVAL, "open", SerialFailure::Other},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.failure, SerialFailureOf(c.error, c.operation)) << c.error << " " << c.operation;
+        EXPECT_EQ(c.failure, CSerialException(c.error, c.operation).GetFailure());
+        // As a driver's link slot reports it, and back.
+        const int code = SerialLinkErrorCode(c.failure);
+        EXPECT_EQ(c.failure, SerialFailureOfLinkError(code));
+        EXPECT_NE(10054, code);
+    }
+    EXPECT_EQ(0, SerialLinkErrorCode(SerialFailure::NoFailure));
+    for (int other : {0, 10054, 10061, 3000, 20000, 20008})
+        EXPECT_EQ(SerialFailure::NoFailure, SerialFailureOfLinkError(other)) << other;
+}
+
+// The user is not in the group that owns the device: as root, a child process that has given up
+// its rights tries the port.
+TEST_F(SerialPortTest, APortTheUserMayNotUseSaysSo)
+{
+    ASSERT_EQ(0, ::chmod(m_pty.SlavePath().c_str(), 0600));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(90);
+        } else if (::chmod(m_pty.SlavePath().c_str(), 0) != 0) {
+            ::_exit(91);
+        }
+        CSerialPort port;
+        try {
+            port.OpenDevice(m_pty.SlavePath(), 9600);
+        } catch (const CSerialException& e) {
+            ::_exit(static_cast<int>(e.GetFailure()));
+        }
+        ::_exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(static_cast<int>(SerialFailure::NoPermission), WEXITSTATUS(status));
+}
+
+// "Unable to open serial port" stays the start; the port, its device and the reason follow.
+TEST_F(SerialPortTest, TheOpenFailureNamesThePortTheDeviceAndWhy)
+{
+    m_pty.LinkAs(7, vx::PortsFolder());
+    EXPECT_EQ(std::filesystem::path(m_pty.SlavePath()), SerialDeviceShown(7));
+    EXPECT_EQ(std::filesystem::path("/dev/ttyUSB0"), SerialDeviceShown(33));
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(m_pty.SlavePath().c_str(), &st));
+    const std::string group = SerialDeviceGroup(m_pty.SlavePath());
+    EXPECT_FALSE(group.empty());
+    EXPECT_EQ("dialout", SerialDeviceGroup(m_data / "nothing"));
+
+    const std::string start = "Unable to open serial port COM7 (" + m_pty.SlavePath() + "): ";
+    struct Case {
+        SerialFailure failure;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {SerialFailure::NoDevice, "there is no such device. Is the adapter plugged in and the device switched on?"},
+        {SerialFailure::NoPermission, "no permission to use it. The user must be in the group \"" + group +
+                                          "\" that owns the serial devices (and log in again after joining it)."},
+        {SerialFailure::InUse, "it is in use by another program."},
+        {SerialFailure::SettingRefused, "the device refuses the line settings (14400 baud, 7 data bits)."},
+        {SerialFailure::NotSerial, "it is not a serial device."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(start + c.reason, SerialOpenFailureText(7, c.failure, 14400, 7).ToUtf8());
+    EXPECT_EQ("Unable to open serial port COM7 (" + m_pty.SlavePath() + ")",
+              SerialOpenFailureText(7, SerialFailure::Other, 9600, 8).ToUtf8());
+    EXPECT_EQ("Unable to open serial port COM500: there is no such device. Is the adapter plugged in and the device "
+              "switched on?",
+              SerialOpenFailureText(500, SerialFailure::NoDevice, 9600, 8).ToUtf8());
 }
 
 TEST(DataFolderTest, OverrideAndEnvironment)

@@ -2,11 +2,15 @@
 // the instrument a scripted peer, the dialog's ticks run on the virtual clock.
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "foundation/CSerialPort.h"
+#include "foundation/DataFolder.h"
 #include "tests/support/FakeTcpPeer.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/links/transfer/TransferFixture.h"
 
@@ -76,6 +80,34 @@ protected:
     }
     // Lines in the log so far (none before the first one is written).
     size_t LogLines() const { return std::filesystem::exists(CString(app.GetLogPath()).ToUtf8()) ? Log().size() : 0; }
+    // The station on a pseudo-terminal reached as COM7, as this model.
+    void LaserOnPty(vxtest::PtyPair& pty, int laserType, int baud = 9600)
+    {
+        pty.LinkAs(7, vx::PortsFolder());
+        SetInt(u"\\Tacheon\\Communication\\ConnectionType", 7);
+        SetInt(u"\\Tacheon\\Communication\\Serial\\ComPort", 7);
+        SetInt(u"\\Tacheon\\Communication\\Serial\\BaudRate", baud);
+        SetInt(u"\\Tacheon\\LaserType", laserType);
+    }
+    // Plays the type 1 station on the pseudo-terminal from a dialog script's ticks: what it hears
+    // is answered from the table ("b" the distance, "e" the angle); a missing answer is silence.
+    struct PtyStation {
+        PtyStation(vxtest::PtyPair& p, std::map<std::string, std::string> a) : pty(p), answers(std::move(a)) {}
+        vxtest::PtyPair& pty;
+        std::map<std::string, std::string> answers;
+        std::string heard;
+        bool Answer()
+        {
+            std::string now = pty.Read(0, 0);
+            for (char c : now) {
+                heard += c;
+                auto it = answers.find(std::string(1, c));
+                if (it != answers.end())
+                    pty.Write(it->second);
+            }
+            return false;
+        }
+    };
     int Measure(int mode = 0x20, int board = 0)
     {
         CTransferDlg dlg;
@@ -601,6 +633,134 @@ TEST_F(LaserSteps, ControlPointsOfAJumpGoIntoTheConfiguration)
         EXPECT_DOUBLE_EQ(Float(u"\\Tacheon\\Control\\Far\\HorizDist"), 10.0);
     }
     EXPECT_TRUE(Log().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The station's serial line gone while its reply is due gives the box of a lost link within a few
+// ticks, not an empty status line and a turning spinner until Cancel; the mark stays as it was. A
+// station that is there but silent is waited for until Cancel.
+TEST_F(LaserSteps, ALostSerialLineIsReportedAndASilentOneWaits)
+{
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> answers;
+        int lostAtStep; // 0: the line stays, silent
+    };
+    const Case cases[] = {
+        {"the distance is due", {}, 23},
+        {"the angle is due", {{"b", kDistance}}, 25},
+        {"silent", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ClearRecords();
+        Mark() = RecordedMark();
+        const size_t logLines = LogLines();
+        vxtest::PtyPair pty;
+        LaserOnPty(pty, 1);
+        PtyStation station{pty, c.answers};
+        CTransferDlg dlg;
+        Request(dlg, 0x20);
+        uint64_t shownAfterMs = 0;
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            if (c.lostAtStep == 0) {
+                EXPECT_TRUE(TickUntil(dlg, [&] { return dlg.m_step == 23; }));
+                ui.Advance(3000);
+                EXPECT_EQ(dlg.m_step, 23);
+                EXPECT_TRUE(ui.Boxes().empty());
+                ui.ExpectBox(IDYES, "Are you sure?");
+                ui.Click(&d, IDCANCEL);
+                return;
+            }
+            EXPECT_TRUE(TickUntil(dlg, [&] { return station.Answer() || dlg.m_step == c.lostAtStep; }));
+            ui.Advance(200);
+            EXPECT_EQ(dlg.m_step, c.lostAtStep);
+            pty.CloseMaster();
+            const uint64_t start = ui.NowMs();
+            ui.ExpectBox(IDOK, "The connection to the device was lost.");
+            if (!TickUntil(dlg)) {
+                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
+                dlg.EndDialog(IDABORT);
+            }
+            shownAfterMs = ui.NowMs() - start;
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.VerifyAllUsed();
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_LE(shownAfterMs, 1000u);
+        ExpectSameMark(Mark(), RecordedMark());
+        EXPECT_EQ(LogLines(), logLines);
+    }
+}
+
+// A reply too long for the driver's buffer (a 5000-digit distance, no line end) ends the run with
+// the improper-data box, as a garbled short reply does: over a serial line and over TCP.
+TEST_F(LaserSteps, AReplyTooLongForTheDriverIsImproperData)
+{
+    const std::string endless = "HOM +" + std::string(5000, '1');
+    for (bool serial : {true, false}) {
+        SCOPED_TRACE(serial ? "serial" : "TCP");
+        ui.ClearRecords();
+        Mark() = RecordedMark();
+        vxtest::PtyPair pty;
+        vxtest::FakeTcpPeer peer(vxtest::PeerScript().Expect("b").Reply(endless).Silence());
+        if (serial)
+            LaserOnPty(pty, 1);
+        else
+            LaserAt(peer.Port(), 1);
+        PtyStation station{pty, {{"b", endless}}};
+        CTransferDlg dlg;
+        Request(dlg, 0x20);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
+            ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
+            if (!TickUntil(dlg, [&] { return serial && station.Answer(); })) {
+                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
+                dlg.EndDialog(IDABORT);
+            }
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.VerifyAllUsed();
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        ExpectSameMark(Mark(), RecordedMark());
+    }
+}
+
+// A station at 14400 baud (a rate without a speed constant) measures; a port that does not open
+// says which port, which device and why.
+TEST_F(LaserSteps, EveryOfferedRateMeasuresAndAPortThatDoesNotOpenSaysWhy)
+{
+    {
+        vxtest::PtyPair pty;
+        LaserOnPty(pty, 1, 14400);
+        PtyStation station{pty, {{"b", kDistance}, {"e", AngleReply(90)}}};
+        CTransferDlg dlg;
+        Request(dlg, 0x20);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) { EXPECT_TRUE(TickUntil(dlg, [&] { return station.Answer(); })); });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(station.heard, "be");
+        EXPECT_NEAR(Mark().m_value, 14.63, 1e-9);
+    }
+    Mark() = RecordedMark();
+    vxtest::PtyPair pty;
+    LaserOnPty(pty, 1);
+    {
+        CSerialPort other;
+        other.Open(7, 9600);
+        ui.ExpectBox(IDOK, CString::FromUtf8("Unable to open serial port COM7 (" + pty.SlavePath() +
+                                             "): it is in use by another program."));
+        EXPECT_EQ(Measure(), IDCANCEL);
+    }
+    std::filesystem::remove(vx::PortsFolder() / "COM7");
+    std::filesystem::create_symlink(m_dir / "unplugged", vx::PortsFolder() / "COM7");
+    ui.ExpectBox(IDOK, CString::FromUtf8("Unable to open serial port COM7 (" + (m_dir / "unplugged").string() +
+                                         "): there is no such device. Is the adapter plugged in and the device "
+                                         "switched on?"));
+    EXPECT_EQ(Measure(), IDCANCEL);
+    ui.VerifyAllUsed();
+    ExpectSameMark(Mark(), RecordedMark());
 }
 
 } // namespace

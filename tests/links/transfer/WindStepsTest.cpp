@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/CSerialPort.h"
+#include "foundation/DataFolder.h"
 #include "foundation/SocketError.h"
 #include "plugins/wind/WindFrames.h"
 #include "tests/support/FakeTcpPeer.h"
+#include "tests/support/PtyPair.h"
 #include "tests/links/transfer/TransferFixture.h"
 
 namespace {
@@ -27,6 +30,15 @@ protected:
     {
         Round().m_eventType = EventLongJump;
         Mark().m_wind = NoWind;
+    }
+    // The gauge on a pseudo-terminal reached as COM6.
+    void WindOnPty(vxtest::PtyPair& pty, int moduleType, int baud = 9600)
+    {
+        pty.LinkAs(6, vx::PortsFolder());
+        SetInt(u"\\Wind\\Communication\\ConnectionType", 6);
+        SetInt(u"\\Wind\\Communication\\Serial\\ComPort", 6);
+        SetInt(u"\\Wind\\Communication\\Serial\\BaudRate", baud);
+        SetInt(u"\\Wind\\ModuleType", moduleType);
     }
 };
 
@@ -363,6 +375,180 @@ TEST_F(WindSteps, SendingRunToAnotherGaugeSendsNothing)
     EXPECT_TRUE(peer.WaitForConnections(1));
     EXPECT_TRUE(peer.WaitForNoClient());
     EXPECT_EQ(peer.Received().Size(), 0u);
+}
+
+// A command gauge whose reading holds no number (noise, or the blanks of a gauge not ready) gives
+// the improper-data box, and the wind stays as it was: over TCP and over a serial line.
+TEST_F(WindSteps, AReadingWithoutANumberIsImproperDataAndKeepsTheWind)
+{
+    for (const std::string field : {"ZZ#$%!", "      "}) {
+        for (bool serial : {false, true}) {
+            SCOPED_TRACE(field + (serial ? " serial" : " TCP"));
+            ui.ClearRecords();
+            Mark().m_wind = 1.2;
+            vxtest::PeerScript script;
+            script.Expect(wind::ResetFrame())
+                .Expect(wind::IntervalFrame(5))
+                .Expect(wind::StartFrame())
+                .Expect(wind::OutputFrame())
+                .Reply(Reply(field));
+            vxtest::FakeTcpPeer peer(script);
+            vxtest::PtyPair pty;
+            if (serial)
+                WindOnPty(pty, 1);
+            else
+                WindAt(peer.Port(), 1);
+            CTransferDlg dlg;
+            Request(dlg, 0x80);
+            ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+                ui.Advance(50);
+                ui.Click(&d, 1071);
+                ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
+                std::string heard;
+                EXPECT_TRUE(TickUntil(dlg, [&] {
+                    if (serial && heard.find(wind::OutputFrame()) == std::string::npos) {
+                        heard += pty.Read(0, 0);
+                        if (heard.find(wind::OutputFrame()) != std::string::npos)
+                            pty.Write(Reply(field));
+                    }
+                    return false;
+                }));
+            });
+            EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+            ui.VerifyAllUsed();
+            EXPECT_EQ(ui.Boxes().size(), 1u);
+            EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
+        }
+    }
+}
+
+// The gauge's serial line gone while a reading is under way ends the run with the box of a lost
+// link within a few ticks, the wind as it was; a gauge that is there but silent is waited for
+// until Cancel.
+TEST_F(WindSteps, ALostSerialLineIsReportedAndASilentOneWaits)
+{
+    struct Case {
+        const char* what;
+        int moduleType;
+        int lostAtStep; // 0: the line stays, silent
+    };
+    for (const Case& c : {Case{"command gauge requesting data", 1, 17}, Case{"command gauge collecting", 1, 12},
+                          Case{"streaming gauge collecting", 2, 12}, Case{"controller", 3, 17},
+                          Case{"waiting for Start", 1, 11}, Case{"silent command gauge", 1, 0},
+                          Case{"silent streaming gauge", 2, 0}}) {
+        SCOPED_TRACE(c.what);
+        ui.ClearRecords();
+        Mark().m_wind = 1.2;
+        vxtest::PtyPair pty;
+        WindOnPty(pty, c.moduleType);
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        uint64_t shownAfterMs = 0;
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            ui.Advance(50);
+            if (c.moduleType != 3 && c.lostAtStep != 11)
+                ui.Click(&d, 1071);
+            if (c.lostAtStep == 0) {
+                ui.Advance(5000);
+                EXPECT_TRUE(ui.Boxes().empty());
+                EXPECT_LT(dlg.ModalResult(), 0);
+                ui.ExpectBox(IDYES, "Are you sure?");
+                ui.Click(&d, IDCANCEL);
+                return;
+            }
+            EXPECT_TRUE(TickUntil(dlg, [&] { return dlg.m_step == c.lostAtStep; }));
+            pty.CloseMaster();
+            const uint64_t start = ui.NowMs();
+            ui.ExpectBox(IDOK, "The connection to the device was lost.");
+            if (!TickUntil(dlg)) {
+                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
+                dlg.EndDialog(IDABORT);
+            }
+            shownAfterMs = ui.NowMs() - start;
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.VerifyAllUsed();
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_LE(shownAfterMs, 1000u);
+        EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
+    }
+}
+
+// A TCP gauge that drops the link while collecting and cannot be reached again has been lost: the
+// box says so, not that a connection was rejected.
+TEST_F(WindSteps, ATcpGaugeLostWhileCollectingIsReportedAsLost)
+{
+    vxtest::PeerScript script;
+    script.Expect(wind::ResetFrame()).Expect(wind::IntervalFrame(5)).Expect(wind::StartFrame()).Pause(200).Hangup();
+    vxtest::FakeTcpPeer peer(script);
+    WindAt(peer.Port(), 1);
+    Mark().m_wind = 1.2;
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Advance(50);
+        EXPECT_TRUE(peer.WaitForConnections(1));
+        peer.StopListening();
+        ui.Click(&d, 1071);
+        ui.ExpectBox(IDOK, "The connection to the device was lost.");
+        EXPECT_TRUE(TickUntil(dlg));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ui.VerifyAllUsed();
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
+}
+
+// A gauge's port that does not open says which port, which device and why; one at a rate without
+// a speed constant reads.
+TEST_F(WindSteps, ASerialPortThatDoesNotOpenSaysWhichAndWhy)
+{
+    vxtest::PtyPair pty;
+    WindOnPty(pty, 1);
+    const std::string start = "Unable to open serial port COM6 (" + pty.SlavePath() + "): ";
+    {
+        CSerialPort other;
+        other.Open(6, 9600);
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        ui.ExpectBox(IDOK, CString::FromUtf8(start + "it is in use by another program."));
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    {
+        SetInt(u"\\Wind\\Communication\\Serial\\BaudRate", 0);
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        ui.ExpectBox(IDOK, CString::FromUtf8(start + "the device refuses the line settings (0 baud, 8 data bits)."));
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    {
+        std::filesystem::remove(vx::PortsFolder() / "COM6");
+        std::filesystem::create_symlink(m_dir / "unplugged", vx::PortsFolder() / "COM6");
+        CTransferDlg dlg;
+        Request(dlg, 0x80);
+        ui.ExpectBox(IDOK, CString::FromUtf8("Unable to open serial port COM6 (" + (m_dir / "unplugged").string() +
+                                             "): there is no such device. Is the adapter plugged in and the "
+                                             "device switched on?"));
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    ui.VerifyAllUsed();
+    EXPECT_EQ(ui.Boxes().size(), 3u);
+    EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
+
+    vxtest::PtyPair gauge;
+    WindOnPty(gauge, 1, 14400);
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Advance(50);
+        ui.Click(&d, 1071);
+        EXPECT_TRUE(TickUntil(dlg, [&] { return dlg.m_step == 12; }));
+        gauge.Write(Reply("+01.50"));
+        EXPECT_TRUE(TickUntil(dlg));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_DOUBLE_EQ(Mark().m_wind, 1.5);
+    EXPECT_TRUE(ui.Boxes().size() == 3u);
 }
 
 } // namespace

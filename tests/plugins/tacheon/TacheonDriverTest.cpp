@@ -10,6 +10,7 @@
 #include <termios.h>
 
 #include "foundation/DataFolder.h"
+#include "foundation/SerialLineRate.h"
 #include "plugins/tacheon/CVXTacheonDriver.h"
 #include "tests/support/FakeDeviceClock.h"
 #include "tests/support/FakeTcpPeer.h"
@@ -613,4 +614,114 @@ TEST_F(TacheonOverSerial, OneExchangePerFamilyWithTheLineSettings)
         t.Close();
         EXPECT_FALSE(t.IsSerialOpen());
     }
+}
+
+namespace {
+
+// The station on a pseudo-terminal at COM5, as this model.
+void OpenOnPty(CVXTacheonDriver& t, vxtest::PtyPair& pty, int type, int baud = 9600)
+{
+    int com = 5, parity = 2, bits = 8, stop = 0;
+    pty.LinkAs(com, vx::PortsFolder());
+    t.SetConnectionType(&com);
+    t.SetSerialSettings(&com, &baud, &parity, &bits, &stop, 0);
+    t.SetLaserType(type);
+    ASSERT_EQ(t.Open(), 0);
+}
+
+} // namespace
+
+// A reply that fills the whole receive buffer without its line end (a 5000-digit distance) can
+// never complete: the read ends as a whole reply without a value, for distance, angle and units.
+TEST_F(TacheonOverSerial, AReplyTooLongForTheBufferEndsWithoutAValue)
+{
+    const std::string endless = "SLM +" + std::string(5000, '1');
+    for (int read = 0; read < 3; ++read) {
+        SCOPED_TRACE(read);
+        vxtest::PtyPair pty;
+        CVXTacheonDriver t(&m_clock);
+        OpenOnPty(t, pty, read == 2 ? 3 : 1);
+        pty.Write(endless);
+        int count = 0;
+        char complete = 0, ok = 1;
+        int code = -1;
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            double value = 0;
+            int angle = 0;
+            code = read == 0   ? t.ReadDistance(0, &count, &complete, &ok, &value)
+                   : read == 1 ? t.ReadAngle(&count, &complete, &ok, &angle)
+                               : t.ReadUnits(0, &count, &complete, &ok);
+            return complete != 0 || code != 0;
+        }));
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(complete);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(count, CVXTacheonDriver::kBufferSize);
+        t.Close();
+    }
+}
+
+// The station's serial line gone: the link is no longer there and says why, whether a poll, a read
+// or a command written into the dead line finds it; nothing reads as a serial failure of the read.
+// A line that is there but silent stays.
+TEST_F(TacheonOverSerial, ALostLineEndsTheLink)
+{
+    enum How { Polled, Read, Written };
+    for (How how : {Polled, Read, Written}) {
+        SCOPED_TRACE(how);
+        vxtest::PtyPair pty;
+        CVXTacheonDriver t(&m_clock);
+        OpenOnPty(t, pty, 1);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(ReadDistanceUntilDone(t, 0, 1).code, 0);
+            ASSERT_TRUE(t.CheckLinkAndDropIfLost());
+        }
+        EXPECT_EQ(t.GetLinkError(), 0);
+        pty.CloseMaster();
+        if (how == Read) {
+            Outcome o = ReadDistanceUntilDone(t, 0, 1);
+            EXPECT_EQ(o.code, 0);
+            EXPECT_FALSE(o.complete);
+        } else if (how == Written) {
+            t.TriggerDistance();
+        }
+        if (how != Polled) {
+            EXPECT_FALSE(t.IsSerialOpen());
+        }
+        EXPECT_FALSE(t.CheckLinkAndDropIfLost());
+        EXPECT_EQ(t.GetLinkError(), SerialLinkErrorCode(SerialFailure::LineLost));
+        EXPECT_FALSE(t.IsSerialOpen());
+        t.TriggerDistance(); // nothing to write into
+    }
+}
+
+// Every rate the baud list offers is set on the line, also the one without a speed constant; a
+// serial open that fails keeps why.
+TEST_F(TacheonOverSerial, EveryOfferedRateIsSetAndAFailedOpenSaysWhy)
+{
+    vxtest::PtyPair pty;
+    for (int baud : {300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200}) {
+        SCOPED_TRACE(baud);
+        CVXTacheonDriver t(&m_clock);
+        OpenOnPty(t, pty, 1, baud);
+        EXPECT_EQ(vx::SerialLineRate(pty.MasterFd()), static_cast<uint32_t>(baud));
+        t.TriggerDistance();
+        EXPECT_EQ(pty.ReadExactly(1), "b");
+        pty.Write("HOM +00012.345\n");
+        Outcome o = ReadDistanceOverSerial(t, 0);
+        EXPECT_TRUE(o.ok);
+        EXPECT_NEAR(o.value, 12.345, 1e-9);
+        t.Close();
+    }
+    CSerialPort other;
+    other.Open(5, 9600);
+    CVXTacheonDriver t(&m_clock);
+    int com = 5, baud = 9600, parity = 2, bits = 8, stop = 0;
+    t.SetConnectionType(&com);
+    t.SetSerialSettings(&com, &baud, &parity, &bits, &stop, 0);
+    EXPECT_EQ(t.Open(), TACHEON_ERR_SERIAL);
+    EXPECT_EQ(t.GetLinkError(), SerialLinkErrorCode(SerialFailure::InUse));
+    other.Close();
+    EXPECT_EQ(t.Open(), 0);
+    EXPECT_EQ(t.GetLinkError(), 0);
 }

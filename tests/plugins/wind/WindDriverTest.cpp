@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include "foundation/CSerialPort.h"
 #include "foundation/DataFolder.h"
+#include "foundation/SerialLineRate.h"
 #include "foundation/KRNode.h"
 #include "foundation/SocketError.h"
 #include "plugins/wind/CVXWindDriver.h"
@@ -386,7 +388,9 @@ TEST_F(WindTest, TcpLinkIsOpenUntilTheGaugeCannotBeReached)
     }
     peer.StopListening();
     peer.DropClient();
-    EXPECT_EQ(10061, refusal(w));
+    // The gauge was reached and is gone: its link is lost, whatever the attempts to reach it
+    // again are told.
+    EXPECT_EQ(10054, refusal(w));
     w.Close();
 }
 
@@ -444,5 +448,150 @@ TEST_F(WindTest, OneExchangePerModuleTypeOverSerial)
         w.Close();
         EXPECT_FALSE(w.IsOpen());
     }
+    vx::SetDataFolderOverride({});
+}
+
+// A value field without a number is improper data, not a reading of 0: noise, or the blanks of a
+// command gauge that is not ready. On both transports; nothing goes into the readings window.
+TEST_F(WindTest, AValueFieldWithoutANumberIsImproperData)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    m_node->m_value = WIND_MODULE_COMMAND;
+    for (const std::string field : {"ZZ#$%!", "      "}) {
+        SCOPED_TRACE(field);
+        {
+            vxtest::PeerScript script;
+            script.Expect(OutputFrame()).Reply(Reply(field));
+            vxtest::FakeTcpPeer peer(script);
+            CVXWindDriver w(&m_root, &m_clock, &m_readings);
+            Connect(w, peer);
+            w.RequestOutput();
+            Read r = ReadWindUntilComplete(w);
+            EXPECT_EQ(r.code, WIND_ERR_REPLY);
+            EXPECT_FALSE(r.got);
+            EXPECT_EQ(m_readings.Count(), 0);
+        }
+        {
+            vxtest::PtyPair pty;
+            int com = 6, baud = 9600, parity = 2, bits = 8, stop = 0;
+            pty.LinkAs(com, vx::PortsFolder());
+            CVXWindDriver w(&m_root, &m_clock, &m_readings);
+            w.SetConnectionType(&com);
+            w.SetSerialSettings(&com, &baud, &parity, &bits, &stop, 0);
+            ASSERT_EQ(w.Open(), 0);
+            w.RequestOutput();
+            EXPECT_EQ(pty.ReadExactly(OutputFrame().size()), OutputFrame());
+            pty.Write(Reply(field));
+            Read r = ReadWindUntilComplete(w);
+            EXPECT_EQ(r.code, WIND_ERR_REPLY);
+            EXPECT_FALSE(r.got);
+            EXPECT_EQ(m_readings.Count(), 0);
+            w.Close();
+        }
+    }
+    vx::SetDataFolderOverride({});
+}
+
+// A buffer filled without a reply's end can never hold a reply: improper data, not a wait.
+TEST_F(WindTest, AFullBufferWithoutAReplysEndIsImproperData)
+{
+    m_node->m_value = WIND_MODULE_COMMAND;
+    vxtest::PeerScript script;
+    script.Expect(OutputFrame()).Reply(std::string("\x10") + "0013+" + std::string(5000, '1'));
+    vxtest::FakeTcpPeer peer(script);
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    Connect(w, peer);
+    w.RequestOutput();
+    Read r = ReadWindUntilComplete(w);
+    EXPECT_EQ(r.code, WIND_ERR_REPLY);
+    EXPECT_TRUE(r.complete);
+    EXPECT_FALSE(r.got);
+}
+
+// The gauge's serial line gone (the adapter pulled, the other side of the pseudo-terminal closed):
+// the link is no longer open and says why, however it was found (a poll, a read, a command written
+// into the dead line), and no more commands go out. A line that is there but silent stays open.
+TEST_F(WindTest, ALostSerialLineIsNoLongerOpen)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    enum How { Polled, Read, Written };
+    for (How how : {Polled, Read, Written}) {
+        SCOPED_TRACE(how);
+        m_node->m_value = how == Read ? WIND_MODULE_STREAM : WIND_MODULE_COMMAND;
+        vxtest::PtyPair pty;
+        int com = 5, baud = 9600, parity = 2, bits = 8, stop = 0;
+        pty.LinkAs(com, vx::PortsFolder());
+        CVXWindDriver w(&m_root, &m_clock, &m_readings);
+        w.SetConnectionType(&com);
+        w.SetSerialSettings(&com, &baud, &parity, &bits, &stop, 0);
+        ASSERT_EQ(w.Open(), 0);
+        for (int i = 0; i < 20; ++i) {
+            char complete = 1;
+            w.ReadStream(true, &complete);
+            ASSERT_TRUE(w.IsOpen());
+        }
+        EXPECT_EQ(w.GetLinkError(), 0);
+        pty.CloseMaster();
+        if (how == Read) {
+            char complete = 1;
+            EXPECT_EQ(w.ReadStream(true, &complete), 0);
+            EXPECT_FALSE(complete);
+        } else if (how == Written) {
+            w.RequestOutput();
+        }
+        EXPECT_EQ(w.GetLinkError(), how == Polled ? 0 : SerialLinkErrorCode(SerialFailure::LineLost));
+        EXPECT_FALSE(w.IsOpen());
+        EXPECT_EQ(w.GetLinkError(), SerialLinkErrorCode(SerialFailure::LineLost));
+        w.RequestOutput(); // nothing to write into
+        EXPECT_FALSE(w.IsOpen());
+        // The next run opens afresh.
+        EXPECT_EQ(w.Open(), WIND_ERR_SERIAL);
+    }
+    vx::SetDataFolderOverride({});
+}
+
+// A serial open that fails keeps why, for the host's report: no device behind the number, the
+// port held by another program, a rate the line does not take. Every rate offered is set, also
+// the one without a speed constant.
+TEST_F(WindTest, SerialOpensSayWhyTheyFailAndSetEveryOfferedRate)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::PtyPair pty;
+    int com = 4, parity = 2, bits = 8, stop = 0;
+    pty.LinkAs(com, vx::PortsFolder());
+    CVXWindDriver w(&m_root, &m_clock, &m_readings);
+    w.SetConnectionType(&com);
+    for (int baud : {300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200}) {
+        SCOPED_TRACE(baud);
+        w.SetSerialSettings(&com, &baud, &parity, &bits, &stop, 0);
+        ASSERT_EQ(w.Open(), 0);
+        EXPECT_EQ(vx::SerialLineRate(pty.MasterFd()), static_cast<uint32_t>(baud));
+        w.Close();
+    }
+    int baud = 9600;
+    {
+        CSerialPort other;
+        other.Open(com, 9600);
+        w.SetSerialSettings(&com, &baud, &parity, &bits, &stop, 0);
+        EXPECT_EQ(w.Open(), WIND_ERR_SERIAL);
+        EXPECT_EQ(w.GetLinkError(), SerialLinkErrorCode(SerialFailure::InUse));
+    }
+    baud = 0;
+    w.SetSerialSettings(&com, &baud, &parity, &bits, &stop, 0);
+    EXPECT_EQ(w.Open(), WIND_ERR_SERIAL);
+    EXPECT_EQ(w.GetLinkError(), SerialLinkErrorCode(SerialFailure::SettingRefused));
+    int missing = 9;
+    std::filesystem::create_symlink(data.path() / "unplugged", vx::PortsFolder() / "COM9");
+    baud = 9600;
+    w.SetSerialSettings(&missing, &baud, &parity, &bits, &stop, 0);
+    EXPECT_EQ(w.Open(), WIND_ERR_SERIAL);
+    EXPECT_EQ(w.GetLinkError(), SerialLinkErrorCode(SerialFailure::NoDevice));
+    w.SetSerialSettings(&com, &baud, &parity, &bits, &stop, 0);
+    EXPECT_EQ(w.Open(), 0);
+    EXPECT_EQ(w.GetLinkError(), 0);
+    w.Close();
     vx::SetDataFolderOverride({});
 }

@@ -70,7 +70,15 @@ TEST(WindFrames, ParseReply)
         {reply("-00.40"), 3, 0, true, -0.4},
         {reply(" 01.50"), 3, 0, true, 1.5},
         {reply("      "), 3, 0, false, -99},
-        {reply("      "), 1, 0, true, 0.0},
+        // A field without a number is no reading of 0, from any gauge but a controller that is
+        // not ready yet.
+        {reply("      "), 1, WIND_ERR_REPLY, false, -99},
+        {reply("ZZ#$%!"), 1, WIND_ERR_REPLY, false, -99},
+        {reply("ZZ#$%!"), 3, WIND_ERR_REPLY, false, -99},
+        {reply("+0Z.ZZ"), 1, WIND_ERR_REPLY, false, -99},
+        {reply("+ .   "), 1, WIND_ERR_REPLY, false, -99},
+        {reply("-00.00"), 1, 0, true, 0.0},
+        {reply("+00.5 "), 1, 0, true, 0.5},
         {reply("+01.5"), 1, WIND_ERR_REPLY, false, -99},
         {reply(""), 1, WIND_ERR_REPLY, false, -99},
         {"0013+01.50\x04", 1, WIND_ERR_REPLY, false, -99},

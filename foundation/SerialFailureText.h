@@ -1,0 +1,22 @@
+// What the official reads when a serial port does not open: the system's fixed text "Unable to
+// open serial port", then the COM port, the device behind it and why, in words the official can
+// act on (plug the adapter in, join the group that owns serial devices, close the other program,
+// choose other line settings).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "foundation/CSerialPort.h"
+#include "foundation/CString.h"
+
+// The device a COM number reaches, as the official knows it: the target of a ports/ link, else
+// the default device; empty when the number has none.
+std::filesystem::path SerialDeviceShown(int port);
+
+// The group that owns the device ("dialout" on Debian when it cannot be read).
+std::string SerialDeviceGroup(const std::filesystem::path& device);
+
+// "Unable to open serial port COM7 (/dev/ttyUSB0): ..." with the reason; the rate and data bits
+// name the settings a refusing device was given.
+CString SerialOpenFailureText(int port, SerialFailure failure, uint32_t baud, int dataBits);
