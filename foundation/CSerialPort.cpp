@@ -240,14 +240,6 @@ void CSerialPort::Close()
     m_port = 0;
 }
 
-bool CSerialPort::IsLineLost() const
-{
-    if (m_fd < 0)
-        return false;
-    pollfd p{m_fd, 0, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
 void CSerialPort::CheckOpen(const char* operation) const
 {
     if (m_fd < 0)

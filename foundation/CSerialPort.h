@@ -127,9 +127,6 @@ public:
                     uint8_t dataBits = 8, StopBits stopBits = OneStopBit, FlowControl flow = NoFlowControl);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
-    // True when the open line is gone: the device hung up (an adapter pulled, the far side of a
-    // pseudo-terminal closed) or reports an error. Reads and writes nothing.
-    bool IsLineLost() const;
     int GetHandle() const { return m_fd; }
     int GetPortNumber() const { return m_port; }
 
