@@ -31,15 +31,7 @@ using vxtest::OnScreen;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-
-template <class T>
-T* ShownTop()
-{
-    for (CWnd* top : CWinApp::Current()->TopLevelWindows())
-        if (auto* t = dynamic_cast<T*>(top); t && t->GetShownFlag())
-            return t;
-    return nullptr;
-}
+using vxtest::ShownTop;
 
 // The board's results line names the athlete.
 const char* const NamesLine = ";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n\\147<WIND %s>\n";
