@@ -56,13 +56,7 @@ using vxtest::ModalScript;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-
-// The innermost modal window of the layer when it is a dialog of the class, else null.
-template <class T>
-T* Modal()
-{
-    return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
-}
+using vxtest::Modal;
 
 class FltkDialogKeys : public vxtest::FltkLongJumpFixture, protected vxtest::ManagedScreen {};
 

@@ -32,12 +32,7 @@ TEST_F(FltkHeightAttempts, ADoubleClickOnMakeAfterTwoMissesLeavesThemOnTheBoard)
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
     CFltkBackend backend;
     vxtest::MarkDataBoardOnPeer board(app, m_dir.path());
-    vxtest::AddLongJump(doc);
-    doc.GetRound(0, 0).m_eventType = EventHighJump;
-    doc.GetFlight(0, 0, 0).m_vertical.m_barHeights.Add(1.75);
-    doc.GetFlight(0, 0, 0).AddAthlete();
-    doc.GetAthlete(0, 0, 0, 0).m_id = "101";
-    doc.GetAthlete(0, 0, 0, 0).m_marks.Add(CMark());
+    vxtest::AddHighJumpWithAthlete(doc, 1.75, "101");
 
     CLiteMarkDataDlg dlg;
     OpenShown(dlg, input);

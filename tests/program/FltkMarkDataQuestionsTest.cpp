@@ -31,15 +31,7 @@ using vxtest::OnScreen;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-
-template <class T>
-T* ShownTop()
-{
-    for (CWnd* top : CWinApp::Current()->TopLevelWindows())
-        if (auto* t = dynamic_cast<T*>(top); t && t->GetShownFlag())
-            return t;
-    return nullptr;
-}
+using vxtest::ShownTop;
 
 // The board's results line names the athlete.
 const char* const NamesLine = ";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n\\147<WIND %s>\n";
@@ -86,15 +78,9 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
     CFltkBackend backend;
     vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
-    vxtest::AddLongJump(doc);
-    doc.GetRound(0, 0).m_eventType = EventHighJump;
-    doc.GetFlight(0, 0, 0).m_vertical.m_barHeights.Add(1.07);
-    doc.GetFlight(0, 0, 0).AddAthlete();
-    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
-    athlete.m_id = "101";
+    CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, 1.07, "101");
     athlete.m_firstName = "Ann";
     athlete.m_lastName = "Lee";
-    athlete.m_marks.Add(CMark());
 
     CLiteMarkDataDlg dlg;
     OpenShown(dlg, input);

@@ -36,16 +36,7 @@ using vxtest::ModalScript;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-
-// The top-level window of the layer that is of the class, shown (null when none is).
-template <class T>
-T* ShownTop()
-{
-    for (CWnd* top : CWinApp::Current()->TopLevelWindows())
-        if (auto* t = dynamic_cast<T*>(top); t && t->GetShownFlag())
-            return t;
-    return nullptr;
-}
+using vxtest::ShownTop;
 
 using FltkMarkDataRealInput = vxtest::FltkProgramFixture;
 

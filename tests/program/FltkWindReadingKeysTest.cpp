@@ -43,13 +43,7 @@ using vxtest::Settle;
 using vxtest::Shoot;
 using vxtest::WidgetOf;
 using vxtest::WindowOf;
-
-// The innermost modal window of the layer when it is a dialog of the class, else null.
-template <class T>
-T* Modal()
-{
-    return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
-}
+using vxtest::Modal;
 
 // A streaming gauge sends a reading every fifth of a second, for as long as the link is open.
 vxtest::PeerScript StreamingGauge()

@@ -27,4 +27,18 @@ inline void AddLongJumpWithMark(CVextraDoc& doc, double value, double wind, cons
     doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
 }
 
+// A metric high jump with the bar at the height and one athlete with this ID and nothing yet
+// recorded at it; the athlete, for the test to name further.
+inline CAthlete& AddHighJumpWithAthlete(CVextraDoc& doc, double barHeight, const char* id)
+{
+    AddLongJump(doc);
+    doc.GetRound(0, 0).m_eventType = EventHighJump;
+    doc.GetFlight(0, 0, 0).m_vertical.m_barHeights.Add(barHeight);
+    doc.GetFlight(0, 0, 0).AddAthlete();
+    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+    athlete.m_id = id;
+    athlete.m_marks.Add(CMark());
+    return athlete;
+}
+
 } // namespace vxtest

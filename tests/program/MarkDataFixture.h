@@ -3,9 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/CDataEntryEngine.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "model/CVextraDoc.h"
 #include "results/ResultsServices.h"
@@ -35,6 +38,61 @@ protected:
     }
 
     std::unique_ptr<CLiteMarkDataDlg> Open() { return OpenMarkDataWindow(this->doc); }
+    // The window again on a document without the event an earlier case of a table left.
+    std::unique_ptr<CLiteMarkDataDlg> OpenWithoutEarlierEvent()
+    {
+        if (this->doc.m_events.GetSize() > 0)
+            this->doc.RemoveEvent(0);
+        return Open();
+    }
+
+    // A row of the marks grid as shown (row 0 is the heading).
+    static std::vector<std::string> Row(CLiteMarkDataDlg& dlg, int row = 1)
+    {
+        std::vector<std::string> cells;
+        for (int col = 0; col < dlg.Grid().GetColumnCount(); ++col)
+            cells.push_back(dlg.Grid().GetItemText(row, col).ToUtf8());
+        return cells;
+    }
+    // The keypad comes up, shows this entry when one is given, and gets these keys, one control id
+    // each, Enter last.
+    void ExpectKeypad(std::vector<int> keys, const char16_t* shown = nullptr)
+    {
+        this->ui.ExpectDialog(190, [this, keys, shown](CDialog& pad) {
+            if (shown) {
+                EXPECT_EQ(pad.GetDlgItemText(DisplayControl), CString(shown));
+            }
+            for (int key : keys)
+                this->ui.Click(&pad, key);
+        });
+    }
+    // A click on the bar height, and these keys typed over the height it shows; with an answer,
+    // the question with this text then gets it.
+    void SetBar(CLiteMarkDataDlg& dlg, std::vector<int> keys, int answer = 0,
+                const char16_t* question = u"a new height for")
+    {
+        std::vector<int> all(8, KeyBackspace);
+        all.insert(all.end(), keys.begin(), keys.end());
+        all.push_back(KeyEnter);
+        ExpectKeypad(all);
+        if (answer)
+            this->ui.ExpectBox(answer, question);
+        this->ui.ClickCell(&dlg, 1423, 1, 0);
+    }
+    // The same with the height typed as text on the keypad.
+    void SetBar(CLiteMarkDataDlg& dlg, const char16_t* height)
+    {
+        this->ui.ExpectDialog(190, [this, height](CDialog& pad) {
+            for (int i = 0; i < 8; ++i)
+                this->ui.Click(&pad, KeyBackspace);
+            this->ui.TypeChars(&pad, height);
+            this->ui.Click(&pad, KeyEnter);
+        });
+        this->ui.ClickCell(&dlg, 1423, 1, 0);
+    }
+    void SendMark(CLiteMarkDataDlg& dlg) { this->ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdSendMark); }
+    // The first athlete of the document's first flight.
+    CAthlete& Athlete() { return this->doc.GetAthlete(0, 0, 0, 0); }
 };
 
 using MarkDataFixture = WithMarkDataWindow<ShellFixture>;

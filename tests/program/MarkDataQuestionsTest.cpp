@@ -133,38 +133,6 @@ protected:
                            std::string("106,Lane,Ned,NC\r\n107,Moss,Ola,OC\r\n101,Lee,Ann,AC\r\n"));
         ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
     }
-    std::vector<std::string> Row(CLiteMarkDataDlg& dlg)
-    {
-        std::vector<std::string> cells;
-        for (int col = 0; col < dlg.Grid().GetColumnCount(); ++col)
-            cells.push_back(dlg.Grid().GetItemText(1, col).ToUtf8());
-        return cells;
-    }
-    // The keypad comes up, shows this entry and gets these keys, Enter last.
-    void ExpectKeypad(std::vector<int> keys, const char16_t* shown = nullptr)
-    {
-        ui.ExpectDialog(190, [this, keys, shown](CDialog& pad) {
-            if (shown) {
-                EXPECT_EQ(pad.GetDlgItemText(DisplayControl), CString(shown));
-            }
-            for (int key : keys)
-                ui.Click(&pad, key);
-        });
-    }
-    // A click on the bar height, and these keys typed over the height it shows; then the question
-    // with this text gets the answer, when one is given.
-    void SetBar(CLiteMarkDataDlg& dlg, std::vector<int> keys, int answer = 0, const char16_t* question = u"")
-    {
-        std::vector<int> all(8, KeyBackspace);
-        all.insert(all.end(), keys.begin(), keys.end());
-        all.push_back(KeyEnter);
-        ExpectKeypad(all);
-        if (answer)
-            ui.ExpectBox(answer, question);
-        ui.ClickCell(&dlg, 1423, 1, 0);
-    }
-    void SendMark(CLiteMarkDataDlg& dlg) { ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdSendMark); }
-    const CAthlete& Athlete() { return doc.GetAthlete(0, 0, 0, 0); }
     // The athlete as the document on disk holds him.
     CAthlete AthleteOnDisk()
     {
@@ -186,6 +154,15 @@ protected:
     {
         const CMark& mark = athlete.m_marks[0];
         return {mark.m_attempts[0], mark.m_attempts[1], mark.m_attempts[2]};
+    }
+    // The long jump shown: 6.93 and then a wind of +1.0 typed on the keypad.
+    void JumpWithWind(CLiteMarkDataDlg& dlg)
+    {
+        ExpectKeypad({KeyDigit6, KeyPoint, KeyDigit9, KeyDigit3, KeyEnter});
+        ui.Click(&dlg, 1425);
+        ui.ClickCell(&dlg, 1423, 1, 2);
+        ExpectKeypad({KeyPlus, KeyDigit1, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
+        ui.Click(&dlg, 1425);
     }
     // The last results line the board received for the ID, "" when none.
     std::string LastLineFor(const std::string& id)
@@ -234,9 +211,7 @@ TEST_F(MarkDataQuestions, ABarHeightChangedAfterTheAthleteIsDoneAsksWhetherItIsN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (doc.m_events.GetSize() > 0)
-            doc.RemoveEvent(0);
-        auto dlg = Open();
+        auto dlg = OpenWithoutEarlierEvent();
         ui.Select(dlg.get(), 1432, 1); // High Jump
         ui.Type(dlg.get(), 1090, u"101");
         ui.Type(dlg.get(), 1092, u"Ann");
@@ -317,17 +292,11 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (doc.m_events.GetSize() > 0)
-            doc.RemoveEvent(0);
-        auto dlg = Open();
+        auto dlg = OpenWithoutEarlierEvent();
         ui.Select(dlg.get(), 1432, 2); // Long Jump
         ui.Type(dlg.get(), 1090, u"106");
         ui.Click(dlg.get(), 1072);
-        ExpectKeypad({KeyDigit6, KeyPoint, KeyDigit9, KeyDigit3, KeyEnter});
-        ui.Click(dlg.get(), 1425);
-        ui.ClickCell(dlg.get(), 1423, 1, 2);
-        ExpectKeypad({KeyPlus, KeyDigit1, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
-        ui.Click(dlg.get(), 1425);
+        JumpWithWind(*dlg);
         SendMark(*dlg);
         ASSERT_TRUE(m_board.Shows("<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>")) << m_board.m_peer.Received().Text();
 
@@ -368,11 +337,7 @@ TEST_F(MarkDataQuestions, TheNextAthleteAnsweredWithTheWindSelectedGoesOnAtTheWi
     ui.Select(dlg.get(), 1432, 2); // Long Jump
     ui.Type(dlg.get(), 1090, u"106");
     ui.Click(dlg.get(), 1072);
-    ExpectKeypad({KeyDigit6, KeyPoint, KeyDigit9, KeyDigit3, KeyEnter});
-    ui.Click(dlg.get(), 1425);
-    ui.ClickCell(dlg.get(), 1423, 1, 2);
-    ExpectKeypad({KeyPlus, KeyDigit1, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
-    ui.Click(dlg.get(), 1425);
+    JumpWithWind(*dlg);
 
     ui.ClickCell(dlg.get(), 1423, 1, 2);
     ui.Type(dlg.get(), 1090, u"107");
@@ -421,20 +386,14 @@ TEST_F(MarkDataQuestions, EveryCommandThatStoresTheFieldsAsksOnceFindNever)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (doc.m_events.GetSize() > 0)
-            doc.RemoveEvent(0);
-        auto dlg = Open();
+        auto dlg = OpenWithoutEarlierEvent();
         ui.Select(dlg.get(), 1432, 1); // High Jump
         ui.Type(dlg.get(), 1090, u"106");
         ui.Click(dlg.get(), 1072);
         SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
         ui.Click(dlg.get(), 1448);
         ui.Select(dlg.get(), 1432, 2); // Long Jump
-        ExpectKeypad({KeyDigit6, KeyPoint, KeyDigit9, KeyDigit3, KeyEnter});
-        ui.Click(dlg.get(), 1425);
-        ui.ClickCell(dlg.get(), 1423, 1, 2);
-        ExpectKeypad({KeyPlus, KeyDigit1, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
-        ui.Click(dlg.get(), 1425);
+        JumpWithWind(*dlg);
         if (c.event == Event::HighJump)
             ui.Select(dlg.get(), 1432, 1);
         ASSERT_EQ(Athlete().m_marks[0].m_attempts[0], X);

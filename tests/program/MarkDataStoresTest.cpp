@@ -18,35 +18,7 @@
 
 namespace {
 
-class MarkDataStores : public vxtest::MarkDataFixture {
-protected:
-    std::vector<std::string> Row(CLiteMarkDataDlg& dlg, int row)
-    {
-        std::vector<std::string> cells;
-        for (int col = 0; col < dlg.Grid().GetColumnCount(); ++col)
-            cells.push_back(dlg.Grid().GetItemText(row, col).ToUtf8());
-        return cells;
-    }
-    // The keypad comes up and gets these keys, one control id each, Enter last.
-    void ExpectKeypad(std::vector<int> keys)
-    {
-        ui.ExpectDialog(190, [this, keys](CDialog& pad) {
-            for (int key : keys)
-                ui.Click(&pad, key);
-        });
-    }
-    // A click on the bar height, and the height typed on the keypad over the one it shows.
-    void SetBar(CLiteMarkDataDlg& dlg, const char16_t* height)
-    {
-        ui.ExpectDialog(190, [this, height](CDialog& pad) {
-            for (int i = 0; i < 8; ++i)
-                ui.Click(&pad, KeyBackspace);
-            ui.TypeChars(&pad, height);
-            ui.Click(&pad, KeyEnter);
-        });
-        ui.ClickCell(&dlg, 1423, 1, 0);
-    }
-};
+using MarkDataStores = vxtest::MarkDataFixture;
 
 // With "Enter Wind with Mark" the distance is stored and logged before the keypad goes on to the
 // wind: it is on disk while the wind step is open (a kill there keeps it), and Esc on the wind

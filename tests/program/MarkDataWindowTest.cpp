@@ -38,21 +38,6 @@ protected:
         std::filesystem::create_directories(m_dir / "input");
         ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
     }
-    std::vector<std::string> Row(CLiteMarkDataDlg& dlg, int row)
-    {
-        std::vector<std::string> cells;
-        for (int col = 0; col < dlg.Grid().GetColumnCount(); ++col)
-            cells.push_back(dlg.Grid().GetItemText(row, col).ToUtf8());
-        return cells;
-    }
-    // The keypad comes up and gets these keys, one control id each, Enter last.
-    void ExpectKeypad(std::vector<int> keys)
-    {
-        ui.ExpectDialog(190, [this, keys](CDialog& pad) {
-            for (int key : keys)
-                ui.Click(&pad, key);
-        });
-    }
     bool Shown(CLiteMarkDataDlg& dlg, int id) { return dlg.GetDlgItem(id)->GetShownFlag(); }
     std::vector<std::string> Log() const { return vxtest::TextLines(CString(app.GetLogPath()).ToUtf8()); }
 };
@@ -450,9 +435,7 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (doc.m_events.GetSize() > 0)
-            doc.RemoveEvent(0);
-        auto dlg = Open();
+        auto dlg = OpenWithoutEarlierEvent();
         // Athlete 101: X X O in the high jump, then 7.45 and +1.3 in the long jump.
         ui.Select(dlg.get(), 1432, 1); // High Jump
         ui.Type(dlg.get(), 1090, u"101");
@@ -536,9 +519,7 @@ TEST_F(MarkDataWindow, AnAthleteNamedAfterHisMarkKeepsIt)
     vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("101,Ames,Al,A\r\n"));
     for (bool find : {false, true}) {
         SCOPED_TRACE(find ? "find" : "typed, then the window closed");
-        if (doc.m_events.GetSize() > 0)
-            doc.RemoveEvent(0);
-        auto dlg = Open();
+        auto dlg = OpenWithoutEarlierEvent();
         ui.Select(dlg.get(), 1432, 1); // High Jump
         for (int button : {1448, 1447})
             ui.Click(dlg.get(), button);

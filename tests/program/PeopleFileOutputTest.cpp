@@ -37,10 +37,7 @@ protected:
         ui.Type(&dlg, 1090, id);
         ui.Click(&dlg, 1072);
         ui.ClickCell(&dlg, 1423, 1, 1);
-        ui.ExpectDialog(190, [this](CDialog& pad) {
-            for (int key : {KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter})
-                ui.Click(&pad, key);
-        });
+        ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter});
         ui.Click(&dlg, 1425);
         ASSERT_TRUE(m_peer.WaitForConnections(1));
         theScoreboards->RunCycle(1000);

@@ -157,35 +157,6 @@ TEST_F(MarkDataAutoDisplayBoard, AJumpConfirmedWithAnEmptyWindIsShown)
 // The window's grid and the board's line, after each step, read what the document holds.
 class MarkDataBoardLine : public vxtest::MarkDataFixture {
 protected:
-    std::vector<std::string> Row(CLiteMarkDataDlg& dlg)
-    {
-        std::vector<std::string> cells;
-        for (int col = 0; col < dlg.Grid().GetColumnCount(); ++col)
-            cells.push_back(dlg.Grid().GetItemText(1, col).ToUtf8());
-        return cells;
-    }
-    // The keypad comes up and gets these keys, Enter last.
-    void ExpectKeypad(std::vector<int> keys)
-    {
-        ui.ExpectDialog(190, [this, keys](CDialog& pad) {
-            for (int key : keys)
-                ui.Click(&pad, key);
-        });
-    }
-    void SendMark(CLiteMarkDataDlg& dlg) { ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdSendMark); }
-    // A click on the bar height, and these digits typed on the keypad over the height it shows;
-    // with an answer, the window then asks whether it is a new height and gets it.
-    void SetBar(CLiteMarkDataDlg& dlg, std::vector<int> digits, int answer = 0)
-    {
-        std::vector<int> keys(8, KeyBackspace);
-        keys.insert(keys.end(), digits.begin(), digits.end());
-        keys.push_back(KeyEnter);
-        ExpectKeypad(keys);
-        if (answer)
-            ui.ExpectBox(answer, u"a new height for");
-        ui.ClickCell(&dlg, 1423, 1, 0);
-    }
-    const CAthlete& Athlete() { return doc.GetAthlete(0, 0, 0, 0); }
 
     vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path()};
 };
@@ -384,9 +355,7 @@ TEST_F(MarkDataBoardLine, ACorrectedBarHeightKeepsTheAttemptsMadeAtIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (doc.m_events.GetSize() > 0)
-            doc.RemoveEvent(0);
-        auto dlg = Open();
+        auto dlg = OpenWithoutEarlierEvent();
         ui.Select(dlg.get(), 1432, 1); // High Jump
         ui.Type(dlg.get(), 1090, u"101");
         SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});

@@ -269,6 +269,23 @@ inline bool ModalShown(CWinApp& app, CWnd* top)
     return win && win->shown();
 }
 
+// The top-level window of the layer that is of the class, shown (null when none is).
+template <class T>
+T* ShownTop()
+{
+    for (CWnd* top : CWinApp::Current()->TopLevelWindows())
+        if (auto* t = dynamic_cast<T*>(top); t && t->GetShownFlag())
+            return t;
+    return nullptr;
+}
+
+// The innermost modal window of the layer when it is a dialog of the class, else null.
+template <class T>
+T* Modal()
+{
+    return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
+}
+
 // A real key press or click sent from a timer: a window that runs a loop of its own (an open
 // drop-down list) must get it while that loop runs.
 inline void KeyLater(XClient& input, const std::string& key, double seconds)

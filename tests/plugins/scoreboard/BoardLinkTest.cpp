@@ -16,15 +16,14 @@
 #include "tests/support/WaitUntil.h"
 
 using sbtest::Board;
+using sbtest::kOneAthleteResultsScript;
+using sbtest::OneAthletePost;
 using vxtest::FakeTcpClient;
 using vxtest::FakeTcpPeer;
 using vxtest::PeerScript;
 
 namespace {
 
-// One results frame: header, the athlete's number, trailer.
-const std::string kResultsScript =
-    ";;ResultsHeader\n" R"(\130H)" "\n;;ResultsTrailer\n" R"(\130T)" "\n;;Results\n" R"(\143<%s>)" "\n";
 const std::string kFirstFrame = "H<41>T";
 const std::string kNextFrame = "H<42>T";
 
@@ -32,22 +31,6 @@ struct LinkBreak {
     const char* name;
     PeerScript firstConnection; // what the board does with the first frame
     bool goneUntilAfterTheSend; // the board stops listening, and listens again after the next frame
-};
-
-// A results post of one athlete, shown at once.
-struct Post {
-    sbtest::Competition c {EventLongJump};
-    CVXEvent event;
-
-    Post() { c.Add("41", "N", "", "", {7.1}); }
-    void Send(Board& board, const char* id, int stamp)
-    {
-        event = c.event;
-        event.m_rounds[0].m_flights[0].m_athletes[0].m_id = id;
-        event.m_changeStamp = stamp;
-        board->SetEventContext(0, 1, 1, ScoreboardModeResults, 0, 0, 0);
-        board.Show(&event, &event.m_rounds[0], &event.m_rounds[0].m_flights[0], {0});
-    }
 };
 
 TEST(TransportBoardLink, NextFrameReachesTheBoardWholeAfterItDropsTheLink)
@@ -65,12 +48,12 @@ TEST(TransportBoardLink, NextFrameReachesTheBoardWholeAfterItDropsTheLink)
         auto peer = std::make_unique<FakeTcpPeer>(b.firstConnection);
         peer->SetLaterScript(PeerScript());
         const uint16_t port = peer->Port();
-        Board board({{"metric.ovb", kResultsScript}},
+        Board board({{"metric.ovb", kOneAthleteResultsScript}},
                     {"SerialPort:String=-1,127.0.0.1," + std::to_string(port), "ResultsMode:Int=1",
                      "ResultsAllow:Int=2", "PageMode:Int=0"},
                     false);
         ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
-        Post post;
+        OneAthletePost post;
         uint32_t tick = 1000;
         post.Send(board, "41", 5);
         board.Step(tick);
@@ -108,7 +91,7 @@ struct FrameKind {
     const char* name;
     std::string script;
     std::vector<std::string> settings;
-    std::function<void(Board&, Post&)> request;
+    std::function<void(Board&, OneAthletePost&)> request;
     std::string frame;
 };
 
@@ -116,13 +99,13 @@ TEST(TransportBoardLink, EveryKindOfFrameReachesTheBoardThatComesBack)
 {
     const FrameKind kinds[] = {
         {"initialisation", ";;Initialization\n" R"(\100INIT)" "\n", {},
-         [](Board& b, Post&) { b->m_initRequested = 1; }, "INIT"},
+         [](Board& b, OneAthletePost&) { b->m_initRequested = 1; }, "INIT"},
         {"message", ";;MessageHeader\n" R"(\150[)" "\n;;MessageTrailer\n" R"(\150])" "\n", {},
-         [](Board& b, Post&) { b->m_messagePending = 1; }, "[]"},
+         [](Board& b, OneAthletePost&) { b->m_messagePending = 1; }, "[]"},
         {"athlete timer", ";;TimeRunning\n1[%s]\n", {"OutputAthleteTimer:Bool=1", "ResultsMode:Int=0"},
-         [](Board& b, Post&) { b->SetAthleteTimer(65, 0, ScoreboardModeAthleteTimer); }, "[    1:05    ]"},
-        {"results", kResultsScript, {"ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=0"},
-         [](Board& b, Post& p) { p.Send(b, "42", 6); }, kNextFrame},
+         [](Board& b, OneAthletePost&) { b->SetAthleteTimer(65, 0, ScoreboardModeAthleteTimer); }, "[    1:05    ]"},
+        {"results", kOneAthleteResultsScript, {"ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=0"},
+         [](Board& b, OneAthletePost& p) { p.Send(b, "42", 6); }, kNextFrame},
     };
     for (const FrameKind& k : kinds) {
         SCOPED_TRACE(k.name);
@@ -135,7 +118,7 @@ TEST(TransportBoardLink, EveryKindOfFrameReachesTheBoardThatComesBack)
         ASSERT_TRUE(peer->WaitForConnections(1));
         peer.reset();
 
-        Post post;
+        OneAthletePost post;
         uint32_t tick = 1000;
         k.request(board, post);
         for (int i = 0; i < 5; ++i)
@@ -254,9 +237,9 @@ TEST(TransportBoardLink, TheConnectionAfterAResetInTheMiddleOfAFrameCarriesOnlyW
         SCOPED_TRACE(round);
         FakeTcpPeer peer(PeerScript().Expect(frame.bytes.substr(0, 100)).Reset());
         peer.SetLaterScript(PeerScript());
-        Board board({{"metric.ovb", kResultsScript}}, Settings("-1,127.0.0.1," + std::to_string(peer.Port())), false);
+        Board board({{"metric.ovb", kOneAthleteResultsScript}}, Settings("-1,127.0.0.1," + std::to_string(peer.Port())), false);
         ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
-        Post post;
+        OneAthletePost post;
         uint32_t tick = 1000;
         post.Send(board, frame.number.c_str(), 5);
         board.Step(tick);
@@ -276,13 +259,13 @@ TEST(TransportBoardLink, TheConnectionAfterAResetInTheMiddleOfAFrameCarriesOnlyW
 // only now and then (when the peer is taken inside a character's send), so many peers come.
 TEST(TransportBoardLink, APeerTakenInTheMiddleOfAFrameGetsOnlyWholeFrames)
 {
-    Board board({{"metric.ovb", kResultsScript}}, Settings("-2,,0"), false);
+    Board board({{"metric.ovb", kOneAthleteResultsScript}}, Settings("-2,,0"), false);
     const uint16_t port = board->m_socket.GetListenerPort();
     ASSERT_NE(0, port);
     auto current = std::make_unique<FakeTcpClient>(port);
     ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
     const LongFrame frame(5000);
-    Post post;
+    OneAthletePost post;
     uint32_t tick = 1000;
     int taken = 0;
     for (int round = 0; round < 80 && taken < 40; ++round) {
@@ -320,7 +303,7 @@ TEST(TransportBoardLink, ABoardThatFallsBehindGetsNothingAfterACharacterThatDidN
 {
     FakeTcpPeer peer(PeerScript().Hold(5));
     peer.SetReceiveBuffer(2048);
-    Board board({{"metric.ovb", kResultsScript}}, Settings("-1,127.0.0.1," + std::to_string(peer.Port())), false);
+    Board board({{"metric.ovb", kOneAthleteResultsScript}}, Settings("-1,127.0.0.1," + std::to_string(peer.Port())), false);
     ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
     ASSERT_TRUE(peer.WaitForConnections(1));
     // Little room on either side, and every character out at once: the link is full after a few
@@ -329,7 +312,7 @@ TEST(TransportBoardLink, ABoardThatFallsBehindGetsNothingAfterACharacterThatDidN
     ASSERT_TRUE(board->m_socket.SetOption(SOL_SOCKET, SO_SNDBUF, &small, sizeof small));
     board->m_socket.SetNoDelay(true);
     const LongFrame frame(30000);
-    Post post;
+    OneAthletePost post;
     uint32_t tick = 1000;
     post.Send(board, frame.number.c_str(), 5);
     board.Step(tick);
@@ -365,9 +348,9 @@ TEST(TransportBoardLink, ACharacterOfTwoBytesGoesOutOnlyWhenBothBytesDo)
         FakeTcpPeer peer;
         std::vector<std::string> settings = Settings("-1,127.0.0.1," + std::to_string(peer.Port()));
         settings.push_back("CharMode:Int=1");
-        Board board({{"metric.ovb", kResultsScript}}, settings, false);
+        Board board({{"metric.ovb", kOneAthleteResultsScript}}, settings, false);
         ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
-        Post post;
+        OneAthletePost post;
         uint32_t tick = 1000;
         sbtest::CutNextSend(std::string{c.character, '\0'}, 1);
         post.Send(board, "41", 5);

@@ -77,4 +77,24 @@ private:
     std::unique_ptr<CVXScoreboard> m_board;
 };
 
+// One results frame: header, the athlete's number, trailer.
+inline const std::string kOneAthleteResultsScript =
+    ";;ResultsHeader\n" R"(\130H)" "\n;;ResultsTrailer\n" R"(\130T)" "\n;;Results\n" R"(\143<%s>)" "\n";
+
+// A results post of one athlete, shown at once; each send names him and stamps the change.
+struct OneAthletePost {
+    Competition c {EventLongJump};
+    CVXEvent event;
+
+    OneAthletePost() { c.Add("41", "N", "", "", {7.1}); }
+    void Send(Board& board, const char* id, int stamp)
+    {
+        event = c.event;
+        event.m_rounds[0].m_flights[0].m_athletes[0].m_id = id;
+        event.m_changeStamp = stamp;
+        board->SetEventContext(0, 1, 1, ScoreboardModeResults, 0, 0, 0);
+        board.Show(&event, &event.m_rounds[0], &event.m_rounds[0].m_flights[0], {0});
+    }
+};
+
 } // namespace sbtest

@@ -13,12 +13,22 @@
 #include "tests/support/WaitUntil.h"
 
 using sbtest::Board;
+using sbtest::kOneAthleteResultsScript;
+using sbtest::OneAthletePost;
 
 namespace {
 
 // An initialise request renders these bytes: text, a CR and a byte above 0x7F.
 const std::string kInitScript = ";;Initialization\n" R"(\100AB\0d\c8)" "\n";
 const std::string kInitBytes = "AB\r\xC8";
+
+// A data folder of the test's own, whose ports folder the pseudo-terminals link into; the
+// program's own folder is back when the test ends, however it ends.
+struct OwnDataFolder {
+    vxtest::TempDir data;
+    OwnDataFolder() { vx::SetDataFolderOverride(data.path()); }
+    ~OwnDataFolder() { vx::SetDataFolderOverride({}); }
+};
 
 void Initialize(Board& board, uint32_t tick = 1000)
 {
@@ -79,8 +89,7 @@ TEST(Transport, UdpSendsEachCharacterAsADatagram)
 
 TEST(Transport, SerialPortOverPseudoTerminal)
 {
-    vxtest::TempDir data;
-    vx::SetDataFolderOverride(data.path());
+    OwnDataFolder folder;
     vxtest::PtyPair pty;
     pty.LinkAs(7, vx::PortsFolder());
     {
@@ -89,7 +98,6 @@ TEST(Transport, SerialPortOverPseudoTerminal)
         Initialize(board);
         EXPECT_EQ(std::string("A\0B\0\r\0\xC8\0", 8), pty.ReadExactly(8));
     }
-    vx::SetDataFolderOverride({});
 }
 
 TEST(Transport, ChangingTheSettingReopensTheLink)
@@ -139,24 +147,6 @@ TEST(Transport, ResultLostWhileLinkDownIsSentWhenItIsBack)
     EXPECT_FALSE(board->m_resendPending);
 }
 
-// A serial board's line: a results post of one athlete shown at once, and the bytes it makes.
-const std::string kSerialResultsScript =
-    ";;ResultsHeader\n" R"(\130H)" "\n;;ResultsTrailer\n" R"(\130T)" "\n;;Results\n" R"(\143<%s>)" "\n";
-
-struct SerialPost {
-    sbtest::Competition c {EventLongJump};
-    CVXEvent event;
-
-    SerialPost() { c.Add("41", "N", "", "", {7.1}); }
-    void Send(Board& board, const char* id, int stamp)
-    {
-        event = c.event;
-        event.m_rounds[0].m_flights[0].m_athletes[0].m_id = id;
-        event.m_changeStamp = stamp;
-        board->SetEventContext(0, 1, 1, ScoreboardModeResults, 0, 0, 0);
-        board.Show(&event, &event.m_rounds[0], &event.m_rounds[0].m_flights[0], {0});
-    }
-};
 
 std::vector<std::string> SerialBoardSettings(int com)
 {
@@ -180,15 +170,14 @@ std::string StepUntilReceived(Board& board, uint32_t& tick, vxtest::PtyPair& pty
 // result whole, once.
 TEST(Transport, ASerialBoardWhoseLineWasLostComesBackWithTheLatestResult)
 {
-    vxtest::TempDir data;
-    vx::SetDataFolderOverride(data.path());
+    OwnDataFolder folder;
     auto pty = std::make_unique<vxtest::PtyPair>();
     pty->LinkAs(7, vx::PortsFolder());
     {
-        Board board({{"metric.ovb", kSerialResultsScript}}, SerialBoardSettings(7), false);
+        Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(7), false);
         ASSERT_TRUE(board->m_serialPort.IsOpen());
         EXPECT_TRUE(board->IsLinkUp());
-        SerialPost post;
+        OneAthletePost post;
         uint32_t tick = 1000;
         post.Send(board, "41", 5);
         board.Step(tick);
@@ -217,20 +206,18 @@ TEST(Transport, ASerialBoardWhoseLineWasLostComesBackWithTheLatestResult)
         EXPECT_EQ("", pty->Read(50));
         EXPECT_FALSE(board->m_resendPending);
     }
-    vx::SetDataFolderOverride({});
 }
 
 // A serial board whose device is not there at start opens once it appears.
 TEST(Transport, ASerialBoardAbsentAtStartOpensOnceItsDeviceAppears)
 {
-    vxtest::TempDir data;
-    vx::SetDataFolderOverride(data.path());
+    OwnDataFolder folder;
     {
         // No link and past the default table: COM120 has no device.
-        Board board({{"metric.ovb", kSerialResultsScript}}, SerialBoardSettings(120), false);
+        Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(120), false);
         EXPECT_FALSE(board->m_serialPort.IsOpen());
         EXPECT_FALSE(board->IsLinkUp());
-        SerialPost post;
+        OneAthletePost post;
         uint32_t tick = 1000;
         post.Send(board, "41", 5);
         for (int i = 0; i < 30; ++i)
@@ -242,7 +229,6 @@ TEST(Transport, ASerialBoardAbsentAtStartOpensOnceItsDeviceAppears)
         EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, pty, 6, 5000));
         EXPECT_TRUE(board->IsLinkUp());
     }
-    vx::SetDataFolderOverride({});
 }
 
 // The line is lost while a frame goes out (the board stopped reading, then was switched off): the
@@ -250,19 +236,18 @@ TEST(Transport, ASerialBoardAbsentAtStartOpensOnceItsDeviceAppears)
 // that comes back.
 TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhole)
 {
-    vxtest::TempDir data;
-    vx::SetDataFolderOverride(data.path());
+    OwnDataFolder folder;
     auto pty = std::make_unique<vxtest::PtyPair>();
     pty->LinkAs(7, vx::PortsFolder());
     {
-        Board board({{"metric.ovb", kSerialResultsScript}}, SerialBoardSettings(7), false);
+        Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(7), false);
         ASSERT_TRUE(board->m_serialPort.IsOpen());
         // Far more than the line holds while nobody reads it (a pseudo-terminal holds some 20 KB).
         std::string number(60000, 'n');
         for (size_t i = 0; i < number.size(); i += 7)
             number[i] = static_cast<char>('a' + (i / 7) % 26);
         const std::string frame = "H<" + number + ">T";
-        SerialPost post;
+        OneAthletePost post;
         post.Send(board, number.c_str(), 5);
         std::thread off([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -294,7 +279,6 @@ TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhol
         EXPECT_TRUE(got == frame) << "not the frame whole";
         EXPECT_FALSE(board->m_resendPending);
     }
-    vx::SetDataFolderOverride({});
 }
 
 } // namespace
