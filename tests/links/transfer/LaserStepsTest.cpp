@@ -706,11 +706,14 @@ TEST_F(LaserSteps, AnEncoderLineThatDoesNotOpenSaysWhichAndWhy)
         bool stationSerial;
         int measureType;
         bool encoderInUse; // else its device is missing
+        int contractLevel = PLUGIN_CONTRACT_LINK;
     };
     const Case cases[] = {
         {"station serial, triangulated, encoder in use", true, 0, true},
         {"station serial, point to point, encoder unplugged", true, 1, false},
         {"station on TCP, point to point, encoder in use", false, 1, true},
+        // A driver of an earlier library cannot say why: the port and device are still named.
+        {"earlier library, point to point, encoder in use", true, 1, true, PLUGIN_CONTRACT_ORIGINAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -718,6 +721,7 @@ TEST_F(LaserSteps, AnEncoderLineThatDoesNotOpenSaysWhichAndWhy)
         Mark() = RecordedMark();
         const size_t logLines = LogLines();
         SetInt(u"\\Tacheon\\MeasureType", c.measureType);
+        theTacheonContract = c.contractLevel;
         vxtest::PtyPair station;
         vxtest::PtyPair encoder;
         vxtest::FakeTcpPeer peer(vxtest::PeerScript().Pause(100).Reply("31..00+00012345 \r\n"));
@@ -733,7 +737,9 @@ TEST_F(LaserSteps, AnEncoderLineThatDoesNotOpenSaysWhichAndWhy)
         std::string expected;
         if (c.encoderInUse) {
             other.Open(8, 1200);
-            expected = "Unable to open serial port COM8 (" + encoder.SlavePath() + "): it is in use by another program.";
+            expected = "Unable to open serial port COM8 (" + encoder.SlavePath() + ")";
+            if (c.contractLevel == PLUGIN_CONTRACT_LINK)
+                expected += ": it is in use by another program.";
         } else {
             std::filesystem::remove(vx::PortsFolder() / "COM8");
             std::filesystem::create_symlink(m_dir / "unplugged", vx::PortsFolder() / "COM8");
@@ -754,6 +760,7 @@ TEST_F(LaserSteps, AnEncoderLineThatDoesNotOpenSaysWhichAndWhy)
         EXPECT_EQ(ui.Boxes().size(), 1u);
         ExpectSameMark(Mark(), RecordedMark());
         EXPECT_EQ(LogLines(), logLines);
+        theTacheonContract = PLUGIN_CONTRACT_LINK;
     }
 }
 
