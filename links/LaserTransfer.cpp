@@ -28,6 +28,8 @@ double g_boardDistance = 0;  // jump-board measurement
 int g_boardAngle = 0;
 char16_t g_spinner = u'-';
 
+const CString kMainLink(u"\\Tacheon\\Communication\\");
+const CString kEncoderLink(u"\\Tacheon\\Encoder\\Communication\\");
 const CString kNear(u"\\Tacheon\\Control\\Near\\");
 const CString kFar(u"\\Tacheon\\Control\\Far\\");
 
@@ -85,6 +87,7 @@ bool CLaserTransfer::Start(CTransferDlg& dlg)
     m_complete = 0;
     // A new measurement starts clean: a code left by the last one would stop this one at step 22.
     g_driverResult = 0;
+    m_encoderOpenFailed = false;
     if (CWnd* start = dlg.GetDlgItem(CTransferDlg::IdStart))
         start->ShowWindow(SW_HIDE);
     if (dlg.m_mode & TransferLaserMark) {
@@ -310,11 +313,15 @@ void CLaserTransfer::TriggerAngle(CTransferDlg& dlg, const Tick& k)
     dlg.SetStatusText(ConfigText(u"\\Strings\\Info\\AthleteGetData", u"Requesting Data"));
     g_driverResult = 0;
     int next = 25;
-    if ((k.flags & TACHEON_FLAG_ENCODER_ANGLE) && !OpenLink(dlg, u"\\Tacheon\\Encoder\\Communication\\")) {
+    if ((k.flags & TACHEON_FLAG_ENCODER_ANGLE) && !OpenLink(dlg, kEncoderLink)) {
+        // The run ends here whatever the measure type: a mark computed now would be logged, then put back.
         dlg.m_error = TransferErrorConnect;
+        m_encoderOpenFailed = true;
+        if (ConfigInt(kEncoderLink + u"ConnectionType", 0) >= 0 && HasLinkSlots(theTacheonContract))
+            dlg.NoteSerialFailure(k.t->GetLinkError());
         next = TransferStepReport;
     }
-    if (ConfigInt(u"\\Tacheon\\MeasureType", 0) != 0) {
+    if (next != TransferStepReport && ConfigInt(u"\\Tacheon\\MeasureType", 0) != 0) {
         next = 28;
     } else if (next != TransferStepReport) {
         const int r = k.t->TriggerAngle();
@@ -587,7 +594,9 @@ void CLaserTransfer::Report(CTransferDlg& dlg)
     if (dlg.m_reporting)
         return;
     CVXTacheon* t = theTacheon;
-    const bool tcp = ConfigInt(u"\\Tacheon\\Communication\\ConnectionType", 0) < 0;
+    // The link that failed is named: the encoder's when it did not open, else the station's.
+    const CString& failedLink = m_encoderOpenFailed ? kEncoderLink : kMainLink;
+    const bool tcp = ConfigInt(failedLink + u"ConnectionType", 0) < 0;
     // Only the measurement itself counts: the encoder models' clearing afterwards stores nothing.
     const bool measurementFailed = g_driverResult != 0 || dlg.m_error != 0;
     if (dlg.m_error != 0) {
@@ -602,8 +611,9 @@ void CLaserTransfer::Report(CTransferDlg& dlg)
                 shown = true;
             }
         } else if (dlg.m_error == TACHEON_ERR_SERIAL ||
-                   (dlg.m_error == TransferErrorConnect && dlg.m_serialFailure == SerialFailure::LineLost)) {
-            dlg.ReportSerialFailure(u"\\Tacheon\\Communication\\");
+                   (dlg.m_error == TransferErrorConnect &&
+                    (m_encoderOpenFailed || dlg.m_serialFailure == SerialFailure::LineLost))) {
+            dlg.ReportSerialFailure(failedLink);
             shown = true;
         }
         if (!shown && dlg.m_error != TACHEON_ERR_SERIAL && dlg.m_error != TransferErrorCreateSocket &&
@@ -632,7 +642,7 @@ void CLaserTransfer::Report(CTransferDlg& dlg)
     if (t && (flags & TACHEON_FLAG_ENCODER_ANGLE)) {
         // The instrument itself is cleared over the main link.
         const int keepSocketError = dlg.m_socketError;
-        if (OpenLink(dlg, u"\\Tacheon\\Communication\\")) {
+        if (OpenLink(dlg, kMainLink)) {
             if (ConfigBool(u"\\Tacheon\\SendCommands", true))
                 t->ClearInstrument();
         } else {

@@ -57,4 +57,5 @@ private:
     int m_angles[4] = {0, 0, 0, 0}; // outputs of the angle read
     char m_complete = 0;            // the device's reply is complete
     SavedAttempt m_before;          // the measured mark as it was when the run started
+    bool m_encoderOpenFailed = false; // the run ended because the encoder link did not open
 };

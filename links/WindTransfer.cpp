@@ -143,7 +143,9 @@ void CWindTransfer::RunStep(CTransferDlg& dlg, int64_t now)
         if (mark)
             mark->FormatWind(&wind, true, false, true);
         w->SendGw(wind);
-        dlg.m_step = TransferStepReport;
+        // The run's last write: no later tick looks at the link, so a line lost in it is reported now.
+        if (!EndRunIfLinkFailed(dlg))
+            dlg.m_step = TransferStepReport;
         break;
     }
     case TransferStepReport:

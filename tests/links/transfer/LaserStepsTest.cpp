@@ -696,6 +696,74 @@ TEST_F(LaserSteps, ALostSerialLineIsReportedAndASilentOneWaits)
     }
 }
 
+// An encoder model whose encoder line does not open says which port, which device and why, as the
+// station's own line does, whether the station is on a serial line or TCP and in either measure
+// type; the mark stays as it was and nothing is logged.
+TEST_F(LaserSteps, AnEncoderLineThatDoesNotOpenSaysWhichAndWhy)
+{
+    struct Case {
+        const char* what;
+        bool stationSerial;
+        int measureType;
+        bool encoderInUse; // else its device is missing
+        int contractLevel = PLUGIN_CONTRACT_LINK;
+    };
+    const Case cases[] = {
+        {"station serial, triangulated, encoder in use", true, 0, true},
+        {"station serial, point to point, encoder unplugged", true, 1, false},
+        {"station on TCP, point to point, encoder in use", false, 1, true},
+        // A driver of an earlier library cannot say why: the port and device are still named.
+        {"earlier library, point to point, encoder in use", true, 1, true, PLUGIN_CONTRACT_ORIGINAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ClearRecords();
+        Mark() = RecordedMark();
+        const size_t logLines = LogLines();
+        SetInt(u"\\Tacheon\\MeasureType", c.measureType);
+        theTacheonContract = c.contractLevel;
+        vxtest::PtyPair station;
+        vxtest::PtyPair encoder;
+        vxtest::FakeTcpPeer peer(vxtest::PeerScript().Pause(100).Reply("31..00+00012345 \r\n"));
+        if (c.stationSerial)
+            LaserOnPty(station, 0);
+        else
+            LaserAt(peer.Port(), 0);
+        PtyStation answering{station, {{"g", "31..00+00012345 \r\n"}}};
+        encoder.LinkAs(8, vx::PortsFolder());
+        SetInt(u"\\Tacheon\\Encoder\\Communication\\ConnectionType", 8);
+        SetInt(u"\\Tacheon\\Encoder\\Communication\\Serial\\ComPort", 8);
+        CSerialPort other;
+        std::string expected;
+        if (c.encoderInUse) {
+            other.Open(8, 1200);
+            expected = "Unable to open serial port COM8 (" + encoder.SlavePath() + ")";
+            if (c.contractLevel == PLUGIN_CONTRACT_LINK)
+                expected += ": it is in use by another program.";
+        } else {
+            std::filesystem::remove(vx::PortsFolder() / "COM8");
+            std::filesystem::create_symlink(m_dir / "unplugged", vx::PortsFolder() / "COM8");
+            expected = "Unable to open serial port COM8 (" + (m_dir / "unplugged").string() +
+                       "): there is no such device. Is the adapter plugged in and the device switched on?";
+        }
+        CTransferDlg dlg;
+        Request(dlg, 0x20);
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
+            ui.ExpectBox(IDOK, CString::FromUtf8(expected));
+            if (!TickUntil(dlg, [&] { return c.stationSerial && answering.Answer(); })) {
+                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
+                dlg.EndDialog(IDABORT);
+            }
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.VerifyAllUsed();
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        ExpectSameMark(Mark(), RecordedMark());
+        EXPECT_EQ(LogLines(), logLines);
+        theTacheonContract = PLUGIN_CONTRACT_LINK;
+    }
+}
+
 // A reply too long for the driver's buffer (a 5000-digit distance, no line end) ends the run with
 // the improper-data box, as a garbled short reply does: over a serial line and over TCP.
 TEST_F(LaserSteps, AReplyTooLongForTheDriverIsImproperData)

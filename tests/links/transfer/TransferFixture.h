@@ -34,9 +34,13 @@ public:
     void Sleep(int ms) override
     {
         m_sleeps += ms;
+        if (m_onSleep)
+            m_onSleep();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     int m_sleeps = 0;
+    // Runs in every pause a step takes: a device can go away in the middle of a step.
+    std::function<void()> m_onSleep;
 
 private:
     CHeadlessBackend& m_ui;

@@ -377,6 +377,58 @@ TEST_F(WindSteps, SendingRunToAnotherGaugeSendsNothing)
     EXPECT_EQ(peer.Received().Size(), 0u);
 }
 
+// The sending run on a serial line: the wind reaches the streaming gauge; a line lost before the
+// sending step, or in that step's own write, ends the run with the box of a lost link, the wind as
+// typed.
+TEST_F(WindSteps, SendingRunOnASerialLineReportsALostLine)
+{
+    enum Lost { Never, BeforeTheStep, InTheWrite };
+    struct Case {
+        const char* what;
+        Lost lost;
+    };
+    for (const Case& c : {Case{"line stays", Never}, Case{"lost before the sending step", BeforeTheStep},
+                          Case{"lost in the sending step's write", InTheWrite}}) {
+        SCOPED_TRACE(c.what);
+        ui.ClearRecords();
+        Mark().m_wind = 1.5;
+        vxtest::PtyPair pty;
+        WindOnPty(pty, 2);
+        CTransferDlg dlg;
+        Request(dlg, 0);
+        dlg.m_sendingWind = 1;
+        bool closed = false;
+        auto closeOnce = [&] {
+            if (!closed)
+                pty.CloseMaster();
+            closed = true;
+        };
+        if (c.lost == InTheWrite)
+            m_transferClock.m_onSleep = [&] {
+                if (dlg.m_step == 18)
+                    closeOnce();
+            };
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
+            if (c.lost == BeforeTheStep) {
+                EXPECT_TRUE(TickUntil(dlg, [&] { return dlg.m_step == 18; }));
+                closeOnce();
+            }
+            if (c.lost != Never)
+                ui.ExpectBox(IDOK, "The connection to the device was lost.");
+            EXPECT_TRUE(TickUntil(dlg));
+        });
+        EXPECT_EQ(dlg.DoModal(), c.lost == Never ? IDOK : IDCANCEL);
+        m_transferClock.m_onSleep = nullptr;
+        ui.VerifyAllUsed();
+        EXPECT_EQ(closed, c.lost != Never);
+        EXPECT_EQ(ui.Boxes().size(), c.lost == Never ? 0u : 1u);
+        if (c.lost == Never) {
+            EXPECT_EQ(pty.Read(), wind::ShowWindFrame("+01.50"));
+        }
+        EXPECT_DOUBLE_EQ(Mark().m_wind, 1.5);
+    }
+}
+
 // A command gauge whose reading holds no number (noise, or the blanks of a gauge not ready) gives
 // the improper-data box, and the wind stays as it was: over TCP and over a serial line.
 TEST_F(WindSteps, AReadingWithoutANumberIsImproperDataAndKeepsTheWind)
