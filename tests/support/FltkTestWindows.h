@@ -303,21 +303,6 @@ inline void KeyLater(XClient& input, const std::string& key, double seconds)
         new Later {&input, key});
 }
 
-inline void ClickLater(XClient& input, CPoint at, double seconds)
-{
-    struct Later {
-        XClient* input;
-        CPoint at;
-    };
-    Fl::add_timeout(
-        seconds,
-        [](void* data) {
-            std::unique_ptr<Later> later(static_cast<Later*>(data));
-            later->input->Click(later->at.x, later->at.y);
-        },
-        new Later {&input, at});
-}
-
 // The window's menu bar (null when it has none).
 inline Fl_Menu_Bar* MenuBarOf(Fl_Window* win)
 {
@@ -342,6 +327,32 @@ inline Fl_Window* OpenPopup(Fl_Window* owner)
 inline std::function<bool()> MenuDrawnOrNone(Fl_Window* owner)
 {
     return [owner, ticks = 0]() mutable { return ++ticks > 100 || (OpenPopup(owner) && ticks > 6); };
+}
+
+// A click for inside the loop a drop-down list runs of its own: it comes once a menu is up over
+// the window and drawn, however long the list took to open, or not at all after about ten seconds.
+inline void ClickOnceAMenuIsOpen(XClient& input, Fl_Window* owner, CPoint at)
+{
+    struct Later {
+        XClient* input;
+        Fl_Window* owner;
+        CPoint at;
+        int ticks = 0, openTicks = 0;
+        static void Tick(void* data)
+        {
+            auto* later = static_cast<Later*>(data);
+            ++later->ticks;
+            later->openTicks = OpenPopup(later->owner) ? later->openTicks + 1 : 0;
+            if (later->openTicks > 4)
+                later->input->Click(later->at.x, later->at.y);
+            if (later->openTicks > 4 || later->ticks > 200) {
+                delete later;
+                return;
+            }
+            Fl::repeat_timeout(0.05, Tick, data);
+        }
+    };
+    Fl::add_timeout(0.05, Later::Tick, new Later {&input, owner, at});
 }
 
 // A script run once from inside a modal loop, as soon as its window is up.

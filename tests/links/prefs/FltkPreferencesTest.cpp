@@ -209,10 +209,9 @@ TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
         } seen;
         vxtest::ModalScript script;
         script.ready = [&] {
-            if (!vxtest::ModalShown(app, &sheet))
-                return false;
-            auto managed = input.Find(sheet.GetWindowText().ToUtf8());
-            return managed && managed->viewable;
+            // This sheet's own window, placed and given the keyboard: the last case's sheet of the
+            // same name may still be on the screen while it goes.
+            return vxtest::ModalShown(app, &sheet) && vxtest::HoldsKeyboard(app, input, &sheet);
         };
         script.run = [&] {
             seen.ran = true;
@@ -237,7 +236,7 @@ TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
             if (c.action == Action::ChooseModule) {
                 input.Click(box.left + 20, box.top + 8);
                 // The list runs a loop of its own: the second click comes once it is open.
-                vxtest::ClickLater(input, next, 0.5);
+                vxtest::ClickOnceAMenuIsOpen(input, list->top_window(), next);
                 Pump(app, [&] { return module->GetCurSel() != seen.moduleBefore; }, 3000);
                 Settle(app, 300);
             }
