@@ -2,7 +2,8 @@
 // window manager with real clicks and keys: each device is a simulated peer on a pseudo-terminal
 // reached through a COMn link in the data folder's ports/ folder. A gauge's reply without a number
 // gives a box and no wind; a station whose line closes while its reply is due gives a box within
-// seconds, and the mark stays. Keeps screenshots under the build folder.
+// seconds, and the mark stays; a station at 14400 baud (a rate without a speed constant) measures.
+// Keeps screenshots under the build folder.
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "app/PluginExports.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "foundation/SerialLineRate.h"
 #include "links/CTransferDlg.h"
 #include "model/CVextraDoc.h"
 #include "platform/CGridCtrl.h"
@@ -137,6 +139,21 @@ protected:
         };
     }
 
+    // A type 1 station on COM7 with both control points set and no jump-board question: a jump is
+    // measured at once.
+    void StationOnCom7(vxtest::PtyPair& pty, int baud = 9600)
+    {
+        pty.LinkAs(7, vx::PortsFolder());
+        SetInt(u"\\Tacheon\\Communication\\ConnectionType", 7);
+        SetInt(u"\\Tacheon\\Communication\\Serial\\ComPort", 7);
+        SetInt(u"\\Tacheon\\Communication\\Serial\\BaudRate", baud);
+        SetInt(u"\\Tacheon\\LaserType", 1);
+        ConfigRoot->GetFloat(u"\\Tacheon\\Control\\Near\\HorizDist")->m_value = 10.0;
+        ConfigRoot->GetFloat(u"\\Tacheon\\Control\\Far\\HorizDist")->m_value = 10.0;
+        SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
+        ConfigRoot->GetBool(u"\\Tacheon\\PromptJump")->m_value = false;
+    }
+
     std::unique_ptr<CVXWindDriver> m_wind;
     std::unique_ptr<CVXTacheonDriver> m_tacheon;
 };
@@ -205,15 +222,7 @@ TEST_F(FltkSerialDevices, AGaugesReplyWithoutANumberGivesABoxAndNoWind)
 TEST_F(FltkSerialDevices, AStationsLineClosedDuringAMeasurementGivesABoxWithinSeconds)
 {
     vxtest::PtyPair pty;
-    pty.LinkAs(7, vx::PortsFolder());
-    SetInt(u"\\Tacheon\\Communication\\ConnectionType", 7);
-    SetInt(u"\\Tacheon\\Communication\\Serial\\ComPort", 7);
-    SetInt(u"\\Tacheon\\LaserType", 1);
-    // Both control points set and no jump-board question: the jump is measured at once.
-    ConfigRoot->GetFloat(u"\\Tacheon\\Control\\Near\\HorizDist")->m_value = 10.0;
-    ConfigRoot->GetFloat(u"\\Tacheon\\Control\\Far\\HorizDist")->m_value = 10.0;
-    SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
-    ConfigRoot->GetBool(u"\\Tacheon\\PromptJump")->m_value = false;
+    StationOnCom7(pty);
     std::atomic<int64_t> closedAt{0};
     PtyDevice station(pty, "b", [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -254,6 +263,53 @@ TEST_F(FltkSerialDevices, AStationsLineClosedDuringAMeasurementGivesABoxWithinSe
     EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
     EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "7.45");
     Shoot(x, "serial_station_line_closed_after.ppm");
+    dlg.DestroyWindow();
+    CFltkBackend::Flush();
+}
+
+TEST_F(FltkSerialDevices, AStationAt14400BaudMeasures)
+{
+    vxtest::PtyPair pty;
+    StationOnCom7(pty, 14400);
+    // The distance when it hears "b", the angle when it hears "e".
+    std::atomic<uint32_t> rate{0};
+    PtyDevice station(pty, "b", [&] {
+        rate = vx::SerialLineRate(pty.MasterFd());
+        pty.Write("SLM +00013.000 HOM +00012.345 VEM -00001.200\n");
+        std::string heard;
+        for (int i = 0; i < 100 && heard.find('e') == std::string::npos; ++i)
+            heard += pty.Read(50, 10);
+        if (heard.find('e') != std::string::npos)
+            pty.Write("HHD +0090.00.00 VVD +0088.00.00\n");
+    });
+    VX_MANAGED_SCREEN(x, input);
+    CLiteMarkDataDlg dlg;
+    Open(dlg, doc);
+    CWnd* laser = ClickCell(dlg, 1, CLiteMarkDataDlg::IdLaser);
+    ASSERT_TRUE(laser) << "the Laser button never showed";
+    ASSERT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "7.45");
+    // A box would be a failure: it is shot, read and answered so that the test ends.
+    CString boxText;
+    std::chrono::steady_clock::time_point shownAt;
+    ModalScript report;
+    AnswerTheBox(report, boxText, shownAt, [&] { Shoot(x, "serial_station_14400_box.ppm"); });
+    report.Arm();
+    const CPoint at = Middle(laser);
+    input.Click(at.x, at.y);
+    ASSERT_TRUE(Pump(app, [&] { return !app.InnermostModal() && doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value != 7.45; },
+                     20000) || report.ran)
+        << "the measurement never ended";
+    Settle(app);
+    EXPECT_FALSE(report.ran) << boxText.ToUtf8();
+    EXPECT_TRUE(station.Done());
+    EXPECT_EQ(rate.load(), 14400u) << "the line's rate while the station was asked";
+    const double measured = doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value;
+    EXPECT_GT(measured, 0.0);
+    EXPECT_NE(measured, 7.45);
+    const std::string shown = dlg.Grid().GetItemText(1, 1).ToUtf8();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown, "7.45");
+    Shoot(x, "serial_station_14400_after.ppm");
     dlg.DestroyWindow();
     CFltkBackend::Flush();
 }
