@@ -89,7 +89,14 @@ bool CMessageBoxDlg::OnInitDialog()
         if (CWnd* w = GetDlgItem(IDCANCEL))
             w->ShowWindow(SW_HIDE);
     }
-    // 7. The first button takes the focus.
+    // 7. The first button takes the focus, unless the type makes the second the default (a
+    // question whose safe answer is No): it then takes the mark and the focus, so Enter keeps.
+    CWnd* second = GetDlgItem(IDCANCEL);
+    if ((m_type & MB_DEFMASK) == MB_DEFBUTTON2 && second && second->GetShownFlag()) {
+        SetDefID(IDCANCEL);
+        GotoDlgCtrl(second);
+        return false;
+    }
     return true;
 }
 

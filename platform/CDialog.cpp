@@ -430,6 +430,14 @@ void CDialog::OnSysCommand(UINT id, LPARAM lParam)
 
 int CDialog::GetDefID() const { return m_defId; }
 
+void CDialog::SetDefID(int id)
+{
+    for (CWnd* c : m_children)
+        if (c->Kind() == WndKind::PushButton || c->Kind() == WndKind::IconButton)
+            static_cast<CButton*>(c)->SetDefault(c->GetDlgCtrlID() == id);
+    m_defId = id;
+}
+
 void CDialog::GotoDlgCtrl(CWnd* ctl)
 {
     if (!ctl)

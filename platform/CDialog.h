@@ -89,6 +89,8 @@ public:
     void OnSysCommand(UINT id, LPARAM lParam) override;
 
     int GetDefID() const;
+    // Makes this push button the one Enter presses (the others lose the mark).
+    void SetDefID(int id);
     void GotoDlgCtrl(CWnd* ctl);
     void NextDlgCtrl();
     void PrevDlgCtrl();

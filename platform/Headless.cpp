@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/CMenu.h"
+#include "platform/PlainMessageBox.h"
 #include "platform/ControlKinds.h"
 #include "platform/CToolBar.h"
 
@@ -179,6 +180,7 @@ int CHeadlessBackend::ShowMessageBox(CWnd*, const CString& text, const CString& 
     rec.text = text;
     rec.caption = caption;
     rec.type = type;
+    rec.defaultButton = CPlainMessageBoxDlg::ButtonsOf(type)[CPlainMessageBoxDlg::DefaultButtonIndex(type)];
     UINT buttons = type & MB_TYPEMASK;
     int answer = buttons == MB_OK ? IDOK : (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? IDNO : IDCANCEL;
     if (!m_expect.empty() && m_expect.front().kind == Expectation::Kind::Box) {
@@ -186,7 +188,7 @@ int CHeadlessBackend::ShowMessageBox(CWnd*, const CString& text, const CString& 
         m_expect.pop_front();
         if (!e.text.IsEmpty() && text.Find(e.text) < 0)
             Fail("box text \"" + text.ToUtf8() + "\" does not contain \"" + e.text.ToUtf8() + "\"");
-        answer = e.answer;
+        answer = e.answer == PressEnter ? rec.defaultButton : e.answer;
         size_t index = m_boxes.size();
         m_boxes.push_back(rec);
         if (e.afterMs)
@@ -223,12 +225,17 @@ void CHeadlessBackend::WaitForEvents(CWinApp& app, CWnd* modal)
             dlg->DescribeAsBox(rec.text, rec.caption, rec.type);
             rec.programBox = true;
             rec.answer = a.answer;
+            rec.defaultButton = dlg->GetDefID();
             m_boxes.push_back(rec);
             if (a.afterMs)
                 Advance(a.afterMs);
             int answer = a.answer;
-            if (app.IsAlive(modal) && app.InModalLoop(modal))
-                app.RunInput([dlg, answer] { dlg->AnswerAsBox(answer); });
+            if (app.IsAlive(modal) && app.InModalLoop(modal)) {
+                if (answer == PressEnter)
+                    PressKey(dlg, VK_RETURN); // where the focus is, as a user's key
+                else
+                    app.RunInput([dlg, answer] { dlg->AnswerAsBox(answer); });
+            }
         } else {
             auto script = std::move(a.script);
             app.RunInput([&] {

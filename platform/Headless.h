@@ -40,6 +40,7 @@ struct BoxRecord {
     UINT type = 0;
     int answer = 0;
     bool programBox = false; // shown by a dialog that describes itself as a box
+    int defaultButton = 0;   // id of the button Enter presses (IDOK/IDCANCEL in the program's box)
 };
 
 struct DialogRecord {
@@ -63,6 +64,8 @@ public:
     ~CHeadlessBackend() override;
 
     // ---- expectations, used in order
+    // As an answer of ExpectBox: Enter is pressed in the box, so its default button answers.
+    static constexpr int PressEnter = -2;
     void ExpectBox(int answer, const CString& textContains = CString(), uint64_t afterMs = 0);
     void ExpectDialog(UINT templateId, std::function<void(CDialog&)> script);
     const std::vector<BoxRecord>& Boxes() const { return m_boxes; }

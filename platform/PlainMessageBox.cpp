@@ -88,18 +88,30 @@ CPlainMessageBoxDlg::CPlainMessageBoxDlg(const CString& text, const CString& cap
     }
     t.items.push_back({kTextId, WndKind::Static, text, left, 10, textW, textH});
     int x = (width - buttonsW) / 2 + 2;
+    size_t defaultIndex = DefaultButtonIndex(type);
     for (size_t n = 0; n < buttons.size(); ++n) {
         DlgItem b{buttons[n], WndKind::PushButton, ButtonText(buttons[n]), x, textBottom + 10, 50, 14};
-        b.defaultButton = n == 0;
+        b.defaultButton = n == defaultIndex;
         t.items.push_back(b);
         x += 55;
     }
     SetTemplate(t);
 }
 
+size_t CPlainMessageBoxDlg::DefaultButtonIndex(UINT type)
+{
+    size_t index = (type & MB_DEFMASK) >> 8;
+    return index < ButtonsOf(type).size() ? index : 0;
+}
+
 bool CPlainMessageBoxDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The default button also takes the focus, so Enter presses it whichever way it is read.
+    if (CWnd* def = GetDlgItem(GetDefID())) {
+        GotoDlgCtrl(def);
+        return false;
+    }
     return true;
 }
 

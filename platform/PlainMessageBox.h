@@ -23,6 +23,9 @@ public:
     // Button ids of a style's button set, in order.
     static std::vector<int> ButtonsOf(UINT type);
     static CString ButtonText(int id);
+    // Index in ButtonsOf of the button Enter presses: the default-button bits, the first button
+    // when they name none of the set.
+    static size_t DefaultButtonIndex(UINT type);
 
 private:
     void OnButton(UINT id);

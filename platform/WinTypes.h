@@ -135,7 +135,7 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// Message-box style bits: bits 0-3 the buttons, bits 4-7 the icon.
+// Message-box style bits: bits 0-3 the buttons, bits 4-7 the icon, bits 8-11 the default button.
 constexpr UINT MB_OK = 0x00;
 constexpr UINT MB_OKCANCEL = 0x01;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x02;
@@ -152,6 +152,10 @@ constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
 constexpr UINT MB_ICONASTERISK = 0x40;
 constexpr UINT MB_ICONMASK = 0xF0;
+constexpr UINT MB_DEFBUTTON1 = 0x000;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
+constexpr UINT MB_DEFMASK = 0xF00;
 
 // Command notification codes (high word of WM_COMMAND's wParam).
 constexpr UINT BN_CLICKED = 0;

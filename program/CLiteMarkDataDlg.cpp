@@ -752,9 +752,13 @@ void CLiteMarkDataDlg::ResizeClient(CSize size)
 
 void CLiteMarkDataDlg::OnClose()
 {
+    // Closing stores the fields as every storing command does, so it asks the same question.
+    AskIfTypedIdIsTheNextAthlete();
     UpdateData(true);
     StoreEventFields();
     StoreAthleteFields();
+    // On disk before the frame closes, as after any command.
+    SaveChangedDocument();
     Placement placement;
     if (GetWindowPlacement(&placement))
         if (CWinApp* app = AfxGetApp())
@@ -904,7 +908,7 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
         const CAthlete& athlete = Athlete();
         const CString question = NewBarHeightQuestion(
             BarHeightText(height), AthleteNameForQuestion(athlete.m_id, athlete.m_firstName, athlete.m_lastName));
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES)
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
             for (int32_t& slot : Athlete().m_marks[0].m_attempts)
                 slot = AttemptNotTaken;
     }
@@ -929,8 +933,9 @@ void CLiteMarkDataDlg::AskIfTypedIdIsTheNextAthlete()
     const CString id = GetDlgItemText(IdAthleteId);
     if (!AsksIfNextAthlete(id, Athlete()))
         return;
-    // No, or the box closed: the ID corrects whose results are shown, as storing it does.
-    if (AfxMessageBox(NextAthleteQuestion(id), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    // No, or the box closed: the ID corrects whose results are shown, as storing it does. No is
+    // the default, so a second Enter meant for the keypad keeps what was recorded.
+    if (AfxMessageBox(NextAthleteQuestion(id), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     // Yes: he starts as after Find. The command goes on at the cell the official chose (mark or
     // wind); in a height event at his first slot, which Find selects.

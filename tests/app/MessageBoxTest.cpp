@@ -123,6 +123,33 @@ TEST_F(MessageBoxTest, TestsCanAnswerTheProgramBoxLikeAPlainBox)
     EXPECT_EQ(CMessageBoxDlg::Run("Delete it?", MB_YESNO | MB_ICONQUESTION, 0), IDNO);
 }
 
+// A question whose safe answer is No makes No the default: it holds the focus and the mark, so
+// Enter answers No; without the flag Enter answers Yes. Tests see the default and can press Enter.
+TEST_F(MessageBoxTest, TheSecondButtonCanBeTheDefault)
+{
+    struct Case {
+        UINT type;
+        int focused;
+        int answer;
+    } cases[] = {{MB_YESNO | MB_ICONQUESTION, IDOK, IDYES},
+                 {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDCANCEL, IDNO},
+                 {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL, IDNO},
+                 // One button: it stays the default whatever the flag says.
+                 {MB_OK | MB_DEFBUTTON2, IDOK, IDYES}};
+    for (const Case& c : cases) {
+        ui.ExpectDialog(CMessageBoxDlg::IDD, [&](CDialog& d) {
+            EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(c.focused));
+            EXPECT_EQ(d.GetDefID(), c.focused);
+            ui.PressKey(&d, VK_RETURN);
+        });
+        EXPECT_EQ(CMessageBoxDlg::Run("Keep it?", c.type, 0), c.answer);
+        ui.ExpectBox(CHeadlessBackend::PressEnter, "Keep");
+        EXPECT_EQ(CMessageBoxDlg::Run("Keep it?", c.type, 0), c.answer);
+        ASSERT_FALSE(ui.Boxes().empty());
+        EXPECT_EQ(ui.Boxes().back().defaultButton, c.focused);
+    }
+}
+
 TEST_F(MessageBoxTest, StandardButtonsTakeTheLocalisedTexts)
 {
     SetText("\\Strings\\Dialogs\\General\\OK", "Gut");

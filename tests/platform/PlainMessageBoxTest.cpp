@@ -57,4 +57,30 @@ TEST_F(PlainMessageBoxTest, TestsAnswerItLikeAnyBox)
     EXPECT_EQ(ui.Boxes()[0].text, "Continue?");
 }
 
+// The default-button bits pick the button Enter presses, which also takes the focus; bits naming
+// no button of the set leave the first. The headless backend answers Enter the same way.
+TEST_F(PlainMessageBoxTest, TheDefaultButtonBitsPickTheButtonEnterPresses)
+{
+    struct Case {
+        UINT type;
+        int answer;
+    } cases[] = {{MB_YESNO, IDYES},
+                 {MB_YESNO | MB_DEFBUTTON2, IDNO},
+                 {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+                 {MB_OKCANCEL | MB_DEFBUTTON3, IDOK}};
+    for (const Case& c : cases) {
+        CPlainMessageBoxDlg box("Keep it?", "VextraLite", c.type | MB_ICONQUESTION);
+        ui.ExpectDialog(0, [&](CDialog& d) {
+            EXPECT_EQ(d.GetDefID(), c.answer);
+            EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(c.answer));
+            ui.PressKey(&d, VK_RETURN);
+        });
+        EXPECT_EQ(box.DoModal(), c.answer);
+        ui.ExpectBox(CHeadlessBackend::PressEnter, "Keep");
+        EXPECT_EQ(AfxMessageBox(CString("Keep it?"), c.type | MB_ICONQUESTION), c.answer);
+        ASSERT_FALSE(ui.Boxes().empty());
+        EXPECT_EQ(ui.Boxes().back().defaultButton, c.answer);
+    }
+}
+
 } // namespace

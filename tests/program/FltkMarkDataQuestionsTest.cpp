@@ -117,7 +117,7 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
     const std::string text = asked.text.ToUtf8();
     EXPECT_EQ(text.substr(0, text.find('\n')), "Is 1.70 a new height for Ann Lee?");
     EXPECT_NE(text.find("No corrects the height and keeps them"), std::string::npos) << text;
-    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
 
     EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.70);
     EXPECT_EQ(athlete.m_marks[0].m_attempts[0], AttemptClear);
@@ -132,6 +132,70 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
     back.SetDataFolder((m_dir / "data").string());
     ASSERT_TRUE(back.LoadDataFile());
     EXPECT_DOUBLE_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.70);
+    EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_attempts[0], AttemptClear);
+    dlg.DestroyWindow();
+}
+
+// 107 with O at 1.80, 1.85 typed on the bar keypad and Enter pressed twice, the second landing on
+// the question: Enter answers No, the default, so the O stays at the corrected height.
+TEST_F(FltkMarkDataQuestions, EnterOnTheNewHeightQuestionKeepsTheMake)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, 1.80, "107");
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    const CPoint make = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdMake));
+    input.Click(make.x, make.y);
+    ASSERT_TRUE(Pump(app, [&] { return athlete.m_marks[0].m_attempts[0] == AttemptClear; }));
+
+    Asked asked;
+    int defaultButton = 0;
+    CWnd* focused = nullptr;
+    CWnd* noButton = nullptr;
+    ModalScript question;
+    question.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+    question.run = [&] {
+        auto* box = ShownTop<CPlainMessageBoxDlg>();
+        Settle(app);
+        CString caption;
+        box->DescribeAsBox(asked.text, caption, asked.type);
+        defaultButton = box->GetDefID();
+        focused = app.Focus();
+        noButton = box->GetDlgItem(IDNO);
+        Shoot(x, "questions_enter_on_new_height_box.ppm");
+        input.Key("Return");
+    };
+    ModalScript keypad;
+    keypad.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+    keypad.run = [&] {
+        Settle(app);
+        for (int i = 0; i < 8; ++i)
+            input.Key("BackSpace");
+        EXPECT_TRUE(input.Type("1.85"));
+        Settle(app);
+        question.Arm();
+        input.Key("Return");
+    };
+    keypad.Arm();
+    ClickCell(dlg, input, 0);
+    ASSERT_TRUE(Pump(app, [&] { return question.ran && !ShownTop<CPlainMessageBoxDlg>(); }, 10000));
+    Settle(app);
+    const std::string text = asked.text.ToUtf8();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Is 1.85 a new height for 107?");
+    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(defaultButton, IDNO);
+    EXPECT_TRUE(focused && focused == noButton);
+
+    EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.85);
+    EXPECT_EQ(athlete.m_marks[0].m_attempts[0], AttemptClear);
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 0).ToUtf8(), "1.85");
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "O");
+    Shoot(x, "questions_enter_kept_the_make.ppm");
+    CVextraDoc back;
+    back.SetDataFolder((m_dir / "data").string());
+    ASSERT_TRUE(back.LoadDataFile());
     EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_attempts[0], AttemptClear);
     dlg.DestroyWindow();
 }

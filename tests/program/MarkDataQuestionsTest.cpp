@@ -150,6 +150,8 @@ protected:
         EXPECT_TRUE(back.LoadDataFile());
         return back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0];
     }
+    // The No button of a yes/no box: the program's box has OK and Cancel relabelled.
+    static int NoButton(const BoxRecord& box) { return box.programBox ? IDCANCEL : IDNO; }
     static std::vector<int32_t> Slots(const CAthlete& athlete)
     {
         const CMark& mark = athlete.m_marks[0];
@@ -204,6 +206,9 @@ TEST_F(MarkDataQuestions, ABarHeightChangedAfterTheAthleteIsDoneAsksWhetherItIsN
         {"O, No", h107, {1447}, h170, IDNO, {"1.70", "O", "", ""}, {O, _, _}, "<MARK 1.70 O>"},
         {"O, the box closed", h107, {1447}, h170, IDCANCEL, {"1.70", "O", "", ""}, {O, _, _}, "<MARK 1.70 O>"},
         {"O, Yes", h107, {1447}, h170, IDYES, {"1.70", "", "", ""}, {_, _, _}, "<MARK 1.70 >"},
+        // Enter answers with the default, No: a second Enter meant for the keypad keeps the O.
+        {"O, Enter", h107, {1447}, h170, CHeadlessBackend::PressEnter, {"1.70", "O", "", ""}, {O, _, _},
+         "<MARK 1.70 O>"},
         // Eliminated at the slip, he stays eliminated at the corrected height.
         {"X X X, No", h157, {1448, 1448, 1448}, h175, IDNO, {"1.75", "X", "X", "X"}, {X, X, X}, "<MARK 1.75 XXX>"},
         {"-, No", h157, {1449}, h175, IDNO, {"1.75", "-", "", ""}, {P, _, _}, "<MARK 1.75 ->"},
@@ -227,7 +232,8 @@ TEST_F(MarkDataQuestions, ABarHeightChangedAfterTheAthleteIsDoneAsksWhetherItIsN
         EXPECT_EQ(asked.substr(0, asked.find('\n')),
                   "Is " + Row(*dlg)[0] + " a new height for Ann Lee?");
         EXPECT_NE(box.text.Find(u"No corrects the height and keeps them"), -1);
-        EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        EXPECT_EQ(box.defaultButton, NoButton(box));
 
         EXPECT_EQ(Row(*dlg), c.row);
         EXPECT_EQ(Slots(Athlete()), c.slots);
@@ -289,6 +295,7 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
         {"Yes", IDYES, u"_", u"Moss", NoWind, "<ID 107><NAME Moss><MARK 7.20 >"},
         {"No", IDNO, u"6.93", u"Lane", 1.0, "<ID 107><NAME Lane><MARK 7.20 ><WIND +1.0>"},
         {"the box closed", IDCANCEL, u"6.93", u"Lane", 1.0, "<ID 107><NAME Lane><MARK 7.20 ><WIND +1.0>"},
+        {"Enter", CHeadlessBackend::PressEnter, u"6.93", u"Lane", 1.0, "<ID 107><NAME Lane><MARK 7.20 ><WIND +1.0>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +315,8 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
         ASSERT_EQ(ui.Boxes().size(), boxes + 1);
         const BoxRecord& box = ui.Boxes().back();
         EXPECT_NE(box.text.Find(u"No corrects the ID and keeps the results"), -1);
-        EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        EXPECT_EQ(box.defaultButton, NoButton(box));
 
         EXPECT_EQ(Athlete().m_id, CString(u"107"));
         EXPECT_EQ(Athlete().m_lastName, CString(c.last));
@@ -415,6 +423,49 @@ TEST_F(MarkDataQuestions, EveryCommandThatStoresTheFieldsAsksOnceFindNever)
         EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_value, c.value);
         EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_wind, c.wind);
         EXPECT_EQ(Slots(athlete), c.slots);
+        dlg->DestroyWindow();
+    }
+}
+
+// The window's close box stores the fields as the other commands do, so 107 typed over 106's
+// 6.93 / +1.0 asks the same question before the window closes. Yes starts 107 empty as Find does;
+// No, the box closed or Enter keeps 106's results for the corrected ID. The file says so.
+TEST_F(MarkDataQuestions, ClosingTheWindowAsksWhetherTheTypedIdIsTheNextAthlete)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        const char16_t* last;
+        double value;
+        double wind;
+    };
+    const Case cases[] = {
+        {"Yes", IDYES, u"Moss", 0, NoWind},
+        {"No", IDNO, u"Lane", 6.93, 1.0},
+        {"the box closed", IDCANCEL, u"Lane", 6.93, 1.0},
+        {"Enter", CHeadlessBackend::PressEnter, u"Lane", 6.93, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Select(dlg.get(), 1432, 2); // Long Jump
+        ui.Type(dlg.get(), 1090, u"106");
+        ui.Click(dlg.get(), 1072);
+        JumpWithWind(*dlg);
+        ui.Type(dlg.get(), 1090, u"107");
+        const size_t boxes = ui.Boxes().size();
+        ui.ExpectBox(c.answer, u"Is 107 the next athlete?");
+        ui.CloseBox(dlg.get());
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+        EXPECT_EQ(ui.Boxes().back().type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        EXPECT_EQ(ui.Boxes().back().defaultButton, NoButton(ui.Boxes().back()));
+
+        const CAthlete onDisk = AthleteOnDisk();
+        EXPECT_EQ(onDisk.m_id, CString(u"107"));
+        EXPECT_EQ(onDisk.m_lastName, CString(c.last));
+        ASSERT_EQ(onDisk.m_marks.GetSize(), 1);
+        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, c.value);
+        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_wind, c.wind);
         dlg->DestroyWindow();
     }
 }

@@ -453,7 +453,7 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
         ui.Type(dlg.get(), 1090, c.id);
         // Another ID typed over 101's results asks at the first command that stores it; No is a
         // corrected ID.
-        if (CString(c.id) != CString(u"101") && (c.way == Way::Foul || c.way == Way::Keypad))
+        if (CString(c.id) != CString(u"101") && (c.way == Way::Foul || c.way == Way::Keypad || c.way == Way::CloseBox))
             ui.ExpectBox(IDNO, u"Is 102 the next athlete?");
         switch (c.way) {
         case Way::Find:
