@@ -342,13 +342,7 @@ TEST_F(LaserSteps, StationThatHangsUpIsReportedAndAskedAgainNextTime)
         Request(dlg, 0x20);
         uint64_t shownAfterMs = 0;
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
-            const uint64_t start = ui.NowMs();
-            ui.ExpectBox(IDOK, "The connection to the device was lost.");
-            if (!TickUntil(dlg)) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
-            shownAfterMs = ui.NowMs() - start;
+            shownAfterMs = BoxEndsTheRun(dlg, "The connection to the device was lost.");
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();
@@ -679,13 +673,7 @@ TEST_F(LaserSteps, ALostSerialLineIsReportedAndASilentOneWaits)
             ui.Advance(200);
             EXPECT_EQ(dlg.m_step, c.lostAtStep);
             pty.CloseMaster();
-            const uint64_t start = ui.NowMs();
-            ui.ExpectBox(IDOK, "The connection to the device was lost.");
-            if (!TickUntil(dlg)) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
-            shownAfterMs = ui.NowMs() - start;
+            shownAfterMs = BoxEndsTheRun(dlg, "The connection to the device was lost.");
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();

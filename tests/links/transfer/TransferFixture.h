@@ -132,6 +132,19 @@ protected:
         return true;
     }
 
+    // Inside a dialog script: the run ends on a box with this text, answered with OK; the virtual
+    // milliseconds the box took to come. A run still waiting after 10 s fails the test and is ended.
+    uint64_t BoxEndsTheRun(CTransferDlg& dlg, const char* text)
+    {
+        const uint64_t start = ui.NowMs();
+        ui.ExpectBox(IDOK, text);
+        if (!TickUntil(dlg)) {
+            ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
+            dlg.EndDialog(IDABORT);
+        }
+        return ui.NowMs() - start;
+    }
+
     std::vector<std::string> Log() const { return TextLines(CString(app.GetLogPath()).ToUtf8()); }
 
     VirtualTransferClock m_transferClock;
