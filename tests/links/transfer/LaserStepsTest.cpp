@@ -80,15 +80,6 @@ protected:
     }
     // Lines in the log so far (none before the first one is written).
     size_t LogLines() const { return std::filesystem::exists(CString(app.GetLogPath()).ToUtf8()) ? Log().size() : 0; }
-    // The station on a pseudo-terminal reached as COM7, as this model.
-    void LaserOnPty(vxtest::PtyPair& pty, int laserType, int baud = 9600)
-    {
-        pty.LinkAs(7, vx::PortsFolder());
-        SetInt(u"\\Tacheon\\Communication\\ConnectionType", 7);
-        SetInt(u"\\Tacheon\\Communication\\Serial\\ComPort", 7);
-        SetInt(u"\\Tacheon\\Communication\\Serial\\BaudRate", baud);
-        SetInt(u"\\Tacheon\\LaserType", laserType);
-    }
     // Plays the type 1 station on the pseudo-terminal from a dialog script's ticks: what it hears
     // is answered from the table ("b" the distance, "e" the angle); a missing answer is silence.
     struct PtyStation {

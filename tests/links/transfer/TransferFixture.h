@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/PluginExports.h"
+#include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "links/CTransferDlg.h"
 #include "links/LinksServices.h"
@@ -22,6 +23,7 @@
 #include "plugins/wind/CVXWindDriver.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/support/FakeDeviceClock.h"
+#include "tests/support/PtyPair.h"
 
 namespace vxtest {
 
@@ -103,6 +105,25 @@ protected:
         SetInt(u"\\Wind\\Communication\\ConnectionType", -1);
         SetText(u"\\Wind\\Communication\\Network\\IPAddress", "127.0.0.1");
         SetInt(u"\\Wind\\Communication\\Network\\Port", port);
+        SetInt(u"\\Wind\\ModuleType", moduleType);
+    }
+
+    // The station on a pseudo-terminal reached as COM7, as this model.
+    void LaserOnPty(vxtest::PtyPair& pty, int laserType, int baud = 9600)
+    {
+        pty.LinkAs(7, vx::PortsFolder());
+        SetInt(u"\\Tacheon\\Communication\\ConnectionType", 7);
+        SetInt(u"\\Tacheon\\Communication\\Serial\\ComPort", 7);
+        SetInt(u"\\Tacheon\\Communication\\Serial\\BaudRate", baud);
+        SetInt(u"\\Tacheon\\LaserType", laserType);
+    }
+    // The gauge on a pseudo-terminal reached as COM6.
+    void WindOnPty(vxtest::PtyPair& pty, int moduleType, int baud = 9600)
+    {
+        pty.LinkAs(6, vx::PortsFolder());
+        SetInt(u"\\Wind\\Communication\\ConnectionType", 6);
+        SetInt(u"\\Wind\\Communication\\Serial\\ComPort", 6);
+        SetInt(u"\\Wind\\Communication\\Serial\\BaudRate", baud);
         SetInt(u"\\Wind\\ModuleType", moduleType);
     }
 

@@ -38,15 +38,6 @@ protected:
         Round().m_eventType = EventLongJump;
         Mark().m_wind = NoWind;
     }
-    // The gauge on a pseudo-terminal reached as COM6.
-    void WindOnPty(vxtest::PtyPair& pty, int moduleType, int baud = 9600)
-    {
-        pty.LinkAs(6, vx::PortsFolder());
-        SetInt(u"\\Wind\\Communication\\ConnectionType", 6);
-        SetInt(u"\\Wind\\Communication\\Serial\\ComPort", 6);
-        SetInt(u"\\Wind\\Communication\\Serial\\BaudRate", baud);
-        SetInt(u"\\Wind\\ModuleType", moduleType);
-    }
 };
 
 TEST_F(WindSteps, StreamingGaugeReadingAfterStart)
