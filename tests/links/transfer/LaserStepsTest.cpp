@@ -728,11 +728,7 @@ TEST_F(LaserSteps, AnEncoderLineThatDoesNotOpenSaysWhichAndWhy)
         CTransferDlg dlg;
         Request(dlg, 0x20);
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
-            ui.ExpectBox(IDOK, CString::FromUtf8(expected));
-            if (!TickUntil(dlg, [&] { return c.stationSerial && answering.Answer(); })) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
+            BoxEndsTheRun(dlg, CString::FromUtf8(expected), [&] { return c.stationSerial && answering.Answer(); });
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();
@@ -762,11 +758,8 @@ TEST_F(LaserSteps, AReplyTooLongForTheDriverIsImproperData)
         CTransferDlg dlg;
         Request(dlg, 0x20);
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
-            ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
-            if (!TickUntil(dlg, [&] { return serial && station.Answer(); })) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
+            BoxEndsTheRun(dlg, "Improper data was received from the measuring device.",
+                          [&] { return serial && station.Answer(); });
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();

@@ -153,13 +153,14 @@ protected:
         return true;
     }
 
-    // Inside a dialog script: the run ends on a box with this text, answered with OK; the virtual
-    // milliseconds the box took to come. A run still waiting after 10 s fails the test and is ended.
-    uint64_t BoxEndsTheRun(CTransferDlg& dlg, const char* text)
+    // Inside a dialog script: the run ends on a box with this text, answered with OK (done() as for
+    // TickUntil); the virtual milliseconds the box took to come. A run still waiting after 10 s fails
+    // the test and is ended.
+    uint64_t BoxEndsTheRun(CTransferDlg& dlg, const CString& text, const std::function<bool()>& done = {})
     {
         const uint64_t start = ui.NowMs();
         ui.ExpectBox(IDOK, text);
-        if (!TickUntil(dlg)) {
+        if (!TickUntil(dlg, done)) {
             ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
             dlg.EndDialog(IDABORT);
         }
