@@ -155,8 +155,7 @@ TEST_F(WindSteps, FailedReadingsEndAsFailuresAndLeaveTheWind)
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
             ui.Advance(50);
             ui.Click(&d, 1071);
-            ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
-            EXPECT_TRUE(TickUntil(dlg));
+            BoxEndsTheRun(dlg, "Improper data was received from the measuring device.");
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
@@ -438,16 +437,15 @@ TEST_F(WindSteps, AReadingWithoutANumberIsImproperDataAndKeepsTheWind)
             ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
                 ui.Advance(50);
                 ui.Click(&d, 1071);
-                ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
                 std::string heard;
-                EXPECT_TRUE(TickUntil(dlg, [&] {
+                BoxEndsTheRun(dlg, "Improper data was received from the measuring device.", [&] {
                     if (serial && heard.find(wind::OutputFrame()) == std::string::npos) {
                         heard += pty.Read(0, 0);
                         if (heard.find(wind::OutputFrame()) != std::string::npos)
                             pty.Write(Reply(field));
                     }
                     return false;
-                }));
+                });
             });
             EXPECT_EQ(dlg.DoModal(), IDCANCEL);
             ui.VerifyAllUsed();
