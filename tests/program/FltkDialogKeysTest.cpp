@@ -69,10 +69,7 @@ TEST_F(FltkDialogKeys, DigitsTypedAsTheAttemptNumberDialogOpensLandInItsField)
     Open(dlg, doc);
     CString typed;
     ModalScript script;
-    script.ready = [&] {
-        auto* d = Modal<CLiteMarkDataSetAttemptNumberDlg>();
-        return d && HasKeyboard(d, 50);
-    };
+    script.ready = [&] { return ModalWithKeyboard<CLiteMarkDataSetAttemptNumberDlg>() != nullptr; };
     script.run = [&] {
         auto* d = Modal<CLiteMarkDataSetAttemptNumberDlg>();
         input.Type("37");
@@ -316,10 +313,7 @@ TEST_F(FltkDialogKeys, CtrlEnterStartsANewLineInTheScoreboardMessage)
     CString shown;
     bool openAfterLines = false;
     ModalScript script;
-    script.ready = [&] {
-        auto* d = Modal<CScoreboardMessageDlg>();
-        return d && HasKeyboard(d, 50);
-    };
+    script.ready = [&] { return ModalWithKeyboard<CScoreboardMessageDlg>() != nullptr; };
     script.run = [&] {
         auto* d = Modal<CScoreboardMessageDlg>();
         input.Type("Final");

@@ -40,17 +40,11 @@
 
 namespace {
 
-using vxtest::Middle;
+using vxtest::Modal;
 using vxtest::ModalScript;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
-
-template <class T>
-T* Modal()
-{
-    return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
-}
 
 // Plays a device on the pseudo-terminal's master side in a thread of its own: waits until it
 // hears the bytes, then does what the test asks (answer, or close the line).
@@ -106,39 +100,13 @@ protected:
     }
     void SetInt(const char16_t* path, int value) { ConfigRoot->GetInt(path)->m_value = value; }
 
-    // Clicks the grid cell; the button that shows for it, or null when it never does.
-    CWnd* ClickCell(CLiteMarkDataDlg& dlg, int col, int buttonId)
+    // The window open on the long jump with the jump's cell clicked: its Laser button, or null
+    // when it never showed.
+    CWnd* LaserShownFor(CLiteMarkDataDlg& dlg)
     {
-        CRect cell;
-        if (!dlg.Grid().GetCellRect(1, col, &cell))
-            return nullptr;
-        const CRect grid = vxtest::OnScreen(&dlg.Grid());
-        m_input->Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
-        CWnd* button = dlg.GetDlgItem(buttonId);
-        if (!Pump(app, [&] { return button->GetShownFlag(); }))
-            return nullptr;
-        Settle(app);
-        return button;
+        Open(dlg, doc);
+        return ClickCell(dlg, 1, CLiteMarkDataDlg::IdLaser);
     }
-    // A box that is answered with Return once it holds the keyboard (and is shot); its text is kept.
-    void AnswerTheBox(ModalScript& script, CString& text, std::chrono::steady_clock::time_point& shownAt,
-                      std::function<void()> shoot)
-    {
-        script.ready = [&] {
-            auto* box = Modal<CPlainMessageBoxDlg>();
-            return box && HasKeyboard(box, 50);
-        };
-        script.run = [&, shoot] {
-            shownAt = std::chrono::steady_clock::now();
-            Settle(app);
-            CString caption;
-            UINT type = 0;
-            Modal<CPlainMessageBoxDlg>()->DescribeAsBox(text, caption, type);
-            shoot();
-            m_input->Key("Return");
-        };
-    }
-
     // A type 1 station on COM7 with both control points set and no jump-board question: a jump is
     // measured at once.
     void StationOnCom7(vxtest::PtyPair& pty, int baud = 9600)
@@ -175,41 +143,27 @@ TEST_F(FltkSerialDevices, AGaugesReplyWithoutANumberGivesABoxAndNoWind)
     ASSERT_EQ(dlg.Grid().GetItemText(1, 2).ToUtf8(), "+1.2");
 
     ModalScript start;
-    start.ready = [&] {
-        auto* d = Modal<CTransferDlg>();
-        return d && HasKeyboard(d, 50);
-    };
-    start.run = [&] {
-        Settle(app);
-        const CPoint at = Middle(Modal<CTransferDlg>()->GetDlgItem(CTransferDlg::IdStart));
-        m_input->Click(at.x, at.y);
-    };
-    CString boxText;
-    std::chrono::steady_clock::time_point shownAt;
-    ModalScript report;
-    AnswerTheBox(report, boxText, shownAt, [&] { Shoot(x, "serial_gauge_garbage_box.ppm"); });
+    ClickOnceShown<CTransferDlg>(start, CTransferDlg::IdStart);
+    AnsweredBox report;
+    AnswerTheBox(report, [&] { Shoot(x, "serial_gauge_garbage_box.ppm"); });
     // A keypad offering the garbage as a reading is the fault: it is shot and closed with Esc.
     ModalScript keypad;
-    keypad.ready = [&] {
-        auto* pad = Modal<CDataEntryDlg>();
-        return pad && HasKeyboard(pad, 50);
-    };
+    keypad.ready = [&] { return ModalWithKeyboard<CDataEntryDlg>() != nullptr; };
     keypad.run = [&] {
         Settle(app);
         Shoot(x, "serial_gauge_garbage_keypad.ppm");
         m_input->Key("Escape");
     };
     start.Arm();
-    report.Arm();
+    report.script.Arm();
     keypad.Arm();
-    const CPoint at = Middle(windButton);
-    input.Click(at.x, at.y);
-    ASSERT_TRUE(Pump(app, [&] { return report.ran && !app.InnermostModal(); }, 20000))
-        << "start " << start.ran << ", report " << report.ran;
+    ClickMiddleOf(windButton);
+    ASSERT_TRUE(Pump(app, [&] { return report.script.ran && !app.InnermostModal(); }, 20000))
+        << "start " << start.ran << ", report " << report.script.ran;
     EXPECT_TRUE(gauge.Done());
     EXPECT_FALSE(keypad.ran) << "the keypad offered the reply as a reading";
-    EXPECT_NE(boxText.ToUtf8().find("Improper data was received from the measuring device."), std::string::npos)
-        << boxText.ToUtf8();
+    EXPECT_NE(report.text.ToUtf8().find("Improper data was received from the measuring device."), std::string::npos)
+        << report.text.ToUtf8();
     Settle(app);
     // No keypad offered a reading: the wind is the one recorded before.
     EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, 1.2);
@@ -231,15 +185,12 @@ TEST_F(FltkSerialDevices, AStationsLineClosedDuringAMeasurementGivesABoxWithinSe
     });
     VX_MANAGED_SCREEN(x, input);
     CLiteMarkDataDlg dlg;
-    Open(dlg, doc);
-    CWnd* laser = ClickCell(dlg, 1, CLiteMarkDataDlg::IdLaser);
+    CWnd* laser = LaserShownFor(dlg);
     ASSERT_TRUE(laser) << "the Laser button never showed";
     ASSERT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "7.45");
 
-    CString boxText;
-    std::chrono::steady_clock::time_point shownAt;
-    ModalScript report;
-    AnswerTheBox(report, boxText, shownAt, [&] { Shoot(x, "serial_station_line_closed_box.ppm"); });
+    AnsweredBox report;
+    AnswerTheBox(report, [&] { Shoot(x, "serial_station_line_closed_box.ppm"); });
     // A run still spinning 10 s after the line closed will not end by itself: Esc, and the
     // question it asks is the box the test reads.
     ModalScript giveUp;
@@ -249,16 +200,15 @@ TEST_F(FltkSerialDevices, AStationsLineClosedDuringAMeasurementGivesABoxWithinSe
                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(10)).count();
     };
     giveUp.run = [&] { m_input->Key("Escape"); };
-    report.Arm();
+    report.script.Arm();
     giveUp.Arm();
-    const CPoint at = Middle(laser);
-    input.Click(at.x, at.y);
-    ASSERT_TRUE(Pump(app, [&] { return report.ran && !app.InnermostModal(); }, 20000)) << "no report came";
+    ClickMiddleOf(laser);
+    ASSERT_TRUE(Pump(app, [&] { return report.script.ran && !app.InnermostModal(); }, 20000)) << "no report came";
     ASSERT_TRUE(station.Done());
-    EXPECT_NE(boxText.ToUtf8().find("The connection to the device was lost."), std::string::npos)
-        << boxText.ToUtf8();
+    EXPECT_NE(report.text.ToUtf8().find("The connection to the device was lost."), std::string::npos)
+        << report.text.ToUtf8();
     const auto closed = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(closedAt.load()));
-    EXPECT_LT(shownAt - closed, std::chrono::seconds(3));
+    EXPECT_LT(report.shownAt - closed, std::chrono::seconds(3));
     Settle(app);
     EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
     EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "7.45");
@@ -284,23 +234,19 @@ TEST_F(FltkSerialDevices, AStationAt14400BaudMeasures)
     });
     VX_MANAGED_SCREEN(x, input);
     CLiteMarkDataDlg dlg;
-    Open(dlg, doc);
-    CWnd* laser = ClickCell(dlg, 1, CLiteMarkDataDlg::IdLaser);
+    CWnd* laser = LaserShownFor(dlg);
     ASSERT_TRUE(laser) << "the Laser button never showed";
     ASSERT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "7.45");
     // A box would be a failure: it is shot, read and answered so that the test ends.
-    CString boxText;
-    std::chrono::steady_clock::time_point shownAt;
-    ModalScript report;
-    AnswerTheBox(report, boxText, shownAt, [&] { Shoot(x, "serial_station_14400_box.ppm"); });
-    report.Arm();
-    const CPoint at = Middle(laser);
-    input.Click(at.x, at.y);
+    AnsweredBox report;
+    AnswerTheBox(report, [&] { Shoot(x, "serial_station_14400_box.ppm"); });
+    report.script.Arm();
+    ClickMiddleOf(laser);
     ASSERT_TRUE(Pump(app, [&] { return !app.InnermostModal() && doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value != 7.45; },
-                     20000) || report.ran)
+                     20000) || report.script.ran)
         << "the measurement never ended";
     Settle(app);
-    EXPECT_FALSE(report.ran) << boxText.ToUtf8();
+    EXPECT_FALSE(report.script.ran) << report.text.ToUtf8();
     EXPECT_TRUE(station.Done());
     EXPECT_EQ(rate.load(), 14400u) << "the line's rate while the station was asked";
     const double measured = doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value;

@@ -35,9 +35,7 @@
 
 namespace {
 
-using vxtest::Middle;
 using vxtest::ModalScript;
-using vxtest::OnScreen;
 using vxtest::Pump;
 using vxtest::Settle;
 using vxtest::Shoot;
@@ -81,43 +79,18 @@ protected:
         ConfigRoot->GetInt(u"\\Wind\\Communication\\Network\\Port")->m_value = port;
         ConfigRoot->GetInt(u"\\Wind\\ModuleType")->m_value = 2;
     }
-    // A click on the wind cell; the Wind button that shows for it, or null when it never does.
-    CWnd* ClickWindCell(CLiteMarkDataDlg& dlg, vxtest::XClient& input)
-    {
-        CRect cell;
-        if (!dlg.Grid().GetCellRect(1, 2, &cell))
-            return nullptr;
-        const CRect grid = OnScreen(&dlg.Grid());
-        input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
-        CWnd* wind = dlg.GetDlgItem(CLiteMarkDataDlg::IdWind);
-        if (!Pump(app, [&] { return wind->GetShownFlag(); }))
-            return nullptr;
-        Settle(app);
-        return wind;
-    }
     // The official selects the wind cell, presses Wind, then Start, and confirms the gauge's reading
     // on the keypad with Enter. The Wind button, which had the focus, gives way to Laser and keeps it.
     void ConfirmAWindReading(CLiteMarkDataDlg& dlg, vxtest::XClient& input)
     {
-        CWnd* wind = ClickWindCell(dlg, input);
+        CWnd* wind = ClickCell(dlg, 2, CLiteMarkDataDlg::IdWind);
         ASSERT_TRUE(wind) << "the Wind button never showed";
 
         ModalScript start;
-        start.ready = [&] {
-            auto* d = Modal<CTransferDlg>();
-            return d && HasKeyboard(d, 50);
-        };
-        start.run = [&] {
-            Settle(app);
-            const CPoint at = Middle(Modal<CTransferDlg>()->GetDlgItem(CTransferDlg::IdStart));
-            input.Click(at.x, at.y);
-        };
+        ClickOnceShown<CTransferDlg>(start, CTransferDlg::IdStart);
         CString shownOnKeypad;
         ModalScript confirm;
-        confirm.ready = [&] {
-            auto* pad = Modal<CDataEntryDlg>();
-            return pad && HasKeyboard(pad, 50);
-        };
+        confirm.ready = [&] { return ModalWithKeyboard<CDataEntryDlg>() != nullptr; };
         confirm.run = [&] {
             Settle(app);
             shownOnKeypad = Modal<CDataEntryDlg>()->Engine().GetEntry();
@@ -125,8 +98,7 @@ protected:
         };
         start.Arm();
         confirm.Arm();
-        const CPoint at = Middle(wind);
-        input.Click(at.x, at.y);
+        ClickMiddleOf(wind);
         ASSERT_TRUE(Pump(app, [&] { return confirm.ran && !app.InnermostModal() && !wind->GetShownFlag(); }, 20000))
             << "start " << start.ran << ", keypad " << confirm.ran;
         EXPECT_EQ(shownOnKeypad.ToUtf8(), "+1.20");
@@ -188,28 +160,16 @@ TEST_F(FltkWindReadingKeys, ARefusedGaugeLeavesTheConfirmedWindShown)
     VX_MANAGED_SCREEN(x, input);
     CLiteMarkDataDlg dlg;
     Open(dlg, doc);
-    CWnd* wind = ClickWindCell(dlg, input);
+    CWnd* wind = ClickCell(dlg, 2, CLiteMarkDataDlg::IdWind);
     ASSERT_TRUE(wind) << "the Wind button never showed";
     ASSERT_EQ(dlg.Grid().GetItemText(1, 2).ToUtf8(), "+1.2");
 
-    CString boxText;
-    ModalScript report;
-    report.ready = [&] {
-        auto* box = Modal<CPlainMessageBoxDlg>();
-        return box && HasKeyboard(box, 50);
-    };
-    report.run = [&] {
-        Settle(app);
-        CString caption;
-        UINT type = 0;
-        Modal<CPlainMessageBoxDlg>()->DescribeAsBox(boxText, caption, type);
-        input.Key("Return");
-    };
-    report.Arm();
-    const CPoint at = Middle(wind);
-    input.Click(at.x, at.y);
-    ASSERT_TRUE(Pump(app, [&] { return report.ran && !app.InnermostModal(); }, 20000)) << "no report came";
-    EXPECT_NE(boxText.ToUtf8().find("The attempt to connect was rejected."), std::string::npos) << boxText.ToUtf8();
+    AnsweredBox report;
+    AnswerTheBox(report);
+    report.script.Arm();
+    ClickMiddleOf(wind);
+    ASSERT_TRUE(Pump(app, [&] { return report.script.ran && !app.InnermostModal(); }, 20000)) << "no report came";
+    EXPECT_NE(report.text.ToUtf8().find("The attempt to connect was rejected."), std::string::npos) << report.text.ToUtf8();
     Settle(app);
     const CMark& mark = doc.GetAthlete(0, 0, 0, 0).m_marks[0];
     EXPECT_DOUBLE_EQ(mark.m_wind, 1.2);

@@ -166,6 +166,14 @@ protected:
         ExpectKeypad({KeyPlus, KeyDigit1, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
         ui.Click(&dlg, 1425);
     }
+    // 106 called up on the long jump, with the jump and its wind typed.
+    void LongJumpOf106WithWind(CLiteMarkDataDlg& dlg)
+    {
+        ui.Select(&dlg, 1432, 2); // Long Jump
+        ui.Type(&dlg, 1090, u"106");
+        ui.Click(&dlg, 1072);
+        JumpWithWind(dlg);
+    }
     // The last results line the board received for the ID, "" when none.
     std::string LastLineFor(const std::string& id)
     {
@@ -300,10 +308,7 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto dlg = OpenWithoutEarlierEvent();
-        ui.Select(dlg.get(), 1432, 2); // Long Jump
-        ui.Type(dlg.get(), 1090, u"106");
-        ui.Click(dlg.get(), 1072);
-        JumpWithWind(*dlg);
+        LongJumpOf106WithWind(*dlg);
         SendMark(*dlg);
         ASSERT_TRUE(m_board.Shows("<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>")) << m_board.m_peer.Received().Text();
 
@@ -342,10 +347,7 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
 TEST_F(MarkDataQuestions, TheNextAthleteAnsweredWithTheWindSelectedGoesOnAtTheWind)
 {
     auto dlg = Open();
-    ui.Select(dlg.get(), 1432, 2); // Long Jump
-    ui.Type(dlg.get(), 1090, u"106");
-    ui.Click(dlg.get(), 1072);
-    JumpWithWind(*dlg);
+    LongJumpOf106WithWind(*dlg);
 
     ui.ClickCell(dlg.get(), 1423, 1, 2);
     ui.Type(dlg.get(), 1090, u"107");
@@ -448,10 +450,7 @@ TEST_F(MarkDataQuestions, ClosingTheWindowAsksWhetherTheTypedIdIsTheNextAthlete)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto dlg = OpenWithoutEarlierEvent();
-        ui.Select(dlg.get(), 1432, 2); // Long Jump
-        ui.Type(dlg.get(), 1090, u"106");
-        ui.Click(dlg.get(), 1072);
-        JumpWithWind(*dlg);
+        LongJumpOf106WithWind(*dlg);
         ui.Type(dlg.get(), 1090, u"107");
         const size_t boxes = ui.Boxes().size();
         ui.ExpectBox(c.answer, u"Is 107 the next athlete?");

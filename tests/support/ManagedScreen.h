@@ -4,10 +4,14 @@
 // manager has handed it over go elsewhere. Header-only, like FltkTestWindows.h.
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/CWinApp.h"
 #include "platform/CWnd.h"
+#include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkBackend.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/XClient.h"
@@ -35,6 +39,71 @@ protected:
         CWinApp::Current()->OnIdle(0);
         CFltkBackend::Flush();
         ASSERT_TRUE(HasKeyboard(&dlg, 8000)) << dlg.GetWindowText().ToUtf8() << " never had the keyboard";
+    }
+
+    // The innermost modal dialog when it is of the class and holds the keyboard, else null.
+    template <class Dialog>
+    Dialog* ModalWithKeyboard()
+    {
+        auto* dlg = Modal<Dialog>();
+        return dlg && HasKeyboard(dlg, 50) ? dlg : nullptr;
+    }
+
+    // A real click in the middle of the control.
+    void ClickMiddleOf(CWnd* control)
+    {
+        const CPoint at = Middle(control);
+        m_input->Click(at.x, at.y);
+    }
+
+    // Clicks the grid cell in the dialog's first athlete row; the button that shows for it, or null
+    // when it never does.
+    template <class Dialog>
+    CWnd* ClickCell(Dialog& dlg, int col, int buttonId)
+    {
+        CRect cell;
+        if (!dlg.Grid().GetCellRect(1, col, &cell))
+            return nullptr;
+        const CRect grid = OnScreen(&dlg.Grid());
+        m_input->Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
+        CWnd* button = dlg.GetDlgItem(buttonId);
+        if (!Pump(*CWinApp::Current(), [&] { return button->GetShownFlag(); }))
+            return nullptr;
+        Settle(*CWinApp::Current());
+        return button;
+    }
+
+    // A script that clicks the control once a modal dialog of the class holds the keyboard.
+    template <class Dialog>
+    void ClickOnceShown(ModalScript& script, int controlId)
+    {
+        script.ready = [this] { return ModalWithKeyboard<Dialog>() != nullptr; };
+        script.run = [this, controlId] {
+            Settle(*CWinApp::Current());
+            ClickMiddleOf(Modal<Dialog>()->GetDlgItem(controlId));
+        };
+    }
+
+    // A box that is answered with Return once it holds the keyboard (and is shot); its text and the
+    // time it showed are kept.
+    struct AnsweredBox {
+        CString text;
+        std::chrono::steady_clock::time_point shownAt;
+        ModalScript script;
+    };
+    void AnswerTheBox(AnsweredBox& box, std::function<void()> shoot = {})
+    {
+        box.script.ready = [this] { return ModalWithKeyboard<CPlainMessageBoxDlg>() != nullptr; };
+        box.script.run = [this, &box, shoot] {
+            box.shownAt = std::chrono::steady_clock::now();
+            Settle(*CWinApp::Current());
+            CString caption;
+            UINT type = 0;
+            Modal<CPlainMessageBoxDlg>()->DescribeAsBox(box.text, caption, type);
+            if (shoot)
+                shoot();
+            m_input->Key("Return");
+        };
     }
 
     XClient* m_input = nullptr;

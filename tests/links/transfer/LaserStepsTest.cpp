@@ -80,15 +80,6 @@ protected:
     }
     // Lines in the log so far (none before the first one is written).
     size_t LogLines() const { return std::filesystem::exists(CString(app.GetLogPath()).ToUtf8()) ? Log().size() : 0; }
-    // The station on a pseudo-terminal reached as COM7, as this model.
-    void LaserOnPty(vxtest::PtyPair& pty, int laserType, int baud = 9600)
-    {
-        pty.LinkAs(7, vx::PortsFolder());
-        SetInt(u"\\Tacheon\\Communication\\ConnectionType", 7);
-        SetInt(u"\\Tacheon\\Communication\\Serial\\ComPort", 7);
-        SetInt(u"\\Tacheon\\Communication\\Serial\\BaudRate", baud);
-        SetInt(u"\\Tacheon\\LaserType", laserType);
-    }
     // Plays the type 1 station on the pseudo-terminal from a dialog script's ticks: what it hears
     // is answered from the table ("b" the distance, "e" the angle); a missing answer is silence.
     struct PtyStation {
@@ -342,13 +333,7 @@ TEST_F(LaserSteps, StationThatHangsUpIsReportedAndAskedAgainNextTime)
         Request(dlg, 0x20);
         uint64_t shownAfterMs = 0;
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
-            const uint64_t start = ui.NowMs();
-            ui.ExpectBox(IDOK, "The connection to the device was lost.");
-            if (!TickUntil(dlg)) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
-            shownAfterMs = ui.NowMs() - start;
+            shownAfterMs = BoxEndsTheRun(dlg, "The connection to the device was lost.");
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();
@@ -679,13 +664,7 @@ TEST_F(LaserSteps, ALostSerialLineIsReportedAndASilentOneWaits)
             ui.Advance(200);
             EXPECT_EQ(dlg.m_step, c.lostAtStep);
             pty.CloseMaster();
-            const uint64_t start = ui.NowMs();
-            ui.ExpectBox(IDOK, "The connection to the device was lost.");
-            if (!TickUntil(dlg)) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
-            shownAfterMs = ui.NowMs() - start;
+            shownAfterMs = BoxEndsTheRun(dlg, "The connection to the device was lost.");
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();
@@ -749,11 +728,7 @@ TEST_F(LaserSteps, AnEncoderLineThatDoesNotOpenSaysWhichAndWhy)
         CTransferDlg dlg;
         Request(dlg, 0x20);
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
-            ui.ExpectBox(IDOK, CString::FromUtf8(expected));
-            if (!TickUntil(dlg, [&] { return c.stationSerial && answering.Answer(); })) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
+            BoxEndsTheRun(dlg, CString::FromUtf8(expected), [&] { return c.stationSerial && answering.Answer(); });
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();
@@ -783,11 +758,8 @@ TEST_F(LaserSteps, AReplyTooLongForTheDriverIsImproperData)
         CTransferDlg dlg;
         Request(dlg, 0x20);
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
-            ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
-            if (!TickUntil(dlg, [&] { return serial && station.Answer(); })) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
+            BoxEndsTheRun(dlg, "Improper data was received from the measuring device.",
+                          [&] { return serial && station.Answer(); });
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();

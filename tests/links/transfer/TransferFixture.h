@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/PluginExports.h"
+#include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "links/CTransferDlg.h"
 #include "links/LinksServices.h"
@@ -22,6 +23,7 @@
 #include "plugins/wind/CVXWindDriver.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/support/FakeDeviceClock.h"
+#include "tests/support/PtyPair.h"
 
 namespace vxtest {
 
@@ -106,6 +108,25 @@ protected:
         SetInt(u"\\Wind\\ModuleType", moduleType);
     }
 
+    // The station on a pseudo-terminal reached as COM7, as this model.
+    void LaserOnPty(vxtest::PtyPair& pty, int laserType, int baud = 9600)
+    {
+        pty.LinkAs(7, vx::PortsFolder());
+        SetInt(u"\\Tacheon\\Communication\\ConnectionType", 7);
+        SetInt(u"\\Tacheon\\Communication\\Serial\\ComPort", 7);
+        SetInt(u"\\Tacheon\\Communication\\Serial\\BaudRate", baud);
+        SetInt(u"\\Tacheon\\LaserType", laserType);
+    }
+    // The gauge on a pseudo-terminal reached as COM6.
+    void WindOnPty(vxtest::PtyPair& pty, int moduleType, int baud = 9600)
+    {
+        pty.LinkAs(6, vx::PortsFolder());
+        SetInt(u"\\Wind\\Communication\\ConnectionType", 6);
+        SetInt(u"\\Wind\\Communication\\Serial\\ComPort", 6);
+        SetInt(u"\\Wind\\Communication\\Serial\\BaudRate", baud);
+        SetInt(u"\\Wind\\ModuleType", moduleType);
+    }
+
     // A request for the document's mark, attempt 0.
     void Request(CTransferDlg& dlg, int mode)
     {
@@ -130,6 +151,20 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+
+    // Inside a dialog script: the run ends on a box with this text, answered with OK (done() as for
+    // TickUntil); the virtual milliseconds the box took to come. A run still waiting after 10 s fails
+    // the test and is ended.
+    uint64_t BoxEndsTheRun(CTransferDlg& dlg, const CString& text, const std::function<bool()>& done = {})
+    {
+        const uint64_t start = ui.NowMs();
+        ui.ExpectBox(IDOK, text);
+        if (!TickUntil(dlg, done)) {
+            ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
+            dlg.EndDialog(IDABORT);
+        }
+        return ui.NowMs() - start;
     }
 
     std::vector<std::string> Log() const { return TextLines(CString(app.GetLogPath()).ToUtf8()); }

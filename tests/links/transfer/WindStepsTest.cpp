@@ -18,6 +18,13 @@
 namespace {
 
 std::string Reply(const std::string& field) { return std::string("\x10") + "0013" + field + "\x04"; }
+// What a command gauge hears when a run starts: reset, an interval of 5 s, start.
+vxtest::PeerScript CommandGaugeStarts()
+{
+    vxtest::PeerScript script;
+    script.Expect(wind::ResetFrame()).Expect(wind::IntervalFrame(5)).Expect(wind::StartFrame());
+    return script;
+}
 
 std::string StreamFrame(const std::string& first, const std::string& second)
 {
@@ -30,15 +37,6 @@ protected:
     {
         Round().m_eventType = EventLongJump;
         Mark().m_wind = NoWind;
-    }
-    // The gauge on a pseudo-terminal reached as COM6.
-    void WindOnPty(vxtest::PtyPair& pty, int moduleType, int baud = 9600)
-    {
-        pty.LinkAs(6, vx::PortsFolder());
-        SetInt(u"\\Wind\\Communication\\ConnectionType", 6);
-        SetInt(u"\\Wind\\Communication\\Serial\\ComPort", 6);
-        SetInt(u"\\Wind\\Communication\\Serial\\BaudRate", baud);
-        SetInt(u"\\Wind\\ModuleType", moduleType);
     }
 };
 
@@ -74,12 +72,8 @@ TEST_F(WindSteps, CommandGaugeCountsTheIntervalDown)
 {
     SetInt(u"\\Wind\\DefaultMode", 1);
     SetInt(u"\\Wind\\Interval", 5);
-    vxtest::PeerScript script;
-    script.Expect(wind::ResetFrame())
-        .Expect(wind::IntervalFrame(5))
-        .Expect(wind::StartFrame())
-        .Expect(wind::OutputFrame())
-        .Reply(Reply("+01.50"));
+    vxtest::PeerScript script = CommandGaugeStarts();
+    script.Expect(wind::OutputFrame()).Reply(Reply("+01.50"));
     vxtest::FakeTcpPeer peer(script);
     WindAt(peer.Port(), 1);
     Mark().m_windDirection = 180;
@@ -152,11 +146,8 @@ TEST_F(WindSteps, ControllerMeasuresAtOnceAndAsksAgainAfterABlankReading)
 TEST_F(WindSteps, FailedReadingsEndAsFailuresAndLeaveTheWind)
 {
     {
-        vxtest::PeerScript script;
-        script.Expect(wind::ResetFrame())
-            .Expect(wind::IntervalFrame(5))
-            .Expect(wind::StartFrame())
-            .Reply(std::string("\x10") + "0014+01.00\x04"); // read after the output request
+        vxtest::PeerScript script = CommandGaugeStarts();
+        script.Reply(std::string("\x10") + "0014+01.00\x04"); // read after the output request
         vxtest::FakeTcpPeer peer(script);
         WindAt(peer.Port(), 1);
         CTransferDlg dlg;
@@ -164,8 +155,7 @@ TEST_F(WindSteps, FailedReadingsEndAsFailuresAndLeaveTheWind)
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
             ui.Advance(50);
             ui.Click(&d, 1071);
-            ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
-            EXPECT_TRUE(TickUntil(dlg));
+            BoxEndsTheRun(dlg, "Improper data was received from the measuring device.");
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
@@ -228,11 +218,7 @@ TEST_F(WindSteps, AGaugeThatRefusesTheConnectionIsReported)
         Request(dlg, c.sending ? 0 : 0x80);
         dlg.m_sendingWind = c.sending;
         ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
-            ui.ExpectBox(IDOK, "The attempt to connect was rejected.");
-            if (!TickUntil(dlg)) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
+            BoxEndsTheRun(dlg, "The attempt to connect was rejected.");
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();
@@ -438,12 +424,8 @@ TEST_F(WindSteps, AReadingWithoutANumberIsImproperDataAndKeepsTheWind)
             SCOPED_TRACE(field + (serial ? " serial" : " TCP"));
             ui.ClearRecords();
             Mark().m_wind = 1.2;
-            vxtest::PeerScript script;
-            script.Expect(wind::ResetFrame())
-                .Expect(wind::IntervalFrame(5))
-                .Expect(wind::StartFrame())
-                .Expect(wind::OutputFrame())
-                .Reply(Reply(field));
+            vxtest::PeerScript script = CommandGaugeStarts();
+            script.Expect(wind::OutputFrame()).Reply(Reply(field));
             vxtest::FakeTcpPeer peer(script);
             vxtest::PtyPair pty;
             if (serial)
@@ -455,16 +437,15 @@ TEST_F(WindSteps, AReadingWithoutANumberIsImproperDataAndKeepsTheWind)
             ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
                 ui.Advance(50);
                 ui.Click(&d, 1071);
-                ui.ExpectBox(IDOK, "Improper data was received from the measuring device.");
                 std::string heard;
-                EXPECT_TRUE(TickUntil(dlg, [&] {
+                BoxEndsTheRun(dlg, "Improper data was received from the measuring device.", [&] {
                     if (serial && heard.find(wind::OutputFrame()) == std::string::npos) {
                         heard += pty.Read(0, 0);
                         if (heard.find(wind::OutputFrame()) != std::string::npos)
                             pty.Write(Reply(field));
                     }
                     return false;
-                }));
+                });
             });
             EXPECT_EQ(dlg.DoModal(), IDCANCEL);
             ui.VerifyAllUsed();
@@ -510,13 +491,7 @@ TEST_F(WindSteps, ALostSerialLineIsReportedAndASilentOneWaits)
             }
             EXPECT_TRUE(TickUntil(dlg, [&] { return dlg.m_step == c.lostAtStep; }));
             pty.CloseMaster();
-            const uint64_t start = ui.NowMs();
-            ui.ExpectBox(IDOK, "The connection to the device was lost.");
-            if (!TickUntil(dlg)) {
-                ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-                dlg.EndDialog(IDABORT);
-            }
-            shownAfterMs = ui.NowMs() - start;
+            shownAfterMs = BoxEndsTheRun(dlg, "The connection to the device was lost.");
         });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ui.VerifyAllUsed();
@@ -530,8 +505,8 @@ TEST_F(WindSteps, ALostSerialLineIsReportedAndASilentOneWaits)
 // box says so, not that a connection was rejected.
 TEST_F(WindSteps, ATcpGaugeLostWhileCollectingIsReportedAsLost)
 {
-    vxtest::PeerScript script;
-    script.Expect(wind::ResetFrame()).Expect(wind::IntervalFrame(5)).Expect(wind::StartFrame()).Pause(200).Hangup();
+    vxtest::PeerScript script = CommandGaugeStarts();
+    script.Pause(200).Hangup();
     vxtest::FakeTcpPeer peer(script);
     WindAt(peer.Port(), 1);
     Mark().m_wind = 1.2;

@@ -80,6 +80,17 @@ protected:
         });
         return r;
     }
+    // A gauge on loopback TCP that answers one output request with these bytes: what the driver read.
+    Read ReadOneReply(const std::string& reply)
+    {
+        vxtest::PeerScript script;
+        script.Expect(OutputFrame()).Reply(reply);
+        vxtest::FakeTcpPeer peer(script);
+        CVXWindDriver w(&m_root, &m_clock, &m_readings);
+        Connect(w, peer);
+        w.RequestOutput();
+        return ReadWindUntilComplete(w);
+    }
 
     KRegistry m_root;
     KRInt* m_node = nullptr;
@@ -173,13 +184,7 @@ TEST_F(WindTest, CommandGaugeAveragesTheLastFiveSeconds)
 TEST_F(WindTest, CommandGaugeReplyThatDoesNotParse)
 {
     m_node->m_value = 1;
-    vxtest::PeerScript script;
-    script.Expect(OutputFrame()).Reply(std::string("\x10") + "0014+01.00\x04");
-    vxtest::FakeTcpPeer peer(script);
-    CVXWindDriver w(&m_root, &m_clock, &m_readings);
-    Connect(w, peer);
-    w.RequestOutput();
-    Read r = ReadWindUntilComplete(w);
+    Read r = ReadOneReply(std::string("\x10") + "0014+01.00\x04");
     EXPECT_EQ(r.code, WIND_ERR_REPLY);
     EXPECT_TRUE(r.complete);
     EXPECT_FALSE(r.got);
@@ -461,13 +466,7 @@ TEST_F(WindTest, AValueFieldWithoutANumberIsImproperData)
     for (const std::string field : {"ZZ#$%!", "      "}) {
         SCOPED_TRACE(field);
         {
-            vxtest::PeerScript script;
-            script.Expect(OutputFrame()).Reply(Reply(field));
-            vxtest::FakeTcpPeer peer(script);
-            CVXWindDriver w(&m_root, &m_clock, &m_readings);
-            Connect(w, peer);
-            w.RequestOutput();
-            Read r = ReadWindUntilComplete(w);
+            Read r = ReadOneReply(Reply(field));
             EXPECT_EQ(r.code, WIND_ERR_REPLY);
             EXPECT_FALSE(r.got);
             EXPECT_EQ(m_readings.Count(), 0);
@@ -497,13 +496,7 @@ TEST_F(WindTest, AValueFieldWithoutANumberIsImproperData)
 TEST_F(WindTest, AFullBufferWithoutAReplysEndIsImproperData)
 {
     m_node->m_value = WIND_MODULE_COMMAND;
-    vxtest::PeerScript script;
-    script.Expect(OutputFrame()).Reply(std::string("\x10") + "0013+" + std::string(5000, '1'));
-    vxtest::FakeTcpPeer peer(script);
-    CVXWindDriver w(&m_root, &m_clock, &m_readings);
-    Connect(w, peer);
-    w.RequestOutput();
-    Read r = ReadWindUntilComplete(w);
+    Read r = ReadOneReply(std::string("\x10") + "0013+" + std::string(5000, '1'));
     EXPECT_EQ(r.code, WIND_ERR_REPLY);
     EXPECT_TRUE(r.complete);
     EXPECT_FALSE(r.got);
