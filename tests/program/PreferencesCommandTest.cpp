@@ -77,7 +77,7 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
     FakePorts({42});
     vxtest::PtyPair pty;
     pty.LinkAs(7, vx::PortsFolder());
-    m_ports.erase(42); // its device went away (after COM7's came, which would take its name)
+    Unplug(42); // its device went away
 
     ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) {
         EXPECT_EQ(CString(u"Options"), sheet.GetWindowText());

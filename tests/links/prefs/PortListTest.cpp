@@ -36,7 +36,7 @@ TEST_F(PortLists, AnAdapterAddedWhileTheProgramRunsShowsTheNextTimeThePreference
     m_ports[33] = std::make_unique<vxtest::PtyPair>();
     m_ports[33]->LinkAs(33, vx::PortsFolder());
     // And COM3 gone.
-    m_ports.erase(3);
+    Unplug(3);
     RunDocumentCommand([&](Sheet& sheet) {
         EXPECT_EQ((std::vector<CString>{u"<none>", Com(33), u"network (connect)"}), LaserList(sheet));
         EXPECT_EQ((std::vector<CString>{u"<none>", Com(33), u"network (connect)"}), GaugeList(sheet));
