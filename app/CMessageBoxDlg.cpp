@@ -3,6 +3,7 @@
 #include "app/AppFonts.h"
 #include "foundation/KRNode.h"
 #include "platform/CWinApp.h"
+#include "platform/MessageBoxFit.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ bool CMessageBoxDlg::OnInitDialog()
         if (CWnd* w = GetDlgItem(IDCANCEL))
             w->ShowWindow(SW_HIDE);
     }
+    // The whole message shown: the box grows with it.
+    FitBoxToMessage(*this, IDC_MESSAGE, m_text ? *m_text : CString());
     // 7. The first button takes the focus, unless the type makes the second the default (a
     // question whose safe answer is No): it then takes the mark and the focus, so Enter keeps.
     CWnd* second = GetDlgItem(IDCANCEL);
@@ -113,7 +116,8 @@ int CMessageBoxDlg::Run(const CString& text, UINT type, UINT helpId)
 
 bool CMessageBoxDlg::DescribeAsBox(CString& text, CString& caption, UINT& type) const
 {
-    text = GetDlgItemText(IDC_MESSAGE);
+    // As the caller gave it: the control holds it wrapped to its lines.
+    text = m_text ? *m_text : CString();
     caption = GetWindowText();
     type = m_type;
     return true;

@@ -1,6 +1,6 @@
 // What the official reads when a serial port does not open: the system's fixed text "Unable to
 // open serial port", then the COM port, the device behind it and why, in words the official can
-// act on (plug the adapter in, join the group that owns serial devices, close the other program,
+// act on (plug the adapter in, join a group that may use the device, close the other program,
 // choose other line settings).
 #pragma once
 
@@ -16,6 +16,10 @@ std::filesystem::path SerialDeviceShown(int port);
 
 // The group that owns the device ("dialout" on Debian when it cannot be read).
 std::string SerialDeviceGroup(const std::filesystem::path& device);
+
+// What to do when the user may not open the device: join the group that owns it where that group
+// may read and write it, else give the dialout group access to it first.
+CString SerialPermissionAdvice(const std::filesystem::path& device);
 
 // "Unable to open serial port COM7 (/dev/ttyUSB0): ..." with the reason; the rate and data bits
 // name the settings a refusing device was given.

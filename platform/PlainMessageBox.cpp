@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/MessageBoxFit.h"
+
 namespace {
 constexpr int kTemplateId = 0x7F00;
 constexpr int kTextId = 0xFFFF;
@@ -107,6 +109,7 @@ size_t CPlainMessageBoxDlg::DefaultButtonIndex(UINT type)
 bool CPlainMessageBoxDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    FitBoxToMessage(*this, kTextId, m_message);
     // The default button also takes the focus, so Enter presses it whichever way it is read.
     if (CWnd* def = GetDlgItem(GetDefID())) {
         GotoDlgCtrl(def);

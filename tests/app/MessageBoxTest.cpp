@@ -5,6 +5,7 @@
 #include "app/CMessageBoxDlg.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/KRNode.h"
+#include "platform/Resources.h"
 #include "tests/support/HeadlessTest.h"
 
 namespace {
@@ -121,6 +122,33 @@ TEST_F(MessageBoxTest, TestsCanAnswerTheProgramBoxLikeAPlainBox)
     EXPECT_EQ(ui.Boxes()[0].caption, "Question");
     ui.ExpectBox(IDNO);
     EXPECT_EQ(CMessageBoxDlg::Run("Delete it?", MB_YESNO | MB_ICONQUESTION, 0), IDNO);
+}
+
+// A message longer than the box's first layout: the box grows down with it, the buttons below the
+// text, and tests are told the message as given, not as wrapped into lines.
+TEST_F(MessageBoxTest, ALongMessageGrowsTheBoxAndIsToldAsGiven)
+{
+    std::string message;
+    for (int i = 0; i < 20; ++i)
+        message += "A sentence the box must show whole. ";
+    message += "(/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)";
+    const CString text = CString::FromUtf8(message);
+    ui.ExpectDialog(CMessageBoxDlg::IDD, [&](CDialog& d) {
+        const CRect t = d.GetDlgItem(CMessageBoxDlg::IDC_MESSAGE)->PlaceInParent();
+        const CRect ok = d.GetDlgItem(IDOK)->PlaceInParent();
+        CRect client;
+        d.GetClientRect(&client);
+        EXPECT_GT(t.Height(), DialogUnitsToPixelsY(46));
+        EXPECT_GE(ok.top, t.bottom);
+        EXPECT_LE(ok.bottom, client.bottom);
+        EXPECT_GT(d.GetDlgItemText(CMessageBoxDlg::IDC_MESSAGE).Find(u'\n'), 0);
+        ui.Click(&d, IDOK);
+    });
+    EXPECT_EQ(CMessageBoxDlg::Run(text, MB_OK, 0), IDYES);
+    ui.ExpectBox(IDOK, "A sentence");
+    EXPECT_EQ(CMessageBoxDlg::Run(text, MB_OK, 0), IDYES);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text.ToUtf8(), message);
 }
 
 // A question whose safe answer is No makes No the default: it holds the focus and the mark, so

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "foundation/SerialFailureText.h"
 #include "foundation/SerialLineRate.h"
 
+#include "tests/foundation/io/RateKeepingDriver.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -409,8 +411,7 @@ TEST_F(SerialPortTest, TheListHoldsThePortsThatOpen)
 
 // Rates without a speed constant (14400 is in the baud list) go through the arbitrary-rate
 // interface; the line reports the rate back, and a standard rate set afterwards takes over again.
-// A pseudo-terminal keeps whatever rate it is given, so a device that refuses one cannot be played
-// here: the refusal's reason and text are tested below.
+// A pseudo-terminal keeps whatever rate it is given; a driver that keeps another is played below.
 TEST_F(SerialPortTest, RatesWithoutASpeedConstantAreSetOnTheLine)
 {
     m_pty.LinkAs(5, vx::PortsFolder());
@@ -434,6 +435,54 @@ TEST_F(SerialPortTest, RatesWithoutASpeedConstantAreSetOnTheLine)
         termios tio = m_pty.SlaveAttributes();
         EXPECT_EQ(B19200, cfgetospeed(&tio));
         EXPECT_EQ(19200u, vx::SerialLineRate(m_pty.MasterFd()));
+    }
+}
+
+// An adapter that runs the line at another rate than the one asked for reports that one back: the
+// port is not opened at a rate the board cannot read, the official is told the rate was refused.
+// A rate within what a receiver tolerates is taken.
+TEST_F(SerialPortTest, ARateTheDriverDoesNotKeepIsRefused)
+{
+    m_pty.LinkAs(5, vx::PortsFolder());
+    struct Case {
+        uint32_t asked;
+        uint32_t kept;
+        bool opens;
+    };
+    const Case cases[] = {
+        {14400, 19200, false}, {14400, 9600, false}, {250000, 230400, false},
+        {14400, 14350, true},  {250000, 250000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.asked << " kept as " << c.kept);
+        vxtest::LineRateKept driver(c.kept);
+        CSerialPort port;
+        try {
+            port.Open(5, c.asked, CSerialPort::NoParity, 8);
+            EXPECT_TRUE(c.opens) << "opened";
+            CSerialPort::State state;
+            port.GetState(state);
+            EXPECT_EQ(c.kept, state.BaudRate);
+        } catch (const CSerialException& e) {
+            EXPECT_FALSE(c.opens) << e.what();
+            EXPECT_EQ(SerialFailure::SettingRefused, e.GetFailure());
+            EXPECT_FALSE(port.IsOpen());
+        }
+        // Written back after a standard-rate open, as the drivers do.
+        port.Open(5, 1200);
+        CSerialPort::State state;
+        port.GetState(state);
+        state.BaudRate = c.asked;
+        if (c.opens) {
+            EXPECT_NO_THROW(port.SetState(state));
+        } else {
+            try {
+                port.SetState(state);
+                ADD_FAILURE() << "rate taken";
+            } catch (const CSerialException& e) {
+                EXPECT_EQ(SerialFailure::SettingRefused, e.GetFailure());
+            }
+        }
     }
 }
 
@@ -559,8 +608,13 @@ TEST_F(SerialPortTest, TheOpenFailureNamesThePortTheDeviceAndWhy)
     EXPECT_EQ(std::filesystem::path("/dev/ttyUSB0"), SerialDeviceShown(33));
     struct stat st {};
     ASSERT_EQ(0, ::stat(m_pty.SlavePath().c_str(), &st));
+    // A device its group may read and write, as the distribution sets serial devices up.
+    const group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(nullptr, dialout);
+    ASSERT_EQ(0, ::chown(m_pty.SlavePath().c_str(), static_cast<uid_t>(-1), dialout->gr_gid));
+    ASSERT_EQ(0, ::chmod(m_pty.SlavePath().c_str(), 0660));
     const std::string group = SerialDeviceGroup(m_pty.SlavePath());
-    EXPECT_FALSE(group.empty());
+    EXPECT_EQ("dialout", group);
     EXPECT_EQ("dialout", SerialDeviceGroup(m_data / "nothing"));
 
     const std::string start = "Unable to open serial port COM7 (" + m_pty.SlavePath() + "): ";
@@ -571,7 +625,7 @@ TEST_F(SerialPortTest, TheOpenFailureNamesThePortTheDeviceAndWhy)
     const Case cases[] = {
         {SerialFailure::NoDevice, "there is no such device. Is the adapter plugged in and the device switched on?"},
         {SerialFailure::NoPermission, "no permission to use it. The user must be in the group \"" + group +
-                                          "\" that owns the serial devices (and log in again after joining it)."},
+                                          "\" that owns it (and log in again after joining it)."},
         {SerialFailure::InUse, "it is in use by another program."},
         {SerialFailure::SettingRefused, "the device refuses the line settings (14400 baud, 7 data bits)."},
         {SerialFailure::NotSerial, "it is not a serial device."},
@@ -583,6 +637,47 @@ TEST_F(SerialPortTest, TheOpenFailureNamesThePortTheDeviceAndWhy)
     EXPECT_EQ("Unable to open serial port COM500: there is no such device. Is the adapter plugged in and the device "
               "switched on?",
               SerialOpenFailureText(500, SerialFailure::NoDevice, 9600, 8).ToUtf8());
+}
+
+// The group is named only where joining it helps: the group may read and write the device and is
+// not root's. Otherwise the official learns that only the owner may use it and how to open it to
+// the dialout group.
+TEST_F(SerialPortTest, APermissionFailureNamesAGroupOnlyWhereJoiningItHelps)
+{
+    const group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(nullptr, dialout);
+    const gid_t dialoutGid = dialout->gr_gid;
+    const std::string ownerOnly = "Only its owner \"root\" may use it: give the group \"dialout\" read and write "
+                                  "access to it (a udev rule with GROUP=\"dialout\", MODE=\"0660\") and put the user "
+                                  "in that group (and log in again after joining it).";
+    const std::string joinDialout =
+        "The user must be in the group \"dialout\" that owns it (and log in again after joining it).";
+    struct Case {
+        mode_t mode;
+        gid_t gid;
+        std::string advice;
+    };
+    const Case cases[] = {
+        {0600, 0, ownerOnly},          {0660, 0, ownerOnly},          {0600, dialoutGid, ownerOnly},
+        {0640, dialoutGid, ownerOnly}, {0620, dialoutGid, ownerOnly}, {0660, dialoutGid, joinDialout},
+        {0670, dialoutGid, joinDialout},
+    };
+    const std::filesystem::path device = m_data / "ttyUSB0";
+    vxtest::WriteBytes(device, "");
+    std::filesystem::create_directories(vx::PortsFolder());
+    std::filesystem::create_symlink(device, vx::PortsFolder() / "COM33");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << c.mode << std::dec << " group " << c.gid);
+        ASSERT_EQ(0, ::chown(device.c_str(), 0, c.gid));
+        ASSERT_EQ(0, ::chmod(device.c_str(), c.mode));
+        EXPECT_EQ(c.advice, SerialPermissionAdvice(device).ToUtf8());
+        EXPECT_EQ("Unable to open serial port COM33 (" + device.string() + "): no permission to use it. " + c.advice,
+                  SerialOpenFailureText(33, SerialFailure::NoPermission, 9600, 8).ToUtf8());
+    }
+    // A device that cannot be looked at: the group serial devices have on Debian.
+    EXPECT_EQ("The user must be in the group \"dialout\" that owns the serial devices (and log in again after "
+              "joining it).",
+              SerialPermissionAdvice(m_data / "nothing").ToUtf8());
 }
 
 TEST(DataFolderTest, OverrideAndEnvironment)
