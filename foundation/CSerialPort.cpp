@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #include "foundation/DataFolder.h"
 #include "foundation/SerialLineRate.h"
@@ -137,6 +140,27 @@ bool HungUp(int fd)
     return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// The devices this program's ports have open, by device number: boards open theirs on their own
+// thread.
+std::mutex theHeldMutex;
+std::vector<std::pair<int, dev_t>> theHeld; // descriptor, device
+
+void NoteHeld(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return;
+    std::lock_guard<std::mutex> lock(theHeldMutex);
+    theHeld.emplace_back(fd, st.st_rdev);
+}
+
+void ForgetHeld(int fd)
+{
+    std::lock_guard<std::mutex> lock(theHeldMutex);
+    theHeld.erase(std::remove_if(theHeld.begin(), theHeld.end(), [fd](const auto& h) { return h.first == fd; }),
+                  theHeld.end());
+}
+
 // The rate of an open line: the arbitrary-rate interface knows every rate, the constants the
 // standard ones.
 uint32_t LineRate(int fd, const termios& tio)
@@ -181,6 +205,16 @@ bool CSerialPort::Probe(int port)
     return ok;
 }
 
+bool CSerialPort::IsHeldHere(int port)
+{
+    const std::filesystem::path device = DevicePath(port);
+    struct stat st {};
+    if (device.empty() || ::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    std::lock_guard<std::mutex> lock(theHeldMutex);
+    return std::any_of(theHeld.begin(), theHeld.end(), [&st](const auto& h) { return h.second == st.st_rdev; });
+}
+
 void CSerialPort::Open(int port, uint32_t baud, Parity parity, uint8_t dataBits, StopBits stopBits,
                        FlowControl flow, bool /*overlapped*/)
 {
@@ -213,6 +247,7 @@ void CSerialPort::OpenDevice(const std::filesystem::path& device, uint32_t baud,
     }
     ::ioctl(fd, TIOCEXCL);
     m_fd = fd;
+    NoteHeld(fd);
     m_port = 0;
     m_timeouts = Timeouts{};
     State state;
@@ -233,6 +268,7 @@ void CSerialPort::OpenDevice(const std::filesystem::path& device, uint32_t baud,
 void CSerialPort::Close()
 {
     if (m_fd >= 0) {
+        ForgetHeld(m_fd);
         ::ioctl(m_fd, TIOCNXCL);
         ::close(m_fd);
     }

@@ -117,6 +117,9 @@ public:
     // True when the port opens for reading and writing, exclusively, as an existing serial device;
     // it is closed again at once and its settings are left alone.
     static bool Probe(int port);
+    // True when a CSerialPort of this program has the port's device open (a running scoreboard):
+    // Probe fails on it, for this program's own lock, though the device is there.
+    static bool IsHeldHere(int port);
 
     // Opens COM port, exclusively, in raw mode with the given settings. The overlapped flag is
     // accepted for the callers' sake; every port here works the same way. Closes a port held before.

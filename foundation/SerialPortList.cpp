@@ -69,7 +69,8 @@ void EnumerateSerialPorts()
     const std::vector<TtyDevice> devices = theLister ? theLister() : CTtyDeviceList::List();
     for (int port = 1;; ++port) {
         CString device;
-        if (DeviceBehind(port, devices, device) && CSerialPort::Probe(port))
+        // A port this program holds (a running board's) is there, though it does not open again.
+        if (DeviceBehind(port, devices, device) && (CSerialPort::Probe(port) || CSerialPort::IsHeldHere(port)))
             SerialPortList.Add(new CSerialPort::CSerialPortInfo(port, device));
         else if (port > 128)
             break;

@@ -2,6 +2,8 @@
 
 #include "app/AppFonts.h"
 #include "app/MarkDataShell.h"
+#include "links/PreferencesLinkLists.h"
+#include "model/CVextraDoc.h"
 
 namespace {
 
@@ -57,6 +59,12 @@ void CPreferencesPage::ApplyPageLook()
             child->SetFont(&NormalFont);
     }
     SetIcon(127, false);
+}
+
+bool CPreferencesPage::PortOffered(int port) const
+{
+    const bool free = m_pDoc ? m_pDoc->IsComPortFree(&port) : ComPortFreeInConfig(port);
+    return free && !(m_holders && m_holders->HeldByAnotherPage(this, port));
 }
 
 CPreferencesBlankPage::CPreferencesBlankPage() : CPreferencesPage(IDD) { (void)BlankRegistered; }

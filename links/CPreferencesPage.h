@@ -6,10 +6,29 @@
 // at most PageCx by PageCy dialog units.
 #pragma once
 
+#include <vector>
+
 #include "foundation/CString.h"
 #include "platform/CDialog.h"
 
+class CPreferencesPage;
 class CVextraDoc;
+
+// A serial port that a device of a page is set to in this opening of the preferences.
+struct PreferencesHeldPort {
+    int port = 0;
+    CString device; // as the official knows it: "Tacheon", "Scoreboard 1"
+};
+
+// What the sheet knows across its pages: the ports the other pages' devices are set to, chosen
+// in this opening and not stored yet.
+class CPreferencesPortHolders {
+public:
+    virtual bool HeldByAnotherPage(const CPreferencesPage* asking, int port) const = 0;
+
+protected:
+    ~CPreferencesPortHolders() = default;
+};
 
 class CPreferencesPage : public CDialog {
 public:
@@ -25,6 +44,9 @@ public:
     virtual bool CancelSettings() { return true; }
     // The sheet shows this page (its tab chosen): lists that depend on other pages are made again.
     virtual void OnPageShown() {}
+    // The ports this page's devices are set to now (chosen in this opening or stored).
+    virtual void HeldPorts(std::vector<PreferencesHeldPort>& /*out*/) const {}
+    void SetPortHolders(const CPreferencesPortHolders* holders) { m_holders = holders; }
 
     // A page never ends a modal run of its own: Enter and Escape belong to the sheet.
     void OnOK() override;
@@ -37,8 +59,12 @@ protected:
     void EnableItem(int id, bool enable);
     // NormalFont on every control of the page, and the program's icon.
     void ApplyPageLook();
+    // Whether a port may be offered to a device of this page: no device holds it as stored (the
+    // document's port-in-use test), and no other page's device is set to it in this opening.
+    bool PortOffered(int port) const;
 
     CVextraDoc* m_pDoc = nullptr;
+    const CPreferencesPortHolders* m_holders = nullptr;
 };
 
 // An empty page for a tab whose page is not there.

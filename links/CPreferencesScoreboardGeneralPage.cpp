@@ -12,7 +12,6 @@
 #include "links/DialogLabelTexts.h"
 #include "links/PreferencesLinkLists.h"
 #include "links/ScoreboardConfig.h"
-#include "model/CVextraDoc.h"
 
 namespace {
 
@@ -118,11 +117,6 @@ bool CPreferencesScoreboardGeneralPage::PluginLoaded() const
 {
     const CVextraAppBase* shell = MarkDataShell();
     return shell && shell->IsScoreboardLoaded();
-}
-
-bool CPreferencesScoreboardGeneralPage::PortOffered(int port) const
-{
-    return m_pDoc ? m_pDoc->IsComPortFree(&port) : ComPortFreeInConfig(port);
 }
 
 bool CPreferencesScoreboardGeneralPage::OnInitDialog()
@@ -495,4 +489,37 @@ void CPreferencesScoreboardGeneralPage::OnPageShown()
     FillPortList();
     m_link = chosen;
     m_linkList.SetCurSel(ConnectionSelection(m_linkList, m_link.type, m_link.type > 0 ? m_link.type : 0));
+}
+
+CString CPreferencesScoreboardGeneralPage::BoardName(int row, const KRGroup* group) const
+{
+    const CString board = Text(u"Dialogs\\Preferences\\Scoreboard\\Title", u"Scoreboard");
+    CString name = CString::Formatted(u"%s %d", board, row);
+    CString own = group == m_currentGroup && m_name.IsCreated() ? m_name.GetWindowText() : group->GetString(u"Name");
+    own.TrimLeft();
+    own.TrimRight();
+    if (!own.IsEmpty() && own != Text(u"Dialogs\\Preferences\\Scoreboard\\DefaultName", board))
+        name += CString::Formatted(u" (%s)", own);
+    return name;
+}
+
+void CPreferencesScoreboardGeneralPage::HeldPorts(std::vector<PreferencesHeldPort>& out) const
+{
+    const int count = CountScoreboardConfigs();
+    for (int i = 0; i < count; ++i) {
+        const KRGroup* group = ScoreboardConfigAt(i);
+        // A deleted board opens nothing.
+        if (!group || (group->GetState() & KRSTATE_HIDDEN) != 0)
+            continue;
+        const KRString* link = group->GetStringNode(u"SerialPort");
+        if (!link)
+            continue;
+        int port = 0;
+        if (group == m_currentGroup)
+            port = m_link.type; // the choice shown, written on OK
+        else
+            ParseSerialPortNumber(link->m_value, port);
+        if (port > 0)
+            out.push_back({port, BoardName(i + 1, group)});
+    }
 }

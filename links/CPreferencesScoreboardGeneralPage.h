@@ -63,6 +63,8 @@ public:
     bool CancelSettings() override;
     // The link list made again (the station or the gauge may have taken a port), keeping the choice.
     void OnPageShown() override;
+    // Each board's port: the shown board's as chosen, the others' as stored.
+    void HeldPorts(std::vector<PreferencesHeldPort>& out) const override;
 
     void OnNew();
     void OnDelete();
@@ -108,6 +110,7 @@ public:
 
 private:
     bool PluginLoaded() const;
-    bool PortOffered(int port) const;
+    // "Scoreboard 2 (Infield)": the grid row and, unless it is the default one, the name.
+    CString BoardName(int row, const KRGroup* group) const;
     KRGroup* SelectedGroup() const;
 };

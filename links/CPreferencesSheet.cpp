@@ -1,5 +1,8 @@
 #include "links/CPreferencesSheet.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/AppFonts.h"
 #include "app/MarkDataShell.h"
 #include "foundation/SerialPortList.h"
@@ -90,6 +93,7 @@ bool CPreferencesSheet::OnInitDialog()
     for (int tab = 0; tab < TabCount; ++tab) {
         CPreferencesPage* page = Page(tab);
         page->SetDocument(m_pDoc);
+        page->SetPortHolders(this);
         page->CreateChild(page->TemplateId(), this);
     }
 
@@ -128,18 +132,47 @@ void CPreferencesSheet::ShowActivePage()
         if (page->IsCreated())
             page->ShowWindow(tab == current ? SW_SHOW : SW_HIDE);
     }
-    // Only a page that comes to the front: a click on the tab already shown repaints the strip alone.
-    if (current == m_shownTab)
-        return;
-    m_shownTab = current;
     if (CPreferencesPage* page = Page(current); page && page->IsCreated())
         page->OnPageShown();
 }
 
 void CPreferencesSheet::OnTabChanged(NMHDR*, LRESULT*) { ShowActivePage(); }
 
+bool CPreferencesSheet::HeldByAnotherPage(const CPreferencesPage* asking, int port) const
+{
+    std::vector<PreferencesHeldPort> held;
+    for (int i = 0; i < TabCount; ++i)
+        if (SaveOrder(i) != asking)
+            SaveOrder(i)->HeldPorts(held);
+    return std::any_of(held.begin(), held.end(), [port](const PreferencesHeldPort& h) { return h.port == port; });
+}
+
+bool CPreferencesSheet::RefusePortTwice() const
+{
+    std::vector<PreferencesHeldPort> held;
+    for (int i = 0; i < TabCount; ++i)
+        SaveOrder(i)->HeldPorts(held);
+    for (size_t a = 0; a < held.size(); ++a) {
+        for (size_t b = a + 1; b < held.size(); ++b) {
+            if (held[a].port != held[b].port)
+                continue;
+            CString port;
+            FormatComPortLabel(held[a].port, port);
+            AfxMessageBox(CString::Formatted(u"%s and %s are both set to %s. A serial port serves one device "
+                                             u"only: choose another port for one of them.",
+                                             held[a].device, held[b].device, port),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return true;
+        }
+    }
+    return false;
+}
+
 void CPreferencesSheet::OnOK()
 {
+    // Before any page writes: refused, the sheet stays open as it was.
+    if (RefusePortTwice())
+        return;
     for (int i = 0; i < TabCount; ++i) {
         if (!SaveOrder(i)->SaveSettings())
             return;

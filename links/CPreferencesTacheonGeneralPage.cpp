@@ -135,7 +135,7 @@ bool CPreferencesTacheonGeneralPage::OnInitDialog()
         m_method = ConfigInt(u"\\Tacheon\\MeasureType", 0);
     }
 
-    m_link.Fill(m_pDoc);
+    m_link.Fill([this](int port) { return PortOffered(port); });
     m_link.Select();
     m_timer = CString::Formatted(u"%ld", ConfigInt(u"\\Tacheon\\TransferTimer", 50));
     UpdateData(false);
@@ -151,7 +151,16 @@ void CPreferencesTacheonGeneralPage::OnDisableClicked()
 
 void CPreferencesTacheonGeneralPage::OnConnectionChanged() { m_link.OnConnectionChanged(); }
 
-void CPreferencesTacheonGeneralPage::OnPageShown() { m_link.RefillConnections(m_pDoc); }
+void CPreferencesTacheonGeneralPage::OnPageShown()
+{
+    m_link.RefillConnections([this](int port) { return PortOffered(port); });
+}
+
+void CPreferencesTacheonGeneralPage::HeldPorts(std::vector<PreferencesHeldPort>& out) const
+{
+    if (const int port = m_link.HeldPort(); port > 0)
+        out.push_back({port, ConfigText(u"\\Strings\\Dialogs\\Preferences\\Tacheon\\Title", u"Tacheon")});
+}
 
 bool CPreferencesTacheonGeneralPage::SaveSettings()
 {

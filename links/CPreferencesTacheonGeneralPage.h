@@ -40,8 +40,9 @@ public:
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // A port the other device took meanwhile is no longer offered.
+    // A port another page's device took meanwhile is no longer offered.
     void OnPageShown() override;
+    void HeldPorts(std::vector<PreferencesHeldPort>& out) const override;
     bool SaveSettings() override;
 
     int m_disable = 0;

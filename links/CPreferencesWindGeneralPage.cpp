@@ -135,7 +135,7 @@ bool CPreferencesWindGeneralPage::OnInitDialog()
         m_interval = CString::Formatted(u"%ld", ConfigInt(u"\\Wind\\Interval", 5));
     }
 
-    m_link.Fill(m_pDoc);
+    m_link.Fill([this](int port) { return PortOffered(port); });
     m_link.Select();
     UpdateData(false);
     m_link.ApplyEnableRule(loaded && !ConfigBool(u"\\Wind\\DisablePlugin", false));
@@ -179,7 +179,16 @@ void CPreferencesWindGeneralPage::OnModuleChanged()
 
 void CPreferencesWindGeneralPage::OnConnectionChanged() { m_link.OnConnectionChanged(); }
 
-void CPreferencesWindGeneralPage::OnPageShown() { m_link.RefillConnections(m_pDoc); }
+void CPreferencesWindGeneralPage::OnPageShown()
+{
+    m_link.RefillConnections([this](int port) { return PortOffered(port); });
+}
+
+void CPreferencesWindGeneralPage::HeldPorts(std::vector<PreferencesHeldPort>& out) const
+{
+    if (const int port = m_link.HeldPort(); port > 0)
+        out.push_back({port, ConfigText(u"\\Strings\\Dialogs\\Preferences\\Wind\\Title", u"Wind")});
+}
 
 bool CPreferencesWindGeneralPage::SaveSettings()
 {

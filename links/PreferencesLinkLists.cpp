@@ -6,7 +6,6 @@
 #include "foundation/SerialPortList.h"
 #include "foundation/SerialSettingsString.h"
 #include "links/ScoreboardConfig.h"
-#include "model/CVextraDoc.h"
 #include "platform/CDialog.h"
 #include "platform/Controls.h"
 
@@ -166,15 +165,18 @@ CString CPreferencesLinkLists::Key(const char16_t* name) const { return m_group 
 
 int CPreferencesLinkLists::StoredConnectionType() const { return ConfigInt(Key(u"ConnectionType"), 0); }
 
-void CPreferencesLinkLists::FillConnections(CVextraDoc* doc)
+int CPreferencesLinkLists::HeldPort() const
+{
+    return StoredConnectionType() > 0 ? ConfigInt(Key(u"Serial\\ComPort"), 0) : 0;
+}
+
+void CPreferencesLinkLists::FillConnections(const std::function<bool(int)>& offered)
 {
     CComboBox* connection = Combo(m_page, m_ids.connection);
     connection->ResetContent();
     connection->AddString(ConfigText(u"\\Strings\\Dialogs\\Preferences\\Communication\\None", u"<none>"));
     const int own = ConfigInt(Key(u"Serial\\ComPort"), 0);
-    AddComPortEntries(*connection, own, StoredConnectionType() > 0, [doc](int port) {
-        return doc ? doc->IsComPortFree(&port) : ComPortFreeInConfig(port);
-    });
+    AddComPortEntries(*connection, own, StoredConnectionType() > 0, offered);
     connection->AddString(NetworkConnectText());
 }
 
@@ -185,15 +187,15 @@ void CPreferencesLinkLists::SelectConnection()
     connection->SetCurSel(ConnectionSelection(*connection, StoredConnectionType(), port));
 }
 
-void CPreferencesLinkLists::RefillConnections(CVextraDoc* doc)
+void CPreferencesLinkLists::RefillConnections(const std::function<bool(int)>& offered)
 {
-    FillConnections(doc);
+    FillConnections(offered);
     SelectConnection();
 }
 
-void CPreferencesLinkLists::Fill(CVextraDoc* doc)
+void CPreferencesLinkLists::Fill(const std::function<bool(int)>& offered)
 {
-    FillConnections(doc);
+    FillConnections(offered);
     FillSerialLists(*Combo(m_page, m_ids.baud), *Combo(m_page, m_ids.dataBits), *Combo(m_page, m_ids.parity),
                     *Combo(m_page, m_ids.stopBits), *Combo(m_page, m_ids.flow));
 }

@@ -12,7 +12,6 @@
 #include "platform/Resources.h"
 
 class CDialog;
-class CVextraDoc;
 
 // List position <-> stored value of the serial lists.
 int BaudRateIndex(int baud);  // a rate not listed shows 9600
@@ -100,12 +99,11 @@ public:
     // group: the device's communication group, e.g. "\Tacheon\Communication\".
     CPreferencesLinkLists(CDialog* page, const CString& group, LinkControlIds ids);
 
-    // Fills the connection list (ports other devices hold left out, this device's own kept) and
-    // the serial lists.
-    void Fill(CVextraDoc* doc);
+    // Fills the connection list (the ports offered, and this device's own) and the serial lists.
+    void Fill(const std::function<bool(int)>& offered);
     // The connection list alone, filled again and showing the stored choice: a page shown again
     // leaves out what another page took meanwhile.
-    void RefillConnections(CVextraDoc* doc);
+    void RefillConnections(const std::function<bool(int)>& offered);
     // Selects every list and fills the edits from the configuration.
     void Select();
     // The connection list's new choice, written through the nodes' setters.
@@ -116,10 +114,12 @@ public:
     void Save();
 
     int StoredConnectionType() const;
+    // The COM port the device opens as the choice stands (0: none, or a network link).
+    int HeldPort() const;
 
 private:
     CString Key(const char16_t* name) const;
-    void FillConnections(CVextraDoc* doc);
+    void FillConnections(const std::function<bool(int)>& offered);
     void SelectConnection();
 
     CDialog* m_page;

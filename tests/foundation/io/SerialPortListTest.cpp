@@ -108,6 +108,32 @@ TEST_F(SerialPortList, EachPortIsShownWithItsDevice)
         EXPECT_EQ(b.port, ComPortOfLabel(CString(b.text))) << CString(b.text).ToUtf8();
 }
 
+// A port this program holds open (a running scoreboard's) fails the exclusive probe, yet its device
+// is there: it is listed, with its device, like every other port; and again once let go.
+TEST_F(SerialPortList, APortThisProgramHoldsIsListedWithItsDevice)
+{
+    SetTtyDeviceLister(&NoUartAtTtyS0);
+    vxtest::PtyPair com5, com6;
+    com5.LinkAs(5, vx::PortsFolder());
+    com6.LinkAs(6, vx::PortsFolder());
+    CSerialPort board;
+    board.Open(5, 9600);
+    ASSERT_FALSE(CSerialPort::Probe(5)) << "the program's own lock";
+    RefreshSerialPortList();
+    EXPECT_EQ(0, SerialPortIndexOf(5));
+    EXPECT_EQ(1, SerialPortIndexOf(6));
+    CString label;
+    FormatComPortLabel(5, label);
+    EXPECT_EQ(CString::FromUtf8("COM5 (" + com5.SlavePath().substr(5) + ")"), label);
+
+    // Only the device held counts.
+    EXPECT_FALSE(CSerialPort::IsHeldHere(6));
+    board.Close();
+    EXPECT_FALSE(CSerialPort::IsHeldHere(5));
+    RefreshSerialPortList();
+    EXPECT_EQ(0, SerialPortIndexOf(5));
+}
+
 TEST_F(SerialPortList, AHungUpLineIsLost)
 {
     auto pty = std::make_unique<vxtest::PtyPair>();

@@ -9,6 +9,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -376,8 +378,16 @@ TEST_F(SerialPortTest, TheListHoldsThePortsThatOpen)
     com130.LinkAs(130, vx::PortsFolder());
     com132.LinkAs(132, vx::PortsFolder());
     std::filesystem::create_symlink(m_data / "absent", vx::PortsFolder() / "COM2");
-    CSerialPort other;
-    other.Open(4, 9600); // held by another user: not listed
+    // Held by another program: its exclusive lock, and none of this program's ports. (A port this
+    // program holds is listed: SerialPortList.APortThisProgramHoldsIsListedWithItsDevice.)
+    const int other = ::open(held.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(0, ::flock(other, LOCK_EX | LOCK_NB));
+    termios set{};
+    ASSERT_EQ(0, ::tcgetattr(other, &set));
+    ::cfsetispeed(&set, B9600);
+    ::cfsetospeed(&set, B9600);
+    ASSERT_EQ(0, ::tcsetattr(other, TCSANOW, &set));
 
     FreeSerialPortList();
     EnumerateSerialPorts();
@@ -407,6 +417,7 @@ TEST_F(SerialPortTest, TheListHoldsThePortsThatOpen)
     FreeSerialPortList();
     EXPECT_EQ(0, SerialPortList.GetCount());
     EXPECT_EQ(-1, SerialPortIndexOf(1));
+    ::close(other);
 }
 
 // Rates without a speed constant (14400 is in the baud list) go through the arbitrary-rate

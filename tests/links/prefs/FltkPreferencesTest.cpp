@@ -3,9 +3,12 @@
 // with the settings stored, and the Wind page stays drawn when its tab is clicked again (and when a
 // module is chosen with the mouse).
 // With real key presses: Tab walks the shown page's controls with the dialog's own, and the arrows
-// step a drop-down list, closed or open, without leaving it.
+// step a drop-down list, closed or open, without leaving it. A port chosen for the station, the
+// gauge or a board is offered to none of the others, and OK refuses two devices on one port.
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,16 @@
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "foundation/SerialPortList.h"
+#include "foundation/SerialSettingsString.h"
 #include "links/CPreferencesSheet.h"
 #include "links/LinksServices.h"
+#include "links/ScoreboardConfig.h"
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "plugins/tacheon/CVXTacheonDriver.h"
 #include "plugins/wind/CVXWindDriver.h"
 #include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
@@ -544,6 +551,222 @@ TEST_F(FltkPreferencesKeys, AnAdapterAddedWhileTheProgramRunsIsListedTheNextTime
     // The choice is written at once: the stored setting is the COM number.
     EXPECT_EQ(33, ConfigRoot->GetInt(u"\\Wind\\Communication\\ConnectionType")->m_value);
     EXPECT_EQ(33, ConfigRoot->GetInt(u"\\Wind\\Communication\\Serial\\ComPort")->m_value);
+}
+
+// The station, the gauge and a board, each on its page, chosen with real clicks and keys; the
+// ports are pseudo-terminals behind COMn links, and none of the machine's own.
+class FltkPortChoice : public FltkPreferencesKeys {
+protected:
+    enum Device { Station, Gauge, Board };
+    static const char* Name(Device d) { return d == Station ? "station" : d == Gauge ? "gauge" : "board"; }
+    void SetUp() override
+    {
+        FltkPreferencesKeys::SetUp();
+        SetTtyDeviceLister([] { return std::vector<TtyDevice>{}; });
+        for (int n : {5, 7}) {
+            m_ports[n] = std::make_unique<vxtest::PtyPair>();
+            m_ports[n]->LinkAs(n, vx::PortsFolder());
+        }
+        for (const char* line : {"Scoreboards\\1\\:=", "Scoreboards\\1\\Name:String=Field board",
+                                 "Scoreboards\\1\\SerialPort:String=0,9600,8,N,1.0,0", "Scoreboards\\1\\CharMode:Int=0"})
+            ConfigRoot->AddLine(CString(line));
+        app.PretendTacheonLoaded();
+        app.PretendScoreboardLoaded();
+        theTacheon = &m_tacheon;
+    }
+    void TearDown() override
+    {
+        theTacheon = nullptr;
+        ForgetScoreboardConfig();
+        FreeSerialPortList();
+        SetTtyDeviceLister(nullptr);
+        FltkPreferencesKeys::TearDown();
+    }
+    // "COM7 (pts/3)"
+    CString Com(int n) const
+    {
+        return CString::FromUtf8("COM" + std::to_string(n) + " (" + m_ports.at(n)->SlavePath().substr(5) + ")");
+    }
+    static CComboBox* ListOf(CPreferencesSheet& sheet, Device d)
+    {
+        if (d == Board)
+            return &sheet.m_scoreboardPage.m_linkList;
+        CPreferencesPage* page = d == Station ? static_cast<CPreferencesPage*>(&sheet.m_tacheonPage) : &sheet.m_windPage;
+        return static_cast<CComboBox*>(page->GetDlgItem(d == Station ? static_cast<int>(CPreferencesTacheonGeneralPage::IdConnection)
+                                                                     : static_cast<int>(CPreferencesWindGeneralPage::IdConnection)));
+    }
+    static std::vector<std::string> Entries(CComboBox* list)
+    {
+        std::vector<std::string> out;
+        for (const ListItem& item : list->Items())
+            out.push_back(item.text.ToUtf8());
+        return out;
+    }
+    // The device's page brought to the front with a click on its tab, and the board's row clicked.
+    void Show(CPreferencesSheet& sheet, Device d)
+    {
+        const int tab = d == Station ? CPreferencesSheet::TabTacheon
+                        : d == Gauge ? CPreferencesSheet::TabWind
+                                     : CPreferencesSheet::TabScoreboard;
+        const CPoint at = TabOnScreen(sheet.Tab(), tab);
+        m_input->Click(at.x, at.y);
+        ASSERT_TRUE(Pump(app, [&] { return sheet.Tab().GetCurSel() == tab; }, 3000)) << Name(d);
+        Settle(app);
+        if (d != Board)
+            return;
+        CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
+        CRect cell;
+        ASSERT_TRUE(page.m_grid.GetCellRect(1, 0, &cell));
+        const CRect grid = OnScreen(&page.m_grid);
+        m_input->Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
+        ASSERT_TRUE(Pump(app, [&] { return page.SelectedRow() == 1; }, 3000));
+        Settle(app);
+    }
+    // The device's list opened with a click and shot while it is down; the arrows walk to the entry
+    // and Return takes it (Escape leaves it closed unchanged when there is no such entry).
+    void Pick(vxtest::XvfbDisplay& x, CPreferencesSheet& sheet, Device d, const CString& entry, const std::string& shot)
+    {
+        CComboBox* list = ListOf(sheet, d);
+        const int at = list->FindStringExact(-1, entry);
+        const int from = std::max(0, list->GetCurSel());
+        Fl_Window* owner = vxtest::WidgetOf(list)->window();
+        vxtest::ModalScript keys;
+        keys.ready = vxtest::MenuDrawnOrNone(owner);
+        keys.run = [&] {
+            if (!vxtest::OpenPopup(owner))
+                return;
+            Shoot(x, shot.c_str());
+            if (at < 0) {
+                m_input->Key("Escape");
+                return;
+            }
+            for (int i = from; i < at; ++i)
+                m_input->Key("Down");
+            for (int i = at; i < from; ++i)
+                m_input->Key("Up");
+            m_input->Key("Return");
+        };
+        keys.Arm();
+        const CRect box = OnScreen(list);
+        m_input->Click(box.left + 20, box.top + vxtest::WidgetOf(list)->h() / 2);
+        ASSERT_TRUE(Pump(app, [&] { return keys.ran; }, 10000)) << "the list never dropped down";
+        if (at >= 0) {
+            ASSERT_TRUE(Pump(app, [&] { return list->GetCurSel() == at; }, 3000))
+                << Name(d) << " never took " << entry.ToUtf8();
+        }
+        Pump(app, [owner] { return !vxtest::OpenPopup(owner); }, 3000);
+        Settle(app);
+    }
+    void ClickOk(CPreferencesSheet& sheet)
+    {
+        const CPoint at = vxtest::Middle(sheet.GetDlgItem(IDOK));
+        m_input->Click(at.x, at.y);
+    }
+    // The device's COM port as stored (0: none).
+    static int StoredPort(Device d)
+    {
+        if (d == Board) {
+            int port = 0;
+            ParseSerialPortNumber(ConfigRoot->GetString(u"\\Scoreboards\\1\\SerialPort"), port);
+            return port;
+        }
+        const CString group = d == Station ? u"\\Tacheon\\Communication\\" : u"\\Wind\\Communication\\";
+        return ConfigRoot->GetInt(group + u"ConnectionType")->m_value > 0
+                   ? ConfigRoot->GetInt(group + u"Serial\\ComPort")->m_value
+                   : 0;
+    }
+
+    CVXTacheonDriver m_tacheon;
+    std::map<int, std::unique_ptr<vxtest::PtyPair>> m_ports;
+};
+
+// Whichever device takes COM7 first, the other's list, dropped down, does not hold it; each keeps
+// its own on OK.
+TEST_F(FltkPortChoice, APortTakenOnOnePageIsNotOfferedOnAnother)
+{
+    VX_SHEET_SCREEN(x, input);
+    struct Case {
+        Device first, second;
+    };
+    for (const Case c : {Case{Board, Station}, Case{Station, Board}, Case{Board, Gauge}, Case{Gauge, Board}}) {
+        const std::string name = std::string(Name(c.first)) + "_then_" + Name(c.second);
+        SCOPED_TRACE(name);
+        ConfigRoot->AddLine(u"Scoreboards\\1\\SerialPort:String=0,9600,8,N,1.0,0");
+        for (const char* group : {"Tacheon", "Wind"})
+            for (const char* key : {"ConnectionType", "Serial\\ComPort"})
+                ConfigRoot->AddLine(CString::FromUtf8(std::string(group) + "\\Communication\\" + key + ":Int=0"));
+        ForgetScoreboardConfig();
+        LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+        CPreferencesSheet sheet(u"Options", &doc);
+        std::vector<std::string> secondOffered;
+        vxtest::ModalScript script;
+        script.ready = [&] { return vxtest::ModalShown(app, &sheet) && vxtest::HoldsKeyboard(app, input, &sheet); };
+        script.run = [&] {
+            Show(sheet, c.first);
+            Pick(x, sheet, c.first, Com(7), "preferences_ports_" + name + "_first.ppm");
+            Show(sheet, c.second);
+            secondOffered = Entries(ListOf(sheet, c.second));
+            Pick(x, sheet, c.second, Com(5), "preferences_ports_" + name + "_second_open.ppm");
+            Shoot(x, ("preferences_ports_" + name + "_second.ppm").c_str());
+            ClickOk(sheet);
+        };
+        script.Arm();
+        EXPECT_EQ(IDOK, sheet.DoModal());
+        ASSERT_TRUE(script.ran);
+        EXPECT_EQ(std::find(secondOffered.begin(), secondOffered.end(), Com(7).ToUtf8()), secondOffered.end())
+            << ::testing::PrintToString(secondOffered);
+        EXPECT_NE(std::find(secondOffered.begin(), secondOffered.end(), Com(5).ToUtf8()), secondOffered.end());
+        EXPECT_EQ(7, StoredPort(c.first));
+        EXPECT_EQ(5, StoredPort(c.second));
+        CFltkBackend::Flush();
+    }
+}
+
+// The station and the board stored on one port: OK gives a box that names both and the port, the
+// sheet stays open with nothing saved, and another port chosen for the board lets OK close it.
+TEST_F(FltkPortChoice, OkRefusesTheStationAndABoardOnOnePort)
+{
+    VX_SHEET_SCREEN(x, input);
+    ConfigRoot->AddLine(u"Tacheon\\Communication\\ConnectionType:Int=7");
+    ConfigRoot->AddLine(u"Tacheon\\Communication\\Serial\\ComPort:Int=7");
+    ConfigRoot->AddLine(u"Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0");
+    ConfigRoot->AddLine(u"General\\EnterWindWithMark:Bool=0");
+    LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+    CPreferencesSheet sheet(u"Options", &doc);
+    AnsweredBox box;
+    bool openAfterBox = false, windStoredAfterBox = true;
+    vxtest::ModalScript script;
+    script.ready = [&] { return vxtest::ModalShown(app, &sheet) && vxtest::HoldsKeyboard(app, input, &sheet); };
+    script.run = [&] {
+        // A change OK would store: the General page's wind box.
+        ClickMiddleOf(sheet.m_generalPage.GetDlgItem(CPreferencesGeneralPage::IdEnterWind));
+        Settle(app);
+        Show(sheet, Board);
+        AnswerTheBox(box, [&] { Shoot(x, "preferences_ports_refused_box.ppm"); });
+        box.script.Arm();
+        ClickOk(sheet);
+        if (!Pump(app, [&] { return box.script.ran; }, 10000))
+            return sheet.EndDialog(IDCANCEL);
+        ASSERT_TRUE(HasKeyboard(&sheet, 8000));
+        Settle(app);
+        openAfterBox = sheet.ModalResult() == -1 && app.InnermostModal() == &sheet;
+        windStoredAfterBox = ConfigRoot->GetBool(u"\\General\\EnterWindWithMark")->m_value != 0;
+        Shoot(x, "preferences_ports_refused_sheet.ppm");
+        Pick(x, sheet, Board, Com(5), "preferences_ports_refused_pick.ppm");
+        ClickOk(sheet);
+    };
+    script.Arm();
+    EXPECT_EQ(IDOK, sheet.DoModal());
+    ASSERT_TRUE(script.ran);
+    EXPECT_EQ(CString(u"Tacheon and Scoreboard 1 (Field board) are both set to ") + Com(7) +
+                  CString(u". A serial port serves one device only: choose another port for one of them."),
+              box.text);
+    EXPECT_TRUE(openAfterBox) << "the sheet closed with the box";
+    EXPECT_FALSE(windStoredAfterBox) << "a page was saved on the refused OK";
+    EXPECT_EQ(7, StoredPort(Station));
+    EXPECT_EQ(5, StoredPort(Board));
+    EXPECT_TRUE(ConfigRoot->GetBool(u"\\General\\EnterWindWithMark")->m_value != 0);
+    CFltkBackend::Flush();
 }
 
 } // namespace

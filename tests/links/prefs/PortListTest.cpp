@@ -3,8 +3,11 @@
 // the gauge never offered the port the other holds.
 #include <gtest/gtest.h>
 
+#include "links/CPreferencesScoreboardGeneralPage.h"
 #include "links/CPreferencesTacheonGeneralPage.h"
 #include "links/CPreferencesWindGeneralPage.h"
+#include "foundation/SerialSettingsString.h"
+#include "links/ScoreboardConfig.h"
 #include "tests/links/prefs/PrefsFixture.h"
 
 namespace {
@@ -12,15 +15,84 @@ namespace {
 using Sheet = CPreferencesSheet;
 using Laser = CPreferencesTacheonGeneralPage;
 using Gauge = CPreferencesWindGeneralPage;
+using Board = CPreferencesScoreboardGeneralPage;
 
 class PortLists : public vxtest::PrefsFixture {
 protected:
+    ~PortLists() override { ForgetScoreboardConfig(); }
     std::vector<CString> LaserList(Sheet& sheet) { return ComboTexts(&sheet.m_tacheonPage, Laser::IdConnection); }
     std::vector<CString> GaugeList(Sheet& sheet) { return ComboTexts(&sheet.m_windPage, Gauge::IdConnection); }
     static CString Selected(CWnd* page, int id)
     {
         CComboBox* list = Combo(page, id);
         return list->GetCurSel() < 0 ? CString(u"(none)") : list->GetLBText(list->GetCurSel());
+    }
+
+    // The station, the gauge and the scoreboards, as the official reaches each on its page.
+    enum Device { Station, Gauge_, Board1, Board2 };
+    static const char* Name(Device d)
+    {
+        static const char* const names[] = {"station", "gauge", "board 1", "board 2"};
+        return names[d];
+    }
+    // Boards set to these links, the plug-ins of all three kinds loaded.
+    void Boards(const std::vector<const char*>& links)
+    {
+        LoadDevices();
+        for (size_t i = 0; i < links.size(); ++i) {
+            const std::string g = "Scoreboards\\" + std::to_string(i + 1) + "\\";
+            for (const std::string& line : {g + ":=", g + "Name:String=" + (i == 0 ? "Field board" : "Infield"),
+                                            g + "SerialPort:String=" + links[i], g + "CharMode:Int=0"})
+                Set(line.c_str());
+        }
+        LoadScoreboardConfig(CString::FromUtf8(ProgramFolder().string()), ConfigRoot);
+        app.PretendScoreboardLoaded();
+    }
+    // Brings the device's page (and a board's row) to the front.
+    void Show(Sheet& sheet, Device d)
+    {
+        const int tab = d == Station ? Sheet::TabTacheon : d == Gauge_ ? Sheet::TabWind : Sheet::TabScoreboard;
+        ui.Select(&sheet, Sheet::IdTab, tab);
+        if (d == Board1 || d == Board2) {
+            const int row = d == Board1 ? 1 : 2;
+            if (sheet.m_scoreboardPage.SelectedRow() != row) {
+                ASSERT_TRUE(ui.ClickCell(&sheet.m_scoreboardPage, Board::IdGrid, row, 0));
+            }
+        }
+    }
+    static CWnd* PageOf(Sheet& sheet, Device d)
+    {
+        return d == Station ? static_cast<CWnd*>(&sheet.m_tacheonPage)
+               : d == Gauge_ ? static_cast<CWnd*>(&sheet.m_windPage)
+                             : static_cast<CWnd*>(&sheet.m_scoreboardPage);
+    }
+    static int ListId(Device d)
+    {
+        return d == Station ? static_cast<int>(Laser::IdConnection)
+               : d == Gauge_ ? static_cast<int>(Gauge::IdConnection)
+                             : static_cast<int>(Board::IdLink);
+    }
+    std::vector<CString> ListOf(Sheet& sheet, Device d)
+    {
+        Show(sheet, d);
+        return ComboTexts(PageOf(sheet, d), ListId(d));
+    }
+    void Choose(Sheet& sheet, Device d, const CString& entry)
+    {
+        Show(sheet, d);
+        ASSERT_TRUE(ui.SelectText(PageOf(sheet, d), ListId(d), entry)) << Name(d) << " " << entry.ToUtf8();
+    }
+    // The COM port the device is stored with (0: none).
+    int StoredPort(Device d)
+    {
+        if (d == Station || d == Gauge_) {
+            const CString group = d == Station ? u"\\Tacheon\\Communication\\" : u"\\Wind\\Communication\\";
+            const int type = ConfigRoot->GetInt(group + u"ConnectionType")->m_value;
+            return type > 0 ? ConfigRoot->GetInt(group + u"Serial\\ComPort")->m_value : 0;
+        }
+        int port = 0;
+        ParseSerialPortNumber(Str(d == Board1 ? u"\\Scoreboards\\1\\SerialPort" : u"\\Scoreboards\\2\\SerialPort"), port);
+        return port;
     }
 };
 
@@ -86,6 +158,112 @@ TEST_F(PortLists, TheStationAndTheGaugeDoNotOfferThePortTheOtherTook)
     });
     EXPECT_EQ(3, Int(u"\\Tacheon\\Communication\\Serial\\ComPort"));
     EXPECT_EQ(0, Int(u"\\Wind\\Communication\\Serial\\ComPort"));
+}
+
+// One opening of the preferences: a port one device is set to, stored or only chosen so far (a
+// board's link is written on OK), is offered to no other device, whichever page comes first.
+TEST_F(PortLists, APortChosenForOneDeviceIsOfferedToNoOtherInThatOpening)
+{
+    FakePorts({5, 7});
+    Boards({"0,9600,8,N,1.0,0"});
+    struct Case {
+        Device first, second;
+        bool secondShownBefore; // the second's page was in front before the first chose
+    };
+    const Case cases[] = {
+        {Board1, Station, false}, {Board1, Gauge_, false}, {Station, Board1, false}, {Gauge_, Board1, false},
+        {Station, Gauge_, false}, {Gauge_, Station, false}, {Station, Board1, true}, {Board1, Station, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Name(c.first)) + " then " + Name(c.second) + (c.secondShownBefore ? ", shown before" : ""));
+        for (Device d : {Station, Gauge_, Board1})
+            ASSERT_EQ(0, StoredPort(d));
+        RunDocumentCommand([&](Sheet& sheet) {
+            if (c.secondShownBefore)
+                Show(sheet, c.second);
+            Choose(sheet, c.first, Com(7));
+            const std::vector<CString> offered = ListOf(sheet, c.second);
+            EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), Com(7)));
+            EXPECT_NE(offered.end(), std::find(offered.begin(), offered.end(), Com(5)));
+            Choose(sheet, c.second, Com(5));
+            // The first keeps its own.
+            const std::vector<CString> own = ListOf(sheet, c.first);
+            EXPECT_NE(own.end(), std::find(own.begin(), own.end(), Com(7)));
+            EXPECT_EQ(own.end(), std::find(own.begin(), own.end(), Com(5)));
+            ui.Click(&sheet, IDOK);
+            EXPECT_EQ(IDOK, sheet.ModalResult());
+        });
+        EXPECT_EQ(7, StoredPort(c.first));
+        EXPECT_EQ(5, StoredPort(c.second));
+        EXPECT_TRUE(ui.Boxes().empty());
+        // Both let go again for the next case.
+        RunDocumentCommand([&](Sheet& sheet) {
+            for (Device d : {c.first, c.second})
+                Choose(sheet, d, u"<none>");
+            ui.Click(&sheet, IDOK);
+        });
+    }
+}
+
+// Two devices stored on one port (a file from before, or written by hand): each page keeps its own,
+// and OK says which two and which port, writes nothing, and leaves the sheet open for another port.
+TEST_F(PortLists, OkRefusesTwoDevicesOnOnePortAndNamesBoth)
+{
+    FakePorts({5, 7});
+    struct Case {
+        Device a, b;
+        const char* box;
+    };
+    const Case cases[] = {
+        {Station, Board1, "Tacheon and Scoreboard 1 (Field board) are both set to "},
+        {Gauge_, Board2, "Wind and Scoreboard 2 (Infield) are both set to "},
+        {Station, Gauge_, "Tacheon and Wind are both set to "},
+        {Board1, Board2, "Scoreboard 1 (Field board) and Scoreboard 2 (Infield) are both set to "},
+    };
+    Boards({"0,9600,8,N,1.0,0", "0,9600,8,N,1.0,0"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Name(c.a)) + " and " + Name(c.b));
+        for (Device d : {c.a, c.b}) {
+            if (d == Station || d == Gauge_) {
+                const std::string group = d == Station ? "Tacheon" : "Wind";
+                Set((group + "\\Communication\\ConnectionType:Int=7").c_str());
+                Set((group + "\\Communication\\Serial\\ComPort:Int=7").c_str());
+            } else {
+                Set(d == Board1 ? "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0"
+                                : "Scoreboards\\2\\SerialPort:String=7,9600,8,N,1.0,0");
+            }
+        }
+        RunDocumentCommand([&](Sheet& sheet) {
+            for (Device d : {c.a, c.b}) {
+                Show(sheet, d);
+                EXPECT_EQ(Com(7), Selected(PageOf(sheet, d), ListId(d))) << Name(d);
+            }
+            // A change on another page that OK would write.
+            ui.Select(&sheet, Sheet::IdTab, Sheet::TabDatabase);
+            ui.Type(&sheet.m_databasePage, CPreferencesDatabaseGeneralPage::IdInputFolder, u"/meet");
+            ui.ExpectBox(IDOK, CString::FromUtf8(std::string(c.box) + Com(7).ToUtf8() + "."));
+            ui.Click(&sheet, IDOK);
+            EXPECT_EQ(1u, ui.Boxes().size());
+            EXPECT_EQ(-1, sheet.ModalResult()) << "the sheet stays open";
+            EXPECT_NE(CString(u"/meet"), Str(u"\\General\\InputDirectory"));
+            EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+
+            Choose(sheet, c.b, Com(5));
+            ui.Click(&sheet, IDOK);
+            EXPECT_EQ(IDOK, sheet.ModalResult());
+        });
+        EXPECT_EQ(7, StoredPort(c.a));
+        EXPECT_EQ(5, StoredPort(c.b));
+        EXPECT_EQ(CString(u"/meet"), Str(u"\\General\\InputDirectory"));
+        ui.ClearRecords();
+        RunDocumentCommand([&](Sheet& sheet) {
+            for (Device d : {c.a, c.b})
+                Choose(sheet, d, u"<none>");
+            ui.Click(&sheet, IDOK);
+        });
+        Set("General\\InputDirectory:String=");
+        std::filesystem::remove(ConfigFile());
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "foundation/DataFolder.h"
 #include "links/CPreferencesSheet.h"
 #include "model/ModelServices.h"
+#include "tests/links/scoreboardprefs/MessageDialogFixture.h"
 #include "tests/links/scoreboardprefs/PrefsFixture.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/PtyPair.h"
@@ -113,6 +114,31 @@ TEST_F(ScoreboardTab, PortsOfOtherDevicesAndBoardsAreLeftOutButAGroupKeepsItsOwn
     });
     // What the page wrote stays: the new group is in the tree.
     EXPECT_NE(nullptr, Group("3"));
+}
+
+// Running boards hold their ports open; each is still listed with its device, as the other ports are.
+TEST_F(ScoreboardTab, ARunningBoardsPortIsListedWithItsDevice)
+{
+    LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+    theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
+    ASSERT_TRUE(theScoreboards->IsLinkUp(ScoreboardConfigAt(0)));
+    RunSheet([&](CPreferencesSheet& sheet, Page& page) {
+        ui.Select(&sheet, CPreferencesSheet::IdTab, CPreferencesSheet::TabScoreboard);
+        for (int row : {1, 2}) {
+            ui.ClickCell(&page, Page::IdGrid, row, 0);
+            const int own = row == 1 ? 3 : 4;
+            std::vector<std::string> entries;
+            for (const ListItem& item : page.m_linkList.Items())
+                entries.push_back(item.text.ToUtf8());
+            EXPECT_EQ((std::vector<std::string>{"<none>", Com(1), Com(own), Com(5), "network (connect)",
+                                                "network (listen)", "network (UDP)"}),
+                      entries);
+            ASSERT_GE(page.m_linkList.GetCurSel(), 0);
+            EXPECT_EQ(Com(own), page.m_linkList.GetLBText(page.m_linkList.GetCurSel()).ToUtf8());
+        }
+        ui.Click(&sheet, IDCANCEL);
+    });
+    CScoreboards::DeleteHost();
 }
 
 } // namespace
