@@ -512,11 +512,7 @@ TEST_F(WindSteps, AStartBeforeTheLineIsOpenEndsTheRunWithABox)
     Request(dlg, 0x80);
     ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
         ui.Click(&d, 1071);
-        ui.ExpectBox(IDOK);
-        if (!TickUntil(dlg)) {
-            ADD_FAILURE() << "the run still waits at step " << dlg.m_step;
-            dlg.EndDialog(IDABORT);
-        }
+        BoxEndsTheRun(dlg, CString()); // the box of a port that is not open, whatever its words
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     ui.VerifyAllUsed();
