@@ -454,8 +454,7 @@ size_t CSerialPort::Read(void* buffer, size_t count)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            // EIO, ENXIO: the line is gone (a pseudo-terminal whose other side closed says EIO).
-            // What came before it is returned first.
+            // A read the device fails is no "nothing yet": it raises, after what came before it.
             if (done > 0)
                 return done;
             throw CSerialException(errno, "read");
@@ -503,10 +502,10 @@ size_t CSerialPort::Write(const void* buffer, size_t count)
         }
         if (n < 0 && errno == EINTR)
             continue;
+        // A line that hangs up while the write waits for room wakes the wait, and the next write
+        // is refused with EIO: the line lost.
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             throw CSerialException(errno, "write");
-        if (HungUp(m_fd))
-            throw CSerialException(EIO, "write", SerialFailure::LineLost);
         int left = MsLeft(deadline);
         if (left == 0 || !WaitFor(m_fd, POLLOUT, left))
             break;

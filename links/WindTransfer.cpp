@@ -200,7 +200,8 @@ void CWindTransfer::Connect(CTransferDlg& dlg)
 
 // Opening a TCP link only starts the connection: a gauge that refuses it or cannot be reached
 // shows later, and ends the run as a failed open does; so does a link, TCP or serial, that is
-// lost on the way. A gauge that is there but silent waits. A driver of an earlier library is not
+// lost on the way or not open at all (the gauge's driver closes none on purpose while a run
+// goes). A gauge that is there but silent waits. A driver of an earlier library is not
 // asked: its IsOpen leaves TCP out and it has no GetLinkError, so its run waits as the original
 // steps leave it.
 bool CWindTransfer::EndRunIfLinkFailed(CTransferDlg& dlg)
@@ -210,13 +211,10 @@ bool CWindTransfer::EndRunIfLinkFailed(CTransferDlg& dlg)
     if (theWind->IsOpen())
         return false;
     const int linkError = theWind->GetLinkError();
-    if (IsTcp()) {
+    if (IsTcp())
         dlg.m_socketError = linkError;
-    } else {
+    else
         dlg.NoteSerialFailure(linkError);
-        if (dlg.m_serialFailure == SerialFailure::NoFailure)
-            return false; // closed, not lost: nothing to report
-    }
     dlg.m_error = TransferErrorConnect;
     dlg.m_step = TransferStepReport;
     return true;

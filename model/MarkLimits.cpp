@@ -1,7 +1,5 @@
 #include "model/MarkLimits.h"
 
-#include <cmath>
-
 #include "model/CMark.h"
 
 namespace {
@@ -24,10 +22,7 @@ double LimitMetres(EventTypeCode type)
 double MarkLimit(EventTypeCode type, int units)
 {
     const double metres = LimitMetres(type);
-    if (units != UnitsImperial)
-        return metres;
-    // Whole quarters of an inch, the finest an imperial mark holds.
-    return std::floor(metres / MetresPerInch * 4.0) / 4.0;
+    return units == UnitsImperial ? metres / MetresPerInch : metres;
 }
 
 bool IsBeyondMarkLimit(double value, EventTypeCode type, int units)

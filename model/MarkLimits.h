@@ -10,8 +10,8 @@ constexpr double HorizontalJumpLimitMetres = 30.0;
 constexpr double HeightLimitMetres = 10.0;
 constexpr double ThrowLimitMetres = 150.0;
 
-// The bound of the event's class in the units given (0 metres, 1 inches: the same length cut down
-// to the quarter inch); 0 for a type of no class. Bar heights take a height event's type.
+// The bound of the event's class in the units given (0 metres, 1 inches: the same length); 0 for a
+// type of no class. Bar heights take a height event's type.
 double MarkLimit(EventTypeCode type, int units);
 
 // A distance or height above the bound; a special value (pass, foul, no mark) or 0 is not.

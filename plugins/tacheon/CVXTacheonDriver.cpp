@@ -382,7 +382,7 @@ int CVXTacheonDriver::ReadDistance(int units, int* count, char* complete, char* 
         *count = m_count;
     if (failed)
         return TACHEON_ERR_SERIAL;
-    if (received == 0 && m_count < kBufferSize)
+    if (received == 0)
         return 0;
     tacheon::ReplyResult r = tacheon::ParseDistanceReply(m_laserType, Received(), units);
     EndIfBufferFull(r);

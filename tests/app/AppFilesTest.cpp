@@ -407,6 +407,33 @@ TEST_F(AppFiles, LogLinesNeverTurnALetterIntoAControlCode)
         EXPECT_GE(static_cast<unsigned char>(text[i]), 0x20u) << i;
 }
 
+// Names the people file did not clean (an event or athlete from a competition file or the results
+// server) never break a log line or put a control code in it: a tab or line break is a space, any
+// other control character is left out.
+TEST_F(AppFiles, LogLinesCarryNoControlCharacterOfANameFromAFile)
+{
+    fs::create_directories(DataFolder());
+    CAthlete athlete;
+    athlete.m_firstName = CString(u"Ann\x1b[2J");
+    athlete.m_lastName = CString(u"Lee\r\n01/01/2020 12:00:00 AM forged");
+    CMark mark;
+    mark.m_value = 7.45;
+    mark.m_wind = 1.25;
+    app.LogMark(3, 1, 2, CString(u"Long\tJump\x7f"), athlete, mark, 4, EventLongJump, UnitsMetric, false, false);
+    app.LogWind(3, 1, 2, CString(u"Long\tJump\x03"), athlete, mark, 4, true);
+    const std::vector<std::string> lines = Lines(DataFolder() / "VextraLite.log");
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string who = "(3, 1, 2 Long Jump) Ann[2J Lee  01/01/2020 12:00:00 AM forged - Attempt 4: ";
+    EXPECT_EQ(vxtest::Hex(vxtest::ToBytes(lines[0].substr(23))), vxtest::Hex(vxtest::ToBytes(who + "Mark (Manual): 7.45")));
+    EXPECT_EQ(vxtest::Hex(vxtest::ToBytes(lines[1].substr(23))), vxtest::Hex(vxtest::ToBytes(who + "Wind (Wind Gauge): +1.2")));
+    const Bytes bytes = vxtest::ReadBytes(DataFolder() / "VextraLite.log");
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') {
+            EXPECT_TRUE(bytes[i] >= 0x20 && bytes[i] != 0x7f) << "byte " << i;
+        }
+    }
+}
+
 // A name goes into the log as the bytes a single-byte board gets for it: the same stand-ins, so
 // the log and the boards never tell two stories, and Latin-1 letters stay as they are.
 TEST_F(AppFiles, LogLinesSpellNamesAsTheBoardsDo)

@@ -5,15 +5,19 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "foundation/SerialFailureText.h"
@@ -550,6 +554,75 @@ TEST_F(SerialPortTest, ALostLineIsToldApartFromASilentOne)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     port.Close();
     EXPECT_FALSE(port.IsLineLost());
+}
+
+// A read the device fails is never "nothing yet": it raises with the line lost, after the bytes
+// that came before it. The device here is the master side of a pseudo-terminal, whose reads fail
+// with EIO once its other side has closed (a lost tty line reads 0 and hangs up instead).
+TEST_F(SerialPortTest, AReadTheDeviceFailsRaisesAndNeverReadsAsNothing)
+{
+    std::filesystem::create_directories(vx::PortsFolder());
+    std::filesystem::create_symlink("/dev/ptmx", vx::PortsFolder() / "COM4");
+    CSerialPort port;
+    port.Open(4, 9600);
+    port.Set0Timeout();
+    const int master = port.GetHandle();
+    ASSERT_EQ(0, ::unlockpt(master));
+    char name[64] = {};
+    ASSERT_EQ(0, ::ptsname_r(master, name, sizeof name));
+    const int other = ::open(name, O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0) << std::strerror(errno);
+    ASSERT_EQ(4, ::write(other, "last", 4));
+    ASSERT_TRUE(WaitUntilBytes(port, 4));
+    ::close(other);
+
+    char buf[64];
+    std::string before;
+    try {
+        before.assign(buf, port.Read(buf, sizeof buf));
+    } catch (const CSerialException& e) {
+        EXPECT_TRUE(e.IsLineLost()) << e.what();
+    }
+    EXPECT_TRUE(before.empty() || before == "last") << before;
+    for (int i = 0; i < 2; ++i) {
+        try {
+            const size_t n = port.Read(buf, sizeof buf);
+            ADD_FAILURE() << "a failed read returned " << n << " bytes";
+        } catch (const CSerialException& e) {
+            EXPECT_EQ(SerialFailure::LineLost, e.GetFailure()) << e.what();
+        }
+    }
+}
+
+// A write that waits for room on a stalled line ends when the line is lost, raising it, not when
+// its time runs out: the hang-up wakes the wait, and the line refuses the next write.
+TEST_F(SerialPortTest, AWriteWaitingForRoomRaisesOnceTheLineIsLost)
+{
+    m_pty.LinkAs(4, vx::PortsFolder());
+    CSerialPort port;
+    port.Open(4, 9600);
+    CSerialPort::Timeouts t;
+    t.WriteTotalConstant = 60000;
+    port.SetTimeouts(t);
+    // Nobody reads the device side: the line fills up, and the device goes away once it holds bytes.
+    const int master = m_pty.MasterFd();
+    std::thread away([&] {
+        vxtest::WaitUntil([&] {
+            int waiting = 0;
+            return ::ioctl(master, FIONREAD, &waiting) == 0 && waiting > 0;
+        });
+        m_pty.CloseMaster();
+    });
+    const std::string big(1 << 20, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        const size_t n = port.Write(big.data(), big.size());
+        ADD_FAILURE() << "a write into a lost line returned " << n << " bytes";
+    } catch (const CSerialException& e) {
+        EXPECT_EQ(SerialFailure::LineLost, e.GetFailure()) << e.what();
+    }
+    away.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST(SerialFailures, ErrorsMeanWhatTheOfficialCanActOn)

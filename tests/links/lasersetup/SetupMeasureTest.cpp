@@ -1,5 +1,6 @@
 // The set-up dialogs measuring with the simulated total station (loopback TCP, the real driver)
 // through the transfer dialog: control points, a board offset and the test measurement.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -146,6 +147,17 @@ TEST_F(SetupMeasure, TheTestMeasurementShowsTheMarkAndLeavesTheAttemptAsItWas)
     EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
     EXPECT_DOUBLE_EQ(Mark().m_laser[2].m_horizDist, 40.0);
     EXPECT_EQ(Mark().m_laser[2].m_horizAngle, 0);
+    // The measurement is logged as a mark of the first athlete's first attempt, though the attempt
+    // keeps its own.
+    const auto log = Messages(Log());
+    const std::string logged = " - Attempt 1: Mark (Laser): 14.63";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [&](const std::string& line) {
+                                return line.size() > logged.size() &&
+                                       line.compare(line.size() - logged.size(), logged.size(), logged) == 0;
+                            }),
+              1)
+        << ::testing::PrintToString(log);
 }
 
 TEST_F(SetupMeasure, AFailedTestMeasurementShowsNothing)

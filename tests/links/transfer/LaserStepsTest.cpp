@@ -9,6 +9,7 @@
 
 #include "foundation/CSerialPort.h"
 #include "foundation/DataFolder.h"
+#include "model/MarkLimits.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
@@ -267,6 +268,30 @@ TEST_F(LaserSteps, MarkBeyondEveryCompetitionIsImproperData)
         EXPECT_TRUE(peer.WaitForNoClient());
         EXPECT_EQ(LogLines(), 0u);
     }
+}
+
+// The bound in feet is the same length as the one in metres, not one cut down to the quarter inch:
+// a throw measured from the circle centre as 5905.51 in (149.99995 m, shown as 492'01.50") is a
+// mark, recorded and logged.
+TEST_F(LaserSteps, AThrowJustShortOfTheBoundInFeetIsRecorded)
+{
+    Flight().m_units = 1;
+    Flight().m_horizontal.m_circleRadius = -1.0;
+    SetInt(u"\\Tacheon\\MeasureType", 0);
+    SetFloat(u"\\Tacheon\\Control\\Near\\HorizDist", 109.5);
+    vxtest::PeerScript script;
+    // 492 ft 0 in and 8 sixteenths at 90 degrees from the centre.
+    script.Expect("b").Reply("SLF +00492.0008 HOF +00492.0008 VEF -00001.0000\n").Expect("e").Reply(AngleReply(90));
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    EXPECT_EQ(Measure(), IDOK);
+    EXPECT_TRUE(peer.Failures().empty());
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_NEAR(Mark().m_value, 5905.51, 1e-9);
+    EXPECT_LT(Mark().m_value * 0.0254, ThrowLimitMetres);
+    const auto log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(Message(log.back()), "(7, 1, 1 Discus Men) Ann Smith - Attempt 1: Mark (Laser): 492'01.50\"");
 }
 
 TEST_F(LaserSteps, FailuresAreReportedAndLeaveTheMarkAlone)

@@ -501,6 +501,26 @@ TEST_F(WindSteps, ALostSerialLineIsReportedAndASilentOneWaits)
     }
 }
 
+// A run that finds the gauge's serial line not open ends with a box rather than collecting from
+// nothing until Cancel: Start clicked before the first tick has opened the line.
+TEST_F(WindSteps, AStartBeforeTheLineIsOpenEndsTheRunWithABox)
+{
+    vxtest::PtyPair pty;
+    WindOnPty(pty, 1);
+    Mark().m_wind = 1.2;
+    CTransferDlg dlg;
+    Request(dlg, 0x80);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Click(&d, 1071);
+        BoxEndsTheRun(dlg, CString()); // the box of a port that is not open, whatever its words
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ui.VerifyAllUsed();
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
+    EXPECT_EQ(pty.Read(100), std::string()); // the gauge heard nothing
+}
+
 // A TCP gauge that drops the link while collecting and cannot be reached again has been lost: the
 // box says so, not that a connection was rejected.
 TEST_F(WindSteps, ATcpGaugeLostWhileCollectingIsReportedAsLost)
