@@ -1457,7 +1457,7 @@ void CLiteMarkDataDlg::AppendAthleteToPeopleFile()
 {
     UpdateData(true);
     const CString id = GetDlgItemText(IdAthleteId);
-    if (id.IsEmpty()) {
+    if (IsBlankId(id)) {
         ProgramAlert(u"EnterValidID", u"Enter a valid athlete ID", MB_OK);
         return;
     }

@@ -736,10 +736,10 @@ TEST_F(MarkDataStoreAsks, YesAndNoWhereverTheTypedIdIsStored)
 // a Find with it empties nothing. An empty ID where none was stored is no change.
 TEST_F(MarkDataStoreAsks, AnEmptyOrBlankIdIsRefusedAndChangesNothing)
 {
-    enum class Way { Keypad, Foul, Pass, Clear, SendMark, Find, EventType, Units, CloseBox };
+    enum class Way { Keypad, Foul, Pass, Clear, SendMark, Find, Add, EventType, Units, CloseBox };
     for (const char16_t* typed : {u"", u"  "}) {
-        for (Way way : {Way::Keypad, Way::Foul, Way::Pass, Way::Clear, Way::SendMark, Way::Find, Way::EventType,
-                        Way::Units, Way::CloseBox}) {
+        for (Way way : {Way::Keypad, Way::Foul, Way::Pass, Way::Clear, Way::SendMark, Way::Find, Way::Add,
+                        Way::EventType, Way::Units, Way::CloseBox}) {
             SCOPED_TRACE("\"" + CString(typed).ToUtf8() + "\", way " + std::to_string(static_cast<int>(way)));
             auto dlg = OpenWithoutEarlierEvent();
             TripleJumpOf109(*dlg);
@@ -768,6 +768,9 @@ TEST_F(MarkDataStoreAsks, AnEmptyOrBlankIdIsRefusedAndChangesNothing)
             case Way::Find:
                 ui.Click(dlg.get(), 1072);
                 break;
+            case Way::Add:
+                ui.Click(dlg.get(), 1073);
+                break;
             case Way::EventType:
                 ui.Select(dlg.get(), 1432, 2);
                 break;
@@ -792,6 +795,8 @@ TEST_F(MarkDataStoreAsks, AnEmptyOrBlankIdIsRefusedAndChangesNothing)
                 EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_value, 13.80);
                 EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_wind, 0.3);
             }
+            EXPECT_EQ(vxtest::ReadBytes(m_dir / "input" / "orvo.ppl"),
+                      vxtest::ToBytes("110,Young,Amy,YC\r\n104,Clark,Carl,CC\r\n"));
             // The last post is still 109's.
             ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
             EXPECT_EQ(theScoreboards->m_resultsFlight->m_athletes[0].m_id, CString(u"109"));
