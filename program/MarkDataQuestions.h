@@ -1,5 +1,5 @@
 // The two places where the mark-data window cannot tell what the official means and asks before
-// it touches a recorded result: a bar height changed after the shown athlete is done with his,
+// it touches a recorded result: a bar height changed after the shown athlete is done with it,
 // and an ID typed over another athlete's recorded attempt. The rules and the texts of the
 // questions; the window asks and acts on the answer.
 #pragma once
