@@ -371,11 +371,14 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNextAthleteQuestionChangesNothingWhateve
             break;
         }
         case Step::EventType:
-            // The list's own change, as choosing Long Jump in it makes.
+            // Shift+Tab from the ID edit to the list, Space opens it, Down and Return choose Long
+            // Jump.
             question.Arm();
-            static_cast<CComboBox*>(dlg.GetDlgItem(CLiteMarkDataDlg::IdEventType))->SetCurSel(2);
-            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CLiteMarkDataDlg::IdEventType, CBN_SELCHANGE),
-                            reinterpret_cast<LPARAM>(dlg.GetDlgItem(CLiteMarkDataDlg::IdEventType)));
+            input.KeyWith("Shift_L", "Tab");
+            ASSERT_TRUE(Pump(app, [&] { return CWnd::GetFocus() == dlg.GetDlgItem(CLiteMarkDataDlg::IdEventType); }));
+            input.Key("space");
+            input.Key("Down");
+            input.Key("Return");
             break;
         case Step::Units: {
             question.Arm();
