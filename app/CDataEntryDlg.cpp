@@ -215,7 +215,7 @@ void CDataEntryDlg::LogWind(int eventNumber, int roundNumber, int flightNumber, 
 
 void CDataEntryDlg::ValueRecorded()
 {
-    // A document closed under the keypad holds no event: never written over the saved one.
-    if (m_pDoc && m_pDoc->m_events.GetSize() > 0)
-        m_pDoc->SaveDataFileIfChanged();
+    // Reached only once the value is in the document's flight: a document closed under the keypad
+    // (no event) fails before, so it is never written over the saved one.
+    m_pDoc->SaveDataFileIfChanged();
 }

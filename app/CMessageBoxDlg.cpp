@@ -26,14 +26,17 @@ void RegisterMessageBoxTemplate()
             {CMessageBoxDlg::IDC_MESSAGE, WndKind::Static, CString(), 40, 8, 212, 46, SS_CENTER},
             {IDOK, WndKind::PushButton, CString("OK"), 72, 62, 55, 15},
             {IDCANCEL, WndKind::PushButton, CString("Cancel"), 133, 62, 55, 15},
+            {IDNO, WndKind::PushButton, CString("No"), 133, 62, 55, 15},
             {CMessageBoxDlg::IDC_WARNING, WndKind::Icon, CString(), 10, 10, 21, 20},
             {CMessageBoxDlg::IDC_QUESTION, WndKind::Icon, CString(), 10, 10, 21, 20},
             {CMessageBoxDlg::IDC_INFORMATION, WndKind::Icon, CString(), 10, 10, 21, 20},
         };
         t.items[1].defaultButton = true;
-        t.items[3].icon = CMessageBoxDlg::IDI_WARNING;
-        t.items[4].icon = CMessageBoxDlg::IDI_QUESTION;
-        t.items[5].icon = CMessageBoxDlg::IDI_INFORMATION;
+        // The third button, No between Yes and Cancel, only in a question with three answers.
+        t.items[3].hidden = true;
+        t.items[4].icon = CMessageBoxDlg::IDI_WARNING;
+        t.items[5].icon = CMessageBoxDlg::IDI_QUESTION;
+        t.items[6].icon = CMessageBoxDlg::IDI_INFORMATION;
         CResources::AddDialog(t);
         return true;
     }();
@@ -44,7 +47,10 @@ CMessageBoxDlg::CMessageBoxDlg(const CString* text, UINT type, UINT helpId, CWnd
     : CNotFullScreenDialog(IDD, parent), m_text(text), m_type(type), m_helpId(helpId)
 {
     RegisterMessageBoxTemplate();
+    MapCommand(IDNO, &CMessageBoxDlg::OnNo);
 }
+
+void CMessageBoxDlg::OnNo() { EndDialog(IDNO); }
 
 bool CMessageBoxDlg::OnInitDialog()
 {
@@ -58,7 +64,7 @@ bool CMessageBoxDlg::OnInitDialog()
     CFont font;
     LOGFONT lf = AppFontRecord(ConfigRoot, CString(u"\\General\\FontSize"), 12, CWinApp::ScreenDpi());
     font.CreateFontIndirect(&lf);
-    for (int id : {static_cast<int>(IDC_MESSAGE), IDOK, IDCANCEL})
+    for (int id : {static_cast<int>(IDC_MESSAGE), IDOK, IDCANCEL, IDNO})
         if (CWnd* w = GetDlgItem(id))
             w->SetFont(&font, true);
     SetFont(&font, true);
@@ -86,16 +92,45 @@ bool CMessageBoxDlg::OnInitDialog()
     if (buttons == MB_YESNO) {
         SetDlgItemText(IDOK, Text(u"\\Strings\\General\\Yes"));
         SetDlgItemText(IDCANCEL, Text(u"\\Strings\\General\\No"));
+    } else if (buttons == MB_YESNOCANCEL) {
+        // Yes, No, Cancel side by side, centred as the pair is.
+        SetDlgItemText(IDOK, Text(u"\\Strings\\General\\Yes"));
+        SetDlgItemText(IDNO, Text(u"\\Strings\\General\\No"));
+        CWnd* yes = GetDlgItem(IDOK);
+        CWnd* no = GetDlgItem(IDNO);
+        CWnd* cancel = GetDlgItem(IDCANCEL);
+        if (yes && no && cancel) {
+            const CRect first = yes->PlaceInParent();
+            const CRect second = cancel->PlaceInParent();
+            const int step = second.left - first.left;
+            CRect r = first;
+            r.OffsetRect(-step / 2, 0);
+            yes->MoveWindow(r, true);
+            r.OffsetRect(step, 0);
+            no->MoveWindow(r, true);
+            r.OffsetRect(step, 0);
+            cancel->MoveWindow(r, true);
+            no->ShowWindow(SW_SHOW);
+        }
     } else if (buttons != MB_OKCANCEL) {
         if (CWnd* w = GetDlgItem(IDCANCEL))
             w->ShowWindow(SW_HIDE);
     }
     // The whole message shown: the box grows with it.
     FitBoxToMessage(*this, IDC_MESSAGE, m_text ? *m_text : CString());
-    // 7. The first button takes the focus, unless the type makes the second the default (a
-    // question whose safe answer is No): it then takes the mark and the focus, so Enter keeps.
+    // 7. The first button takes the focus, unless the type makes another the default (a
+    // question whose safe answer is No, or Cancel of three): it then takes the mark and the focus,
+    // so Enter keeps.
     CWnd* second = GetDlgItem(IDCANCEL);
-    if ((m_type & MB_DEFMASK) == MB_DEFBUTTON2 && second && second->GetShownFlag()) {
+    const UINT defaultBits = m_type & MB_DEFMASK;
+    const bool three = buttons == MB_YESNOCANCEL;
+    if (three && defaultBits == MB_DEFBUTTON2) {
+        SetDefID(IDNO);
+        GotoDlgCtrl(GetDlgItem(IDNO));
+        return false;
+    }
+    if (((three && defaultBits == MB_DEFBUTTON3) || (!three && defaultBits == MB_DEFBUTTON2)) && second &&
+        second->GetShownFlag()) {
         SetDefID(IDCANCEL);
         GotoDlgCtrl(second);
         return false;
@@ -107,6 +142,9 @@ int CMessageBoxDlg::Run(const CString& text, UINT type, UINT helpId)
 {
     CMessageBoxDlg dlg(&text, type, helpId, nullptr);
     auto result = dlg.DoModal();
+    // Three answers: Cancel, Esc and the close box answer Cancel.
+    if ((type & MB_TYPEMASK) == MB_YESNOCANCEL)
+        return result == IDOK ? IDYES : result == IDNO ? IDNO : IDCANCEL;
     if (result == IDOK)
         return IDYES;
     if (result == IDCANCEL)
@@ -126,6 +164,8 @@ bool CMessageBoxDlg::DescribeAsBox(CString& text, CString& caption, UINT& type) 
 void CMessageBoxDlg::AnswerAsBox(int answer)
 {
     int button = (answer == IDOK || answer == IDYES) ? IDOK : IDCANCEL;
+    if ((m_type & MB_TYPEMASK) == MB_YESNOCANCEL && answer == IDNO)
+        button = IDNO;
     CWnd* b = GetDlgItem(button);
     if (b && b->IsWindowVisible())
         static_cast<CButton*>(b)->UserClick();

@@ -16,7 +16,8 @@ public:
     bool OnInitDialog() override;
 
     // Runs a box modally without a parent and maps its answer: the first button is yes (6), the
-    // second button or the close box no (7), anything else as it came.
+    // second button or the close box no (7), anything else as it came. A box of three answers
+    // (MB_YESNOCANCEL) answers yes, no, or cancel (2) for Cancel, Esc and the close box.
     static int Run(const CString& text, UINT type, UINT helpId);
 
     bool DescribeAsBox(CString& text, CString& caption, UINT& type) const override;
@@ -26,6 +27,7 @@ public:
     UINT HelpId() const { return m_helpId; }
 
 private:
+    void OnNo();
     const CString* m_text;
     UINT m_type;
     UINT m_helpId;

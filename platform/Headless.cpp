@@ -1,5 +1,6 @@
 #include "platform/Headless.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -189,6 +190,13 @@ int CHeadlessBackend::ShowMessageBox(CWnd*, const CString& text, const CString& 
         if (!e.text.IsEmpty() && text.Find(e.text) < 0)
             Fail("box text \"" + text.ToUtf8() + "\" does not contain \"" + e.text.ToUtf8() + "\"");
         answer = e.answer == PressEnter ? rec.defaultButton : e.answer;
+        if (e.answer == PressEscape || e.answer == CloseTheBox) {
+            // As the plain box ends on either: Cancel, or its one button.
+            const std::vector<int> set = CPlainMessageBoxDlg::ButtonsOf(type);
+            answer = std::find(set.begin(), set.end(), IDCANCEL) != set.end() ? IDCANCEL
+                     : set.size() == 1                                     ? set[0]
+                                                                           : rec.defaultButton;
+        }
         size_t index = m_boxes.size();
         m_boxes.push_back(rec);
         if (e.afterMs)
@@ -233,6 +241,10 @@ void CHeadlessBackend::WaitForEvents(CWinApp& app, CWnd* modal)
             if (app.IsAlive(modal) && app.InModalLoop(modal)) {
                 if (answer == PressEnter)
                     PressKey(dlg, VK_RETURN); // where the focus is, as a user's key
+                else if (answer == PressEscape)
+                    PressKey(dlg, VK_ESCAPE);
+                else if (answer == CloseTheBox)
+                    CloseBox(dlg);
                 else
                     app.RunInput([dlg, answer] { dlg->AnswerAsBox(answer); });
             }

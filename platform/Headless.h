@@ -66,6 +66,9 @@ public:
     // ---- expectations, used in order
     // As an answer of ExpectBox: Enter is pressed in the box, so its default button answers.
     static constexpr int PressEnter = -2;
+    // Esc pressed in the box, or its close box clicked.
+    static constexpr int PressEscape = -3;
+    static constexpr int CloseTheBox = -4;
     void ExpectBox(int answer, const CString& textContains = CString(), uint64_t afterMs = 0);
     void ExpectDialog(UINT templateId, std::function<void(CDialog&)> script);
     const std::vector<BoxRecord>& Boxes() const { return m_boxes; }

@@ -24,6 +24,7 @@
 #include "links/CTransferDlg.h"
 #include "links/PreferencesCommands.h"
 #include "model/JumpBoards.h"
+#include "model/MarkLimits.h"
 #include "platform/CWinApp.h"
 #include "platform/Monitors.h"
 
@@ -530,11 +531,26 @@ void CLiteMarkDataDlg::StoreEventFields()
     Event().m_name = GetDlgItemText(IdEventName);
 }
 
-void CLiteMarkDataDlg::StoreAthleteFields()
+bool CLiteMarkDataDlg::StoreAthleteFields()
 {
     UpdateData(true);
-    CAthlete& athlete = Athlete();
     const CString id = GetDlgItemText(IdAthleteId);
+    // A blank ID names nobody: a result stored or posted under it is no one's.
+    if (RefusesTypedId(id, Athlete().m_id)) {
+        ProgramAlert(u"EnterValidID", u"Enter a valid athlete ID", MB_OK);
+        return false;
+    }
+    if (AsksIfNextAthlete(id, Athlete())) {
+        const int answer = AfxMessageBox(NextAthleteQuestion(id), MarkDataQuestionType);
+        if (answer == IDYES) {
+            StartNextAthlete();
+        } else if (answer != IDNO) {
+            // Cancel, Esc or the box closed: the shown athlete's ID again, nothing stored.
+            SetDlgItemText(IdAthleteId, Athlete().m_id);
+            return false;
+        }
+    }
+    CAthlete& athlete = Athlete();
     // A typed ID corrects who made the attempt the window shows: that stays, and only the class
     // not shown (kept for the athlete named before) goes. An athlete without an ID yet who is given
     // one keeps everything: the official named whoever jumped.
@@ -544,6 +560,27 @@ void CLiteMarkDataDlg::StoreAthleteFields()
     athlete.m_lastName = GetDlgItemText(IdLastName);
     athlete.m_firstName = GetDlgItemText(IdFirstName);
     athlete.m_affiliation = GetDlgItemText(IdAffiliation);
+    return true;
+}
+
+bool CLiteMarkDataDlg::StoreFields()
+{
+    if (!StoreAthleteFields())
+        return false;
+    StoreEventFields();
+    return true;
+}
+
+bool CLiteMarkDataDlg::StoreFieldsAndPost()
+{
+    const CAthlete& athlete = Athlete();
+    const CString before[] = {athlete.m_id, athlete.m_lastName, athlete.m_firstName, athlete.m_affiliation};
+    if (!StoreFields())
+        return false;
+    const CString after[] = {athlete.m_id, athlete.m_lastName, athlete.m_firstName, athlete.m_affiliation};
+    if (!std::equal(std::begin(before), std::end(before), std::begin(after)))
+        PostWithoutNewMark();
+    return true;
 }
 
 bool CLiteMarkDataDlg::NamesAnotherAthlete(const CString& id)
@@ -654,6 +691,9 @@ void CLiteMarkDataDlg::UpdateEntryButtons()
 
 void CLiteMarkDataDlg::OnJumpBoard()
 {
+    // The board chosen is the shown athlete's.
+    if (!StoreFields())
+        return;
     CSelectJumpBoardDlg dlg(this);
     dlg.m_pDoc = m_pDoc;
     dlg.m_event = dlg.m_round = dlg.m_flight = dlg.m_athlete = 0;
@@ -663,6 +703,9 @@ void CLiteMarkDataDlg::OnJumpBoard()
 
 void CLiteMarkDataDlg::OnSetupLaser()
 {
+    // The set-up and its test measurement are the event's and the athlete's the window shows.
+    if (!StoreFieldsAndPost())
+        return;
     CSetupTacheonDlg dlg(this);
     dlg.m_pDoc = m_pDoc;
     dlg.m_event = dlg.m_round = dlg.m_flight = 0;
@@ -752,11 +795,10 @@ void CLiteMarkDataDlg::ResizeClient(CSize size)
 
 void CLiteMarkDataDlg::OnClose()
 {
-    // Closing stores the fields as every storing command does, so it asks the same question.
-    AskIfTypedIdIsTheNextAthlete();
-    UpdateData(true);
-    StoreEventFields();
-    StoreAthleteFields();
+    // Closing stores the fields as every storing command does, so it asks the same question;
+    // Cancel keeps the window open. What it stores reaches the boards.
+    if (!StoreFieldsAndPost())
+        return;
     // On disk before the frame closes, as after any command.
     SaveChangedDocument();
     Placement placement;
@@ -860,7 +902,10 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
             keypad.m_barHeightMode = true;
             const CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
             keypad.m_mark.m_value = heights.GetSize() > 0 ? heights[0] : 0;
-            if (keypad.DoModal() == IDOK) {
+            const double before = keypad.m_mark.m_value;
+            // The height typed is stored with the fields: an ID typed over the shown athlete's is
+            // asked about first, and Cancel leaves the bar as it was.
+            if (keypad.DoModal() == IDOK && (keypad.GetMark().m_value == before || StoreFields())) {
                 const bool changed = SetBarHeight(keypad.GetMark().m_value);
                 FillGrid();
                 MarkRowCurrent(1, true);
@@ -902,15 +947,21 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
     // The slots and the post are the shown athlete's.
     StoreAthleteFields();
     StoreEventFields();
-    // After he is done with a height the window cannot tell a raise from a corrected slip: a raise
-    // starts him with three attempts, a correction keeps what he made at it. No keeps them.
+    // After the athlete is done with a height the window cannot tell a raise from a corrected
+    // slip: a raise starts with three attempts, a correction keeps what was made at it. Cancel
+    // puts the height back.
     if (ClassifyBarHeightChange(before, height, Athlete()) == BarHeightChange::AskIfNew) {
         const CAthlete& athlete = Athlete();
         const CString question = NewBarHeightQuestion(
             BarHeightText(height), AthleteNameForQuestion(athlete.m_id, athlete.m_firstName, athlete.m_lastName));
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+        const int answer = AfxMessageBox(question, MarkDataQuestionType);
+        if (answer == IDYES) {
             for (int32_t& slot : Athlete().m_marks[0].m_attempts)
                 slot = AttemptNotTaken;
+        } else if (answer != IDNO) {
+            heights[0] = before;
+            return false;
+        }
     }
     return true;
 }
@@ -928,16 +979,9 @@ CString CLiteMarkDataDlg::BarHeightText(double height)
     return text;
 }
 
-void CLiteMarkDataDlg::AskIfTypedIdIsTheNextAthlete()
+void CLiteMarkDataDlg::StartNextAthlete()
 {
-    const CString id = GetDlgItemText(IdAthleteId);
-    if (!AsksIfNextAthlete(id, Athlete()))
-        return;
-    // No, or the box closed: the ID corrects whose results are shown, as storing it does. No is
-    // the default, so a second Enter meant for the keypad keeps what was recorded.
-    if (AfxMessageBox(NextAthleteQuestion(id), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-        return;
-    // Yes: he starts as after Find. The command goes on at the cell the official chose (mark or
+    // The athlete starts as after Find. The command goes on at the cell the official chose (mark or
     // wind); in a height event at his first slot, which Find selects.
     int col = 1;
     SelectedAttempt(&col);
@@ -958,11 +1002,10 @@ void CLiteMarkDataDlg::OnEnterMark()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    AskIfTypedIdIsTheNextAthlete();
     // The athlete the window shows is the one whose attempt is checked, and the log line names
-    // him and the event as the window shows them.
-    StoreAthleteFields();
-    StoreEventFields();
+    // the athlete and the event as the window shows them.
+    if (!StoreFields())
+        return;
     CAthlete& athlete = Athlete();
     const bool exists = attempt < athlete.m_marks.GetSize();
     if (col != 2 && exists &&
@@ -1014,9 +1057,9 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     }
     if (col <= 0)
         return;
-    AskIfTypedIdIsTheNextAthlete();
     // The measurement is the shown athlete's.
-    StoreAthleteFields();
+    if (!StoreAthleteFields())
+        return;
     const bool pointToPoint = ConfigInt(u"\\Tacheon\\MeasureType", 0) == 1;
     CAthlete& athlete = Athlete();
     if (IsThrow()) {
@@ -1118,11 +1161,10 @@ void CLiteMarkDataDlg::OnSendMarkToScoreboard()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    AskIfTypedIdIsTheNextAthlete();
+    if (!StoreFields())
+        return;
     const uint32_t data = static_cast<uint32_t>(m_grid.GetItemData(1, col)) & ~CurrentRowBit;
     const bool hasMark = Athlete().m_marks.GetSize() > 0 && data != BlankCellData;
-    StoreAthleteFields();
-    StoreEventFields();
     m_pDoc->SendMarkToScoreboards(hasMark ? 1 : 0, 1, 0, 0, 0, 0);
 }
 
@@ -1151,7 +1193,8 @@ void CLiteMarkDataDlg::OnFoul()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    AskIfTypedIdIsTheNextAthlete();
+    if (!StoreFields())
+        return;
     CAthlete& athlete = Athlete();
     while (athlete.m_marks.GetSize() <= attempt)
         athlete.m_marks.Add(CMark());
@@ -1169,7 +1212,8 @@ void CLiteMarkDataDlg::OnPass()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    AskIfTypedIdIsTheNextAthlete();
+    if (!StoreFields())
+        return;
     CAthlete& athlete = Athlete();
     if (attempt >= athlete.m_marks.GetSize())
         attempt = athlete.m_marks.Add(CMark());
@@ -1182,14 +1226,21 @@ void CLiteMarkDataDlg::OnPass()
 void CLiteMarkDataDlg::HeightAttempt(int32_t code)
 {
     int col = -1;
-    // The bar-height column names no attempt slot.
-    if (SelectedAttempt(&col) < 0 || col < 1 || col > 3) {
+    // The bar-height column names no attempt slot. Once the shown athlete is done it is selected:
+    // the next athlete's ID typed then is asked about first, and Yes selects his first slot.
+    auto slotSelected = [this, &col] { return SelectedAttempt(&col) >= 0 && col >= 1 && col <= 3; };
+    const bool selected = slotSelected();
+    if (!selected && !AsksIfNextAthlete(GetDlgItemText(IdAthleteId), Athlete())) {
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    AskIfTypedIdIsTheNextAthlete();
-    // The next athlete starts at his first slot.
-    SelectedAttempt(&col);
+    // Without a slot a corrected ID may be all this stores: the boards get it.
+    if (!(selected ? StoreFields() : StoreFieldsAndPost()))
+        return;
+    if (!slotSelected()) {
+        ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
+        return;
+    }
     CAthlete& athlete = Athlete();
     if (athlete.m_marks.GetSize() == 0)
         athlete.m_marks.Add(CMark());
@@ -1212,6 +1263,9 @@ void CLiteMarkDataDlg::OnClear()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    if (!StoreFields())
+        return;
+    // The next athlete starts empty already; the selection is his first slot.
     ClearAttempt(false, false);
     // The boards stop showing what was cleared.
     PostWithoutNewMark();
@@ -1267,6 +1321,13 @@ void CLiteMarkDataDlg::SetUnits(int units)
     // of units discards the entered value.
     if (units == m_units && Flight().m_units == units)
         return;
+    // The value discarded and the post are the shown athlete's.
+    const int before = m_units;
+    if (!StoreFields()) {
+        m_units = before;
+        UpdateData(false);
+        return;
+    }
     Flight().m_units = static_cast<uint16_t>(units);
     m_pDoc->m_displayUnits = units;
     if (Flight().m_vertical.m_barHeights.GetSize() > 0)
@@ -1286,8 +1347,22 @@ void CLiteMarkDataDlg::OnEnglish() { SetUnits(1); }
 
 void CLiteMarkDataDlg::OnSelChangeEventType()
 {
+    // A mark kept across the change must be one the new type can have.
+    const int sel = m_eventTypeList.GetCurSel();
+    const EventTypeCode type = sel >= 0 && sel < 9 ? EventTypeCodes[sel] : EventOtherThrow;
+    if (Athlete().m_marks.GetSize() > 0 && IsBeyondMarkLimit(Athlete().m_marks[0].m_value, type, Flight().m_units)) {
+        AfxMessageBox(CString::Formatted(ConfigText(u"\\Strings\\Alerts\\MarkBeyondLimit",
+                                                    u"No competition has a mark beyond %s.  Check the mark and its units."),
+                                         MarkLimitText(type, Flight().m_units)),
+                      MB_OK);
+        SelectEventTypeInList();
+        return;
+    }
     // An ID typed while the other class was shown corrects that class's attempt.
-    StoreAthleteFields();
+    if (!StoreFieldsAndPost()) {
+        SelectEventTypeInList();
+        return;
+    }
     m_windSelected = false;
     ApplyEventType();
 }
@@ -1327,6 +1402,11 @@ void CLiteMarkDataDlg::OnAbout()
 
 void CLiteMarkDataDlg::OnFindAthlete()
 {
+    // A blank ID is refused before anything changes.
+    if (IsBlankId(GetDlgItemText(IdAthleteId))) {
+        ProgramAlert(u"EnterValidID", u"Enter a valid athlete ID", MB_OK);
+        return;
+    }
     bool fromFile = true;
     if (ConfigRoot)
         if (const KRInt* source = ConfigRoot->GetInt(u"\\Database\\DataSource"))
@@ -1377,7 +1457,7 @@ void CLiteMarkDataDlg::AppendAthleteToPeopleFile()
 {
     UpdateData(true);
     const CString id = GetDlgItemText(IdAthleteId);
-    if (id.IsEmpty()) {
+    if (IsBlankId(id)) {
         ProgramAlert(u"EnterValidID", u"Enter a valid athlete ID", MB_OK);
         return;
     }

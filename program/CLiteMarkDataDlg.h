@@ -86,8 +86,13 @@ public:
     void RefreshAfterMark(bool post, bool store);
     void SelectEntryCell();
     void StoreEventFields();
-    // The edits become the athlete's ID and names; another ID typed keeps the shown attempt.
-    void StoreAthleteFields();
+    // The one store of the athlete edits: the ID and names become the shown athlete's. A blank ID
+    // over another is refused; an ID typed over another athlete's recorded attempt is asked about
+    // first (Yes: as Find; No: a correction that keeps the shown attempt; Cancel: the ID edit
+    // back). False: nothing stored, and the command that stores does not run.
+    bool StoreAthleteFields();
+    // The athlete's fields, then the event's; false as StoreAthleteFields.
+    bool StoreFields();
     void SelectEventTypeInList();
     void ApplyEventType();
     void SetDefaultCircleRadius();
@@ -146,9 +151,12 @@ private:
     bool SetBarHeight(double height);
     // The height as the grid shows it, in the display units.
     CString BarHeightText(double height);
-    // Before a command stores the fields: an ID typed over another athlete's recorded attempt may
-    // name the next athlete (Yes: as Find) or correct the ID (No: the results stay).
-    void AskIfTypedIdIsTheNextAthlete();
+    // The typed ID answered as the next athlete: Find for him, the command going on at the cell
+    // the official chose.
+    void StartNextAthlete();
+    // StoreFields for a step that records nothing itself (the close box, a list change, a
+    // dialog): the boards get what it changed.
+    bool StoreFieldsAndPost();
     // The ID is not the stored one, which names someone: another athlete than the stored one.
     bool NamesAnotherAthlete(const CString& id);
     // Which event classes' attempts EmptyAttempts empties: a height's slots, a distance's value

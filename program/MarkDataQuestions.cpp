@@ -1,5 +1,7 @@
 #include "program/MarkDataQuestions.h"
 
+#include <initializer_list>
+
 #include "app/MarkDataShell.h"
 #include "model/ModelCodes.h"
 
@@ -56,12 +58,29 @@ CString AthleteNameForQuestion(const CString& id, const CString& firstName, cons
     return name.IsEmpty() ? id : name;
 }
 
+bool IsBlankId(const CString& id)
+{
+    CString trimmed = id;
+    trimmed.Trim();
+    return trimmed.IsEmpty();
+}
+
+bool RefusesTypedId(const CString& typedId, const CString& storedId)
+{
+    return IsBlankId(typedId) && typedId != storedId;
+}
+
 namespace {
 
-// The question and, on a line of its own, what each answer does.
-CString Question(const CString& question, const CString& answers)
+// The question and, on lines of their own, what each answer does; a line configured empty is left
+// out.
+CString Question(const CString& question, std::initializer_list<CString> answers)
 {
-    return answers.IsEmpty() ? question : question + u"\n" + answers;
+    CString text = question;
+    for (const CString& line : answers)
+        if (!line.IsEmpty())
+            text += u"\n" + line;
+    return text;
 }
 
 } // namespace
@@ -70,14 +89,17 @@ CString NewBarHeightQuestion(const CString& height, const CString& athleteName)
 {
     return Question(CString::Formatted(ConfigText(u"\\Strings\\Alerts\\NewBarHeight", u"Is %s a new height for %s?"),
                                        height, athleteName),
-                    ConfigText(u"\\Strings\\Alerts\\NewBarHeightAnswers",
-                               u"Yes starts his attempts empty; No corrects the height and keeps them."));
+                    {ConfigText(u"\\Strings\\Alerts\\NewBarHeightAnswers",
+                                u"Yes starts the attempts at it empty; No corrects the height and keeps them."),
+                     ConfigText(u"\\Strings\\Alerts\\NewBarHeightCancel", u"Cancel puts the height back.")});
 }
 
 CString NextAthleteQuestion(const CString& id)
 {
     return Question(CString::Formatted(ConfigText(u"\\Strings\\Alerts\\NextAthlete", u"Is %s the next athlete?"), id),
-                    ConfigText(u"\\Strings\\Alerts\\NextAthleteAnswers",
-                               u"Yes starts his results empty, as after Find; No corrects the ID and keeps the "
-                               u"results."));
+                    {ConfigText(u"\\Strings\\Alerts\\NextAthleteAnswers",
+                                u"Yes starts the results empty, as after Find; No corrects the ID and keeps the "
+                                u"results."),
+                     ConfigText(u"\\Strings\\Alerts\\NextAthleteCancel",
+                                u"Cancel puts the ID back and does nothing.")});
 }

@@ -1,5 +1,5 @@
 // The two places where the mark-data window cannot tell what the official means and asks before
-// it touches a recorded result: a bar height changed after the shown athlete is done with his,
+// it touches a recorded result: a bar height changed after the shown athlete is done with it,
 // and an ID typed over another athlete's recorded attempt. The rules and the texts of the
 // questions; the window asks and acts on the answer.
 #pragma once
@@ -7,6 +7,7 @@
 #include "foundation/CString.h"
 #include "model/CAthlete.h"
 #include "model/CMark.h"
+#include "platform/WinTypes.h"
 
 // The athlete is done with a height once he has cleared or passed it, or used his three attempts.
 bool HeightFinished(const CMark& mark);
@@ -29,10 +30,20 @@ bool HasRecordedAttempt(const CAthlete& athlete);
 // the next athlete or a corrected ID.
 bool AsksIfNextAthlete(const CString& typedId, const CAthlete& shown);
 
-// "Ann Lee" as the window shows him; his ID when he has no name.
+// An ID of nothing but blanks, or none: it names nobody.
+bool IsBlankId(const CString& id);
+// The typed ID may not be stored: blank, where the stored one differs (an athlete's ID emptied,
+// or blanks typed where none was).
+bool RefusesTypedId(const CString& typedId, const CString& storedId);
+
+// "Ann Lee" as the window shows the athlete; his ID when he has no name.
 CString AthleteNameForQuestion(const CString& id, const CString& firstName, const CString& lastName);
 
-// The questions, in the configured language ("\Strings\Alerts\..."), each with the line that
-// says what Yes and No do.
+// How the window asks them: Yes, No, and Cancel the default (Enter, Esc, the close box), which
+// undoes the change that raised the question.
+constexpr UINT MarkDataQuestionType = MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3;
+
+// The questions, in the configured language ("\Strings\Alerts\..."), each with the lines that
+// say what Yes, No and Cancel do.
 CString NewBarHeightQuestion(const CString& height, const CString& athleteName);
 CString NextAthleteQuestion(const CString& id);

@@ -1,5 +1,9 @@
 // The program's message box: captions, button texts and answers from the configuration's texts,
 // and the localising of standard buttons.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/CMessageBoxDlg.h"
@@ -176,6 +180,57 @@ TEST_F(MessageBoxTest, TheSecondButtonCanBeTheDefault)
         ASSERT_FALSE(ui.Boxes().empty());
         EXPECT_EQ(ui.Boxes().back().defaultButton, c.focused);
     }
+}
+
+// A question with three answers shows Yes, No and Cancel side by side in that order. Each button
+// answers as named; Esc and the close box answer Cancel. The third flag makes Cancel the default
+// (the focus and the mark, so Enter answers Cancel); the second makes No the default.
+TEST_F(MessageBoxTest, AQuestionWithThreeAnswers)
+{
+    SetText("\\Strings\\General\\Yes", "Ja");
+    SetText("\\Strings\\General\\No", "Nein");
+    SetText("\\Strings\\General\\Cancel", "Abbrechen");
+    const UINT type = MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3;
+    ui.ExpectDialog(CMessageBoxDlg::IDD, [&](CDialog& d) {
+        std::vector<std::pair<int, CString>> shown;
+        for (int id : {IDOK, IDNO, IDCANCEL}) {
+            ASSERT_TRUE(d.GetDlgItem(id)->GetShownFlag()) << id;
+            shown.push_back({d.GetDlgItem(id)->PlaceInParent().left, d.GetDlgItemText(id)});
+        }
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown[0].second, "Ja");
+        EXPECT_EQ(shown[1].second, "Nein");
+        EXPECT_EQ(shown[2].second, "Abbrechen");
+        // Side by side, not over each other.
+        EXPECT_GE(shown[1].first, d.GetDlgItem(IDOK)->PlaceInParent().right);
+        EXPECT_GE(shown[2].first, d.GetDlgItem(IDNO)->PlaceInParent().right);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDCANCEL));
+        EXPECT_EQ(d.GetDefID(), IDCANCEL);
+        ui.PressKey(&d, VK_RETURN);
+    });
+    EXPECT_EQ(CMessageBoxDlg::Run("Keep it?", type, 0), IDCANCEL);
+    EXPECT_EQ(Show(type, IDOK), IDYES);
+    EXPECT_EQ(Show(type, IDNO), IDNO);
+    EXPECT_EQ(Show(type, IDCANCEL), IDCANCEL);
+    EXPECT_EQ(Show(type, 0), IDCANCEL);
+    ui.ExpectDialog(CMessageBoxDlg::IDD, [&](CDialog& d) { ui.PressKey(&d, VK_ESCAPE); });
+    EXPECT_EQ(CMessageBoxDlg::Run("Keep it?", type, 0), IDCANCEL);
+    // Tests answer it as they answer a plain box, Enter and Esc and the close box too.
+    for (int answer : {IDYES, IDNO, IDCANCEL, CHeadlessBackend::PressEnter, CHeadlessBackend::PressEscape,
+                       CHeadlessBackend::CloseTheBox}) {
+        ui.ExpectBox(answer, "Keep");
+        EXPECT_EQ(CMessageBoxDlg::Run("Keep it?", type, 0), answer < 0 ? IDCANCEL : answer);
+        EXPECT_EQ(ui.Boxes().back().defaultButton, IDCANCEL);
+    }
+    // No as the default.
+    ui.ExpectBox(CHeadlessBackend::PressEnter, "Keep");
+    EXPECT_EQ(CMessageBoxDlg::Run("Keep it?", MB_YESNOCANCEL | MB_DEFBUTTON2, 0), IDNO);
+    // A two-button box keeps the third button hidden.
+    ui.ExpectDialog(CMessageBoxDlg::IDD, [&](CDialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(IDNO)->GetShownFlag());
+        ui.Click(&d, IDOK);
+    });
+    EXPECT_EQ(CMessageBoxDlg::Run("Keep it?", MB_YESNO, 0), IDYES);
 }
 
 TEST_F(MessageBoxTest, StandardButtonsTakeTheLocalisedTexts)

@@ -1,6 +1,7 @@
 // The window's two questions in the real window, with a window manager, real clicks and keys, and
 // a board on a loopback peer whose received bytes are kept: the bar height slip answered No keeps
-// the O at the corrected height, and the next athlete's ID answered Yes gives him his own result.
+// the O at the corrected height, Enter (Cancel) changes nothing, and the next athlete's ID answered
+// Yes gives the athlete a result of his own.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,7 +118,7 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
     const std::string text = asked.text.ToUtf8();
     EXPECT_EQ(text.substr(0, text.find('\n')), "Is 1.70 a new height for Ann Lee?");
     EXPECT_NE(text.find("No corrects the height and keeps them"), std::string::npos) << text;
-    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3));
 
     EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.70);
     EXPECT_EQ(athlete.m_marks[0].m_attempts[0], AttemptClear);
@@ -137,7 +138,7 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
 }
 
 // 107 with O at 1.80, 1.85 typed on the bar keypad and Enter pressed twice, the second landing on
-// the question: Enter answers No, the default, so the O stays at the corrected height.
+// the question: Enter answers Cancel, the default, so the bar goes back to 1.80 with the O.
 TEST_F(FltkMarkDataQuestions, EnterOnTheNewHeightQuestionKeepsTheMake)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
@@ -153,7 +154,7 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNewHeightQuestionKeepsTheMake)
     Asked asked;
     int defaultButton = 0;
     CWnd* focused = nullptr;
-    CWnd* noButton = nullptr;
+    CWnd* cancelButton = nullptr;
     ModalScript question;
     question.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
     question.run = [&] {
@@ -163,7 +164,7 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNewHeightQuestionKeepsTheMake)
         box->DescribeAsBox(asked.text, caption, asked.type);
         defaultButton = box->GetDefID();
         focused = app.Focus();
-        noButton = box->GetDlgItem(IDNO);
+        cancelButton = box->GetDlgItem(IDCANCEL);
         Shoot(x, "questions_enter_on_new_height_box.ppm");
         input.Key("Return");
     };
@@ -184,19 +185,20 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNewHeightQuestionKeepsTheMake)
     Settle(app);
     const std::string text = asked.text.ToUtf8();
     EXPECT_EQ(text.substr(0, text.find('\n')), "Is 1.85 a new height for 107?");
-    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    EXPECT_EQ(defaultButton, IDNO);
-    EXPECT_TRUE(focused && focused == noButton);
+    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3));
+    EXPECT_EQ(defaultButton, IDCANCEL);
+    EXPECT_TRUE(focused && focused == cancelButton);
 
-    EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.85);
+    EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.80);
     EXPECT_EQ(athlete.m_marks[0].m_attempts[0], AttemptClear);
-    EXPECT_EQ(dlg.Grid().GetItemText(1, 0).ToUtf8(), "1.85");
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 0).ToUtf8(), "1.80");
     EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "O");
     Shoot(x, "questions_enter_kept_the_make.ppm");
     CVextraDoc back;
     back.SetDataFolder((m_dir / "data").string());
     ASSERT_TRUE(back.LoadDataFile());
     EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_attempts[0], AttemptClear);
+    EXPECT_DOUBLE_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.80);
     dlg.DestroyWindow();
 }
 
@@ -286,6 +288,136 @@ TEST_F(FltkMarkDataQuestions, TheNextAthletesIdAnsweredYesRecordsHisOwnResult)
     EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_id, CString(u"107"));
     EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.20);
     EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, NoWind);
+    dlg.DestroyWindow();
+}
+
+// 109 John Smith has a pass at 1.70; 110 typed over his ID with real keys. A bar change, Clear, a
+// change of event type, a change of units and the window's close box each ask "Is 110 the next
+// athlete?" first, and Enter on the question (Cancel, the default) leaves the grid, the document
+// in memory and on disk and the board as they were, the ID edit showing 109 again.
+TEST_F(FltkMarkDataQuestions, EnterOnTheNextAthleteQuestionChangesNothingWhateverAsked)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
+    CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, 1.70, "109");
+    athlete.m_firstName = "John";
+    athlete.m_lastName = "Smith";
+    athlete.m_marks[0].m_attempts[0] = AttemptPass;
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    SendMark(dlg);
+    ASSERT_TRUE(board.Shows("<ID 109><NAME Smith><MARK 1.70 ->")) << board.m_peer.Received().Text();
+    const size_t boardBefore = board.m_peer.Received().Text().size();
+    auto row = [&] {
+        std::vector<std::string> cells;
+        for (int col = 0; col < dlg.Grid().GetColumnCount(); ++col)
+            cells.push_back(dlg.Grid().GetItemText(1, col).ToUtf8());
+        return cells;
+    };
+    const std::vector<std::string> shown = row();
+    ASSERT_EQ(shown, (std::vector<std::string>{"1.70", "-", "", ""}));
+
+    enum class Step { Bar, Clear, EventType, Units, CloseBox };
+    const char* names[] = {"bar", "clear", "event_type", "units", "close_box"};
+    for (Step step : {Step::Bar, Step::Clear, Step::EventType, Step::Units, Step::CloseBox}) {
+        const std::string name = names[static_cast<int>(step)];
+        SCOPED_TRACE(name);
+        const CPoint id = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdAthleteId));
+        input.Click(id.x, id.y);
+        Settle(app, 100);
+        input.Key("End");
+        for (int i = 0; i < 3; ++i)
+            input.Key("BackSpace");
+        ASSERT_TRUE(input.Type("110"));
+        ASSERT_TRUE(Pump(app, [&] { return dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId) == CString(u"110"); }));
+
+        Asked asked;
+        int defaultButton = 0;
+        ModalScript question;
+        question.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+        question.run = [&] {
+            auto* box = ShownTop<CPlainMessageBoxDlg>();
+            Settle(app);
+            CString caption;
+            box->DescribeAsBox(asked.text, caption, asked.type);
+            defaultButton = box->GetDefID();
+            Shoot(x, ("questions_next_athlete_on_" + name + ".ppm").c_str());
+            input.Key("Return");
+        };
+        ModalScript keypad;
+        keypad.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+        keypad.run = [&] {
+            Settle(app);
+            for (int i = 0; i < 8; ++i)
+                input.Key("BackSpace");
+            EXPECT_TRUE(input.Type("1.75"));
+            Settle(app);
+            question.Arm();
+            input.Key("Return");
+        };
+        switch (step) {
+        case Step::Bar:
+            keypad.Arm();
+            ClickCell(dlg, input, 0);
+            break;
+        case Step::Clear: {
+            ClickCell(dlg, input, 1);
+            Settle(app);
+            question.Arm();
+            const CPoint clear = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdClear));
+            input.Click(clear.x, clear.y);
+            break;
+        }
+        case Step::EventType:
+            // Shift+Tab from the ID edit to the list, Space opens it, Down and Return choose Long
+            // Jump.
+            question.Arm();
+            input.KeyWith("Shift_L", "Tab");
+            ASSERT_TRUE(Pump(app, [&] { return CWnd::GetFocus() == dlg.GetDlgItem(CLiteMarkDataDlg::IdEventType); }));
+            input.Key("space");
+            input.Key("Down");
+            input.Key("Return");
+            break;
+        case Step::Units: {
+            question.Arm();
+            const CPoint english = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdEnglish));
+            input.Click(english.x, english.y);
+            break;
+        }
+        case Step::CloseBox: {
+            question.Arm();
+            Fl_Window* win = vxtest::WindowOf(&dlg);
+            ASSERT_NE(win, nullptr);
+            win->do_callback();
+            break;
+        }
+        }
+        ASSERT_TRUE(Pump(app, [&] { return question.ran && !ShownTop<CPlainMessageBoxDlg>(); }, 10000));
+        Settle(app);
+        const std::string text = asked.text.ToUtf8();
+        EXPECT_EQ(text.substr(0, text.find('\n')), "Is 110 the next athlete?");
+        EXPECT_NE(text.find("Cancel puts the ID back"), std::string::npos) << text;
+        EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3));
+        EXPECT_EQ(defaultButton, IDCANCEL);
+
+        EXPECT_TRUE(dlg.GetShownFlag());
+        EXPECT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId).ToUtf8(), "109");
+        EXPECT_EQ(row(), shown);
+        EXPECT_EQ(doc.GetRound(0, 0).m_eventType, static_cast<EventTypeCode>(EventHighJump));
+        EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, UnitsMetric);
+        EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.70);
+        EXPECT_EQ(athlete.m_id, CString(u"109"));
+        EXPECT_EQ(athlete.m_marks[0].m_attempts[0], AttemptPass);
+        Shoot(x, ("questions_unchanged_after_" + name + ".ppm").c_str());
+    }
+    // The board got nothing of 110's: 109's line comes after anything a step posted.
+    SendMark(dlg);
+    EXPECT_TRUE(board.Shows("<ID 109><NAME Smith><MARK 1.70 ->")) << board.m_peer.Received().Text();
+    const std::string received = board.m_peer.Received().Text();
+    KeepBoardBytes(received, "questions_board_enter_changes_nothing.bin");
+    EXPECT_EQ(received.find("<ID 110>", boardBefore), std::string::npos) << received;
     dlg.DestroyWindow();
 }
 

@@ -63,4 +63,20 @@ TEST_F(SetupMeasure, TheMarkWindowsSetUpButtonOpensTheSetUp)
     window->DestroyWindow();
 }
 
+// The set-up works on the event the window shows: the number and name typed over the stored ones
+// are stored before it opens, so its event line names them.
+TEST_F(SetupMeasure, TheSetUpShowsTheEventAsTyped)
+{
+    auto window = Open();
+    ui.Type(window.get(), CLiteMarkDataDlg::IdEventNumber, u"3");
+    ui.Type(window.get(), CLiteMarkDataDlg::IdEventName, u"Men SP");
+    ui.ExpectDialog(CSetupTacheonDlg::IDD, [&](CDialog& setup) {
+        EXPECT_EQ(setup.GetDlgItemText(CSetupTacheonDlg::IdEventLine), CString(u"Men SP (3,1,1)"));
+        ui.Click(&setup, CSetupTacheonDlg::IdFinish);
+    });
+    ui.Click(window.get(), CLiteMarkDataDlg::IdSetupLaser);
+    EXPECT_EQ(doc.GetEvent(0).m_name, CString(u"Men SP"));
+    window->DestroyWindow();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
-// Where the mark-data window cannot tell what the official means it asks once, and No (or the box
-// closed) keeps what was recorded: a bar height changed after the athlete is done with his, and an
+// Where the mark-data window cannot tell what the official means it asks once, with three answers:
+// Yes and No do what the box says, and Cancel (the default: Enter, Esc, the close box) undoes the
+// change that raised the question. A bar height changed after the athlete is done with it, and an
 // ID typed over another athlete's recorded attempt. The rules directly, then the window headless
 // with a board on a loopback peer and the document on disk.
 #include <filesystem>
@@ -101,12 +102,15 @@ TEST(MarkDataQuestionTexts, TheBuiltInTexts)
     EXPECT_EQ(AthleteNameForQuestion(u"101", u"", u"Lee"), CString(u"Lee"));
     EXPECT_EQ(AthleteNameForQuestion(u"101", u"", u" "), CString(u"101"));
 
+    // No pronoun: the athlete may be a woman.
     EXPECT_EQ(NewBarHeightQuestion(u"1.75", u"Ann Lee"),
               CString(u"Is 1.75 a new height for Ann Lee?\n"
-                      u"Yes starts his attempts empty; No corrects the height and keeps them."));
+                      u"Yes starts the attempts at it empty; No corrects the height and keeps them.\n"
+                      u"Cancel puts the height back."));
     EXPECT_EQ(NextAthleteQuestion(u"107"),
               CString(u"Is 107 the next athlete?\n"
-                      u"Yes starts his results empty, as after Find; No corrects the ID and keeps the results."));
+                      u"Yes starts the results empty, as after Find; No corrects the ID and keeps the results.\n"
+                      u"Cancel puts the ID back and does nothing."));
 }
 
 using MarkDataQuestionTextsConfigured = vxtest::ShellFixture;
@@ -118,8 +122,10 @@ TEST_F(MarkDataQuestionTextsConfigured, TheLanguageFilesTextsAreUsed)
     // A configured text with conversions the values do not fill cannot read beyond them.
     ConfigRoot->AddLine(u"Strings\\Alerts\\NextAthlete:String=%s %d %s ist der N\u00e4chste?");
     ConfigRoot->AddLine(u"Strings\\Alerts\\NextAthleteAnswers:String=");
+    ConfigRoot->AddLine(u"Strings\\Alerts\\NewBarHeightCancel:String=Abbrechen: die alte H\u00f6he.");
+    ConfigRoot->AddLine(u"Strings\\Alerts\\NextAthleteCancel:String=");
     EXPECT_EQ(NewBarHeightQuestion(u"1.75", u"Ann Lee"),
-              CString(u"Neue H\u00f6he 1.75 f\u00fcr Ann Lee?\nJa: leer. Nein: behalten."));
+              CString(u"Neue H\u00f6he 1.75 f\u00fcr Ann Lee?\nJa: leer. Nein: behalten.\nAbbrechen: die alte H\u00f6he."));
     EXPECT_EQ(NextAthleteQuestion(u"107"), CString(u"107   ist der N\u00e4chste?"));
 }
 
@@ -150,8 +156,12 @@ protected:
         EXPECT_TRUE(back.LoadDataFile());
         return back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0];
     }
-    // The No button of a yes/no box: the program's box has OK and Cancel relabelled.
-    static int NoButton(const BoxRecord& box) { return box.programBox ? IDCANCEL : IDNO; }
+    // The box asks with three answers, Cancel the default.
+    static void ExpectThreeAnswers(const BoxRecord& box)
+    {
+        EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3));
+        EXPECT_EQ(box.defaultButton, IDCANCEL);
+    }
     static std::vector<int32_t> Slots(const CAthlete& athlete)
     {
         const CMark& mark = athlete.m_marks[0];
@@ -192,8 +202,9 @@ protected:
 constexpr int32_t O = AttemptClear, X = AttemptMiss, P = AttemptPass, _ = AttemptNotTaken;
 
 // 1.07 typed for 1.70, an attempt, the bar corrected: the window asks whether 1.70 is a new height
-// for him. No (or the box closed) keeps what he made, now at the corrected height, on the screen,
-// the board and the disk; Yes starts him empty as a raise does.
+// for the athlete. No keeps what was made, now at the corrected height, on the screen, the board
+// and the disk; Yes starts the slots empty as a raise does; Cancel, Enter, Esc or the box closed
+// put the bar back with the attempts.
 TEST_F(MarkDataQuestions, ABarHeightChangedAfterTheAthleteIsDoneAsksWhetherItIsNew)
 {
     struct Case {
@@ -201,6 +212,7 @@ TEST_F(MarkDataQuestions, ABarHeightChangedAfterTheAthleteIsDoneAsksWhetherItIsN
         std::vector<int> slip;    // the height typed by mistake
         std::vector<int> buttons; // made at it
         std::vector<int> corrected;
+        const char* asked;
         int answer;
         std::vector<std::string> row;
         std::vector<int32_t> slots;
@@ -211,16 +223,25 @@ TEST_F(MarkDataQuestions, ABarHeightChangedAfterTheAthleteIsDoneAsksWhetherItIsN
     const std::vector<int> h157 = {KeyDigit1, KeyPoint, KeyDigit5, KeyDigit7};
     const std::vector<int> h175 = {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5};
     const Case cases[] = {
-        {"O, No", h107, {1447}, h170, IDNO, {"1.70", "O", "", ""}, {O, _, _}, "<MARK 1.70 O>"},
-        {"O, the box closed", h107, {1447}, h170, IDCANCEL, {"1.70", "O", "", ""}, {O, _, _}, "<MARK 1.70 O>"},
-        {"O, Yes", h107, {1447}, h170, IDYES, {"1.70", "", "", ""}, {_, _, _}, "<MARK 1.70 >"},
-        // Enter answers with the default, No: a second Enter meant for the keypad keeps the O.
-        {"O, Enter", h107, {1447}, h170, CHeadlessBackend::PressEnter, {"1.70", "O", "", ""}, {O, _, _},
-         "<MARK 1.70 O>"},
-        // Eliminated at the slip, he stays eliminated at the corrected height.
-        {"X X X, No", h157, {1448, 1448, 1448}, h175, IDNO, {"1.75", "X", "X", "X"}, {X, X, X}, "<MARK 1.75 XXX>"},
-        {"-, No", h157, {1449}, h175, IDNO, {"1.75", "-", "", ""}, {P, _, _}, "<MARK 1.75 ->"},
-        {"X X O, Yes", h170, {1448, 1448, 1447}, h175, IDYES, {"1.75", "", "", ""}, {_, _, _}, "<MARK 1.75 >"},
+        {"O, No", h107, {1447}, h170, "1.70", IDNO, {"1.70", "O", "", ""}, {O, _, _}, "<MARK 1.70 O>"},
+        {"O, Yes", h107, {1447}, h170, "1.70", IDYES, {"1.70", "", "", ""}, {_, _, _}, "<MARK 1.70 >"},
+        // Enter answers with the default, Cancel: a second Enter meant for the keypad changes nothing.
+        {"O, Enter", h107, {1447}, h170, "1.70", CHeadlessBackend::PressEnter, {"1.07", "O", "", ""}, {O, _, _},
+         "<MARK 1.07 O>"},
+        {"O, Cancel", h107, {1447}, h170, "1.70", IDCANCEL, {"1.07", "O", "", ""}, {O, _, _}, "<MARK 1.07 O>"},
+        {"O, Esc", h107, {1447}, h170, "1.70", CHeadlessBackend::PressEscape, {"1.07", "O", "", ""}, {O, _, _},
+         "<MARK 1.07 O>"},
+        {"O, the box closed", h107, {1447}, h170, "1.70", CHeadlessBackend::CloseTheBox, {"1.07", "O", "", ""},
+         {O, _, _}, "<MARK 1.07 O>"},
+        // Eliminated at the slip, the athlete stays eliminated at the corrected height.
+        {"X X X, No", h157, {1448, 1448, 1448}, h175, "1.75", IDNO, {"1.75", "X", "X", "X"}, {X, X, X},
+         "<MARK 1.75 XXX>"},
+        {"-, No", h157, {1449}, h175, "1.75", IDNO, {"1.75", "-", "", ""}, {P, _, _}, "<MARK 1.75 ->"},
+        {"X X O, Yes", h170, {1448, 1448, 1447}, h175, "1.75", IDYES, {"1.75", "", "", ""}, {_, _, _},
+         "<MARK 1.75 >"},
+        // A cleared height raised by a reflex Enter: the clearance stays where it was made.
+        {"X X O, Enter", h170, {1448, 1448, 1447}, h175, "1.75", CHeadlessBackend::PressEnter,
+         {"1.70", "X", "X", "O"}, {X, X, O}, "<MARK 1.70 XXO>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,11 +258,10 @@ TEST_F(MarkDataQuestions, ABarHeightChangedAfterTheAthleteIsDoneAsksWhetherItIsN
         ASSERT_EQ(ui.Boxes().size(), boxes + 1);
         const BoxRecord& box = ui.Boxes().back();
         const std::string asked = box.text.ToUtf8();
-        EXPECT_EQ(asked.substr(0, asked.find('\n')),
-                  "Is " + Row(*dlg)[0] + " a new height for Ann Lee?");
+        EXPECT_EQ(asked.substr(0, asked.find('\n')), std::string("Is ") + c.asked + " a new height for Ann Lee?");
         EXPECT_NE(box.text.Find(u"No corrects the height and keeps them"), -1);
-        EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-        EXPECT_EQ(box.defaultButton, NoButton(box));
+        EXPECT_NE(box.text.Find(u"Cancel puts the height back"), -1);
+        ExpectThreeAnswers(box);
 
         EXPECT_EQ(Row(*dlg), c.row);
         EXPECT_EQ(Slots(Athlete()), c.slots);
@@ -286,57 +306,72 @@ TEST_F(MarkDataQuestions, AHeightWhereThereWasNoneOrBeforeHeIsDoneAsksNothing)
 }
 
 // 106 has 6.93 / +1.0; the official types 107 without Find and presses Enter: the window asks.
-// Yes is Find for 107 (his names from the people file, nothing of 106's), then the keypad opens
-// empty and 7.20 is his; No, or the box closed, corrects the ID as before: 7.20 replaces 6.93 and
-// the wind and names stay.
+// Yes is Find for 107 (the names from the people file, nothing of 106's), then the keypad opens
+// empty and 7.20 is 107's; No corrects the ID: 7.20 replaces 6.93 and the wind and names stay.
+// Cancel, Enter, Esc or the box closed: the ID edit shows 106 again and the keypad does not open;
+// the screen, the board and the disk keep 106's jump.
 TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext)
 {
     struct Case {
         const char* what;
         int answer;
-        const char16_t* keypadShows;
+        const char16_t* keypadShows; // nullptr: the keypad does not open
+        const char16_t* id;
         const char16_t* last;
+        double value;
         double wind;
         const char* board;
     };
+    const char* kept = "<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>";
     const Case cases[] = {
-        {"Yes", IDYES, u"_", u"Moss", NoWind, "<ID 107><NAME Moss><MARK 7.20 >"},
-        {"No", IDNO, u"6.93", u"Lane", 1.0, "<ID 107><NAME Lane><MARK 7.20 ><WIND +1.0>"},
-        {"the box closed", IDCANCEL, u"6.93", u"Lane", 1.0, "<ID 107><NAME Lane><MARK 7.20 ><WIND +1.0>"},
-        {"Enter", CHeadlessBackend::PressEnter, u"6.93", u"Lane", 1.0, "<ID 107><NAME Lane><MARK 7.20 ><WIND +1.0>"},
+        {"Yes", IDYES, u"_", u"107", u"Moss", 7.20, NoWind, "<ID 107><NAME Moss><MARK 7.20 >"},
+        {"No", IDNO, u"6.93", u"107", u"Lane", 7.20, 1.0, "<ID 107><NAME Lane><MARK 7.20 ><WIND +1.0>"},
+        {"Cancel", IDCANCEL, nullptr, u"106", u"Lane", 6.93, 1.0, kept},
+        {"Enter", CHeadlessBackend::PressEnter, nullptr, u"106", u"Lane", 6.93, 1.0, kept},
+        {"Esc", CHeadlessBackend::PressEscape, nullptr, u"106", u"Lane", 6.93, 1.0, kept},
+        {"the box closed", CHeadlessBackend::CloseTheBox, nullptr, u"106", u"Lane", 6.93, 1.0, kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto dlg = OpenWithoutEarlierEvent();
         LongJumpOf106WithWind(*dlg);
         SendMark(*dlg);
-        ASSERT_TRUE(m_board.Shows("<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>")) << m_board.m_peer.Received().Text();
+        ASSERT_TRUE(m_board.Shows(kept)) << m_board.m_peer.Received().Text();
+        const size_t boardBefore = m_board.m_peer.Received().Text().size();
+        const size_t dialogs = ui.Dialogs().size();
 
         ui.Type(dlg.get(), 1090, u"107");
         ui.ExpectBox(c.answer, u"Is 107 the next athlete?");
-        ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit2, KeyDigit0, KeyEnter}, c.keypadShows);
+        if (c.keypadShows)
+            ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit2, KeyDigit0, KeyEnter}, c.keypadShows);
         const size_t boxes = ui.Boxes().size();
         ui.Click(dlg.get(), 1425);
         ASSERT_EQ(ui.Boxes().size(), boxes + 1);
         const BoxRecord& box = ui.Boxes().back();
         EXPECT_NE(box.text.Find(u"No corrects the ID and keeps the results"), -1);
-        EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-        EXPECT_EQ(box.defaultButton, NoButton(box));
+        EXPECT_NE(box.text.Find(u"Cancel puts the ID back"), -1);
+        ExpectThreeAnswers(box);
+        EXPECT_EQ(ui.Dialogs().size(), dialogs + (c.keypadShows ? 1 : 0));
 
-        EXPECT_EQ(Athlete().m_id, CString(u"107"));
+        EXPECT_EQ(dlg->GetDlgItemText(1090), CString(c.id));
+        EXPECT_EQ(Athlete().m_id, CString(c.id));
         EXPECT_EQ(Athlete().m_lastName, CString(c.last));
-        EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 7.20);
+        EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, c.value);
         EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_wind, c.wind);
         EXPECT_EQ(dlg->GetDlgItemText(1091), CString(c.last));
         const CAthlete onDisk = AthleteOnDisk();
-        EXPECT_EQ(onDisk.m_id, CString(u"107"));
+        EXPECT_EQ(onDisk.m_id, CString(c.id));
         ASSERT_EQ(onDisk.m_marks.GetSize(), 1);
-        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, 7.20);
+        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, c.value);
         EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_wind, c.wind);
         SendMark(*dlg);
         EXPECT_TRUE(m_board.Shows(c.board)) << m_board.m_peer.Received().Text();
         if (c.answer == IDYES) {
             EXPECT_EQ(LastLineFor("107").find("+1.0"), std::string::npos) << LastLineFor("107");
+        }
+        if (!c.keypadShows) {
+            // 106's post came after anything the question might have posted: nothing did.
+            EXPECT_EQ(m_board.m_peer.Received().Text().find("<ID 107>", boardBefore), std::string::npos);
         }
         dlg->DestroyWindow();
     }
@@ -431,42 +466,420 @@ TEST_F(MarkDataQuestions, EveryCommandThatStoresTheFieldsAsksOnceFindNever)
 
 // The window's close box stores the fields as the other commands do, so 107 typed over 106's
 // 6.93 / +1.0 asks the same question before the window closes. Yes starts 107 empty as Find does;
-// No, the box closed or Enter keeps 106's results for the corrected ID. The file says so.
+// No keeps 106's results for the corrected ID, and the board shows the corrected ID. Cancel, Enter,
+// Esc or the box closed: the window stays open on 106, and nothing is stored or posted.
 TEST_F(MarkDataQuestions, ClosingTheWindowAsksWhetherTheTypedIdIsTheNextAthlete)
 {
     struct Case {
         const char* what;
         int answer;
+        const char16_t* id;
         const char16_t* last;
         double value;
         double wind;
+        const char* board; // the board's line after the close, "" where the window stays open
     };
     const Case cases[] = {
-        {"Yes", IDYES, u"Moss", 0, NoWind},
-        {"No", IDNO, u"Lane", 6.93, 1.0},
-        {"the box closed", IDCANCEL, u"Lane", 6.93, 1.0},
-        {"Enter", CHeadlessBackend::PressEnter, u"Lane", 6.93, 1.0},
+        {"Yes", IDYES, u"107", u"Moss", 0, NoWind, "<ID 107><NAME Moss>"},
+        {"No", IDNO, u"107", u"Lane", 6.93, 1.0, "<ID 107><NAME Lane><MARK 6.93 ><WIND +1.0>"},
+        {"Cancel", IDCANCEL, u"106", u"Lane", 6.93, 1.0, ""},
+        {"Enter", CHeadlessBackend::PressEnter, u"106", u"Lane", 6.93, 1.0, ""},
+        {"Esc", CHeadlessBackend::PressEscape, u"106", u"Lane", 6.93, 1.0, ""},
+        {"the box closed", CHeadlessBackend::CloseTheBox, u"106", u"Lane", 6.93, 1.0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto dlg = OpenWithoutEarlierEvent();
         LongJumpOf106WithWind(*dlg);
+        SendMark(*dlg);
+        ASSERT_TRUE(m_board.Shows("<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>")) << m_board.m_peer.Received().Text();
+        const size_t boardBefore = m_board.m_peer.Received().Text().size();
         ui.Type(dlg.get(), 1090, u"107");
         const size_t boxes = ui.Boxes().size();
         ui.ExpectBox(c.answer, u"Is 107 the next athlete?");
         ui.CloseBox(dlg.get());
         ASSERT_EQ(ui.Boxes().size(), boxes + 1);
-        EXPECT_EQ(ui.Boxes().back().type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-        EXPECT_EQ(ui.Boxes().back().defaultButton, NoButton(ui.Boxes().back()));
+        ExpectThreeAnswers(ui.Boxes().back());
+        const bool closed = *c.board != 0;
+        EXPECT_EQ(dlg->GetShownFlag(), !closed);
 
         const CAthlete onDisk = AthleteOnDisk();
-        EXPECT_EQ(onDisk.m_id, CString(u"107"));
+        EXPECT_EQ(onDisk.m_id, CString(c.id));
         EXPECT_EQ(onDisk.m_lastName, CString(c.last));
         ASSERT_EQ(onDisk.m_marks.GetSize(), 1);
         EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, c.value);
         EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_wind, c.wind);
+        if (closed) {
+            EXPECT_TRUE(m_board.Shows(c.board)) << m_board.m_peer.Received().Text();
+        } else {
+            EXPECT_EQ(dlg->GetDlgItemText(1090), CString(u"106"));
+            SendMark(*dlg);
+            EXPECT_TRUE(m_board.Shows("<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>"));
+            EXPECT_EQ(m_board.m_peer.Received().Text().find("<ID 107>", boardBefore), std::string::npos);
+        }
         dlg->DestroyWindow();
     }
 }
+
+// The window with 109's result recorded and shown, for the store's questions: John Smith, a pass
+// at 1.70 in the high jump, or 13.80 / +0.3 in the triple jump; the people file knows 110 and 104.
+class MarkDataStoreAsks : public MarkDataQuestions {
+protected:
+    MarkDataStoreAsks()
+    {
+        vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("110,Young,Amy,YC\r\n104,Clark,Carl,CC\r\n"));
+    }
+    void Name109(CLiteMarkDataDlg& dlg)
+    {
+        ui.Type(&dlg, 1090, u"109");
+        ui.Type(&dlg, 1092, u"John");
+        ui.Type(&dlg, 1091, u"Smith");
+    }
+    // 109 at the bar height typed, with these buttons pressed; the board shows it.
+    void HighJumpOf109(CLiteMarkDataDlg& dlg, std::vector<int> bar, std::vector<int> buttons, const std::string& board)
+    {
+        ui.Select(&dlg, 1432, 1); // High Jump
+        Name109(dlg);
+        SetBar(dlg, bar);
+        for (int button : buttons)
+            ui.Click(&dlg, button);
+        SendMark(dlg);
+        ASSERT_TRUE(m_board.Shows("<ID 109><NAME Smith>" + board)) << m_board.m_peer.Received().Text();
+    }
+    void PassAt170(CLiteMarkDataDlg& dlg)
+    {
+        HighJumpOf109(dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0}, {1449}, "<MARK 1.70 ->");
+    }
+    void TripleJumpOf109(CLiteMarkDataDlg& dlg)
+    {
+        ui.Select(&dlg, 1432, 3); // Triple Jump
+        Name109(dlg);
+        ExpectKeypad({KeyDigit1, KeyDigit3, KeyPoint, KeyDigit8, KeyDigit0, KeyEnter});
+        ui.Click(&dlg, 1425);
+        ui.ClickCell(&dlg, 1423, 1, 2);
+        ExpectKeypad({KeyPlus, KeyDigit0, KeyPoint, KeyDigit3, KeyDigit0, KeyEnter});
+        ui.Click(&dlg, 1425);
+        SendMark(dlg);
+        ASSERT_TRUE(m_board.Shows("<ID 109><NAME Smith><MARK 13.80 ><WIND +0.3>")) << m_board.m_peer.Received().Text();
+    }
+    // The keypad gets 1.75 typed over the height it shows; its OK comes before any box, so this
+    // is expected before them.
+    void ExpectBar175()
+    {
+        std::vector<int> all(8, KeyBackspace);
+        for (int key : {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5, KeyEnter})
+            all.push_back(key);
+        ExpectKeypad(all);
+    }
+    int ListSelection(CLiteMarkDataDlg& dlg)
+    {
+        return static_cast<CComboBox*>(dlg.GetDlgItem(1432))->GetCurSel();
+    }
+};
+
+// The steps that store or post the athlete's fields, each taken with 110 typed over 109's pass.
+enum class Step { Bar, Clear, EventType, Units, CloseBox, Make, SendMark };
+const char* StepName(Step step)
+{
+    static const char* const names[] = {"bar", "Clear", "event type", "units", "close box", "Make", "Send Mark"};
+    return names[static_cast<int>(step)];
+}
+
+// A reflex key on the question changes nothing: every step that would store 110 over 109's pass
+// asks "Is 110 the next athlete?" first, and Enter, Esc, Cancel or the box closed leave the grid,
+// the event type, the units, the bar, the document in memory and on disk and the board as they
+// were; the ID edit shows 109 again and the window stays open.
+TEST_F(MarkDataStoreAsks, EveryStepThatStoresTheTypedIdAsksAndCancelChangesNothing)
+{
+    for (Step step : {Step::Bar, Step::Clear, Step::EventType, Step::Units, Step::CloseBox, Step::Make, Step::SendMark}) {
+        for (int answer : {CHeadlessBackend::PressEnter, CHeadlessBackend::PressEscape, CHeadlessBackend::CloseTheBox,
+                           IDCANCEL}) {
+            SCOPED_TRACE(std::string(StepName(step)) + ", answer " + std::to_string(answer));
+            auto dlg = OpenWithoutEarlierEvent();
+            PassAt170(*dlg);
+            const size_t boardBefore = m_board.m_peer.Received().Text().size();
+            const std::vector<std::string> row = Row(*dlg);
+            ASSERT_EQ(row, (std::vector<std::string>{"1.70", "-", "", ""}));
+            ui.Type(dlg.get(), 1090, u"110");
+            const size_t boxes = ui.Boxes().size();
+            if (step == Step::Bar)
+                ExpectBar175();
+            ui.ExpectBox(answer, u"Is 110 the next athlete?");
+            switch (step) {
+            case Step::Bar:
+                ui.ClickCell(dlg.get(), 1423, 1, 0);
+                break;
+            case Step::Clear:
+                ui.ClickCell(dlg.get(), 1423, 1, 1);
+                ui.Click(dlg.get(), 1429);
+                break;
+            case Step::EventType:
+                ui.Select(dlg.get(), 1432, 2); // Long Jump
+                break;
+            case Step::Units:
+                ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+                break;
+            case Step::CloseBox:
+                ui.CloseBox(dlg.get());
+                break;
+            case Step::Make:
+                ui.Click(dlg.get(), 1447); // the bar height is selected: he is done
+                break;
+            case Step::SendMark:
+                SendMark(*dlg);
+                break;
+            }
+            ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+            EXPECT_EQ(ui.Boxes().back().text.Find(u"Is 110 the next athlete?"), 0);
+            ExpectThreeAnswers(ui.Boxes().back());
+
+            EXPECT_TRUE(dlg->GetShownFlag());
+            EXPECT_EQ(dlg->GetDlgItemText(1090), CString(u"109"));
+            EXPECT_EQ(Row(*dlg), row);
+            EXPECT_EQ(ListSelection(*dlg), 1);
+            EXPECT_EQ(doc.GetRound(0, 0).m_eventType, static_cast<EventTypeCode>(EventHighJump));
+            EXPECT_EQ(dlg->m_units, 0);
+            EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, UnitsMetric);
+            EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.70);
+            EXPECT_EQ(Athlete().m_id, CString(u"109"));
+            EXPECT_EQ(Slots(Athlete()), (std::vector<int32_t>{P, _, _}));
+            const CAthlete onDisk = AthleteOnDisk();
+            EXPECT_EQ(onDisk.m_id, CString(u"109"));
+            EXPECT_EQ(Slots(onDisk), (std::vector<int32_t>{P, _, _}));
+            EXPECT_DOUBLE_EQ(BarOnDisk(), 1.70);
+            SendMark(*dlg);
+            EXPECT_TRUE(m_board.Shows("<ID 109><NAME Smith><MARK 1.70 ->"));
+            EXPECT_EQ(m_board.m_peer.Received().Text().find("<ID 110>", boardBefore), std::string::npos);
+            dlg->DestroyWindow();
+        }
+    }
+}
+
+// Yes and No where the typed ID is stored by a step that records no attempt of its own: Yes starts
+// 110 as Find does (the names from the people file, no result of 109's), and No corrects the ID,
+// 109's result now 110's. The bar asks the next-athlete question before the new-height one, which
+// Yes makes needless (110 starts empty). What the step stored reaches the board.
+TEST_F(MarkDataStoreAsks, YesAndNoWhereverTheTypedIdIsStored)
+{
+    struct Case {
+        Step step;
+        bool highJump;
+        int answer;
+        const char16_t* last;
+        std::vector<std::string> row; // empty: not checked
+        const char* board;
+    };
+    const Case cases[] = {
+        {Step::Bar, true, IDYES, u"Young", {"1.75", "", "", ""}, "<ID 110><NAME Young><MARK 1.75 >"},
+        // A correction: then the height question, named as the window shows the athlete.
+        {Step::Bar, true, IDNO, u"Smith", {"1.75", "-", "", ""}, "<ID 110><NAME Smith><MARK 1.75 ->"},
+        {Step::Clear, true, IDYES, u"Young", {"1.70", "", "", ""}, "<ID 110><NAME Young><MARK 1.70 >"},
+        {Step::Clear, true, IDNO, u"Smith", {"1.70", "", "", ""}, "<ID 110><NAME Smith><MARK 1.70 >"},
+        {Step::EventType, false, IDYES, u"Young", {}, "<ID 110><NAME Young><MARK  "},
+        {Step::EventType, false, IDNO, u"Smith", {"1", "13.80", "+0.3"}, "<ID 110><NAME Smith><MARK 13.80 ><WIND +0.3>"},
+        {Step::Units, false, IDYES, u"Young", {}, "<ID 110><NAME Young>"},
+        // English discards the mark, as a change of units does; the wind stays.
+        {Step::Units, false, IDNO, u"Smith", {}, "<ID 110><NAME Smith>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(StepName(c.step)) + (c.answer == IDYES ? ", Yes" : ", No"));
+        auto dlg = OpenWithoutEarlierEvent();
+        if (c.highJump)
+            PassAt170(*dlg);
+        else
+            TripleJumpOf109(*dlg);
+        ui.Type(dlg.get(), 1090, u"110");
+        const size_t boxes = ui.Boxes().size();
+        if (c.step == Step::Bar)
+            ExpectBar175();
+        ui.ExpectBox(c.answer, u"Is 110 the next athlete?");
+        switch (c.step) {
+        case Step::Bar:
+            if (c.answer == IDNO)
+                ui.ExpectBox(IDNO, u"Is 1.75 a new height for John Smith?");
+            ui.ClickCell(dlg.get(), 1423, 1, 0);
+            break;
+        case Step::Clear:
+            ui.ClickCell(dlg.get(), 1423, 1, 1);
+            ui.Click(dlg.get(), 1429);
+            break;
+        case Step::EventType:
+            ui.Select(dlg.get(), 1432, 2); // Long Jump
+            break;
+        case Step::Units:
+            ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+            break;
+        default:
+            break;
+        }
+        EXPECT_EQ(ui.Boxes().size(), boxes + (c.step == Step::Bar && c.answer == IDNO ? 2 : 1));
+        EXPECT_EQ(ui.Boxes()[boxes].text.Find(u"Is 110 the next athlete?"), 0);
+        EXPECT_EQ(Athlete().m_id, CString(u"110"));
+        EXPECT_EQ(Athlete().m_lastName, CString(c.last));
+        if (!c.row.empty()) {
+            EXPECT_EQ(Row(*dlg), c.row);
+        }
+        if (!c.highJump) {
+            const CMark& mark = Athlete().m_marks[0];
+            EXPECT_DOUBLE_EQ(mark.m_wind, c.answer == IDYES ? NoWind : 0.3);
+            EXPECT_DOUBLE_EQ(mark.m_value, c.answer == IDYES || c.step == Step::Units ? 0 : 13.80);
+        }
+        EXPECT_EQ(AthleteOnDisk().m_id, CString(u"110"));
+        EXPECT_EQ(AthleteOnDisk().m_lastName, CString(c.last));
+        EXPECT_TRUE(m_board.Shows(c.board)) << m_board.m_peer.Received().Text();
+        dlg->DestroyWindow();
+    }
+}
+
+// An emptied or blank ID is never stored: every step that would store or post it is refused with
+// the box Find gives, and 109's jump stays on the screen, in the document, on disk and on the board;
+// a Find with it empties nothing. An empty ID where none was stored is no change.
+TEST_F(MarkDataStoreAsks, AnEmptyOrBlankIdIsRefusedAndChangesNothing)
+{
+    enum class Way { Keypad, Foul, Pass, Clear, SendMark, Find, Add, EventType, Units, CloseBox };
+    for (const char16_t* typed : {u"", u"  "}) {
+        for (Way way : {Way::Keypad, Way::Foul, Way::Pass, Way::Clear, Way::SendMark, Way::Find, Way::Add,
+                        Way::EventType, Way::Units, Way::CloseBox}) {
+            SCOPED_TRACE("\"" + CString(typed).ToUtf8() + "\", way " + std::to_string(static_cast<int>(way)));
+            auto dlg = OpenWithoutEarlierEvent();
+            TripleJumpOf109(*dlg);
+            ui.ClickCell(dlg.get(), 1423, 1, 1);
+            const std::vector<std::string> row = Row(*dlg);
+            const size_t dialogs = ui.Dialogs().size();
+            ui.Type(dlg.get(), 1090, typed);
+            const size_t boxes = ui.Boxes().size();
+            ui.ExpectBox(IDOK, u"Enter a valid athlete ID");
+            switch (way) {
+            case Way::Keypad:
+                ui.Click(dlg.get(), 1425);
+                break;
+            case Way::Foul:
+                ui.Click(dlg.get(), 1427);
+                break;
+            case Way::Pass:
+                ui.Click(dlg.get(), 1428);
+                break;
+            case Way::Clear:
+                ui.Click(dlg.get(), 1429);
+                break;
+            case Way::SendMark:
+                SendMark(*dlg);
+                break;
+            case Way::Find:
+                ui.Click(dlg.get(), 1072);
+                break;
+            case Way::Add:
+                ui.Click(dlg.get(), 1073);
+                break;
+            case Way::EventType:
+                ui.Select(dlg.get(), 1432, 2);
+                break;
+            case Way::Units:
+                ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+                break;
+            case Way::CloseBox:
+                ui.CloseBox(dlg.get());
+                break;
+            }
+            ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+            EXPECT_EQ(ui.Dialogs().size(), dialogs); // no keypad
+            EXPECT_TRUE(dlg->GetShownFlag());
+            EXPECT_EQ(Row(*dlg), row);
+            EXPECT_EQ(ListSelection(*dlg), 3);
+            EXPECT_EQ(dlg->m_units, 0);
+            EXPECT_EQ(dlg->GetDlgItemText(1091), CString(u"Smith"));
+            for (const CAthlete& athlete : {Athlete(), AthleteOnDisk()}) {
+                EXPECT_EQ(athlete.m_id, CString(u"109"));
+                EXPECT_EQ(athlete.m_lastName, CString(u"Smith"));
+                ASSERT_EQ(athlete.m_marks.GetSize(), 1);
+                EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_value, 13.80);
+                EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_wind, 0.3);
+            }
+            EXPECT_EQ(vxtest::ReadBytes(m_dir / "input" / "orvo.ppl"),
+                      vxtest::ToBytes("110,Young,Amy,YC\r\n104,Clark,Carl,CC\r\n"));
+            // The last post is still 109's.
+            ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
+            EXPECT_EQ(theScoreboards->m_resultsFlight->m_athletes[0].m_id, CString(u"109"));
+            dlg->DestroyWindow();
+        }
+    }
+    // A fresh window: no ID stored, none typed; a mark for whoever jumped is no change of ID.
+    auto dlg = OpenWithoutEarlierEvent();
+    const size_t boxes = ui.Boxes().size();
+    ui.Click(dlg.get(), 1427);
+    EXPECT_EQ(ui.Boxes().size(), boxes);
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, MarkFoul);
+}
+
+// Once the shown athlete is done with the height the bar height is selected. The next athlete's ID
+// typed then and Make: the window asks first; Yes selects the first slot, as Find does, and the
+// Make is the next athlete's. No corrects the ID and the bar height still names no slot; Cancel
+// changes nothing. Without a new ID Make asks for a selection.
+TEST_F(MarkDataStoreAsks, TheNextAthletesIdAndMakeGoOnOnceTheShownOneIsDone)
+{
+    const std::vector<int> h180 = {KeyDigit1, KeyPoint, KeyDigit8, KeyDigit0};
+    struct Case {
+        const char* what;
+        const char16_t* typed;
+        std::vector<std::pair<int, const char16_t*>> boxes;
+        const char16_t* id;
+        std::vector<int32_t> slots;
+        const char* board;
+    };
+    const Case cases[] = {
+        {"Yes", u"104", {{IDYES, u"Is 104 the next athlete?"}}, u"104", {O, _, _}, "<ID 104><NAME Clark><MARK 1.80 O>"},
+        {"No", u"104", {{IDNO, u"Is 104 the next athlete?"}, {IDOK, u"Please make a selection."}}, u"104", {X, X, X},
+         "<ID 104><NAME Smith><MARK 1.80 XXX>"},
+        {"Cancel", u"104", {{IDCANCEL, u"Is 104 the next athlete?"}}, u"109", {X, X, X},
+         "<ID 109><NAME Smith><MARK 1.80 XXX>"},
+        {"no new ID", u"109", {{IDOK, u"Please make a selection."}}, u"109", {X, X, X},
+         "<ID 109><NAME Smith><MARK 1.80 XXX>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        HighJumpOf109(*dlg, h180, {1448, 1448, 1448}, "<MARK 1.80 XXX>");
+        ASSERT_EQ(dlg->Grid().GetSelectedCellRange(), CCellRange(1, 0, 1, 0));
+        ui.Type(dlg.get(), 1090, c.typed);
+        const size_t boxes = ui.Boxes().size();
+        for (const auto& box : c.boxes)
+            ui.ExpectBox(box.first, box.second);
+        ui.Click(dlg.get(), 1447);
+        EXPECT_EQ(ui.Boxes().size(), boxes + c.boxes.size());
+        EXPECT_EQ(Athlete().m_id, CString(c.id));
+        EXPECT_EQ(Slots(Athlete()), c.slots);
+        EXPECT_EQ(Slots(AthleteOnDisk()), c.slots);
+        SendMark(*dlg);
+        EXPECT_TRUE(m_board.Shows(c.board)) << m_board.m_peer.Received().Text();
+        dlg->DestroyWindow();
+    }
+}
+
+// A mark kept across a change of event type must be one the new type can have: 140.00 in the
+// discus, Long Jump chosen: the bound's box, and the discus and its mark stay.
+TEST_F(MarkDataStoreAsks, AChangeOfEventTypeKeepsNoMarkBeyondTheNewTypesBound)
+{
+    auto dlg = OpenWithoutEarlierEvent();
+    ui.Select(dlg.get(), 1432, 6); // Discus Throw
+    Name109(*dlg);
+    ExpectKeypad({KeyDigit1, KeyDigit4, KeyDigit0, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
+    ui.Click(dlg.get(), 1425);
+    ASSERT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 140.0);
+    const size_t boxes = ui.Boxes().size();
+    ui.ExpectBox(IDOK, u"No competition has a mark beyond 30");
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    EXPECT_EQ(ui.Boxes().size(), boxes + 1);
+    EXPECT_EQ(ListSelection(*dlg), 6);
+    EXPECT_EQ(doc.GetRound(0, 0).m_eventType, static_cast<EventTypeCode>(EventDiscusThrow));
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 140.0);
+    SendMark(*dlg);
+    EXPECT_TRUE(m_board.Shows("<ID 109><NAME Smith><MARK 140.00 >")) << m_board.m_peer.Received().Text();
+    // A type whose bound holds it is taken.
+    ui.Select(dlg.get(), 1432, 7); // Javelin Throw
+    EXPECT_EQ(doc.GetRound(0, 0).m_eventType, static_cast<EventTypeCode>(EventJavelinThrow));
+    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 140.0);
+    dlg->DestroyWindow();
+}
+
 
 } // namespace

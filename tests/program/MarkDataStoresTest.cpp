@@ -53,6 +53,42 @@ TEST_F(MarkDataStores, ADistanceIsOnDiskWhileItsWindStepIsOpen)
     EXPECT_DOUBLE_EQ(onDisk(), 6.01);
 }
 
+// A document closed under the keypad (the frame ends the session meanwhile) takes no value: the
+// keypad's Enter fails before anything is stored, and the saved file is not written over by the
+// empty document.
+TEST_F(MarkDataStores, ADocumentClosedUnderTheKeypadIsNotWrittenOver)
+{
+    auto onDisk = [&] {
+        CVextraDoc back;
+        back.SetDataFolder((m_dir / "data").string());
+        EXPECT_TRUE(back.LoadDataFile());
+        return back.m_events.GetSize() == 1 && back.GetAthlete(0, 0, 0, 0).m_marks.GetSize() > 0
+                   ? back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value
+                   : -1.0;
+    };
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    ui.Type(dlg.get(), 1090, u"101");
+    ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit9, KeyDigit5, KeyEnter});
+    ui.Click(dlg.get(), 1425);
+    ASSERT_DOUBLE_EQ(onDisk(), 7.95);
+
+    // The failure is reported as every failing handler's is, once for the keypad's Enter and once
+    // for the window's command that opened it.
+    ui.ExpectDialog(190, [&](CDialog& pad) {
+        ui.ExpectBox(IDOK, u"Internal application error");
+        doc.OnCloseDocument();
+        ui.TypeChars(&pad, u"6.01");
+        ui.PressKey(&pad, VK_RETURN);
+        if (app.IsAlive(&pad) && pad.GetShownFlag())
+            ui.PressKey(&pad, VK_ESCAPE);
+    });
+    ui.ExpectBox(IDOK, u"Internal application error");
+    ui.Click(dlg.get(), 1425);
+    EXPECT_DOUBLE_EQ(onDisk(), 7.95);
+    EXPECT_EQ(doc.m_events.GetSize(), 0);
+}
+
 // The document is written once when a command or a grid click ends, not on every notification:
 // opening the window and typing in its edits write nothing (the edits reach the document with the
 // next command).

@@ -451,9 +451,10 @@ TEST_F(MarkDataWindow, AnotherAthleteStartsWithAnEmptyAttempt)
         ASSERT_EQ(Row(*dlg, 1), (std::vector<std::string>{"1", "7.45", "+1.3"}));
 
         ui.Type(dlg.get(), 1090, c.id);
-        // Another ID typed over 101's results asks at the first command that stores it; No is a
-        // corrected ID.
-        if (CString(c.id) != CString(u"101") && (c.way == Way::Foul || c.way == Way::Keypad || c.way == Way::CloseBox))
+        // Another ID typed over 101's results asks at the first step that stores it (the change of
+        // event type too); No is a corrected ID.
+        if (CString(c.id) != CString(u"101") && (c.way == Way::Foul || c.way == Way::Keypad || c.way == Way::CloseBox ||
+                                                  c.way == Way::MakeInHighJump))
             ui.ExpectBox(IDNO, u"Is 102 the next athlete?");
         switch (c.way) {
         case Way::Find:

@@ -400,7 +400,12 @@ TEST_F(MarkDataBoardLine, ANewHeightIsPostedForTheAthleteTheWindowShows)
     SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
     ui.Click(dlg.get(), 1447);
     ui.Type(dlg.get(), 1090, u"110");
-    SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5}, IDYES);
+    // Asked first whether 110 is the next athlete: No, a corrected ID; then the height is new.
+    ExpectKeypad({KeyBackspace, KeyBackspace, KeyBackspace, KeyBackspace, KeyBackspace, KeyBackspace, KeyBackspace,
+                  KeyBackspace, KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5, KeyEnter});
+    ui.ExpectBox(IDNO, u"Is 110 the next athlete?");
+    ui.ExpectBox(IDYES, u"Is 1.75 a new height for 110?");
+    ui.ClickCell(dlg.get(), 1423, 1, 0);
     EXPECT_EQ(ui.Boxes().back().text.Find(u"Is 1.75 a new height for 110?"), 0);
     EXPECT_EQ(Athlete().m_id, CString(u"110"));
     // Posted as the window shows it, with no new mark.

@@ -19,6 +19,7 @@
 #include "program/CLiteMarkDataDlg.h"
 #include "program/CLiteMarkDataSetAttemptNumberDlg.h"
 #include "app/CMessageBoxDlg.h"
+#include "program/MarkDataQuestions.h"
 #include "program/CSplashThread.h"
 #include "app/PluginExports.h"
 #include "app/ProgramArt.h"
@@ -310,6 +311,11 @@ TEST_F(FltkScreens, EveryCaptionOfEveryScreenFitsItsControl)
     LookAtModal("message_box", [&] {
         CString text("The athlete that is 'Up' was set 'Up' by the user.");
         CMessageBoxDlg d(&text, MB_YESNO | MB_ICONQUESTION, 0, &mark);
+        d.DoModal();
+    });
+    LookAtModal("message_box_three_answers", [&] {
+        CString text = NextAthleteQuestion(u"110");
+        CMessageBoxDlg d(&text, MarkDataQuestionType, 0, &mark);
         d.DoModal();
     });
     LookAtModal("plain_message_box",
