@@ -218,6 +218,7 @@ void CPreferencesScoreboardGeneralPage::FillGrid()
         const int row = m_grid.InsertRow(group->GetString(u"Name"));
         m_grid.SetItemText(row, 0, group->GetString(u"Name"));
         m_grid.SetItemText(row, 1, StatusText(group));
+        m_grid.AutoSizeRow(row);
         for (int col = 0; col < 2; ++col) {
             m_grid.SetItemState(row, col, m_grid.GetItemState(row, col) | GVIS_READONLY);
             if (group->GetState() & KRSTATE_HIDDEN)
@@ -240,7 +241,7 @@ CString CPreferencesScoreboardGeneralPage::StatusText(KRGroup* group) const
     CString status = Text(u"Dialogs\\Preferences\\Scoreboard\\NotRunning", u"Not Running");
     const CString reason = theScoreboards ? ScoreboardFaultReason(report) : CString();
     if (!reason.IsEmpty())
-        status += CString(u" (") + reason + CString(u")");
+        status += CString(u"\n(") + reason + CString(u")");
     return status;
 }
 
@@ -256,6 +257,7 @@ void CPreferencesScoreboardGeneralPage::RefreshStatus()
         const CString status = StatusText(group);
         if (m_grid.GetItemText(row, 1) != status) {
             m_grid.SetItemText(row, 1, status);
+            m_grid.AutoSizeRow(row);
             changed = true;
         }
         ++row;

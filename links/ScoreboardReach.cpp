@@ -10,18 +10,18 @@ CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
         return CString();
     switch (report.fault) {
     case ScoreboardLinkReachable: return CString();
-    case ScoreboardLinkOtherDevice: return CString(u"another adapter under its number");
-    case ScoreboardLinkStalled: return CString(u"takes nothing, flow stopped");
+    case ScoreboardLinkOtherDevice: return CString(u"not its own");
+    case ScoreboardLinkStalled: return CString(u"stalled");
     default: break;
     }
     switch (static_cast<SerialFailure>(report.fault)) {
     case SerialFailure::NoDevice: return CString(u"no device");
-    case SerialFailure::NoPermission: return CString(u"no permission");
-    case SerialFailure::InUse: return CString(u"in use by another program");
-    case SerialFailure::SettingRefused: return CString(u"line settings refused");
+    case SerialFailure::NoPermission: return CString(u"no access");
+    case SerialFailure::InUse: return CString(u"in use");
+    case SerialFailure::SettingRefused: return CString(u"refused");
     case SerialFailure::LineLost: return CString(u"line lost");
-    case SerialFailure::NotSerial: return CString(u"not a serial device");
-    default: return CString(u"does not open");
+    case SerialFailure::NotSerial: return CString(u"not serial");
+    default: return CString(u"fails");
     }
 }
 

@@ -6,7 +6,8 @@
 #include "foundation/CString.h"
 #include "links/CScoreboards.h"
 
-// "in use by another program", ...; empty while the board is reachable.
+// A word or two the Status column holds: "in use", "no device", ...; empty while the board is
+// reachable.
 CString ScoreboardFaultReason(const ScoreboardLinkReport& report);
 
 // The box's text for one board.

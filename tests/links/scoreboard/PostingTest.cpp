@@ -223,10 +223,10 @@ TEST(ScoreboardReachText, EachReasonIsNamed)
     };
     const Case cases[] = {
         {static_cast<int>(SerialFailure::NoDevice), "no device", "there is no such device"},
-        {static_cast<int>(SerialFailure::NoPermission), "no permission", "no permission"},
-        {static_cast<int>(SerialFailure::InUse), "in use by another program", "in use by another program"},
-        {ScoreboardLinkOtherDevice, "another adapter under its number", "another adapter is under this number now"},
-        {ScoreboardLinkStalled, "takes nothing, flow stopped", "stopped reading"},
+        {static_cast<int>(SerialFailure::NoPermission), "no access", "no permission"},
+        {static_cast<int>(SerialFailure::InUse), "in use", "in use by another program"},
+        {ScoreboardLinkOtherDevice, "not its own", "another adapter is under this number now"},
+        {ScoreboardLinkStalled, "stalled", "stopped reading"},
     };
     for (const Case& c : cases) {
         UnreachableBoard board;
