@@ -518,6 +518,18 @@ bool CSerialPort::IsLineLost() const
     return m_fd >= 0 && HungUp(m_fd);
 }
 
+bool CSerialPort::IsWritable() const
+{
+    if (m_fd < 0)
+        return false;
+    pollfd p{m_fd, POLLOUT, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, 0);
+    } while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & POLLOUT) != 0;
+}
+
 void CSerialPort::Purge(unsigned flags)
 {
     CheckOpen("purge");

@@ -153,6 +153,9 @@ public:
     // True when the open line is gone (hung up, unplugged, the other side closed); a silent line
     // is not. Reads nothing and never raises; false for a port not open.
     bool IsLineLost() const;
+    // True when the line takes a byte now: false while flow control holds the output back (an
+    // XOFF received, CTS low) and the output queue is full. Never waits; false for a port not open.
+    bool IsWritable() const;
     void Purge(unsigned flags = PurgeAll);
     // Clears pending line errors; returns the error bits that were pending (none on this platform).
     uint32_t ClearError();

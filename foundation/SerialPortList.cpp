@@ -12,6 +12,7 @@ KList SerialPortList;
 namespace {
 
 TtyDeviceLister theLister = nullptr;
+TtyIdentityLookup theIdentityLookup = nullptr;
 
 // The name of what a COMn link points at: below /dev/ the rest of the path ("pts/3"), elsewhere
 // the file's name.
@@ -63,6 +64,20 @@ bool HasSerialDevice(const TtyDevice& device)
 }
 
 void SetTtyDeviceLister(TtyDeviceLister lister) { theLister = lister; }
+void SetTtyIdentityLookup(TtyIdentityLookup lookup) { theIdentityLookup = lookup; }
+
+std::string SerialDeviceIdentity(const std::filesystem::path& device)
+{
+    if (device.empty())
+        return {};
+    std::error_code ec;
+    const std::filesystem::path node = std::filesystem::canonical(device, ec);
+    if (ec || !std::filesystem::exists(node, ec))
+        return {};
+    const std::string id =
+        theIdentityLookup ? theIdentityLookup(node.string()) : CTtyDeviceList::IdentityOf(node.string());
+    return id.empty() ? device.string() : "id:" + id;
+}
 
 void EnumerateSerialPorts()
 {

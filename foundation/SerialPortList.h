@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "foundation/CSerialPort.h"
@@ -58,3 +60,14 @@ bool HasSerialDevice(const TtyDevice& device);
 // tests set a machine of their own. Null restores the system's.
 using TtyDeviceLister = std::vector<TtyDevice> (*)();
 void SetTtyDeviceLister(TtyDeviceLister lister);
+
+// What names the device a COM number reaches whatever number it gets, so that a board finds its
+// own adapter again after adapters were plugged in another order: "id:" and udev's identity of
+// the device (CTtyDeviceList::IdentityOf, asked about the device a link points at), else the path
+// the number stands for; empty when nothing is there.
+std::string SerialDeviceIdentity(const std::filesystem::path& device);
+
+// Where SerialDeviceIdentity learns udev's identity of a device node: the system's unless set;
+// tests set records of their own. Null restores the system's.
+using TtyIdentityLookup = std::string (*)(const std::string& node);
+void SetTtyIdentityLookup(TtyIdentityLookup lookup);

@@ -1,8 +1,10 @@
 #include "foundation/TtyDevices.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <libudev.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,4 +53,26 @@ std::vector<TtyDevice> CTtyDeviceList::List()
         devices.push_back(std::move(d));
     }
     return devices;
+}
+
+std::string CTtyDeviceList::IdentityOf(const std::string& node)
+{
+    struct stat st {};
+    if (node.empty() || ::stat(node.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return {};
+    std::unique_ptr<udev, UdevDeleter> context(udev_new());
+    if (!context)
+        return {};
+    std::unique_ptr<udev_device, UdevDeleter> tty(udev_device_new_from_devnum(context.get(), 'c', st.st_rdev));
+    if (!tty)
+        return {};
+    const char* byId = "/dev/serial/by-id/";
+    udev_list_entry* link = nullptr;
+    udev_list_entry_foreach(link, udev_device_get_devlinks_list_entry(tty.get()))
+    {
+        const char* name = udev_list_entry_get_name(link);
+        if (name && std::strncmp(name, byId, std::strlen(byId)) == 0)
+            return name;
+    }
+    return Text(udev_device_get_property_value(tty.get(), "ID_SERIAL"));
 }

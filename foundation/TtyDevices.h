@@ -17,4 +17,7 @@ class CTtyDeviceList {
 public:
     // Every device of the tty subsystem; empty when udev cannot be asked.
     static std::vector<TtyDevice> List();
+    // What names the device behind a node whatever number it gets: its /dev/serial/by-id name,
+    // else its serial number; empty when udev knows neither (or not the node).
+    static std::string IdentityOf(const std::string& node);
 };

@@ -12,6 +12,8 @@
 #include "links/DialogLabelTexts.h"
 #include "links/PreferencesLinkLists.h"
 #include "links/ScoreboardConfig.h"
+#include "links/ScoreboardReach.h"
+#include "model/CVextraDoc.h"
 
 namespace {
 
@@ -175,6 +177,7 @@ bool CPreferencesScoreboardGeneralPage::OnInitDialog()
     m_grid.SetColumnWidth(1, client.Width() * 40 / 100);
 
     FillGrid();
+    SetTimer(StatusTimerId, StatusPeriodMs);
 
     for (KRString* script = NextScoreboardScript(nullptr); script; script = NextScoreboardScript(script)) {
         m_metricScript.AddString(script->m_value);
@@ -209,18 +212,8 @@ void CPreferencesScoreboardGeneralPage::FillGrid()
             continue;
         const int row = m_grid.InsertRow(group->GetString(u"Name"));
         m_grid.SetItemText(row, 0, group->GetString(u"Name"));
-        CString status;
-        const KRString* link = group->GetStringNode(u"SerialPort");
-        if (!link || link->m_context == 0) {
-            status = Text(u"Dialogs\\Preferences\\Scoreboard\\NotLoaded", u"Not Loaded");
-        } else {
-            // Running only while bytes sent now would reach the board.
-            if (theScoreboards && theScoreboards->IsLinkUp(group))
-                status = Text(u"Dialogs\\Preferences\\Scoreboard\\Running", u"Running");
-            else
-                status = Text(u"Dialogs\\Preferences\\Scoreboard\\NotRunning", u"Not Running");
-        }
-        m_grid.SetItemText(row, 1, status);
+        m_grid.SetItemText(row, 1, StatusText(group));
+        m_grid.AutoSizeRow(row);
         for (int col = 0; col < 2; ++col) {
             m_grid.SetItemState(row, col, m_grid.GetItemState(row, col) | GVIS_READONLY);
             if (group->GetState() & KRSTATE_HIDDEN)
@@ -229,6 +222,57 @@ void CPreferencesScoreboardGeneralPage::FillGrid()
     }
     m_grid.SetFont(&NormalFont);
     m_grid.Invalidate();
+}
+
+// Running only while bytes sent now would reach the board; a board that cannot be reached says why.
+CString CPreferencesScoreboardGeneralPage::StatusText(KRGroup* group) const
+{
+    const KRString* link = group->GetStringNode(u"SerialPort");
+    if (!link || link->m_context == 0)
+        return Text(u"Dialogs\\Preferences\\Scoreboard\\NotLoaded", u"Not Loaded");
+    ScoreboardLinkReport report;
+    if (theScoreboards && theScoreboards->GetLinkReport(group, report) && report.up)
+        return Text(u"Dialogs\\Preferences\\Scoreboard\\Running", u"Running");
+    CString status = Text(u"Dialogs\\Preferences\\Scoreboard\\NotRunning", u"Not Running");
+    const CString reason = theScoreboards ? ScoreboardFaultReason(report) : CString();
+    if (!reason.IsEmpty())
+        status += CString(u"\n(") + reason + CString(u")");
+    return status;
+}
+
+void CPreferencesScoreboardGeneralPage::RefreshStatus()
+{
+    const int count = CountScoreboardConfigs();
+    int row = 1;
+    bool changed = false;
+    for (int i = 0; i < count && row < m_grid.GetRowCount(); ++i) {
+        KRGroup* group = ScoreboardConfigAt(i);
+        if (!group)
+            continue;
+        const CString status = StatusText(group);
+        if (m_grid.GetItemText(row, 1) != status) {
+            m_grid.SetItemText(row, 1, status);
+            m_grid.AutoSizeRow(row);
+            changed = true;
+        }
+        ++row;
+    }
+    if (changed)
+        m_grid.Invalidate();
+}
+
+void CPreferencesScoreboardGeneralPage::OnTimer(UINT_PTR id)
+{
+    if (id == StatusTimerId)
+        RefreshStatus();
+    else
+        CPreferencesPage::OnTimer(id);
+}
+
+void CPreferencesScoreboardGeneralPage::OnDestroy()
+{
+    KillTimer(StatusTimerId);
+    CPreferencesPage::OnDestroy();
 }
 
 int CPreferencesScoreboardGeneralPage::SelectedRow() const

@@ -74,6 +74,11 @@ public:
     void OnScriptChanged();
 
     void FillGrid();
+    // The Status column made again: it follows each board's link while the page is open.
+    void RefreshStatus();
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+    enum { StatusTimerId = 46, StatusPeriodMs = 500 };
     void SelectRow(int row);
     void ShowSelected();
     bool ParseLinkSettings(const CString& text) { return m_link.Parse(text); }
@@ -109,6 +114,7 @@ public:
     CCustomEditCtrl m_addressEdit;
 
 private:
+    CString StatusText(KRGroup* group) const;
     bool PluginLoaded() const;
     // "Scoreboard 2 (Infield)": the grid row and, unless it is the default one, the name.
     CString BoardName(int row, const KRGroup* group) const;

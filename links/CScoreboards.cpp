@@ -1,5 +1,7 @@
 #include "links/CScoreboards.h"
 
+#include <algorithm>
+
 #include "foundation/KRNode.h"
 #include "links/ScoreboardConfig.h"
 #include "plugins/api/ContractLayout.h"
@@ -67,7 +69,32 @@ struct WorkingSet {
 
 } // namespace
 
-CScoreboards::CScoreboards(CreateScoreboardExport create, KRGroup* root, bool start)
+ScoreboardCarry::ScoreboardCarry() = default;
+ScoreboardCarry::~ScoreboardCarry() = default;
+ScoreboardCarry::ScoreboardCarry(ScoreboardCarry&&) noexcept = default;
+ScoreboardCarry& ScoreboardCarry::operator=(ScoreboardCarry&&) noexcept = default;
+
+namespace {
+
+CString LinkText(const KRGroup* group)
+{
+    const KRString* node = group ? const_cast<KRGroup*>(group)->GetStringNode(CString("SerialPort")) : nullptr;
+    return node ? node->m_value : CString();
+}
+
+const ScoreboardCarry::Board* CarriedBoard(const ScoreboardCarry* carry, const KRGroup* group)
+{
+    if (!carry)
+        return nullptr;
+    for (const ScoreboardCarry::Board& board : carry->boards)
+        if (board.group == group && board.link == LinkText(group))
+            return &board;
+    return nullptr;
+}
+
+} // namespace
+
+CScoreboards::CScoreboards(CreateScoreboardExport create, KRGroup* root, bool start, const ScoreboardCarry* carry)
 {
     if (!root)
         root = ConfigRoot;
@@ -77,9 +104,17 @@ CScoreboards::CScoreboards(CreateScoreboardExport create, KRGroup* root, bool st
             CVXScoreboardBase* object = create(root, &folder, this);
             if (!object)
                 continue;
+            // Before Init opens anything: a board whose line was lost opens only its own device.
+            const ScoreboardCarry::Board* carried = CarriedBoard(carry, group);
+            if (carried && !carried->identity.empty())
+                object->KeepDeviceIdentity(carried->identity.c_str());
             if (object->Init(group)) {
                 m_objects.Add(object);
                 m_boardGroups.emplace_back(group, object);
+                // The same outage goes on: the official who was told is not told again.
+                ScoreboardLinkReport report;
+                object->GetLinkReport(&report);
+                m_toldOutage.push_back(carried && carried->told && !report.up ? report.outage : 0);
             } else
                 delete object;
         }
@@ -97,6 +132,7 @@ CScoreboards::~CScoreboards()
     Stop();
     KMutexLock lock(m_mutex);
     m_boardGroups.clear();
+    m_toldOutage.clear();
     m_objects.DeleteAll();
     m_messages.DeleteAll();
     FreeSnapshot(m_resultsEvent, m_resultsRound, m_resultsFlight);
@@ -118,6 +154,91 @@ bool CScoreboards::IsLinkUp(const KRGroup* group) const
         if (made == group)
             return object->IsLinkUp();
     return false;
+}
+
+bool CScoreboards::GetLinkReport(const KRGroup* group, ScoreboardLinkReport& report) const
+{
+    for (const auto& [made, object] : m_boardGroups)
+        if (made == group) {
+            object->GetLinkReport(&report);
+            return true;
+        }
+    return false;
+}
+
+std::vector<UnreachableBoard> CScoreboards::TakeUntoldOutages()
+{
+    std::vector<UnreachableBoard> boards;
+    for (size_t i = 0; i < m_boardGroups.size(); ++i) {
+        const auto& [group, object] = m_boardGroups[i];
+        UnreachableBoard board;
+        object->GetLinkReport(&board.report);
+        if (board.report.up || board.report.fault == ScoreboardLinkReachable || board.report.outage == 0 ||
+            board.report.outage == m_toldOutage[i])
+            continue;
+        m_toldOutage[i] = board.report.outage;
+        board.name = const_cast<KRGroup*>(group)->GetString(u"Name");
+        board.link = LinkText(group);
+        boards.push_back(board);
+    }
+    return boards;
+}
+
+ScoreboardCarry CScoreboards::TakeCarry() const
+{
+    ScoreboardCarry carry;
+    KMutexLock lock(m_mutex);
+    auto take = [&](const PostParams& p, int kind, CVXEvent* e, CVXRound* r, CVXFlight* f,
+                    const CSortedArray<int>& refs) {
+        if (!p.posted || !e || !r || !f)
+            return;
+        ScoreboardCarry::Post post;
+        post.event = std::make_unique<CVXEvent>(*e);
+        post.round = std::make_unique<CVXRound>(*r);
+        post.flight = std::make_unique<CVXFlight>(*f);
+        post.refs = refs;
+        post.units = p.units;
+        post.wholeInch = p.wholeInch;
+        post.kind = kind;
+        post.flightFlag = p.flightFlag;
+        post.markFlag = p.markFlag;
+        post.showNow = p.showNow;
+        post.attempt = p.attempt;
+        post.order = p.order;
+        carry.posts.push_back(std::move(post));
+    };
+    take(m_standingsPost, ScoreboardModeStandings, m_standingsEvent, m_standingsRound, m_standingsFlight,
+         m_standingsRefs);
+    take(m_resultsPost, ScoreboardModeResults, m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
+    std::sort(carry.posts.begin(), carry.posts.end(),
+              [](const ScoreboardCarry::Post& a, const ScoreboardCarry::Post& b) { return a.order < b.order; });
+    carry.hasNextAthlete = m_hasNextAthlete;
+    carry.nextAthlete = m_nextAthlete;
+    carry.hasDisplayNumber = m_hasDisplayNumber;
+    carry.displayNumber = m_displayNumber;
+    for (size_t i = 0; i < m_boardGroups.size(); ++i) {
+        const auto& [group, object] = m_boardGroups[i];
+        ScoreboardLinkReport report;
+        object->GetLinkReport(&report);
+        ScoreboardCarry::Board board;
+        board.group = group;
+        board.link = LinkText(group);
+        board.identity = report.identity;
+        board.told = !report.up && report.outage != 0 && report.outage == m_toldOutage[i];
+        carry.boards.push_back(board);
+    }
+    return carry;
+}
+
+void CScoreboards::Repost(const ScoreboardCarry& carry)
+{
+    if (carry.hasNextAthlete)
+        SetNextAthlete(carry.nextAthlete);
+    if (carry.hasDisplayNumber)
+        SetDisplayNumber(carry.displayNumber);
+    for (const ScoreboardCarry::Post& p : carry.posts)
+        PostResults(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.units, p.wholeInch, p.kind,
+                    p.flightFlag, p.markFlag, p.showNow, p.attempt);
 }
 
 bool CScoreboards::Admits(const CVXScoreboardBase* object, int kind)
@@ -198,6 +319,15 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
         for (int i = 0; i < references->GetSize(); ++i)
             refs.Add((*references)[i]);
     e->StampTick();
+    PostParams& p = results ? m_resultsPost : m_standingsPost;
+    p.posted = true;
+    p.units = units;
+    p.wholeInch = wholeInch;
+    p.flightFlag = flightFlag;
+    p.markFlag = markFlag;
+    p.showNow = showNow;
+    p.attempt = attempt;
+    p.order = ++m_postCount;
 }
 
 void CScoreboards::ClearSnapshots()
@@ -207,6 +337,8 @@ void CScoreboards::ClearSnapshots()
     FreeSnapshot(m_standingsEvent, m_standingsRound, m_standingsFlight);
     m_resultsRefs.RemoveAll();
     m_standingsRefs.RemoveAll();
+    m_resultsPost = PostParams();
+    m_standingsPost = PostParams();
 }
 
 void CScoreboards::ForceResend()
@@ -218,12 +350,16 @@ void CScoreboards::ForceResend()
 void CScoreboards::SetNextAthlete(int reference)
 {
     KMutexLock lock(m_mutex);
+    m_hasNextAthlete = true;
+    m_nextAthlete = reference;
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) { object->SetNextAthlete(reference); });
 }
 
 void CScoreboards::SetDisplayNumber(int number)
 {
     KMutexLock lock(m_mutex);
+    m_hasDisplayNumber = true;
+    m_displayNumber = number;
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) { object->SetAttemptOverride(number); });
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,13 +24,59 @@ class CVXFlight;
 class CVXRound;
 class KRGroup;
 
+// What a host built again takes over from the one it replaces: the latest posts, so each board
+// gets its latest result back, and each board's device and whether its outage was told.
+struct ScoreboardCarry {
+    struct Post {
+        std::unique_ptr<CVXEvent> event;
+        std::unique_ptr<CVXRound> round;
+        std::unique_ptr<CVXFlight> flight;
+        CSortedArray<int> refs;
+        int units = 0;
+        uint8_t wholeInch = 0;
+        int kind = 0;
+        uint8_t flightFlag = 0;
+        uint8_t markFlag = 0;
+        uint8_t showNow = 0;
+        int attempt = 0;
+        unsigned order = 0;
+    };
+    struct Board {
+        const KRGroup* group = nullptr;
+        CString link;         // its SerialPort text: a changed link carries nothing
+        std::string identity; // the device it had
+        bool told = false;    // down, and the official was told
+    };
+    std::vector<Post> posts; // in the order they were posted
+    bool hasNextAthlete = false;
+    int nextAthlete = -1;
+    bool hasDisplayNumber = false;
+    int displayNumber = -1;
+    std::vector<Board> boards;
+
+    ScoreboardCarry();
+    ~ScoreboardCarry();
+    ScoreboardCarry(ScoreboardCarry&&) noexcept;
+    ScoreboardCarry& operator=(ScoreboardCarry&&) noexcept;
+};
+
+// A board that cannot be reached, as the official is told.
+struct UnreachableBoard {
+    CString name;
+    CString link;
+    ScoreboardLinkReport report;
+};
+
 class CScoreboards final : public KPeriodicTask, public CScoreboardHost {
 public:
     static constexpr int kPeriodMs = 100;
 
     // Makes one object per numbered scoreboard group through the plug-in's create export, keeps
     // those whose Init succeeds, and starts the thread (unless start is false: tests step Run).
-    explicit CScoreboards(CreateScoreboardExport create, KRGroup* root = nullptr, bool start = true);
+    // A carry from the host this one replaces gives each board the device its predecessor had
+    // before it opens anything; Repost then hands the latest posts over.
+    explicit CScoreboards(CreateScoreboardExport create, KRGroup* root = nullptr, bool start = true,
+                          const ScoreboardCarry* carry = nullptr);
     CScoreboards(const CScoreboards&) = delete;
     CScoreboards& operator=(const CScoreboards&) = delete;
     // Stops the thread first (a running cycle ends), then deletes the objects, the message lines
@@ -59,6 +107,16 @@ public:
 
     // Whether the board made for this scoreboard group has its link up (false when none was made).
     bool IsLinkUp(const KRGroup* group) const;
+    // The link of the board made for the group; false when none was made.
+    bool GetLinkReport(const KRGroup* group, ScoreboardLinkReport& report) const;
+    // The boards that became unreachable since they were last told about, each once per outage.
+    // UI thread; reads what the host thread recorded and never waits for a board.
+    std::vector<UnreachableBoard> TakeUntoldOutages();
+
+    // Copies of the latest posts and of what each board knows of its link.
+    ScoreboardCarry TakeCarry() const;
+    // Posts the carried results again, in the order they were posted.
+    void Repost(const ScoreboardCarry& carry);
 
     KList m_objects;
     mutable KMutex m_mutex;
@@ -80,6 +138,27 @@ private:
     // Which group each object was made for (the UI thread asks by group; only it makes and
     // deletes objects).
     std::vector<std::pair<const KRGroup*, CVXScoreboardBase*>> m_boardGroups;
+    // Per board of m_boardGroups: the outage the official was last told about.
+    std::vector<unsigned> m_toldOutage;
+
+    // The parameters of the latest post of each kind (its copies are the snapshot), for a carry.
+    struct PostParams {
+        bool posted = false;
+        int units = 0;
+        uint8_t wholeInch = 0;
+        uint8_t flightFlag = 0;
+        uint8_t markFlag = 0;
+        uint8_t showNow = 0;
+        int attempt = 0;
+        unsigned order = 0;
+    };
+    PostParams m_resultsPost;
+    PostParams m_standingsPost;
+    unsigned m_postCount = 0;
+    bool m_hasNextAthlete = false;
+    int m_nextAthlete = -1;
+    bool m_hasDisplayNumber = false;
+    int m_displayNumber = -1;
 
     static bool Admits(const CVXScoreboardBase* object, int kind);
     // Frees a snapshot's copies after every object has forgotten them.

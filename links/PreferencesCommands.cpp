@@ -12,16 +12,23 @@
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
 
+// Each board of the new host gets the latest result again (one that was away gets it once its
+// port opens) and looks only for the device it had.
 void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded)
 {
-    if (theScoreboards)
+    ScoreboardCarry carry;
+    if (theScoreboards) {
+        carry = theScoreboards->TakeCarry();
         theScoreboards->ClearSnapshots();
+    }
     ForgetScoreboardConfig();
     CScoreboards::DeleteHost();
     RefreshSerialPortList();
     LoadScoreboardConfig(programFolder, ConfigRoot);
-    if (scoreboardLoaded && thePluginExports.CreateScoreboard)
-        theScoreboards = new CScoreboards(thePluginExports.CreateScoreboard, ConfigRoot);
+    if (scoreboardLoaded && thePluginExports.CreateScoreboard) {
+        theScoreboards = new CScoreboards(thePluginExports.CreateScoreboard, ConfigRoot, true, &carry);
+        theScoreboards->Repost(carry);
+    }
 }
 
 bool SavePreferencesConfiguration()

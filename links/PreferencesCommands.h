@@ -6,8 +6,9 @@
 
 class CVextraDoc;
 
-// Snapshots cleared, the script list and the host rebuilt, the serial ports probed again.
-// The host is made again only when the scoreboard plug-in is loaded and its export bound.
+// The script list and the host rebuilt, the serial ports probed again; the new host gets the
+// latest posts and each board's device from the old one. The host is made again only when the
+// scoreboard plug-in is loaded and its export bound.
 void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded);
 
 // Writes the configuration file under the wait cursor; a failed write is reported to the

@@ -43,7 +43,7 @@ stage_asan() {
 
 # The threaded parts and the tests that drive them across threads.
 tsan_targets=(test_config test_scoreboard test_scoreboard_host test_io test_tacheon test_results)
-tsan_tests='^(KMutex|KPeriodicTask|Host|Transport|WinTcpSocket|TacheonSocket|TacheonOverTcp|Conversation)[A-Za-z]*\.'
+tsan_tests='^(KMutex|KPeriodicTask|Host|BoardLinkSetting|Transport|WinTcpSocket|TacheonSocket|TacheonOverTcp|Conversation)[A-Za-z]*\.'
 
 stage_tsan() {
   configure build-tsan thread || return 1

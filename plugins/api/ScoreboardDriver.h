@@ -26,6 +26,26 @@ enum ScoreboardMode : int {
     ScoreboardModeAthleteTimer = 3,
 };
 
+// Why a board cannot be reached. The serial port's failures keep their SerialFailure values
+// (NoDevice 1 ... Other 7); two are the board's own.
+enum ScoreboardLinkFault : int {
+    ScoreboardLinkReachable = 0,
+    ScoreboardLinkOtherDevice = 100, // another adapter is under the board's COM number now
+    ScoreboardLinkStalled = 101,     // the line takes nothing (flow control holds it back)
+};
+
+// A board's link as the host's UI side sees it: copied out under the board's own small lock,
+// never while the board writes.
+struct ScoreboardLinkReport {
+    bool up = false;       // bytes sent now reach the board
+    int port = 0;          // COM number of a serial board, 0 for none or a network link
+    int fault = ScoreboardLinkReachable;
+    unsigned outage = 0;   // counts the times the board became unreachable (0: never)
+    char device[256] = {};   // the device the COM number reaches now
+    char identity[256] = {}; // the device the board had and looks for (SerialDeviceIdentity)
+    char found[256] = {};    // the identity found under its number instead (ScoreboardLinkOtherDevice)
+};
+
 class CVXScoreboardBase : public KListItem {
 public:
     CVXScoreboardBase() = default;
@@ -53,6 +73,11 @@ public:
     // Whether bytes sent now reach a board: the serial port open, a TCP link connected, the UDP
     // socket open. Answers at once from any thread (the host's status display asks).
     virtual bool IsLinkUp() = 0;
+    // The link's state and, while it is down, why; answers at once from any thread.
+    virtual void GetLinkReport(ScoreboardLinkReport* report) = 0;
+    // The device a board built again must find under its number before it opens it (the identity
+    // its predecessor had); empty or null: whatever is there.
+    virtual void KeepDeviceIdentity(const char* identity) = 0;
 
     // ---- Host side: written by the host inside its cycle, under the host mutex. ----
     uint32_t m_hostTick = 0;

@@ -1,11 +1,14 @@
 #include "plugins/scoreboard/CVXScoreboard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "foundation/CStringEx.h"
 #include "foundation/KRNode.h"
 #include "foundation/KX.h"
+#include "foundation/SerialFailureText.h"
+#include "foundation/SerialPortList.h"
 #include "foundation/SerialSettingsString.h"
 #include "plugins/api/ScoreboardHost.h"
 #include "model/CAthlete.h"
@@ -154,12 +157,19 @@ bool CVXScoreboard::OnScriptKeyChanged(KRString* node, const CString& value, uin
     return true;
 }
 
+// The host thread reads the setting to open the port again: it changes under the object mutex.
+// A port the official chose is opened whatever device is there.
 bool CVXScoreboard::OnSerialPortChanged(KRString* node, const CString& value, uintptr_t context)
 {
-    KRString::DefaultSetter(node, value, 0);
     auto* self = reinterpret_cast<CVXScoreboard*>(context);
-    if (self)
-        self->OpenConnection();
+    if (!self) {
+        KRString::DefaultSetter(node, value, 0);
+        return true;
+    }
+    KMutexLock lock(self->m_mutex);
+    KRString::DefaultSetter(node, value, 0);
+    self->m_identityRequired = false;
+    self->OpenConnection();
     return true;
 }
 
@@ -174,6 +184,8 @@ void CVXScoreboard::SetEventContext(int units, uint8_t markFlag, uint8_t showNow
     m_flightFlag = flightFlag;
     m_wholeInch = wholeInch;
     m_attempt = attempt;
+    m_postOrder = ++m_order;
+    m_resultsBehindMessage = false;
     m_event = nullptr;
     m_round = nullptr;
     m_flight = nullptr;
@@ -213,6 +225,22 @@ void CVXScoreboard::SetAttemptOverride(int number) { m_attemptOverride = number;
 KSparseArray* CVXScoreboard::GetSection(int number) { return m_sections.Get(number); }
 OVBPage* CVXScoreboard::GetPageItem() { return m_pageItem; }
 bool CVXScoreboard::IsLinkUp() { return m_linkUp; }
+
+void CVXScoreboard::GetLinkReport(ScoreboardLinkReport* report)
+{
+    if (!report)
+        return;
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    *report = m_report;
+    report->up = m_linkUp;
+}
+
+void CVXScoreboard::KeepDeviceIdentity(const char* identity)
+{
+    KMutexLock lock(m_mutex);
+    m_identity = identity ? identity : "";
+    m_identityRequired = !m_identity.empty();
+}
 void CVXScoreboard::SetPageItem(OVBPage* page) { m_pageItem = page; }
 
 void CVXScoreboard::Close()
@@ -225,6 +253,7 @@ void CVXScoreboard::Close()
         m_serialPort.Close();
     }
     m_messagePending = 0;
+    m_messageNoted = false;
     NoteLinkState();
 }
 
@@ -319,8 +348,13 @@ void CVXScoreboard::OpenConnection()
     if (!number.ParseInt(transport, 0))
         transport = -1;
     m_transport = transport;
-    OpenTransport(text);
-    m_reopenArmed = false; // a serial port that did not open is tried again by the next update
+    m_stalled = false;
+    if (m_transport > 0)
+        OpenSerialBoard(text);
+    else
+        OpenTransport(text);
+    if (m_transport <= 0)
+        NoteReachable(); // no serial port: nothing to report
     NoteLinkState();
 }
 
@@ -331,15 +365,58 @@ void CVXScoreboard::NoteLinkState()
     else if (m_transport < 0)
         m_linkUp = m_socket.GetState() == CWinTcpSocket::Connected;
     else
-        m_linkUp = m_serialPort.IsOpen();
+        m_linkUp = m_serialPort.IsOpen() && !m_stalled;
+}
+
+void CVXScoreboard::NoteReachable()
+{
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    m_report.fault = ScoreboardLinkReachable;
+    m_report.found[0] = '\0';
+}
+
+// A new outage is counted when a reachable board (or one never reached) becomes unreachable.
+void CVXScoreboard::NoteFault(int fault, const std::string& found)
+{
+    const std::string device = SerialDeviceShown(m_transport).string();
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    if (m_report.fault == ScoreboardLinkReachable)
+        ++m_report.outage;
+    m_report.fault = fault;
+    m_report.port = m_transport;
+    auto copy = [](char* out, const std::string& text) {
+        const size_t n = std::min(text.size(), sizeof(ScoreboardLinkReport::device) - 1);
+        text.copy(out, n);
+        out[n] = '\0';
+    };
+    copy(m_report.device, device);
+    copy(m_report.identity, m_identity);
+    copy(m_report.found, found);
 }
 
 void CVXScoreboard::DropSerialLink()
 {
     m_serialPort.Close();
-    m_reopenArmed = true;
-    m_reopenTime = m_hostTick + kSerialReopenMs;
+    m_stalled = false;
+    m_identityRequired = !m_identity.empty();
     m_linkUp = false;
+    NoteFault(static_cast<int>(SerialFailure::LineLost));
+}
+
+// A device with another identity under the board's number (adapters plugged in another order) is
+// someone else's line: it is not opened, not even for a moment.
+int CVXScoreboard::OpenSerialBoard(const CString& text)
+{
+    if (m_identityRequired) {
+        const std::string found = SerialDeviceIdentity(CSerialPort::DevicePath(m_transport));
+        if (!found.empty() && found != m_identity) {
+            if (m_serialPort.IsOpen())
+                m_serialPort.Close();
+            NoteFault(ScoreboardLinkOtherDevice, found);
+            return 1000;
+        }
+    }
+    return OpenTransport(text);
 }
 
 void CVXScoreboard::KeepSerialLink()
@@ -347,15 +424,20 @@ void CVXScoreboard::KeepSerialLink()
     if (m_byteSink || m_transport <= 0 || !m_serialPortNode)
         return;
     if (m_serialPort.IsOpen()) {
-        if (!m_serialPort.IsLineLost())
+        if (m_serialPort.IsLineLost()) {
+            DropSerialLink();
+        } else if (m_stalled) {
+            // The failed frame goes again once the line takes bytes.
+            if (m_serialPort.IsWritable()) {
+                m_stalled = false;
+                NoteReachable();
+            }
             return;
-        DropSerialLink();
+        } else {
+            return;
+        }
     }
-    if (m_reopenArmed && static_cast<int32_t>(m_hostTick - m_reopenTime) < 0)
-        return;
-    m_reopenArmed = true;
-    m_reopenTime = m_hostTick + kSerialReopenMs;
-    if (OpenTransport(m_serialPortNode->m_value) != 0)
+    if (OpenSerialBoard(m_serialPortNode->m_value) != 0)
         return;
     // The board may have been off for any number of posts: it gets the latest again, whole.
     m_resendPending = true;
@@ -374,11 +456,21 @@ int CVXScoreboard::OpenTransport(const CString& text)
     try {
         OpenSerialPortFromSettings(m_serialPort, text, false);
         m_serialPort.ClearError();
-        // Reads return at once; writes have no time-out of their own (the port bounds them).
+        // Reads return at once; a write the line does not take soon means a stalled board.
         m_serialPort.Set0Timeout();
-    } catch (const CSerialException&) {
+        CSerialPort::Timeouts timeouts;
+        m_serialPort.GetTimeouts(timeouts);
+        timeouts.WriteTotalConstant = kStallWriteMs;
+        m_serialPort.SetTimeouts(timeouts);
+    } catch (const CSerialException& e) {
         m_serialPort.Close();
+        if (m_transport > 0)
+            NoteFault(static_cast<int>(e.GetFailure()));
         return 1000;
+    }
+    if (m_transport > 0) {
+        m_identity = SerialDeviceIdentity(CSerialPort::DevicePath(m_transport));
+        NoteReachable();
     }
     return 0;
 }
@@ -422,8 +514,11 @@ void CVXScoreboard::SendOnSerialPort(const uint8_t* bytes, int count)
         return;
     }
     try {
-        if (m_serialPort.Write(bytes, static_cast<size_t>(count)) != static_cast<size_t>(count))
+        if (m_serialPort.Write(bytes, static_cast<size_t>(count)) != static_cast<size_t>(count)) {
             m_sendFailed = true;
+            m_stalled = true;
+            NoteFault(ScoreboardLinkStalled);
+        }
     } catch (const CSerialException&) {
         DropSerialLink();
         m_sendFailed = true;
@@ -437,6 +532,10 @@ void CVXScoreboard::Update()
     KMutexLock lock(m_mutex);
     if (!lock.Held())
         return;
+    if (m_messagePending && !m_messageNoted) {
+        m_messageNoted = true;
+        m_messageOrder = ++m_order;
+    }
     KeepSerialLink();
     UpdateOnLink();
     NoteLinkState();
@@ -444,7 +543,7 @@ void CVXScoreboard::Update()
 
 void CVXScoreboard::UpdateOnLink()
 {
-    if (!IsLinkOpen())
+    if (!IsLinkOpen() || m_stalled)
         return;
     const uint32_t delay = static_cast<uint32_t>(IntSetting(m_minUpdateDelayNode, 0));
     if (delay > 0) {
@@ -470,8 +569,12 @@ void CVXScoreboard::UpdateOnLink()
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             SendMessage(0, -1);
-            if (!m_sendFailed)
+            if (!m_sendFailed) {
                 m_messagePending = 0;
+                m_messageNoted = false;
+                // A board that was away ends on the message, not on the result posted before it.
+                m_resultsBehindMessage = m_messageOrder > m_postOrder;
+            }
         } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
             LoadScript(false);
             const int allow = IntSetting(m_resultsAllowNode, -1);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <string>
 
 #include "foundation/CSerialPort.h"
 #include "foundation/CSortedArray.h"
@@ -80,6 +82,8 @@ public:
     OVBPage* GetPageItem() override;
     void SetPageItem(OVBPage* page) override;
     bool IsLinkUp() override;
+    void GetLinkReport(ScoreboardLinkReport* report) override;
+    void KeepDeviceIdentity(const char* identity) override;
 
     // Script handling.
     bool LoadScript(bool force);
@@ -111,12 +115,15 @@ public:
 
     // True when a link is open (or a byte sink replaces it).
     bool IsLinkOpen() const;
-    // A serial board whose port is not open (lost, or absent at start) is opened again every
-    // kSerialReopenMs of host ticks; a line found lost is closed first.
+    // A serial board whose port is not open (lost, or absent at start) tries to open it again at
+    // every update; a line found lost is closed first, and a line that took nothing is left alone
+    // until it takes bytes again.
     void KeepSerialLink();
-    // Closes a serial port whose line is gone and arms the next open.
+    // Closes a serial port whose line is gone; from then on only the device it had is opened again.
     void DropSerialLink();
-    static constexpr uint32_t kSerialReopenMs = 2000;
+    // A write the line does not take within this time means the board stopped reading (flow
+    // control holds the line back): the frame fails and the board counts as not reachable.
+    static constexpr uint32_t kStallWriteMs = 250;
 
     CScoreboardHost* m_host = nullptr;
     CString m_scriptsFolder;
@@ -135,9 +142,20 @@ public:
     int m_transport = 0;
     CSerialPort m_serialPort;
     CWinTcpSocket m_socket;
-    bool m_reopenArmed = false;  // a serial open is tried again only once m_reopenTime is reached
-    uint32_t m_reopenTime = 0;
     std::atomic<bool> m_linkUp{false}; // what IsLinkUp answers, set under the object mutex
+    std::string m_identity;        // the device the serial port had when it last opened
+    bool m_identityRequired = false; // only a device with m_identity is opened (after a loss)
+    bool m_stalled = false;        // the line took nothing: no output until it takes bytes again
+    // Why the board is not reachable, for the UI thread; its lock is never held across a write.
+    mutable std::mutex m_reportLock;
+    ScoreboardLinkReport m_report;
+    // Posts and message requests in the order they came, so a board that was away ends on the
+    // later one.
+    unsigned m_order = 0;
+    unsigned m_postOrder = 0;
+    unsigned m_messageOrder = 0;
+    bool m_messageNoted = false;
+    bool m_resultsBehindMessage = false; // the result pending was posted before the message sent
 
     KRInt* m_charModeNode = nullptr;
     KRInt* m_minUpdateDelayNode = nullptr;
@@ -233,6 +251,10 @@ private:
     void SendOnSerialPort(const uint8_t* bytes, int count);
     void NoteLinkState();
     void UpdateOnLink();
+    // Opens the serial port of the setting unless another device is under its number.
+    int OpenSerialBoard(const CString& text);
+    void NoteReachable();
+    void NoteFault(int fault, const std::string& found = std::string());
 
     // The steps of one paging pass.
     struct PagingPass;

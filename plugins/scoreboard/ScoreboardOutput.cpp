@@ -88,6 +88,15 @@ void CVXScoreboard::PageResults()
 {
     if (!m_event || !m_round || !m_flight)
         return;
+    if (m_resultsBehindMessage) {
+        // The message sent last stays: the result posted before it is not sent over it.
+        m_resultsBehindMessage = false;
+        if (m_lastStamp != m_event->m_changeStamp) {
+            m_lastStamp = m_event->m_changeStamp;
+            m_nextPageTime = m_hostTick + static_cast<uint32_t>(IntSetting(m_pageTimeNode, 5));
+        }
+        return;
+    }
     PagingPass pass;
     pass.distance = IsDistanceEvent(m_round->m_eventType);
     pass.tick = m_hostTick;

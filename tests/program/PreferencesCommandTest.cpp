@@ -12,6 +12,7 @@
 #include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/links/prefs/PrefsFixture.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/WaitUntil.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +89,9 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
     ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdPreferences);
 
     ASSERT_NE(nullptr, theScoreboards);
-    EXPECT_EQ(nullptr, theScoreboards->m_resultsFlight);
+    // The new host keeps the latest result for its boards: a copy, as every post is.
+    ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
+    EXPECT_NE(&doc.GetFlight(0, 0, 0), theScoreboards->m_resultsFlight);
     EXPECT_EQ(2, theScoreboards->m_objects.GetCount());
     EXPECT_EQ(2, CountScoreboardScripts());
     EXPECT_TRUE(Listed(7));
@@ -96,6 +99,47 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
     EXPECT_TRUE(fs::exists(ConfigFile()));
     EXPECT_GT(ui.WaitCursorShown(), 0);
     EXPECT_EQ(0, app.WaitCursorDepth());
+}
+
+// The board away while the preferences are confirmed with nothing changed: the board built again
+// opens its port once it is back and shows the latest result, as it does after Cancel.
+TEST_F(MarkDataCommand, ABoardAwayDuringOkGetsItsLatestResultOnceBack)
+{
+    vxtest::WriteBytes(ProgramFolder() / "a.ovb", std::string(";;Results\n\\143<%s>\n"));
+    auto board = std::make_unique<vxtest::PtyPair>();
+    board->LinkAs(7, vx::PortsFolder());
+    CScoreboards::DeleteHost();
+    for (const char* line : {"Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0", "Scoreboards\\1\\PageMode:Int=0",
+                             "Scoreboards\\1\\AutoDisplayMark:Bool=1", "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
+        Set(line);
+    theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
+    CLiteMarkDataDlg& dlg = Open();
+    ui.Type(&dlg, 1090, u"42");
+    ui.ClickCell(&dlg, 1423, 1, 1);
+    ui.Click(&dlg, 1427); // Foul
+    theScoreboards->RunCycle(1000);
+    std::string got;
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        got += board->Read(50, 10);
+        return got.find("<42>") != std::string::npos;
+    })) << got;
+
+    board.reset(); // the board is switched off
+    theScoreboards->RunCycle(1100);
+    ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) { ui.Click(&sheet, IDOK); });
+    ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdPreferences);
+    ASSERT_NE(nullptr, theScoreboards);
+
+    board = std::make_unique<vxtest::PtyPair>();
+    board->LinkAs(7, vx::PortsFolder());
+    got.clear();
+    EXPECT_TRUE(vxtest::WaitUntil(
+        [&] {
+            got += board->Read(50, 10);
+            return got.find("<42>") != std::string::npos;
+        },
+        5000))
+        << "the board got: " << got;
 }
 
 TEST_F(MarkDataCommand, CancelRebuildsNothing)

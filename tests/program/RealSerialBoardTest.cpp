@@ -1,11 +1,14 @@
 // The real program with a scoreboard on a serial line (a pseudo-terminal behind a COMn link in the
 // data folder's ports/ folder): the board's line closed and opened again shows the next result on
-// the board without a trip to the preferences.
+// the board without a trip to the preferences, and with one; a board another program holds is
+// told about once and gets the result once it is free.
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "foundation/CSerialPort.h"
+#include "foundation/DataFolder.h"
 #include "tests/program/RealProgram.h"
 #include "tests/program/RealWindowButtons.h"
 #include "tests/support/FltkTestWindows.h"
@@ -31,10 +34,9 @@ bool BoardShows(vxtest::PtyPair& board, std::string& received, const std::string
         ms);
 }
 
-TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
+// The program and data folders with one board on COM7.
+void WriteBoardSetup(const vxtest::TempDir& dir)
 {
-    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
-    vxtest::TempDir dir;
     fs::create_directories(dir / "program");
     fs::create_directories(dir / "data");
     // The athlete's number and the mark shown.
@@ -51,6 +53,34 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
                                    "\\Scoreboards\\1\\PageMode:Int=0\r\n"
                                    "\\Scoreboards\\1\\AutoDisplayMark:Bool=1\r\n"
                                    "\\Scoreboards\\1\\AutoDisplayNext:Bool=1\r\n"));
+}
+
+// Pass, beside Foul: the attempt becomes a pass (shown "-").
+void ClickPassButton(vxtest::XvfbDisplay& display, vxtest::XClient& input, const vxtest::XClient::Window& win,
+                     const char* shotName)
+{
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    std::optional<CPoint> foul = vxtest::FoulCross(shot, win);
+    ASSERT_TRUE(foul);
+    input.Click(foul->x + 82, foul->y);
+    vxtest::WaitUntil([] { return false; }, 1000);
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, shotName);
+}
+
+void SaveScreen(vxtest::XvfbDisplay& display, const char* name)
+{
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, name);
+}
+
+TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    WriteBoardSetup(dir);
     auto board = std::make_unique<vxtest::PtyPair>();
     board->LinkAs(7, dir / "data" / "ports");
 
@@ -66,18 +96,11 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
     // The line closed (the board switched off); the next attempt is recorded meanwhile.
     board.reset();
     vxtest::WaitUntil([] { return false; }, 500);
-    {
-        // Pass, beside Foul: the attempt becomes a pass (shown "-").
-        vxtest::XvfbDisplay::Image shot;
-        ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-        std::optional<CPoint> foul = vxtest::FoulCross(shot, *win);
-        ASSERT_TRUE(foul);
-        input.Click(foul->x + 82, foul->y);
-        vxtest::WaitUntil([] { return false; }, 1000);
-        ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-        vxtest::SaveShot(shot, "real_serial_board_while_off.ppm");
-    }
-    vxtest::WaitUntil([] { return false; }, 500);
+    ASSERT_NO_FATAL_FAILURE(ClickPassButton(display, input, *win, "real_serial_board_while_off.ppm"));
+    // Told once that the board gets nothing.
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return input.Find("Warning").has_value(); }, 5000));
+    input.Key("Return");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Warning"); }, 5000));
 
     // Back on: within a few seconds it shows the latest result, with no trip to the preferences.
     board = std::make_unique<vxtest::PtyPair>();
@@ -87,6 +110,83 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_serial_board_back.ppm");
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+// The board switched off, the preferences opened and closed with OK, nothing changed: the board
+// built again opens its port once it is back and shows the latest result.
+TEST(RealSerialBoard, ABoardAwayWhileThePreferencesWereConfirmedGetsItsResultOnceBack)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    WriteBoardSetup(dir);
+    auto board = std::make_unique<vxtest::PtyPair>();
+    board->LinkAs(7, dir / "data" / "ports");
+
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    auto win = input.Find(MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    input.Type("101");
+    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_serial_board_ok_first.ppm"));
+    std::string received;
+    ASSERT_TRUE(BoardShows(*board, received, "<101>=X;", 5000)) << "the board got: " << received;
+
+    board.reset(); // switched off
+    vxtest::WaitUntil([] { return false; }, 500);
+    input.KeyWith("Alt_L", "o");
+    const bool options = vxtest::WaitUntil([&] { return input.Find("Options").has_value(); }, 10000);
+    SaveScreen(display, "real_serial_board_ok_options.ppm");
+    ASSERT_TRUE(options) << "no Options; ended: " << program.Ended();
+    vxtest::WaitUntil([] { return false; }, 500);
+    SaveScreen(display, "real_serial_board_ok_options_shown.ppm");
+    input.Key("Return");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Options"); }, 10000)) << "Options still open";
+
+    board = std::make_unique<vxtest::PtyPair>();
+    board->LinkAs(7, dir / "data" / "ports");
+    received.clear();
+    EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 8000)) << "the board got: " << received;
+    SaveScreen(display, "real_serial_board_ok_back.ppm");
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+// Another program holds the board's port from the start: the window's first post (its athlete
+// shown as it opens) tells the official once, with the board, its port, device and why; the
+// foul recorded next is not told again; freed, the port opens and the board shows the latest
+// result.
+TEST(RealSerialBoard, ABoardHeldByAnotherProgramIsToldOnceAndGetsTheResultOnceFree)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    WriteBoardSetup(dir);
+    vxtest::PtyPair board;
+    board.LinkAs(7, dir / "data" / "ports");
+    auto holder = std::make_unique<CSerialPort>();
+    holder->OpenDevice(dir / "data" / "ports" / "COM7");
+
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return input.Find("Warning").has_value(); }, 30000)) << "no box";
+    vxtest::WaitUntil([] { return false; }, 500);
+    SaveScreen(display, "real_serial_board_held_box.ppm");
+    input.Key("Return");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Warning"); }, 5000));
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    auto win = input.Find(MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+
+    // The same outage: the foul is not told.
+    input.Type("101");
+    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_serial_board_held_foul.ppm"));
+    EXPECT_FALSE(input.Find("Warning")) << "told twice";
+    std::string received;
+    EXPECT_FALSE(BoardShows(board, received, "<101>", 300)) << "the board got: " << received;
+
+    holder.reset(); // freed
+    EXPECT_TRUE(BoardShows(board, received, "<101>=X;", 8000)) << "the board got: " << received;
+    SaveScreen(display, "real_serial_board_held_freed.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
 }

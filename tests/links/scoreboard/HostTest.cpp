@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "foundation/DataFolder.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
@@ -255,6 +257,33 @@ TEST(Host, RebuildingWhilePostsRun)
     stop = true;
     poster.join();
     delete current;
+}
+
+// The preferences change a serial board's link on the UI thread while the host thread keeps trying
+// to open the board's port (its device is not there).
+TEST(BoardLinkSetting, ChangesWhileTheHostThreadReopensTheBoard)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    {
+        std::vector<std::string> lines = Board();
+        lines.push_back("SerialPort:String=120,9600,8,N,1.0,0"); // no device behind COM120
+        HostSetup setup({lines});
+        auto host = std::make_unique<CScoreboards>(&CreateForTest, &setup.m_root, true);
+        ASSERT_EQ(1, host->m_objects.GetCount());
+        KRString* node = ScoreboardConfigAt(0)->GetStringNode(CString("SerialPort"));
+        ASSERT_NE(nullptr, node);
+        for (int i = 0; i < 40; ++i) {
+            node->Set(CString(i % 2 ? "120,9600,8,N,1.0,0" : "121,19200,8,N,1.0,0"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(7));
+        }
+        ScoreboardLinkReport report;
+        ASSERT_TRUE(host->GetLinkReport(ScoreboardConfigAt(0), report));
+        EXPECT_FALSE(report.up);
+        EXPECT_EQ(static_cast<int>(SerialFailure::NoDevice), report.fault);
+        EXPECT_EQ(120, report.port);
+    }
+    vx::SetDataFolderOverride({});
 }
 
 } // namespace

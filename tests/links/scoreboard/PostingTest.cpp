@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "foundation/DataFolder.h"
+#include "foundation/CSerialPort.h"
+
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "links/LinksServices.h"
 #include "links/ScoreboardPosting.h"
+#include "links/ScoreboardReach.h"
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
 
@@ -149,6 +156,96 @@ TEST_F(Posting, StandingsOfAnEmptyRound)
     EXPECT_EQ(0, theScoreboards->m_standingsRefs.GetSize());
     EXPECT_EQ(0, board->m_flightFlag);
     EXPECT_EQ(-1, board->m_lastStamp);
+}
+
+// A board whose port another program holds gets nothing. The post tells the official once per
+// outage, naming the board, its port, its device and why; freed, the port opens and the board
+// gets the result. The next outage is told again.
+TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(7, vx::PortsFolder());
+    auto holder = std::make_unique<CSerialPort>();
+    holder->Open(7); // the other program
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0",
+                             "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0"})
+        m_root.AddLine(CString(line));
+    Load();
+    SetScoreboardPluginLoaded(true);
+    CVXScoreboard* board = MakeHost();
+    ASSERT_NE(nullptr, board);
+    EXPECT_FALSE(board->IsLinkUp());
+
+    m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    ASSERT_EQ(1u, m_alerts.m_alerts.size());
+    const std::string& told = m_alerts.m_alerts[0];
+    for (const std::string& part : {std::string("\"Field board\""), std::string("COM7"), pty->SlavePath(),
+                                    std::string("in use by another program")})
+        EXPECT_NE(std::string::npos, told.find(part)) << part << " in: " << told;
+    EXPECT_EQ(static_cast<unsigned>(AlertWarning), m_alerts.m_styles[0]);
+
+    // The same outage: not told again.
+    theScoreboards->RunCycle(1000);
+    m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 1);
+    EXPECT_EQ(1u, m_alerts.m_alerts.size());
+
+    holder.reset(); // freed
+    theScoreboards->RunCycle(1100);
+    EXPECT_TRUE(board->IsLinkUp());
+    EXPECT_NE(std::string::npos, pty->Read(2000).find("<2>"));
+    m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 2);
+    theScoreboards->RunCycle(1200);
+    EXPECT_NE(std::string::npos, pty->Read(2000).find("<3>"));
+    EXPECT_EQ(1u, m_alerts.m_alerts.size());
+
+    // A new outage: the board switched off.
+    pty.reset();
+    theScoreboards->RunCycle(1300);
+    m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    ASSERT_EQ(2u, m_alerts.m_alerts.size());
+    EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("\"Field board\"")) << m_alerts.m_alerts[1];
+    EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("COM7")) << m_alerts.m_alerts[1];
+    CScoreboards::DeleteHost();
+    vx::SetDataFolderOverride({});
+}
+
+// The box names what the official can act on, for each reason a board cannot be reached.
+TEST(ScoreboardReachText, EachReasonIsNamed)
+{
+    struct Case {
+        int fault;
+        const char* status;
+        const char* box;
+    };
+    const Case cases[] = {
+        {static_cast<int>(SerialFailure::NoDevice), "no device", "there is no such device"},
+        {static_cast<int>(SerialFailure::NoPermission), "no access", "no permission"},
+        {static_cast<int>(SerialFailure::InUse), "in use", "in use by another program"},
+        {ScoreboardLinkOtherDevice, "not its own", "another adapter is under this number now"},
+        {ScoreboardLinkStalled, "stalled", "stopped reading"},
+    };
+    for (const Case& c : cases) {
+        UnreachableBoard board;
+        board.name = CString("Infield");
+        board.link = CString("33,9600,8,N,1.0,0");
+        board.report.port = 33;
+        board.report.fault = c.fault;
+        board.report.outage = 1;
+        std::snprintf(board.report.device, sizeof board.report.device, "/dev/ttyUSB0");
+        std::snprintf(board.report.identity, sizeof board.report.identity, "id:usb-Board_A1");
+        std::snprintf(board.report.found, sizeof board.report.found, "id:usb-Station_S9");
+        EXPECT_EQ(std::string(c.status), ScoreboardFaultReason(board.report).ToUtf8());
+        const std::string text = ScoreboardUnreachableText(board).ToUtf8();
+        for (const char* part : {"\"Infield\"", "COM33", "/dev/ttyUSB0", c.box})
+            EXPECT_NE(std::string::npos, text.find(part)) << part << " in: " << text;
+    }
+    ScoreboardLinkReport up;
+    up.up = true;
+    EXPECT_TRUE(ScoreboardFaultReason(up).IsEmpty());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
+#include "foundation/CSerialPort.h"
 #include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
 #include "links/CPreferencesScoreboardResultsDlg.h"
@@ -33,6 +34,7 @@
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/FltkTextFit.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
@@ -134,6 +136,35 @@ TEST_F(FltkScoreboardTab, PageBelowTheStripWithItsLabelsAndGroups)
         // A network group shows its address and port, not the serial lists.
         EXPECT_TRUE(page.GetDlgItem(CPreferencesScoreboardGeneralPage::IdAddress)->IsWindowVisible());
         EXPECT_FALSE(page.GetDlgItem(CPreferencesScoreboardGeneralPage::IdBaud)->IsWindowVisible());
+    });
+}
+
+// A board whose port another program holds says why beside "Not Running", and while the sheet is
+// open the Status follows its link: freed, the board says "Running".
+TEST_F(FltkScoreboardTab, TheStatusFollowsTheBoardsLinkWithTheReason)
+{
+    vxtest::PtyPair pty;
+    pty.LinkAs(7, vx::PortsFolder());
+    auto holder = std::make_unique<CSerialPort>();
+    holder->Open(7);
+    for (const char* line : {"Scoreboards\\1\\MetricScript:String=board.ovb",
+                             "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0"})
+        ConfigRoot->AddLine(CString(line));
+    theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, true);
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
+        sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+        const CString held(u"Not Running\n(in use)");
+        EXPECT_TRUE(vxtest::Pump(app, [&] { return page.m_grid.GetItemText(1, 1) == held; }))
+            << page.m_grid.GetItemText(1, 1).ToUtf8();
+        vxtest::Settle(app);
+        Shoot(x, "preferences_scoreboard_held.ppm");
+        EXPECT_EQ(MisfitsOf(&sheet, CPreferencesScoreboardGeneralPage::IdGrid), std::vector<std::string>{});
+        holder.reset();
+        EXPECT_TRUE(vxtest::Pump(app, [&] { return page.m_grid.GetItemText(1, 1) == CString(u"Running"); }))
+            << page.m_grid.GetItemText(1, 1).ToUtf8();
+        vxtest::Settle(app);
+        Shoot(x, "preferences_scoreboard_freed.ppm");
     });
 }
 
@@ -252,9 +283,14 @@ TEST_F(FltkScoreboardTab, ANewBoardShowsItsWholeStatus)
         const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard_new_board.ppm");
         ASSERT_FALSE(shot.rgb.empty()) << x.Error();
         EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
-        // Every status the page can show fits the status column.
-        for (const char16_t* status : {u"Not Loaded", u"Running", u"Not Running"}) {
+        // Every status the page can show fits the status column, each reason below "Not Running".
+        for (const char16_t* status :
+             {u"Not Loaded", u"Running", u"Not Running", u"Not Running\n(no device)", u"Not Running\n(no access)",
+              u"Not Running\n(in use)", u"Not Running\n(refused)", u"Not Running\n(line lost)",
+              u"Not Running\n(not serial)", u"Not Running\n(fails)", u"Not Running\n(not its own)",
+              u"Not Running\n(stalled)"}) {
             page.m_grid.SetItemText(3, 1, CString(status));
+            page.m_grid.AutoSizeRow(3);
             CFltkBackend::Flush();
             EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
         }

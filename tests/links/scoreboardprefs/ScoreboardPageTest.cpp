@@ -359,6 +359,7 @@ TEST_F(ScoreboardPage, WithoutThePluginTheGroupsAreListedButNothingCanBeUsed)
 }
 
 // "Running" says that what is recorded reaches the board: only while the board's link is open.
+// A board that cannot be reached says why beside "Not Running".
 TEST_F(ScoreboardPage, RunningOnlyWhileTheBoardsLinkIsOpen)
 {
     vxtest::TempDir data;
@@ -371,19 +372,20 @@ TEST_F(ScoreboardPage, RunningOnlyWhileTheBoardsLinkIsOpen)
     theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
     OpenPage();
     EXPECT_EQ(CString(u"Running"), Grid().GetItemText(1, 1));
-    EXPECT_EQ(CString(u"Not Running"), Grid().GetItemText(2, 1));
+    EXPECT_EQ(CString(u"Not Running\n(no device)"), Grid().GetItemText(2, 1));
 
+    // While the page is open its timer follows the link.
     pty.reset(); // the board's line is gone
     theScoreboards->RunCycle(1000);
-    page->FillGrid();
-    EXPECT_EQ(CString(u"Not Running"), Grid().GetItemText(1, 1));
+    page->OnTimer(Page::StatusTimerId);
+    EXPECT_EQ(CString(u"Not Running\n(no device)"), Grid().GetItemText(1, 1)); // gone, and not back yet
 
     pty = std::make_unique<vxtest::PtyPair>();
     pty->LinkAs(7, vx::PortsFolder());
-    theScoreboards->RunCycle(1000 + CVXScoreboard::kSerialReopenMs);
-    page->FillGrid();
+    theScoreboards->RunCycle(1100);
+    page->OnTimer(Page::StatusTimerId);
     EXPECT_EQ(CString(u"Running"), Grid().GetItemText(1, 1));
-    EXPECT_EQ(CString(u"Not Running"), Grid().GetItemText(2, 1));
+    EXPECT_EQ(CString(u"Not Running\n(no device)"), Grid().GetItemText(2, 1));
     CScoreboards::DeleteHost();
     vx::SetDataFolderOverride({});
 }

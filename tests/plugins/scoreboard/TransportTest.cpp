@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 
 #include "foundation/DataFolder.h"
+#include "foundation/SerialPortList.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/FakeUdpReceiver.h"
@@ -232,8 +234,8 @@ TEST(Transport, ASerialBoardAbsentAtStartOpensOnceItsDeviceAppears)
 }
 
 // The line is lost while a frame goes out (the board stopped reading, then was switched off): the
-// write that finds it gone closes the port at once, and the frame goes again whole to the device
-// that comes back.
+// frame stops when the line takes nothing, the next update finds the line gone and closes the
+// port, and the frame goes again whole to the device that comes back.
 TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhole)
 {
     OwnDataFolder folder;
@@ -256,9 +258,11 @@ TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhol
         uint32_t tick = 1000;
         const auto start = std::chrono::steady_clock::now();
         board.Step(tick);
-        off.join();
-        // Ended by the lost line, not by the write time-out.
+        // Ended by the stall, not by the write time-out of a line that moves.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_FALSE(board->IsLinkUp());
+        off.join();
+        board.Step(tick += 100);
         EXPECT_FALSE(board->m_serialPort.IsOpen());
         EXPECT_TRUE(board->m_resendPending);
 
@@ -279,6 +283,168 @@ TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhol
         EXPECT_TRUE(got == frame) << "not the frame whole";
         EXPECT_FALSE(board->m_resendPending);
     }
+}
+
+// Switched off and on with nothing posted meanwhile: the board shows nothing after it is back on,
+// so it gets the latest result again, once.
+TEST(Transport, ASerialBoardSwitchedOffAndOnGetsItsLatestResultAgain)
+{
+    OwnDataFolder folder;
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(7, vx::PortsFolder());
+    {
+        Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(7), false);
+        OneAthletePost post;
+        uint32_t tick = 1000;
+        post.Send(board, "41", 5);
+        board.Step(tick);
+        ASSERT_EQ("H<41>T", pty->ReadExactly(6));
+        pty.reset();
+        board.Step(tick += 100);
+        ASSERT_FALSE(board->IsLinkUp());
+        pty = std::make_unique<vxtest::PtyPair>();
+        pty->LinkAs(7, vx::PortsFolder());
+        EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, *pty, 6, 2000));
+        for (int i = 0; i < 5; ++i)
+            board.Step(tick += 100);
+        EXPECT_EQ("", pty->Read(50));
+    }
+}
+
+// A message requested while the board was away comes after the result posted before it: the
+// board back gets the message and ends on it, not on the older result.
+TEST(Transport, ABoardBackEndsOnWhatWasSentLast)
+{
+    OwnDataFolder folder;
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(7, vx::PortsFolder());
+    {
+        Board board({{"metric.ovb", kOneAthleteResultsScript + ";;MessageHeader\n\\150[\n;;MessageTrailer\n\\150]\n"}},
+                    SerialBoardSettings(7), false);
+        OneAthletePost post;
+        uint32_t tick = 1000;
+        post.Send(board, "41", 5);
+        board.Step(tick);
+        ASSERT_EQ("H<41>T", pty->ReadExactly(6));
+        pty.reset();
+        board.Step(tick += 100);
+        post.Send(board, "42", 6); // posted while away, then the message
+        board.Step(tick += 100);
+        board->m_messagePending = 1;
+        board.Step(tick += 100);
+        pty = std::make_unique<vxtest::PtyPair>();
+        pty->LinkAs(7, vx::PortsFolder());
+        std::string got = StepUntilReceived(board, tick, *pty, 2, 2000);
+        for (int i = 0; i < 10; ++i) {
+            board.Step(tick += 100);
+            got += pty->Read(20, 5);
+        }
+        EXPECT_EQ("[]", got);
+    }
+}
+
+// Made-up udev records: the identity of each pseudo-terminal, as udev gives an adapter's serial
+// number.
+std::map<std::string, std::string>& Identities()
+{
+    static std::map<std::string, std::string> identities;
+    return identities;
+}
+std::string IdentityOf(const std::string& node)
+{
+    auto it = Identities().find(node);
+    return it == Identities().end() ? std::string() : it->second;
+}
+struct MadeUpIdentities {
+    MadeUpIdentities() { SetTtyIdentityLookup(&IdentityOf); }
+    ~MadeUpIdentities()
+    {
+        SetTtyIdentityLookup(nullptr);
+        Identities().clear();
+    }
+    void Give(const vxtest::PtyPair& pty, const std::string& id)
+    {
+        Identities()[std::filesystem::canonical(pty.SlavePath()).string()] = id;
+    }
+};
+
+// Adapters renumbered: the board's adapter pulled, the station's plugged back in under the board's
+// number. The board leaves that line alone and counts as not reachable; its own adapter, back
+// under any device name, is opened and gets the latest result.
+TEST(Transport, ASerialBoardComesBackToItsOwnAdapterOnly)
+{
+    OwnDataFolder folder;
+    MadeUpIdentities udev;
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    udev.Give(*pty, "usb-FTDI_Board_A1");
+    pty->LinkAs(33, vx::PortsFolder());
+    {
+        Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(33), false);
+        ASSERT_TRUE(board->IsLinkUp());
+        OneAthletePost post;
+        uint32_t tick = 1000;
+        post.Send(board, "106", 5);
+        board.Step(tick);
+        ASSERT_EQ("H<106>T", pty->ReadExactly(7));
+        pty.reset();
+        board.Step(tick += 100);
+
+        vxtest::PtyPair station;
+        udev.Give(station, "usb-Prolific_Station_S9");
+        station.LinkAs(33, vx::PortsFolder());
+        EXPECT_EQ("", StepUntilReceived(board, tick, station, 1, 3000));
+        EXPECT_FALSE(board->m_serialPort.IsOpen());
+        EXPECT_TRUE(CSerialPort::Probe(33)) << "the station's line stays free for the station";
+        ScoreboardLinkReport report;
+        board->GetLinkReport(&report);
+        EXPECT_FALSE(report.up);
+        EXPECT_EQ(ScoreboardLinkOtherDevice, report.fault);
+        EXPECT_EQ("id:usb-FTDI_Board_A1", std::string(report.identity));
+        EXPECT_EQ("id:usb-Prolific_Station_S9", std::string(report.found));
+
+        vxtest::PtyPair back;
+        udev.Give(back, "usb-FTDI_Board_A1");
+        back.LinkAs(33, vx::PortsFolder());
+        EXPECT_EQ("H<106>T", StepUntilReceived(board, tick, back, 7, 3000));
+        EXPECT_TRUE(board->IsLinkUp());
+    }
+}
+
+// A board with XON/XOFF flow control that stops reading: the frame stops soon at the first
+// character the line does not take, later updates do not wait on the line at all, and the board
+// counts as not reachable. Reading again, it gets the result whole.
+TEST(Transport, AStalledSerialBoardHoldsNothingUpAndGetsTheLatestWholeOnceItReads)
+{
+    OwnDataFolder folder;
+    vxtest::PtyPair pty;
+    pty.LinkAs(7, vx::PortsFolder());
+    Board board({{"metric.ovb", kOneAthleteResultsScript}},
+                {"SerialPort:String=7,9600,8,N,1.0,5", "ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=0"},
+                false);
+    ASSERT_TRUE(board->IsLinkUp());
+    pty.Write("\x13"); // XOFF
+    // The line stops once the board's side has taken the XOFF in.
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !board->m_serialPort.IsWritable(); }));
+    OneAthletePost post;
+    uint32_t tick = 1000;
+    post.Send(board, "41", 5);
+    auto start = std::chrono::steady_clock::now();
+    board.Step(tick);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(board->IsLinkUp());
+    ScoreboardLinkReport report;
+    board->GetLinkReport(&report);
+    EXPECT_EQ(ScoreboardLinkStalled, report.fault);
+    for (int i = 0; i < 5; ++i) {
+        start = std::chrono::steady_clock::now();
+        board.Step(tick += 100);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << i;
+        EXPECT_FALSE(board->IsLinkUp());
+    }
+    EXPECT_EQ("", pty.Read(100, 20));
+    pty.Write("\x11"); // XON
+    EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, pty, 6, 3000));
+    EXPECT_TRUE(board->IsLinkUp());
 }
 
 } // namespace

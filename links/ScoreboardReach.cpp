@@ -1,0 +1,59 @@
+#include "links/ScoreboardReach.h"
+
+#include "foundation/SerialFailureText.h"
+#include "foundation/SerialSettingsString.h"
+#include "model/ModelServices.h"
+
+CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
+{
+    if (report.up)
+        return CString();
+    switch (report.fault) {
+    case ScoreboardLinkReachable: return CString();
+    case ScoreboardLinkOtherDevice: return CString(u"not its own");
+    case ScoreboardLinkStalled: return CString(u"stalled");
+    default: break;
+    }
+    switch (static_cast<SerialFailure>(report.fault)) {
+    case SerialFailure::NoDevice: return CString(u"no device");
+    case SerialFailure::NoPermission: return CString(u"no access");
+    case SerialFailure::InUse: return CString(u"in use");
+    case SerialFailure::SettingRefused: return CString(u"refused");
+    case SerialFailure::LineLost: return CString(u"line lost");
+    case SerialFailure::NotSerial: return CString(u"not serial");
+    default: return CString(u"fails");
+    }
+}
+
+CString ScoreboardUnreachableText(const UnreachableBoard& board)
+{
+    const ScoreboardLinkReport& r = board.report;
+    CString text = CString::Formatted(u"Scoreboard \"%s\" gets nothing. ", board.name);
+    const CString port = CString::Formatted(u"serial port COM%d", r.port);
+    const CString device = r.device[0] ? CString::Formatted(u" (%s)", CString::FromUtf8(r.device)) : CString();
+    if (r.fault == ScoreboardLinkOtherDevice) {
+        text += CString::Formatted(u"Unable to open %s%s: another adapter is under this number now (%s), not the "
+                                   u"board's own (%s). Plug the board's adapter in again; it is opened once it is back.",
+                                   port, device, CString::FromUtf8(r.found), CString::FromUtf8(r.identity));
+    } else if (r.fault == ScoreboardLinkStalled) {
+        text += CString::Formatted(u"The board on %s%s takes nothing: it stopped reading (flow control holds the "
+                                   u"line back). It gets the latest result once it reads again.",
+                                   port, device);
+    } else {
+        int32_t baud = 9600;
+        int32_t dataBits = 8;
+        ParseSerialBaudRate(board.link, baud, 1);
+        ParseSerialDataBits(board.link, dataBits, 2);
+        text += SerialOpenFailureText(r.port, static_cast<SerialFailure>(r.fault), static_cast<uint32_t>(baud),
+                                      dataBits);
+    }
+    return text;
+}
+
+void TellUnreachableBoards(CScoreboards& host)
+{
+    CModelServices* services = GetModelServices();
+    for (const UnreachableBoard& board : host.TakeUntoldOutages())
+        if (services)
+            services->Alert(ScoreboardUnreachableText(board), AlertWarning);
+}
