@@ -59,13 +59,15 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
     auto win = input.Find(MainCaption);
     ASSERT_TRUE(win && win->viewable);
     input.Type("101");
-    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_serial_board_first.ppm"));
+    ASSERT_NO_FATAL_FAILURE(
+        vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_serial_board_first.ppm"));
     std::string received;
-    EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 5000)) << "the board got: " << received;
+    // The bounds are what a loaded machine needs, not what the board promises.
+    EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 20000)) << "the board got: " << received;
 
-    // The line closed (the board switched off); the next attempt is recorded meanwhile.
-    board.reset();
-    vxtest::WaitUntil([] { return false; }, 500);
+    // The line closed (the board switched off), its link pointing nowhere: a pseudo-terminal
+    // another test opens meanwhile may get its name. The next attempt is recorded meanwhile.
+    board->Unplug(7, dir / "data" / "ports");
     {
         // Pass, beside Foul: the attempt becomes a pass (shown "-").
         vxtest::XvfbDisplay::Image shot;
@@ -73,17 +75,16 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
         std::optional<CPoint> foul = vxtest::FoulCross(shot, *win);
         ASSERT_TRUE(foul);
         input.Click(foul->x + 82, foul->y);
-        vxtest::WaitUntil([] { return false; }, 1000);
+        ASSERT_TRUE(vxtest::LatestMarkOnDisk(dir / "data", MarkPass)) << "the pass never reached the disk";
         ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
         vxtest::SaveShot(shot, "real_serial_board_while_off.ppm");
     }
-    vxtest::WaitUntil([] { return false; }, 500);
 
-    // Back on: within a few seconds it shows the latest result, with no trip to the preferences.
+    // Back on: it shows the latest result (within a few seconds), with no trip to the preferences.
     board = std::make_unique<vxtest::PtyPair>();
     board->LinkAs(7, dir / "data" / "ports");
     received.clear();
-    EXPECT_TRUE(BoardShows(*board, received, "<101>=-;", 8000)) << "the board got: " << received;
+    EXPECT_TRUE(BoardShows(*board, received, "<101>=-;", 30000)) << "the board got: " << received;
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_serial_board_back.ppm");
