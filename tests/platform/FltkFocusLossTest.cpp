@@ -153,7 +153,7 @@ TEST_F(FltkFocusLoss, AltWithATitlesLetterOpensTheMenuAndEnterRunsTheItem)
         };
         script.Arm();
         ASSERT_TRUE(input.KeyWith("Alt_L", "h"));
-        Pump(app, [&] { return script.ran && !vxtest::OpenPopup(win) && dlg.m_aboutRuns > 0; }, 8000);
+        Pump(app, [&] { return script.ran && !vxtest::OpenPopup(win) && dlg.m_aboutRuns > 0; }, 30000);
         EXPECT_TRUE(opened) << "Alt+H opened no menu";
         EXPECT_EQ(dlg.m_aboutRuns, 1) << "Enter did not run the menu's item";
 

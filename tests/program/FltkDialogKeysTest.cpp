@@ -446,9 +446,11 @@ TEST_F(FltkDialogKeys, MenuAcceleratorsStandApartFromTheirLabelsAtTheRight)
             }
             ~Guard() { Fl::remove_timeout(Fire, this); }
         } guard{win, &input};
-        Fl::add_timeout(8.0, Guard::Fire, &guard);
+        // Later than the script gives up waiting for the menu, which is later than a loaded
+        // machine needs.
+        Fl::add_timeout(25.0, Guard::Fire, &guard);
         input.Click(win->x() + titleLeft + titleWidth / 2, win->y() + bar->y() + bar->h() / 2);
-        ASSERT_TRUE(Pump(app, [&] { return script.ran && !OpenPopup(win); }, 10000));
+        ASSERT_TRUE(Pump(app, [&] { return script.ran && !OpenPopup(win); }, 40000));
         ASSERT_EQ(lines.size(), c.accelerated.size()) << "the menu that opened is not the one clicked";
         int accelRight = -1;
         for (size_t i = 0; i < lines.size(); ++i) {

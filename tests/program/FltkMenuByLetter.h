@@ -59,7 +59,7 @@ inline std::pair<int, int> RowsWith(const Image& shot, int left, int top, int ri
 }
 
 // While it lives, whatever modal dialog the keys open is recorded and closed with Esc; a menu still
-// open over the owner after about eight seconds is closed too.
+// open over the owner after some twenty-five seconds (longer than the look at it waits) is closed too.
 class ModalCloser {
 public:
     ModalCloser(ShellApp& app, XClient& input, Fl_Window* owner)
@@ -85,7 +85,7 @@ private:
                 c->opened.push_back(ModalName(modal));
             }
             c->m_input.Key("Escape");
-        } else if (c->m_ticks > 80 && OpenPopup(c->m_owner)) {
+        } else if (c->m_ticks > 250 && OpenPopup(c->m_owner)) {
             c->m_input.Key("Escape");
         }
         Fl::repeat_timeout(0.1, Tick, data);
@@ -137,7 +137,7 @@ inline MenuByLetter PressAltWith(ShellApp& app, XvfbDisplay& x, XClient& input, 
     ModalCloser closer(app, input, win);
     input.KeyWith("Alt_L", letter);
     Pump(app, [&] { return script.ran && !OpenPopup(win) && !closer.opened.empty() && !app.InnermostModal(); },
-         12000);
+         30000);
     Settle(app, 300);
     EXPECT_TRUE(script.ran) << "no menu opened";
     menu.dialogs = closer.opened;

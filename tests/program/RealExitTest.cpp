@@ -65,8 +65,9 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
     EXPECT_GT(shot.CountDark(box->x, box->y, box->x + box->width, box->y + box->height), 20)
         << "the box shows no text";
 
+    // Without a window manager the key goes to the window under the pointer, which has moved there
+    // when MoveMouse returns.
     x.MoveMouse(box->x + box->width / 2, box->y + box->height / 2);
-    vxtest::WaitUntil([] { return false; }, 200);
     x.Key("Return");
     ASSERT_TRUE(program.WaitForEnd());
     const int status = program.WaitStatus();

@@ -29,7 +29,7 @@ TEST(RealKill, AResultRecordedBeforeAKillIsThereAfterARestart)
         ASSERT_TRUE(win && win->viewable);
         // The athlete ID field has the focus when the window opens.
         input.Type("101");
-        ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_kill_foul.ppm"));
+        ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_kill_foul.ppm"));
         kill(program.Pid(), SIGKILL);
         ASSERT_TRUE(program.WaitForEnd());
         EXPECT_TRUE(WIFSIGNALED(program.WaitStatus()));

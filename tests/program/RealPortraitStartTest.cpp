@@ -40,7 +40,7 @@ TEST(RealPortraitStart, AFoulClickedOnATallScreenIsInTheDocumentAtTheEnd)
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_portrait_open.ppm");
-    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_portrait_foul.ppm"));
+    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_portrait_foul.ppm"));
 
     // The program ends as asked, writing its document.
     program.Terminate();

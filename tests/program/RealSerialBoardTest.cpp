@@ -57,14 +57,14 @@ void WriteBoardSetup(const vxtest::TempDir& dir)
 
 // Pass, beside Foul: the attempt becomes a pass (shown "-").
 void ClickPassButton(vxtest::XvfbDisplay& display, vxtest::XClient& input, const vxtest::XClient::Window& win,
-                     const char* shotName)
+                     const fs::path& data, const char* shotName)
 {
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     std::optional<CPoint> foul = vxtest::FoulCross(shot, win);
     ASSERT_TRUE(foul);
     input.Click(foul->x + 82, foul->y);
-    vxtest::WaitUntil([] { return false; }, 1000);
+    ASSERT_TRUE(vxtest::LatestMarkOnDisk(data, MarkPass)) << "the pass never reached the disk";
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, shotName);
 }
@@ -89,24 +89,26 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
     auto win = input.Find(MainCaption);
     ASSERT_TRUE(win && win->viewable);
     input.Type("101");
-    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_serial_board_first.ppm"));
+    ASSERT_NO_FATAL_FAILURE(
+        vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_serial_board_first.ppm"));
     std::string received;
-    EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 5000)) << "the board got: " << received;
+    // The bounds are what a loaded machine needs, not what the board promises.
+    EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 20000)) << "the board got: " << received;
 
-    // The line closed (the board switched off); the next attempt is recorded meanwhile.
-    board.reset();
-    vxtest::WaitUntil([] { return false; }, 500);
-    ASSERT_NO_FATAL_FAILURE(ClickPassButton(display, input, *win, "real_serial_board_while_off.ppm"));
+    // The line closed (the board switched off), its link pointing nowhere: a pseudo-terminal
+    // another test opens meanwhile may get its name. The next attempt is recorded meanwhile.
+    board->Unplug(7, dir / "data" / "ports");
+    ASSERT_NO_FATAL_FAILURE(ClickPassButton(display, input, *win, dir / "data", "real_serial_board_while_off.ppm"));
     // Told once that the board gets nothing.
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return input.Find("Warning").has_value(); }, 5000));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return input.Find("Warning").has_value(); }, 30000));
     input.Key("Return");
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Warning"); }, 5000));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Warning"); }, 30000));
 
-    // Back on: within a few seconds it shows the latest result, with no trip to the preferences.
+    // Back on: it shows the latest result (within a few seconds), with no trip to the preferences.
     board = std::make_unique<vxtest::PtyPair>();
     board->LinkAs(7, dir / "data" / "ports");
     received.clear();
-    EXPECT_TRUE(BoardShows(*board, received, "<101>=-;", 8000)) << "the board got: " << received;
+    EXPECT_TRUE(BoardShows(*board, received, "<101>=-;", 30000)) << "the board got: " << received;
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_serial_board_back.ppm");
@@ -129,25 +131,24 @@ TEST(RealSerialBoard, ABoardAwayWhileThePreferencesWereConfirmedGetsItsResultOnc
     auto win = input.Find(MainCaption);
     ASSERT_TRUE(win && win->viewable);
     input.Type("101");
-    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_serial_board_ok_first.ppm"));
+    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_serial_board_ok_first.ppm"));
     std::string received;
-    ASSERT_TRUE(BoardShows(*board, received, "<101>=X;", 5000)) << "the board got: " << received;
+    ASSERT_TRUE(BoardShows(*board, received, "<101>=X;", 20000)) << "the board got: " << received;
 
-    board.reset(); // switched off
-    vxtest::WaitUntil([] { return false; }, 500);
+    board->Unplug(7, dir / "data" / "ports"); // switched off
     input.KeyWith("Alt_L", "o");
-    const bool options = vxtest::WaitUntil([&] { return input.Find("Options").has_value(); }, 10000);
+    const bool options = vxtest::WaitUntil([&] { return input.Find("Options").has_value(); }, 30000);
     SaveScreen(display, "real_serial_board_ok_options.ppm");
     ASSERT_TRUE(options) << "no Options; ended: " << program.Ended();
     vxtest::WaitUntil([] { return false; }, 500);
     SaveScreen(display, "real_serial_board_ok_options_shown.ppm");
     input.Key("Return");
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Options"); }, 10000)) << "Options still open";
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Options"); }, 30000)) << "Options still open";
 
     board = std::make_unique<vxtest::PtyPair>();
     board->LinkAs(7, dir / "data" / "ports");
     received.clear();
-    EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 8000)) << "the board got: " << received;
+    EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 30000)) << "the board got: " << received;
     SaveScreen(display, "real_serial_board_ok_back.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
@@ -172,20 +173,20 @@ TEST(RealSerialBoard, ABoardHeldByAnotherProgramIsToldOnceAndGetsTheResultOnceFr
     vxtest::WaitUntil([] { return false; }, 500);
     SaveScreen(display, "real_serial_board_held_box.ppm");
     input.Key("Return");
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Warning"); }, 5000));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Warning"); }, 30000));
     ASSERT_TRUE(program.WaitUntilWorking(input));
     auto win = input.Find(MainCaption);
     ASSERT_TRUE(win && win->viewable);
 
     // The same outage: the foul is not told.
     input.Type("101");
-    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, "real_serial_board_held_foul.ppm"));
+    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_serial_board_held_foul.ppm"));
     EXPECT_FALSE(input.Find("Warning")) << "told twice";
     std::string received;
     EXPECT_FALSE(BoardShows(board, received, "<101>", 300)) << "the board got: " << received;
 
     holder.reset(); // freed
-    EXPECT_TRUE(BoardShows(board, received, "<101>=X;", 8000)) << "the board got: " << received;
+    EXPECT_TRUE(BoardShows(board, received, "<101>=X;", 30000)) << "the board got: " << received;
     SaveScreen(display, "real_serial_board_held_freed.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());

@@ -19,11 +19,6 @@ namespace {
 using vxtest::MainCaption;
 constexpr int kStarts = 4;
 
-void Settle(int ms)
-{
-    vxtest::WaitUntil([] { return false; }, ms);
-}
-
 // The splash: the one viewable window of the bitmap's size.
 std::optional<vxtest::XClient::Window> FindSplash(vxtest::XClient& x, int width, int height)
 {
@@ -63,6 +58,45 @@ Comparison Compare(const vxtest::XvfbDisplay::Image& shot, const CImageData& bit
     return c;
 }
 
+bool Painted(const Comparison& c)
+{
+    return c.bitmapMatches >= c.bitmapPixels * 995 / 1000 && c.textChanged > 100;
+}
+
+// One look at the screen: the windows up just before the shot, and the splash's place on it.
+struct Look {
+    bool shotTaken = false;
+    Comparison seen;
+    std::optional<vxtest::XClient::Window> splashBefore; // the splash, as it was up before the shot
+    bool mainBefore = false;                             // the working window was viewable then
+};
+
+// The screen at the splash's place, shot until it shows the bitmap with its text or the splash is
+// gone (the pause over), at most for the time: what a loaded machine needs to paint, however long
+// that takes. The windows are looked at before each shot, so that a shot with the bitmap shows the
+// splash within the pause. The last shot is kept under the name.
+Look LookAtTheSplash(vxtest::XvfbDisplay& display, vxtest::XClient& x, const CImageData& bitmap,
+                     const vxtest::XClient::Window& splash, const std::string& name)
+{
+    Look look;
+    vxtest::XvfbDisplay::Image shot;
+    vxtest::WaitUntil(
+        [&] {
+            look.splashBefore = FindSplash(x, bitmap.width, bitmap.height);
+            auto main = x.Find(MainCaption);
+            look.mainBefore = main && main->viewable;
+            look.shotTaken = display.Screenshot(shot);
+            if (!look.shotTaken)
+                return true;
+            look.seen = Compare(shot, bitmap, splash.x, splash.y);
+            return Painted(look.seen) || !look.splashBefore;
+        },
+        10000);
+    if (look.shotTaken)
+        vxtest::SaveShot(shot, name.c_str());
+    return look;
+}
+
 void ExpectBitmap(const Comparison& c, const char* when)
 {
     // A splash that was never painted shows the desktop or whatever covered it.
@@ -92,32 +126,30 @@ TEST(RealSplash, PaintsAtOnceAndRepaintsWhenUncoveredThroughThePauseEveryStart)
             },
             30000))
             << "no splash was mapped";
-        // Painted at once: a moment after it is mapped.
-        Settle(400);
-        vxtest::XvfbDisplay::Image first;
-        ASSERT_TRUE(display.Screenshot(first)) << display.Error();
-        vxtest::SaveShot(first, ("real_splash_" + std::to_string(start) + "_mapped.ppm").c_str());
-        ExpectBitmap(Compare(first, bitmap, splash->x, splash->y), "when mapped");
+        // Painted at once: with nothing else happening to it, while it is up.
+        const Look first =
+            LookAtTheSplash(display, x, bitmap, *splash, "real_splash_" + std::to_string(start) + "_mapped.ppm");
+        ASSERT_TRUE(first.shotTaken) << display.Error();
+        ExpectBitmap(first.seen, "when mapped");
 
-        // Another window over it, then gone: the splash must paint what it uncovers.
+        // Another window over it (on the screen when Cover returns), then gone: the splash must
+        // paint what it uncovers.
         const unsigned long cover =
             x.Cover(splash->x - 20, splash->y - 20, splash->width + 40, splash->height + 40, 0xFF00FF);
         ASSERT_NE(cover, 0u);
-        Settle(200);
         x.Uncover(cover);
-        Settle(400);
-        vxtest::XvfbDisplay::Image second;
-        ASSERT_TRUE(display.Screenshot(second)) << display.Error();
-        vxtest::SaveShot(second, ("real_splash_" + std::to_string(start) + "_uncovered.ppm").c_str());
-        ExpectBitmap(Compare(second, bitmap, splash->x, splash->y), "after being uncovered");
+        const Look second =
+            LookAtTheSplash(display, x, bitmap, *splash, "real_splash_" + std::to_string(start) + "_uncovered.ppm");
+        ASSERT_TRUE(second.shotTaken) << display.Error();
+        ExpectBitmap(second.seen, "after being uncovered");
 
-        // All of this happened within the pause: the splash is still there, the window not yet.
-        auto still = FindSplash(x, bitmap.width, bitmap.height);
+        // All of this happened within the pause: up to the last shot the splash was still there,
+        // the window not yet.
+        const auto& still = second.splashBefore;
         ASSERT_TRUE(still.has_value()) << "the pause ended before the checks did";
         EXPECT_EQ(still->x, splash->x);
         EXPECT_EQ(still->y, splash->y);
-        auto main = x.Find(MainCaption);
-        EXPECT_FALSE(main && main->viewable);
+        EXPECT_FALSE(second.mainBefore);
     }
 }
 

@@ -79,15 +79,39 @@ inline std::optional<CPoint> FoulCross(const vxtest::XvfbDisplay::Image& shot, c
                   top + (bestBox.top + bestBox.bottom + 1) * Cell / 2);
 }
 
-// A real click on the foul button the window shows; the screen after it is saved under the name.
-inline void ClickFoulButton(XvfbDisplay& display, XClient& input, const XClient::Window& win, const char* shotName)
+// Whether the document the program wrote in the data folder holds the mark as its first athlete's
+// latest, once it does or when the time ran out: what a click on the window recorded is on the disk
+// when the program has taken it, however slow the machine.
+inline bool LatestMarkOnDisk(const std::filesystem::path& data, double mark, int timeoutMs = 30000)
+{
+    return WaitUntil(
+        [&] {
+            CVextraDoc back;
+            back.SetDataFolder(data.string());
+            bool there = back.LoadDataFile() && back.m_events.GetSize() > 0 &&
+                         back.GetFlight(0, 0, 0).m_athletes.GetSize() > 0;
+            if (there) {
+                const auto& marks = back.GetAthlete(0, 0, 0, 0).m_marks;
+                there = marks.GetSize() > 0 && marks[marks.GetSize() - 1].m_value == mark;
+            }
+            if (!there)
+                WaitUntil([] { return false; }, 50);
+            return there;
+        },
+        timeoutMs);
+}
+
+// A real click on the foul button the window shows, back once the program has recorded the foul in
+// the data folder's document; the screen after it is saved under the name.
+inline void ClickFoulButton(XvfbDisplay& display, XClient& input, const XClient::Window& win,
+                            const std::filesystem::path& data, const char* shotName)
 {
     XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     std::optional<CPoint> foul = FoulCross(shot, win);
     ASSERT_TRUE(foul) << "no foul button below the window's top third";
     input.Click(foul->x, foul->y);
-    WaitUntil([] { return false; }, 1000);
+    ASSERT_TRUE(LatestMarkOnDisk(data, MarkFoul)) << "the foul never reached the disk";
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     SaveShot(shot, shotName);
 }

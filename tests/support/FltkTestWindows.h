@@ -5,13 +5,17 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
@@ -221,9 +225,13 @@ inline bool Pump(CWinApp& app, const std::function<bool()>& done, int timeoutMs 
         timeoutMs);
 }
 
-// Lets whatever was sent settle: the toolkit and the layer run for a while.
+// Lets whatever was sent settle: first every event the server holds for the program is fetched
+// and handled (a key or click of the test's own client among them, which has reached the server
+// when its call returns), however slow the machine; then the toolkit and the layer run for a while.
 inline void Settle(CWinApp& app, int ms = 300)
 {
+    if (fl_display)
+        XSync(fl_display, False);
     Pump(app, [] { return false; }, ms);
 }
 
@@ -286,23 +294,6 @@ T* Modal()
     return dynamic_cast<T*>(CWinApp::Current()->InnermostModal());
 }
 
-// A real key press or click sent from a timer: a window that runs a loop of its own (an open
-// drop-down list) must get it while that loop runs.
-inline void KeyLater(XClient& input, const std::string& key, double seconds)
-{
-    struct Later {
-        XClient* input;
-        std::string key;
-    };
-    Fl::add_timeout(
-        seconds,
-        [](void* data) {
-            std::unique_ptr<Later> later(static_cast<Later*>(data));
-            later->input->Key(later->key);
-        },
-        new Later {&input, key});
-}
-
 // The window's menu bar (null when it has none).
 inline Fl_Menu_Bar* MenuBarOf(Fl_Window* win)
 {
@@ -322,57 +313,125 @@ inline Fl_Window* OpenPopup(Fl_Window* owner)
 }
 
 // When a ModalScript may look at a menu opened over the window: a menu runs a loop of its own, so
-// the script waits until one has been up long enough to be drawn, or gives up after about five
-// seconds with none rather than wait for ever (it then finds no menu).
+// the script waits until one has been up long enough to be drawn, or gives up after twenty seconds
+// with none, more than a loaded machine needs, rather than wait for ever (it then finds no menu).
 inline std::function<bool()> MenuDrawnOrNone(Fl_Window* owner)
 {
-    return [owner, ticks = 0]() mutable { return ++ticks > 100 || (OpenPopup(owner) && ticks > 6); };
-}
-
-// A click for inside the loop a drop-down list runs of its own: it comes once a menu is up over
-// the window and drawn, however long the list took to open, or not at all after about ten seconds.
-inline void ClickOnceAMenuIsOpen(XClient& input, Fl_Window* owner, CPoint at)
-{
-    struct Later {
-        XClient* input;
-        Fl_Window* owner;
-        CPoint at;
-        int ticks = 0, openTicks = 0;
-        static void Tick(void* data)
-        {
-            auto* later = static_cast<Later*>(data);
-            ++later->ticks;
-            later->openTicks = OpenPopup(later->owner) ? later->openTicks + 1 : 0;
-            if (later->openTicks > 4)
-                later->input->Click(later->at.x, later->at.y);
-            if (later->openTicks > 4 || later->ticks > 200) {
-                delete later;
-                return;
-            }
-            Fl::repeat_timeout(0.05, Tick, data);
-        }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    return [owner, giveUp, openTicks = 0]() mutable {
+        openTicks = OpenPopup(owner) ? openTicks + 1 : 0;
+        return openTicks > 6 || std::chrono::steady_clock::now() > giveUp;
     };
-    Fl::add_timeout(0.05, Later::Tick, new Later {&input, owner, at});
 }
 
-// A script run once from inside a modal loop, as soon as its window is up.
+// Real keys or a click for the loop a drop-down list runs of its own, sent from a timer while that
+// loop runs: they come once a menu is up over the window and drawn, however long the list took to
+// open. A menu still up well after them (they went astray: a failed step) is closed with Esc, so the
+// test fails on what it finds rather than hang in the list's loop. It lives on the test's stack and
+// stops with it.
+class InputToAnOpenMenu {
+public:
+    InputToAnOpenMenu(XClient& input, Fl_Window* owner) : m_input(input), m_owner(owner) {}
+    ~InputToAnOpenMenu() { Fl::remove_timeout(Tick, this); }
+    InputToAnOpenMenu(const InputToAnOpenMenu&) = delete;
+    InputToAnOpenMenu& operator=(const InputToAnOpenMenu&) = delete;
+
+    // Armed with keys pressed one after another, or with a click at the screen point.
+    void Keys(std::vector<std::string> keys)
+    {
+        m_keys = std::move(keys);
+        m_click.reset();
+        Arm();
+    }
+    void Click(CPoint at)
+    {
+        m_keys.clear();
+        m_click = at;
+        Arm();
+    }
+    // The input went to an open menu, and no menu is up any more.
+    bool Done() const { return m_sent && !OpenPopup(m_owner); }
+    // How often a menu left up was closed with Esc: never, unless the input went astray.
+    int ClosedLeftOpen() const { return m_closed; }
+
+private:
+    static constexpr std::chrono::seconds kLeftOpen {15};
+
+    void Arm()
+    {
+        Fl::remove_timeout(Tick, this);
+        m_sent = false;
+        m_openTicks = 0;
+        Fl::add_timeout(0.05, Tick, this);
+    }
+    static void Tick(void* data)
+    {
+        auto* self = static_cast<InputToAnOpenMenu*>(data);
+        const bool open = OpenPopup(self->m_owner) != nullptr;
+        const auto now = std::chrono::steady_clock::now();
+        if (!self->m_sent) {
+            // Up for a few ticks in a row: drawn, and its loop takes input.
+            self->m_openTicks = open ? self->m_openTicks + 1 : 0;
+            if (self->m_openTicks > 4) {
+                for (const std::string& key : self->m_keys)
+                    self->m_input.Key(key);
+                if (self->m_click)
+                    self->m_input.Click(self->m_click->x, self->m_click->y);
+                self->m_sent = true;
+                self->m_sentAt = now;
+            }
+        } else if (!open) {
+            return;
+        } else if (now - self->m_sentAt > kLeftOpen) {
+            self->m_input.Key("Escape");
+            ++self->m_closed;
+            self->m_sentAt = now;
+        }
+        Fl::repeat_timeout(0.05, Tick, data);
+    }
+
+    XClient& m_input;
+    Fl_Window* m_owner;
+    std::vector<std::string> m_keys;
+    std::optional<CPoint> m_click;
+    bool m_sent = false;
+    int m_openTicks = 0;
+    int m_closed = 0;
+    std::chrono::steady_clock::time_point m_sentAt;
+};
+
+// A script run once from inside a modal loop, as soon as its window is up. A window that is not up
+// after a time no loaded machine needs never will be: the test fails and the innermost modal loop
+// ends, rather than run until the test is killed.
 struct ModalScript {
     std::function<bool()> ready;
     std::function<void()> run;
     bool ran = false;
+    static constexpr std::chrono::seconds kGiveUp {90};
+    std::chrono::steady_clock::time_point armedAt;
     static void Tick(void* data)
     {
         auto* s = static_cast<ModalScript*>(data);
         if (s->ran)
             return;
         if (!s->ready()) {
+            if (std::chrono::steady_clock::now() - s->armedAt > kGiveUp) {
+                ADD_FAILURE() << "the window a script waited for was not up after " << kGiveUp.count() << " s";
+                if (CWnd* modal = CWinApp::Current()->InnermostModal())
+                    CWinApp::Current()->EndModalLoop(modal, IDCANCEL);
+                return;
+            }
             Fl::repeat_timeout(0.05, Tick, data);
             return;
         }
         s->ran = true;
         s->run();
     }
-    void Arm() { Fl::add_timeout(0.05, Tick, this); }
+    void Arm()
+    {
+        armedAt = std::chrono::steady_clock::now();
+        Fl::add_timeout(0.05, Tick, this);
+    }
     ~ModalScript() { Fl::remove_timeout(Tick, this); }
 };
 

@@ -107,6 +107,16 @@ void PtyPair::CloseMaster()
     m_master = -1;
 }
 
+void PtyPair::Unplug(int comNumber, const std::filesystem::path& portsFolder)
+{
+    const std::string name = "COM" + std::to_string(comNumber);
+    const std::filesystem::path link = portsFolder / name;
+    std::error_code ec;
+    std::filesystem::remove(link, ec);
+    std::filesystem::create_symlink(portsFolder / ("unplugged-" + name), link);
+    CloseMaster();
+}
+
 termios PtyPair::SlaveAttributes() const
 {
     // Termios requests on the master side act on the slave.

@@ -36,6 +36,10 @@ public:
     // The device goes away (an adapter pulled, a device switched off): the master side closes,
     // and the slave side hangs up.
     void CloseMaster();
+    // The device behind portsFolder/COMn goes away as CloseMaster has it, and the link is first
+    // pointed at a path that never exists: the pseudo-terminal's name is free for the next one
+    // opened, by any test running beside, and the code under test must not find that one there.
+    void Unplug(int comNumber, const std::filesystem::path& portsFolder);
 
 private:
     int m_master = -1;

@@ -94,7 +94,7 @@ bool XClient::KeyCode(unsigned long keysym)
     XTestFakeKeyEvent(d, code, False, 0);
     if (shift)
         XTestFakeKeyEvent(d, shiftCode, False, 0);
-    XFlush(d);
+    XSync(d, False);
     return true;
 }
 
@@ -118,7 +118,7 @@ bool XClient::KeyWith(const std::string& modifierName, const std::string& keysym
     XTestFakeKeyEvent(d, held, True, 0);
     bool pressed = Key(keysymName);
     XTestFakeKeyEvent(d, held, False, 0);
-    XFlush(d);
+    XSync(d, False);
     return pressed;
 }
 
@@ -147,7 +147,7 @@ void XClient::MoveMouse(int x, int y)
     if (!m_display)
         return;
     XTestFakeMotionEvent(D(m_display), -1, x, y, 0);
-    XFlush(D(m_display));
+    XSync(D(m_display), False);
 }
 
 void XClient::Click(int x, int y, int button)
@@ -158,7 +158,7 @@ void XClient::Click(int x, int y, int button)
     XTestFakeMotionEvent(d, -1, x, y, 0);
     XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, 0);
     XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, 0);
-    XFlush(d);
+    XSync(d, False);
 }
 
 void XClient::Press(int button)
@@ -166,7 +166,7 @@ void XClient::Press(int button)
     if (!m_display)
         return;
     XTestFakeButtonEvent(D(m_display), static_cast<unsigned>(button), True, 0);
-    XFlush(D(m_display));
+    XSync(D(m_display), False);
 }
 
 void XClient::Release(int button)
@@ -174,7 +174,7 @@ void XClient::Release(int button)
     if (!m_display)
         return;
     XTestFakeButtonEvent(D(m_display), static_cast<unsigned>(button), False, 0);
-    XFlush(D(m_display));
+    XSync(D(m_display), False);
 }
 
 std::vector<XClient::Window> XClient::Windows()

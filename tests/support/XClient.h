@@ -2,6 +2,8 @@
 // XTest extension (what a keyboard and a mouse do, not events handed to the toolkit), and a look
 // at the top-level windows, which it can also move as a window manager or another program would.
 // Open it after the server is up (DISPLAY set); the program under test keeps its own connection.
+// Every key and mouse action has reached the server when its call returns: the events are then on
+// their way to the window they went to, ahead of anything that window asks the server afterwards.
 #pragma once
 
 #include <optional>

@@ -16,6 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef VX_TESTSUPPORT_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
 
 namespace vxtest {
 
@@ -106,6 +111,10 @@ XvfbDisplay::XvfbDisplay(int width, int height)
 
 XvfbDisplay::~XvfbDisplay()
 {
+#ifdef VX_TESTSUPPORT_X11
+    if (m_shots)
+        XCloseDisplay(static_cast<Display*>(m_shots));
+#endif
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
         int status = 0;
@@ -123,6 +132,38 @@ bool XvfbDisplay::Screenshot(Image& out)
         m_error = "no server";
         return false;
     }
+#ifdef VX_TESTSUPPORT_X11
+    // Through a connection of its own: a shot costs one request rather than a program started,
+    // which on a busy machine takes up to seconds.
+    if (!m_shots)
+        m_shots = XOpenDisplay(m_name.c_str());
+    if (auto* d = static_cast<Display*>(m_shots)) {
+        const Window root = DefaultRootWindow(d);
+        XWindowAttributes a;
+        XImage* image = XGetWindowAttributes(d, root, &a)
+                            ? XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width),
+                                        static_cast<unsigned>(a.height), AllPlanes, ZPixmap)
+                            : nullptr;
+        if (!image) {
+            m_error = "the server gave no image";
+            return false;
+        }
+        out.width = a.width;
+        out.height = a.height;
+        out.rgb.assign(static_cast<size_t>(a.width) * a.height, 0);
+        const unsigned long rm = image->red_mask, gm = image->green_mask, bm = image->blue_mask;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const unsigned long v = XGetPixel(image, x, y);
+                const uint32_t r = static_cast<uint32_t>((v & rm) >> Shift(static_cast<uint32_t>(rm)));
+                const uint32_t g = static_cast<uint32_t>((v & gm) >> Shift(static_cast<uint32_t>(gm)));
+                const uint32_t b = static_cast<uint32_t>((v & bm) >> Shift(static_cast<uint32_t>(bm)));
+                out.rgb[static_cast<size_t>(y) * a.width + x] = (r << 16) | (g << 8) | b;
+            }
+        XDestroyImage(image);
+        return true;
+    }
+#endif
     std::string cmd = "xwd -root -silent -display " + m_name;
     FILE* f = popen(cmd.c_str(), "r");
     if (!f) {

@@ -1,5 +1,6 @@
 // A virtual X server for tests that open real windows: started on a free display number,
-// stopped when the object goes. Screenshots are taken with xwd and read into RGB pixels.
+// stopped when the object goes. Screenshots are read from the server into RGB pixels (with xwd
+// where the support library is built without the X client library).
 // A test starts its server through VX_SCREEN or VX_SHARED_SCREEN (or the macros of XClient.h
 // and ManagedScreen.h that add input and a window manager).
 #pragma once
@@ -40,7 +41,7 @@ public:
         // A binary PPM file, for a look by eye.
         bool SavePpm(const std::string& path) const;
     };
-    // The whole screen through xwd; false with Error() set when it fails.
+    // The whole screen; false with Error() set when it fails.
     bool Screenshot(Image& out);
 
 private:
@@ -50,6 +51,7 @@ private:
     std::string m_error;
     std::string m_oldDisplay;
     bool m_hadDisplay = false;
+    void* m_shots = nullptr; // Display*: the connection screenshots are taken through
 };
 
 // One server for the whole test program, of the size the first caller asks for, stopped when the

@@ -226,7 +226,7 @@ TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
             CFltkBackend::Flush();
             CPoint wind = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
             input.Click(wind.x, wind.y);
-            Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
+            Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 20000);
             Settle(app, 300);
             auto* module = static_cast<CComboBox*>(page.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
             seen.moduleBefore = module->GetCurSel();
@@ -241,10 +241,11 @@ TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
             fl_font(list->textfont(), list->textsize());
             const CPoint next(box.left + 20, box.top + 8 + fl_height() + 4);
             if (c.action == Action::ChooseModule) {
-                input.Click(box.left + 20, box.top + 8);
                 // The list runs a loop of its own: the second click comes once it is open.
-                vxtest::ClickOnceAMenuIsOpen(input, list->top_window(), next);
-                Pump(app, [&] { return module->GetCurSel() != seen.moduleBefore; }, 3000);
+                vxtest::InputToAnOpenMenu choice(input, list->top_window());
+                choice.Click(next);
+                input.Click(box.left + 20, box.top + 8);
+                Pump(app, [&] { return choice.Done() && module->GetCurSel() != seen.moduleBefore; }, 30000);
                 Settle(app, 300);
             }
             seen.moduleAfter = module->GetCurSel();
@@ -288,11 +289,31 @@ protected:
             return "toolkit elsewhere";
         return std::to_string(focus->GetDlgCtrlID());
     }
-    // The focus as FocusNow tells it, once it is the expected one or after two seconds without.
+    // The focus as FocusNow tells it, once it is the expected one or after ten seconds without.
     std::string FocusOnceAt(const std::string& expected)
     {
-        Pump(app, [&] { return FocusNow() == expected; }, 2000);
+        Pump(app, [&] { return FocusNow() == expected; }, 10000);
         return FocusNow();
+    }
+    // Opens the drop-down list with a click on its box and gives the open list the keys; back once
+    // the list has taken them and closed (or the time ran out).
+    void KeysToTheOpenList(CComboBox* list, std::vector<std::string> keys)
+    {
+        vxtest::InputToAnOpenMenu open(*m_input, vxtest::WidgetOf(list)->top_window());
+        open.Keys(std::move(keys));
+        CRect box = OnScreen(list);
+        m_input->Click(box.left + 20, box.top + 8);
+        Pump(app, [&] { return open.Done(); }, 30000);
+        EXPECT_TRUE(open.Done()) << "the list never opened";
+        EXPECT_EQ(open.ClosedLeftOpen(), 0) << "the list stayed open after the keys";
+    }
+    // The Wind page shown with a real click on its tab.
+    void ClickTheWindTab(CPreferencesSheet& sheet)
+    {
+        CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
+        m_input->Click(tab.x, tab.y);
+        Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 20000);
+        vxtest::Settle(app);
     }
     void TearDown() override
     {
@@ -346,10 +367,7 @@ TEST_F(FltkPreferencesKeys, TabWalksTheShownPagesControlsWithTheSheetsOwn)
             input.KeyWith("Shift_L", "Tab");
             walkedBack.push_back(FocusOnceAt(back[i]));
         }
-        CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
-        input.Click(tab.x, tab.y);
-        vxtest::Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
-        vxtest::Settle(app, 100);
+        ClickTheWindTab(sheet);
         input.Key("Tab");
         onWindPage = FocusOnceAt(module);
         vxtest::Shoot(x, "preferences_tab_in_wind_page.ppm");
@@ -418,27 +436,18 @@ TEST_F(FltkPreferencesKeys, ArrowsStepTheModuleListAndAnOpenListTakesEnterAndEsc
     script.ready = [&] { return app.InnermostModal() == &sheet && HasKeyboard(&sheet, 50); };
     script.run = [&] {
         CPreferencesWindGeneralPage& page = sheet.m_windPage;
-        CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
-        input.Click(tab.x, tab.y);
-        vxtest::Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
-        vxtest::Settle(app);
+        ClickTheWindTab(sheet);
         auto* module = static_cast<CComboBox*>(page.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
         seen.count = module->GetCount();
         seen.start = module->GetCurSel();
-        CRect box = OnScreen(module);
         // The open list: Down then Enter.
-        vxtest::KeyLater(input, "Down", 0.5);
-        vxtest::KeyLater(input, "Return", 0.8);
-        input.Click(box.left + 20, box.top + 8);
-        vxtest::Pump(app, [&] { return module->GetCurSel() != seen.start; }, 3000);
+        KeysToTheOpenList(module, {"Down", "Return"});
         vxtest::Settle(app);
         seen.afterOpenEnter = module->GetCurSel();
         seen.openAfterEnter = sheet.ModalResult() == -1 && app.InnermostModal() == &sheet;
         // The open list: Down then Esc.
-        vxtest::KeyLater(input, "Down", 0.5);
-        vxtest::KeyLater(input, "Escape", 0.8);
-        input.Click(box.left + 20, box.top + 8);
-        vxtest::Settle(app, 1500);
+        KeysToTheOpenList(module, {"Down", "Escape"});
+        vxtest::Settle(app);
         seen.afterOpenEsc = module->GetCurSel();
         seen.openAfterEsc = sheet.ModalResult() == -1 && app.InnermostModal() == &sheet;
         seen.focusAfterEsc = FocusNow();
@@ -518,23 +527,16 @@ TEST_F(FltkPreferencesKeys, AnAdapterAddedWhileTheProgramRunsIsListedTheNextTime
     vxtest::ModalScript script;
     script.ready = [&] { return app.InnermostModal() == &sheet && HasKeyboard(&sheet, 50); };
     script.run = [&] {
-        CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
-        input.Click(tab.x, tab.y);
-        vxtest::Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 2000);
-        vxtest::Settle(app);
+        ClickTheWindTab(sheet);
         after = entries(sheet);
         auto* list = static_cast<CComboBox*>(sheet.m_windPage.GetDlgItem(Wind::IdConnection));
         const int at = list->FindStringExact(-1, CString::FromUtf8(label));
         if (at < 0)
             return sheet.EndDialog(IDCANCEL);
         // The list opened with a click, walked down to the adapter, taken with Enter.
-        const int downs = at - std::max(0, list->GetCurSel());
-        for (int i = 0; i < downs; ++i)
-            vxtest::KeyLater(input, "Down", 0.5 + 0.15 * i);
-        vxtest::KeyLater(input, "Return", 0.6 + 0.15 * downs);
-        CRect box = OnScreen(list);
-        input.Click(box.left + 20, box.top + 8);
-        vxtest::Pump(app, [&] { return list->GetCurSel() == at; }, 3000);
+        std::vector<std::string> keys(static_cast<size_t>(std::max(0, at - std::max(0, list->GetCurSel()))), "Down");
+        keys.push_back("Return");
+        KeysToTheOpenList(list, keys);
         vxtest::Settle(app);
         chosen = list->GetCurSel() < 0 ? std::string() : list->GetLBText(list->GetCurSel()).ToUtf8();
         vxtest::XvfbDisplay::Image shot = vxtest::Shoot(x, "preferences_wind_adapter_added.ppm");

@@ -90,14 +90,11 @@ protected:
         }
         RefreshSerialPortList();
     }
-    // The device behind a port FakePorts made goes away. Its link is pointed at a path that never
-    // exists: the pseudo-terminal's name is free for the next one opened, by any test running beside.
+    // The device behind a port FakePorts made goes away, its link pointing nowhere.
     void Unplug(int port)
     {
+        m_ports[port]->Unplug(port, vx::PortsFolder());
         m_ports.erase(port);
-        const std::filesystem::path link = vx::PortsFolder() / ("COM" + std::to_string(port));
-        std::filesystem::remove(link);
-        std::filesystem::create_symlink(vx::PortsFolder() / ("unplugged-COM" + std::to_string(port)), link);
     }
     // How the lists show a port FakePorts made: "COM3 (pts/7)".
     CString Com(int port) const
