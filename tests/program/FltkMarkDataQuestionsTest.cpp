@@ -116,6 +116,14 @@ protected:
         back.SetDataFolder((m_dir / "data").string());
         ASSERT_TRUE(back.LoadDataFile());
     }
+    // The document's high jump at this bar, with the athlete named.
+    CAthlete& HighJumper(double bar, const char* id, const char* first, const char* last)
+    {
+        CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, bar, id);
+        athlete.m_firstName = first;
+        athlete.m_lastName = last;
+        return athlete;
+    }
     void SendMark(CLiteMarkDataDlg& dlg) { dlg.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdSendMark); }
     // The bytes the board received, kept beside the screenshots.
     static void KeepBoardBytes(const std::string& bytes, const char* name)
@@ -133,9 +141,7 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
     CFltkBackend backend;
     vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
-    CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, 1.07, "101");
-    athlete.m_firstName = "Ann";
-    athlete.m_lastName = "Lee";
+    CAthlete& athlete = HighJumper(1.07, "101", "Ann", "Lee");
 
     CLiteMarkDataDlg dlg;
     OpenShown(dlg, input);
@@ -321,9 +327,7 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNextAthleteQuestionChangesNothingWhateve
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
     CFltkBackend backend;
     vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
-    CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, 1.70, "109");
-    athlete.m_firstName = "John";
-    athlete.m_lastName = "Smith";
+    CAthlete& athlete = HighJumper(1.70, "109", "John", "Smith");
     athlete.m_marks[0].m_attempts[0] = AttemptPass;
 
     CLiteMarkDataDlg dlg;

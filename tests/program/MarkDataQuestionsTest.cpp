@@ -715,11 +715,25 @@ TEST_F(MarkDataStoreAsks, YesAndNoWhereverTheTypedIdIsStored)
 // a Find with it empties nothing. An empty ID where none was stored is no change.
 TEST_F(MarkDataStoreAsks, AnEmptyOrBlankIdIsRefusedAndChangesNothing)
 {
-    enum class Way { Keypad, Foul, Pass, Clear, SendMark, Find, Add, EventType, Units, CloseBox };
+    // A button clicked (Clear with the mark cell selected), or a step the other tests take too.
+    struct Way {
+        const char* what;
+        int button;
+        Step step;
+    };
+    const Way ways[] = {{"keypad", 1425, {}},
+                        {"Foul", 1427, {}},
+                        {"Pass", 1428, {}},
+                        {"Clear", 1429, {}},
+                        {"Send Mark", 0, Step::SendMark},
+                        {"Find", 1072, {}},
+                        {"Add", 1073, {}},
+                        {"event type", 0, Step::EventType},
+                        {"units", 0, Step::Units},
+                        {"close box", 0, Step::CloseBox}};
     for (const char16_t* typed : {u"", u"  "}) {
-        for (Way way : {Way::Keypad, Way::Foul, Way::Pass, Way::Clear, Way::SendMark, Way::Find, Way::Add,
-                        Way::EventType, Way::Units, Way::CloseBox}) {
-            SCOPED_TRACE("\"" + CString(typed).ToUtf8() + "\", way " + std::to_string(static_cast<int>(way)));
+        for (const Way& way : ways) {
+            SCOPED_TRACE("\"" + CString(typed).ToUtf8() + "\", " + way.what);
             auto dlg = OpenWithoutEarlierEvent();
             TripleJumpOf109(*dlg);
             ui.ClickCell(dlg.get(), 1423, 1, 1);
@@ -728,38 +742,10 @@ TEST_F(MarkDataStoreAsks, AnEmptyOrBlankIdIsRefusedAndChangesNothing)
             ui.Type(dlg.get(), 1090, typed);
             const size_t boxes = ui.Boxes().size();
             ui.ExpectBox(IDOK, u"Enter a valid athlete ID");
-            switch (way) {
-            case Way::Keypad:
-                ui.Click(dlg.get(), 1425);
-                break;
-            case Way::Foul:
-                ui.Click(dlg.get(), 1427);
-                break;
-            case Way::Pass:
-                ui.Click(dlg.get(), 1428);
-                break;
-            case Way::Clear:
-                ui.Click(dlg.get(), 1429);
-                break;
-            case Way::SendMark:
-                SendMark(*dlg);
-                break;
-            case Way::Find:
-                ui.Click(dlg.get(), 1072);
-                break;
-            case Way::Add:
-                ui.Click(dlg.get(), 1073);
-                break;
-            case Way::EventType:
-                ui.Select(dlg.get(), 1432, 2);
-                break;
-            case Way::Units:
-                ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
-                break;
-            case Way::CloseBox:
-                ui.CloseBox(dlg.get());
-                break;
-            }
+            if (way.button)
+                ui.Click(dlg.get(), way.button);
+            else
+                TakeStep(*dlg, way.step);
             ASSERT_EQ(ui.Boxes().size(), boxes + 1);
             EXPECT_EQ(ui.Dialogs().size(), dialogs); // no keypad
             EXPECT_TRUE(dlg->GetShownFlag());
