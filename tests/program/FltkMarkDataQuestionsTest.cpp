@@ -47,20 +47,82 @@ protected:
         const CRect grid = OnScreen(&dlg.Grid());
         input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
     }
-    // The box that is up is read, shot, and answered with a real click on the button.
+    static bool BoxUp() { return ShownTop<CPlainMessageBoxDlg>() != nullptr; }
+    static bool KeypadUp() { return ShownTop<CDataEntryDlg>() != nullptr; }
+    // The box that is up, as read before it is answered.
     struct Asked {
         CString text;
         UINT type = 0;
+        int defaultButton = 0;
+        bool cancelFocused = false;
     };
-    void AnswerBox(vxtest::XvfbDisplay& x, vxtest::XClient& input, int button, const char* shot, Asked& asked)
+    // The box that is up is read and shot.
+    void ReadBox(vxtest::XvfbDisplay& x, const char* shot, Asked& asked)
     {
         auto* box = ShownTop<CPlainMessageBoxDlg>();
         Settle(app);
         CString caption;
         box->DescribeAsBox(asked.text, caption, asked.type);
+        asked.defaultButton = box->GetDefID();
+        CWnd* focused = app.Focus();
+        asked.cancelFocused = focused && focused == box->GetDlgItem(IDCANCEL);
         Shoot(x, shot);
-        const CPoint at = Middle(box->GetDlgItem(button));
+    }
+    // The same, then answered with a real click on the button.
+    void AnswerBox(vxtest::XvfbDisplay& x, vxtest::XClient& input, int button, const char* shot, Asked& asked)
+    {
+        ReadBox(x, shot, asked);
+        const CPoint at = Middle(ShownTop<CPlainMessageBoxDlg>()->GetDlgItem(button));
         input.Click(at.x, at.y);
+    }
+    // The bar's keypad gets the height typed over the one it shows and Enter, which raises the
+    // question.
+    void RetypeBarOnKeypad(ModalScript& keypad, vxtest::XClient& input, const char* height, ModalScript& question)
+    {
+        keypad.ready = KeypadUp;
+        keypad.run = [this, &input, height, &question] {
+            Settle(app);
+            for (int i = 0; i < 8; ++i)
+                input.Key("BackSpace");
+            EXPECT_TRUE(input.Type(height));
+            Settle(app);
+            question.Arm();
+            input.Key("Return");
+        };
+    }
+    // The question answered and its box gone.
+    bool Answered(ModalScript& question)
+    {
+        const bool answered = Pump(app, [&] { return question.ran && !ShownTop<CPlainMessageBoxDlg>(); }, 10000);
+        Settle(app);
+        return answered;
+    }
+    // The athlete's ID typed over with real keys, no Find.
+    void TypeIdOver(CLiteMarkDataDlg& dlg, vxtest::XClient& input, const char* id)
+    {
+        const CPoint at = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdAthleteId));
+        input.Click(at.x, at.y);
+        Settle(app, 100);
+        input.Key("End");
+        for (int i = 0; i < 3; ++i)
+            input.Key("BackSpace");
+        ASSERT_TRUE(input.Type(id));
+        ASSERT_TRUE(Pump(app, [&] { return dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId) == CString::FromUtf8(id); }))
+            << dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId).ToUtf8();
+    }
+    // The document the window wrote, read back from the data folder.
+    void ReadBack(CVextraDoc& back)
+    {
+        back.SetDataFolder((m_dir / "data").string());
+        ASSERT_TRUE(back.LoadDataFile());
+    }
+    // The document's high jump at this bar, with the athlete named.
+    CAthlete& HighJumper(double bar, const char* id, const char* first, const char* last)
+    {
+        CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, bar, id);
+        athlete.m_firstName = first;
+        athlete.m_lastName = last;
+        return athlete;
     }
     void SendMark(CLiteMarkDataDlg& dlg) { dlg.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdSendMark); }
     // The bytes the board received, kept beside the screenshots.
@@ -79,9 +141,7 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
     CFltkBackend backend;
     vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
-    CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, 1.07, "101");
-    athlete.m_firstName = "Ann";
-    athlete.m_lastName = "Lee";
+    CAthlete& athlete = HighJumper(1.07, "101", "Ann", "Lee");
 
     CLiteMarkDataDlg dlg;
     OpenShown(dlg, input);
@@ -93,11 +153,11 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
 
     Asked asked;
     ModalScript question;
-    question.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+    question.ready = BoxUp;
     question.run = [&] { AnswerBox(x, input, IDNO, "questions_new_height_box.ppm", asked); };
     CString atOpen, typed;
     ModalScript keypad;
-    keypad.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+    keypad.ready = KeypadUp;
     keypad.run = [&] {
         auto* pad = ShownTop<CDataEntryDlg>();
         Settle(app);
@@ -111,8 +171,7 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
     };
     keypad.Arm();
     ClickCell(dlg, input, 0);
-    ASSERT_TRUE(Pump(app, [&] { return question.ran && !ShownTop<CPlainMessageBoxDlg>(); }, 10000));
-    Settle(app);
+    ASSERT_TRUE(Answered(question));
     EXPECT_EQ(atOpen.ToUtf8(), "1.07");
     EXPECT_EQ(typed.ToUtf8(), "1.70");
     const std::string text = asked.text.ToUtf8();
@@ -130,8 +189,7 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
     KeepBoardBytes(board.m_peer.Received().Text(), "questions_board_new_height.bin");
     // On disk too, as a kill would leave it.
     CVextraDoc back;
-    back.SetDataFolder((m_dir / "data").string());
-    ASSERT_TRUE(back.LoadDataFile());
+    ASSERT_NO_FATAL_FAILURE(ReadBack(back));
     EXPECT_DOUBLE_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.70);
     EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_attempts[0], AttemptClear);
     dlg.DestroyWindow();
@@ -152,42 +210,22 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNewHeightQuestionKeepsTheMake)
     ASSERT_TRUE(Pump(app, [&] { return athlete.m_marks[0].m_attempts[0] == AttemptClear; }));
 
     Asked asked;
-    int defaultButton = 0;
-    CWnd* focused = nullptr;
-    CWnd* cancelButton = nullptr;
     ModalScript question;
-    question.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+    question.ready = BoxUp;
     question.run = [&] {
-        auto* box = ShownTop<CPlainMessageBoxDlg>();
-        Settle(app);
-        CString caption;
-        box->DescribeAsBox(asked.text, caption, asked.type);
-        defaultButton = box->GetDefID();
-        focused = app.Focus();
-        cancelButton = box->GetDlgItem(IDCANCEL);
-        Shoot(x, "questions_enter_on_new_height_box.ppm");
+        ReadBox(x, "questions_enter_on_new_height_box.ppm", asked);
         input.Key("Return");
     };
     ModalScript keypad;
-    keypad.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
-    keypad.run = [&] {
-        Settle(app);
-        for (int i = 0; i < 8; ++i)
-            input.Key("BackSpace");
-        EXPECT_TRUE(input.Type("1.85"));
-        Settle(app);
-        question.Arm();
-        input.Key("Return");
-    };
+    RetypeBarOnKeypad(keypad, input, "1.85", question);
     keypad.Arm();
     ClickCell(dlg, input, 0);
-    ASSERT_TRUE(Pump(app, [&] { return question.ran && !ShownTop<CPlainMessageBoxDlg>(); }, 10000));
-    Settle(app);
+    ASSERT_TRUE(Answered(question));
     const std::string text = asked.text.ToUtf8();
     EXPECT_EQ(text.substr(0, text.find('\n')), "Is 1.85 a new height for 107?");
     EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3));
-    EXPECT_EQ(defaultButton, IDCANCEL);
-    EXPECT_TRUE(focused && focused == cancelButton);
+    EXPECT_EQ(asked.defaultButton, IDCANCEL);
+    EXPECT_TRUE(asked.cancelFocused);
 
     EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.80);
     EXPECT_EQ(athlete.m_marks[0].m_attempts[0], AttemptClear);
@@ -195,8 +233,7 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNewHeightQuestionKeepsTheMake)
     EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "O");
     Shoot(x, "questions_enter_kept_the_make.ppm");
     CVextraDoc back;
-    back.SetDataFolder((m_dir / "data").string());
-    ASSERT_TRUE(back.LoadDataFile());
+    ASSERT_NO_FATAL_FAILURE(ReadBack(back));
     EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_attempts[0], AttemptClear);
     EXPECT_DOUBLE_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 1.80);
     dlg.DestroyWindow();
@@ -225,24 +262,15 @@ TEST_F(FltkMarkDataQuestions, TheNextAthletesIdAnsweredYesRecordsHisOwnResult)
     SendMark(dlg);
     ASSERT_TRUE(board.Shows("<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>")) << board.m_peer.Received().Text();
 
-    // The ID typed over with real keys, no Find.
-    const CPoint id = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdAthleteId));
-    input.Click(id.x, id.y);
-    Settle(app, 100);
-    input.Key("End");
-    for (int i = 0; i < 3; ++i)
-        input.Key("BackSpace");
-    ASSERT_TRUE(input.Type("107"));
-    ASSERT_TRUE(Pump(app, [&] { return dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId) == CString(u"107"); }))
-        << dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId).ToUtf8();
+    ASSERT_NO_FATAL_FAILURE(TypeIdOver(dlg, input, "107"));
 
     Asked asked;
     ModalScript question;
-    question.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+    question.ready = BoxUp;
     question.run = [&] { AnswerBox(x, input, IDYES, "questions_next_athlete_box.ppm", asked); };
     CString atOpen, lastNameBehind;
     ModalScript keypad;
-    keypad.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
+    keypad.ready = KeypadUp;
     keypad.run = [&] {
         auto* pad = ShownTop<CDataEntryDlg>();
         Settle(app);
@@ -283,8 +311,7 @@ TEST_F(FltkMarkDataQuestions, TheNextAthletesIdAnsweredYesRecordsHisOwnResult)
     EXPECT_EQ(last.find("+1.0"), std::string::npos) << last;
     EXPECT_EQ(last.find("Lane"), std::string::npos) << last;
     CVextraDoc back;
-    back.SetDataFolder((m_dir / "data").string());
-    ASSERT_TRUE(back.LoadDataFile());
+    ASSERT_NO_FATAL_FAILURE(ReadBack(back));
     EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_id, CString(u"107"));
     EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.20);
     EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_wind, NoWind);
@@ -300,9 +327,7 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNextAthleteQuestionChangesNothingWhateve
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
     CFltkBackend backend;
     vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
-    CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, 1.70, "109");
-    athlete.m_firstName = "John";
-    athlete.m_lastName = "Smith";
+    CAthlete& athlete = HighJumper(1.70, "109", "John", "Smith");
     athlete.m_marks[0].m_attempts[0] = AttemptPass;
 
     CLiteMarkDataDlg dlg;
@@ -324,39 +349,17 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNextAthleteQuestionChangesNothingWhateve
     for (Step step : {Step::Bar, Step::Clear, Step::EventType, Step::Units, Step::CloseBox}) {
         const std::string name = names[static_cast<int>(step)];
         SCOPED_TRACE(name);
-        const CPoint id = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdAthleteId));
-        input.Click(id.x, id.y);
-        Settle(app, 100);
-        input.Key("End");
-        for (int i = 0; i < 3; ++i)
-            input.Key("BackSpace");
-        ASSERT_TRUE(input.Type("110"));
-        ASSERT_TRUE(Pump(app, [&] { return dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId) == CString(u"110"); }));
+        ASSERT_NO_FATAL_FAILURE(TypeIdOver(dlg, input, "110"));
 
         Asked asked;
-        int defaultButton = 0;
         ModalScript question;
-        question.ready = [] { return ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+        question.ready = BoxUp;
         question.run = [&] {
-            auto* box = ShownTop<CPlainMessageBoxDlg>();
-            Settle(app);
-            CString caption;
-            box->DescribeAsBox(asked.text, caption, asked.type);
-            defaultButton = box->GetDefID();
-            Shoot(x, ("questions_next_athlete_on_" + name + ".ppm").c_str());
+            ReadBox(x, ("questions_next_athlete_on_" + name + ".ppm").c_str(), asked);
             input.Key("Return");
         };
         ModalScript keypad;
-        keypad.ready = [] { return ShownTop<CDataEntryDlg>() != nullptr; };
-        keypad.run = [&] {
-            Settle(app);
-            for (int i = 0; i < 8; ++i)
-                input.Key("BackSpace");
-            EXPECT_TRUE(input.Type("1.75"));
-            Settle(app);
-            question.Arm();
-            input.Key("Return");
-        };
+        RetypeBarOnKeypad(keypad, input, "1.75", question);
         switch (step) {
         case Step::Bar:
             keypad.Arm();
@@ -394,13 +397,12 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNextAthleteQuestionChangesNothingWhateve
             break;
         }
         }
-        ASSERT_TRUE(Pump(app, [&] { return question.ran && !ShownTop<CPlainMessageBoxDlg>(); }, 10000));
-        Settle(app);
+        ASSERT_TRUE(Answered(question));
         const std::string text = asked.text.ToUtf8();
         EXPECT_EQ(text.substr(0, text.find('\n')), "Is 110 the next athlete?");
         EXPECT_NE(text.find("Cancel puts the ID back"), std::string::npos) << text;
         EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3));
-        EXPECT_EQ(defaultButton, IDCANCEL);
+        EXPECT_EQ(asked.defaultButton, IDCANCEL);
 
         EXPECT_TRUE(dlg.GetShownFlag());
         EXPECT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId).ToUtf8(), "109");

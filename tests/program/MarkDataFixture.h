@@ -93,6 +93,24 @@ protected:
     void SendMark(CLiteMarkDataDlg& dlg) { this->ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdSendMark); }
     // The first athlete of the document's first flight.
     CAthlete& Athlete() { return this->doc.GetAthlete(0, 0, 0, 0); }
+    // The same athlete as the document on disk holds him; none where the file holds no athlete.
+    CAthlete AthleteOnDisk()
+    {
+        CVextraDoc back;
+        back.SetDataFolder(this->doc.GetDataFolder());
+        EXPECT_TRUE(back.LoadDataFile());
+        if (back.m_events.GetSize() == 0 || back.GetFlight(0, 0, 0).m_athletes.GetSize() == 0)
+            return CAthlete();
+        return back.GetAthlete(0, 0, 0, 0);
+    }
+    // The first bar height of the first flight on disk.
+    double BarOnDisk()
+    {
+        CVextraDoc back;
+        back.SetDataFolder(this->doc.GetDataFolder());
+        EXPECT_TRUE(back.LoadDataFile());
+        return back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0];
+    }
 };
 
 using MarkDataFixture = WithMarkDataWindow<ShellFixture>;

@@ -139,23 +139,6 @@ protected:
                            std::string("106,Lane,Ned,NC\r\n107,Moss,Ola,OC\r\n101,Lee,Ann,AC\r\n"));
         ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
     }
-    // The athlete as the document on disk holds him.
-    CAthlete AthleteOnDisk()
-    {
-        CVextraDoc back;
-        back.SetDataFolder((m_dir / "data").string());
-        EXPECT_TRUE(back.LoadDataFile());
-        if (back.m_events.GetSize() == 0 || back.GetFlight(0, 0, 0).m_athletes.GetSize() == 0)
-            return CAthlete();
-        return back.GetAthlete(0, 0, 0, 0);
-    }
-    double BarOnDisk()
-    {
-        CVextraDoc back;
-        back.SetDataFolder((m_dir / "data").string());
-        EXPECT_TRUE(back.LoadDataFile());
-        return back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0];
-    }
     // The box asks with three answers, Cancel the default.
     static void ExpectThreeAnswers(const BoxRecord& box)
     {
@@ -184,6 +167,22 @@ protected:
         ui.Click(&dlg, 1072);
         JumpWithWind(dlg);
     }
+    // 106's jump and wind posted: the board shows them.
+    void PostedLongJumpOf106(CLiteMarkDataDlg& dlg)
+    {
+        LongJumpOf106WithWind(dlg);
+        SendMark(dlg);
+        ASSERT_TRUE(m_board.Shows(Posted106)) << m_board.m_peer.Received().Text();
+    }
+    // The athlete on disk has this ID and this one result.
+    void ExpectResultOnDisk(const char16_t* id, double value, double wind)
+    {
+        const CAthlete onDisk = AthleteOnDisk();
+        EXPECT_EQ(onDisk.m_id, CString(id));
+        ASSERT_EQ(onDisk.m_marks.GetSize(), 1);
+        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, value);
+        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_wind, wind);
+    }
     // The last results line the board received for the ID, "" when none.
     std::string LastLineFor(const std::string& id)
     {
@@ -195,6 +194,7 @@ protected:
         return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
     }
 
+    static constexpr const char* Posted106 = "<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>";
     vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path(),
                                         ";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n\\147<WIND %s>\n"};
 };
@@ -322,7 +322,7 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
         double wind;
         const char* board;
     };
-    const char* kept = "<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>";
+    const char* kept = Posted106;
     const Case cases[] = {
         {"Yes", IDYES, u"_", u"107", u"Moss", 7.20, NoWind, "<ID 107><NAME Moss><MARK 7.20 >"},
         {"No", IDNO, u"6.93", u"107", u"Lane", 7.20, 1.0, "<ID 107><NAME Lane><MARK 7.20 ><WIND +1.0>"},
@@ -334,9 +334,7 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto dlg = OpenWithoutEarlierEvent();
-        LongJumpOf106WithWind(*dlg);
-        SendMark(*dlg);
-        ASSERT_TRUE(m_board.Shows(kept)) << m_board.m_peer.Received().Text();
+        ASSERT_NO_FATAL_FAILURE(PostedLongJumpOf106(*dlg));
         const size_t boardBefore = m_board.m_peer.Received().Text().size();
         const size_t dialogs = ui.Dialogs().size();
 
@@ -359,11 +357,7 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
         EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, c.value);
         EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_wind, c.wind);
         EXPECT_EQ(dlg->GetDlgItemText(1091), CString(c.last));
-        const CAthlete onDisk = AthleteOnDisk();
-        EXPECT_EQ(onDisk.m_id, CString(c.id));
-        ASSERT_EQ(onDisk.m_marks.GetSize(), 1);
-        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, c.value);
-        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_wind, c.wind);
+        ASSERT_NO_FATAL_FAILURE(ExpectResultOnDisk(c.id, c.value, c.wind));
         SendMark(*dlg);
         EXPECT_TRUE(m_board.Shows(c.board)) << m_board.m_peer.Received().Text();
         if (c.answer == IDYES) {
@@ -490,9 +484,7 @@ TEST_F(MarkDataQuestions, ClosingTheWindowAsksWhetherTheTypedIdIsTheNextAthlete)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto dlg = OpenWithoutEarlierEvent();
-        LongJumpOf106WithWind(*dlg);
-        SendMark(*dlg);
-        ASSERT_TRUE(m_board.Shows("<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>")) << m_board.m_peer.Received().Text();
+        ASSERT_NO_FATAL_FAILURE(PostedLongJumpOf106(*dlg));
         const size_t boardBefore = m_board.m_peer.Received().Text().size();
         ui.Type(dlg.get(), 1090, u"107");
         const size_t boxes = ui.Boxes().size();
@@ -503,22 +495,26 @@ TEST_F(MarkDataQuestions, ClosingTheWindowAsksWhetherTheTypedIdIsTheNextAthlete)
         const bool closed = *c.board != 0;
         EXPECT_EQ(dlg->GetShownFlag(), !closed);
 
-        const CAthlete onDisk = AthleteOnDisk();
-        EXPECT_EQ(onDisk.m_id, CString(c.id));
-        EXPECT_EQ(onDisk.m_lastName, CString(c.last));
-        ASSERT_EQ(onDisk.m_marks.GetSize(), 1);
-        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, c.value);
-        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_wind, c.wind);
+        EXPECT_EQ(AthleteOnDisk().m_lastName, CString(c.last));
+        ASSERT_NO_FATAL_FAILURE(ExpectResultOnDisk(c.id, c.value, c.wind));
         if (closed) {
             EXPECT_TRUE(m_board.Shows(c.board)) << m_board.m_peer.Received().Text();
         } else {
             EXPECT_EQ(dlg->GetDlgItemText(1090), CString(u"106"));
             SendMark(*dlg);
-            EXPECT_TRUE(m_board.Shows("<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>"));
+            EXPECT_TRUE(m_board.Shows(Posted106));
             EXPECT_EQ(m_board.m_peer.Received().Text().find("<ID 107>", boardBefore), std::string::npos);
         }
         dlg->DestroyWindow();
     }
+}
+
+// The steps that store or post the athlete's fields, each taken with 110 typed over 109's pass.
+enum class Step { Bar, Clear, EventType, Units, CloseBox, Make, SendMark };
+const char* StepName(Step step)
+{
+    static const char* const names[] = {"bar", "Clear", "event type", "units", "close box", "Make", "Send Mark"};
+    return names[static_cast<int>(step)];
 }
 
 // The window with 109's result recorded and shown, for the store's questions: John Smith, a pass
@@ -575,15 +571,45 @@ protected:
     {
         return static_cast<CComboBox*>(dlg.GetDlgItem(1432))->GetCurSel();
     }
+    // 110 typed over the shown ID, the question that the step asks first to get this answer (the
+    // bar's keypad comes before it); the count of boxes before.
+    size_t Type110(CLiteMarkDataDlg& dlg, Step step, int answer)
+    {
+        ui.Type(&dlg, 1090, u"110");
+        const size_t boxes = ui.Boxes().size();
+        if (step == Step::Bar)
+            ExpectBar175();
+        ui.ExpectBox(answer, u"Is 110 the next athlete?");
+        return boxes;
+    }
+    void TakeStep(CLiteMarkDataDlg& dlg, Step step)
+    {
+        switch (step) {
+        case Step::Bar:
+            ui.ClickCell(&dlg, 1423, 1, 0);
+            break;
+        case Step::Clear:
+            ui.ClickCell(&dlg, 1423, 1, 1);
+            ui.Click(&dlg, 1429);
+            break;
+        case Step::EventType:
+            ui.Select(&dlg, 1432, 2); // Long Jump
+            break;
+        case Step::Units:
+            ui.Click(&dlg, CLiteMarkDataDlg::IdEnglish);
+            break;
+        case Step::CloseBox:
+            ui.CloseBox(&dlg);
+            break;
+        case Step::Make:
+            ui.Click(&dlg, 1447); // the bar height is selected: he is done
+            break;
+        case Step::SendMark:
+            SendMark(dlg);
+            break;
+        }
+    }
 };
-
-// The steps that store or post the athlete's fields, each taken with 110 typed over 109's pass.
-enum class Step { Bar, Clear, EventType, Units, CloseBox, Make, SendMark };
-const char* StepName(Step step)
-{
-    static const char* const names[] = {"bar", "Clear", "event type", "units", "close box", "Make", "Send Mark"};
-    return names[static_cast<int>(step)];
-}
 
 // A reflex key on the question changes nothing: every step that would store 110 over 109's pass
 // asks "Is 110 the next athlete?" first, and Enter, Esc, Cancel or the box closed leave the grid,
@@ -600,35 +626,8 @@ TEST_F(MarkDataStoreAsks, EveryStepThatStoresTheTypedIdAsksAndCancelChangesNothi
             const size_t boardBefore = m_board.m_peer.Received().Text().size();
             const std::vector<std::string> row = Row(*dlg);
             ASSERT_EQ(row, (std::vector<std::string>{"1.70", "-", "", ""}));
-            ui.Type(dlg.get(), 1090, u"110");
-            const size_t boxes = ui.Boxes().size();
-            if (step == Step::Bar)
-                ExpectBar175();
-            ui.ExpectBox(answer, u"Is 110 the next athlete?");
-            switch (step) {
-            case Step::Bar:
-                ui.ClickCell(dlg.get(), 1423, 1, 0);
-                break;
-            case Step::Clear:
-                ui.ClickCell(dlg.get(), 1423, 1, 1);
-                ui.Click(dlg.get(), 1429);
-                break;
-            case Step::EventType:
-                ui.Select(dlg.get(), 1432, 2); // Long Jump
-                break;
-            case Step::Units:
-                ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
-                break;
-            case Step::CloseBox:
-                ui.CloseBox(dlg.get());
-                break;
-            case Step::Make:
-                ui.Click(dlg.get(), 1447); // the bar height is selected: he is done
-                break;
-            case Step::SendMark:
-                SendMark(*dlg);
-                break;
-            }
+            const size_t boxes = Type110(*dlg, step, answer);
+            TakeStep(*dlg, step);
             ASSERT_EQ(ui.Boxes().size(), boxes + 1);
             EXPECT_EQ(ui.Boxes().back().text.Find(u"Is 110 the next athlete?"), 0);
             ExpectThreeAnswers(ui.Boxes().back());
@@ -688,30 +687,10 @@ TEST_F(MarkDataStoreAsks, YesAndNoWhereverTheTypedIdIsStored)
             PassAt170(*dlg);
         else
             TripleJumpOf109(*dlg);
-        ui.Type(dlg.get(), 1090, u"110");
-        const size_t boxes = ui.Boxes().size();
-        if (c.step == Step::Bar)
-            ExpectBar175();
-        ui.ExpectBox(c.answer, u"Is 110 the next athlete?");
-        switch (c.step) {
-        case Step::Bar:
-            if (c.answer == IDNO)
-                ui.ExpectBox(IDNO, u"Is 1.75 a new height for John Smith?");
-            ui.ClickCell(dlg.get(), 1423, 1, 0);
-            break;
-        case Step::Clear:
-            ui.ClickCell(dlg.get(), 1423, 1, 1);
-            ui.Click(dlg.get(), 1429);
-            break;
-        case Step::EventType:
-            ui.Select(dlg.get(), 1432, 2); // Long Jump
-            break;
-        case Step::Units:
-            ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
-            break;
-        default:
-            break;
-        }
+        const size_t boxes = Type110(*dlg, c.step, c.answer);
+        if (c.step == Step::Bar && c.answer == IDNO)
+            ui.ExpectBox(IDNO, u"Is 1.75 a new height for John Smith?");
+        TakeStep(*dlg, c.step);
         EXPECT_EQ(ui.Boxes().size(), boxes + (c.step == Step::Bar && c.answer == IDNO ? 2 : 1));
         EXPECT_EQ(ui.Boxes()[boxes].text.Find(u"Is 110 the next athlete?"), 0);
         EXPECT_EQ(Athlete().m_id, CString(u"110"));
@@ -736,11 +715,25 @@ TEST_F(MarkDataStoreAsks, YesAndNoWhereverTheTypedIdIsStored)
 // a Find with it empties nothing. An empty ID where none was stored is no change.
 TEST_F(MarkDataStoreAsks, AnEmptyOrBlankIdIsRefusedAndChangesNothing)
 {
-    enum class Way { Keypad, Foul, Pass, Clear, SendMark, Find, Add, EventType, Units, CloseBox };
+    // A button clicked (Clear with the mark cell selected), or a step the other tests take too.
+    struct Way {
+        const char* what;
+        int button;
+        Step step;
+    };
+    const Way ways[] = {{"keypad", 1425, {}},
+                        {"Foul", 1427, {}},
+                        {"Pass", 1428, {}},
+                        {"Clear", 1429, {}},
+                        {"Send Mark", 0, Step::SendMark},
+                        {"Find", 1072, {}},
+                        {"Add", 1073, {}},
+                        {"event type", 0, Step::EventType},
+                        {"units", 0, Step::Units},
+                        {"close box", 0, Step::CloseBox}};
     for (const char16_t* typed : {u"", u"  "}) {
-        for (Way way : {Way::Keypad, Way::Foul, Way::Pass, Way::Clear, Way::SendMark, Way::Find, Way::Add,
-                        Way::EventType, Way::Units, Way::CloseBox}) {
-            SCOPED_TRACE("\"" + CString(typed).ToUtf8() + "\", way " + std::to_string(static_cast<int>(way)));
+        for (const Way& way : ways) {
+            SCOPED_TRACE("\"" + CString(typed).ToUtf8() + "\", " + way.what);
             auto dlg = OpenWithoutEarlierEvent();
             TripleJumpOf109(*dlg);
             ui.ClickCell(dlg.get(), 1423, 1, 1);
@@ -749,38 +742,10 @@ TEST_F(MarkDataStoreAsks, AnEmptyOrBlankIdIsRefusedAndChangesNothing)
             ui.Type(dlg.get(), 1090, typed);
             const size_t boxes = ui.Boxes().size();
             ui.ExpectBox(IDOK, u"Enter a valid athlete ID");
-            switch (way) {
-            case Way::Keypad:
-                ui.Click(dlg.get(), 1425);
-                break;
-            case Way::Foul:
-                ui.Click(dlg.get(), 1427);
-                break;
-            case Way::Pass:
-                ui.Click(dlg.get(), 1428);
-                break;
-            case Way::Clear:
-                ui.Click(dlg.get(), 1429);
-                break;
-            case Way::SendMark:
-                SendMark(*dlg);
-                break;
-            case Way::Find:
-                ui.Click(dlg.get(), 1072);
-                break;
-            case Way::Add:
-                ui.Click(dlg.get(), 1073);
-                break;
-            case Way::EventType:
-                ui.Select(dlg.get(), 1432, 2);
-                break;
-            case Way::Units:
-                ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
-                break;
-            case Way::CloseBox:
-                ui.CloseBox(dlg.get());
-                break;
-            }
+            if (way.button)
+                ui.Click(dlg.get(), way.button);
+            else
+                TakeStep(*dlg, way.step);
             ASSERT_EQ(ui.Boxes().size(), boxes + 1);
             EXPECT_EQ(ui.Dialogs().size(), dialogs); // no keypad
             EXPECT_TRUE(dlg->GetShownFlag());

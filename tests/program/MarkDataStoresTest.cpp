@@ -18,39 +18,44 @@
 
 namespace {
 
-using MarkDataStores = vxtest::MarkDataFixture;
+class MarkDataStores : public vxtest::MarkDataFixture {
+protected:
+    // The first mark of the first athlete on disk, -1 where there is none.
+    double MarkOnDisk()
+    {
+        const CAthlete athlete = AthleteOnDisk();
+        return athlete.m_marks.GetSize() > 0 ? athlete.m_marks[0].m_value : -1.0;
+    }
+    // 101's long jump of 7.95 typed on the keypad: on disk at once.
+    void LongJumpOf101(CLiteMarkDataDlg& dlg)
+    {
+        ui.Select(&dlg, 1432, 2); // Long Jump
+        ui.Type(&dlg, 1090, u"101");
+        ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit9, KeyDigit5, KeyEnter});
+        ui.Click(&dlg, 1425);
+        ASSERT_DOUBLE_EQ(MarkOnDisk(), 7.95);
+    }
+};
 
 // With "Enter Wind with Mark" the distance is stored and logged before the keypad goes on to the
 // wind: it is on disk while the wind step is open (a kill there keeps it), and Esc on the wind
 // keeps it too.
 TEST_F(MarkDataStores, ADistanceIsOnDiskWhileItsWindStepIsOpen)
 {
-    auto onDisk = [&] {
-        CVextraDoc back;
-        back.SetDataFolder((m_dir / "data").string());
-        EXPECT_TRUE(back.LoadDataFile());
-        return back.m_events.GetSize() == 1 && back.GetAthlete(0, 0, 0, 0).m_marks.GetSize() > 0
-                   ? back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value
-                   : -1.0;
-    };
     auto dlg = Open();
-    ui.Select(dlg.get(), 1432, 2); // Long Jump
-    ui.Type(dlg.get(), 1090, u"101");
-    ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit9, KeyDigit5, KeyEnter});
-    ui.Click(dlg.get(), 1425);
-    ASSERT_DOUBLE_EQ(onDisk(), 7.95);
+    ASSERT_NO_FATAL_FAILURE(LongJumpOf101(*dlg));
 
     ConfigRoot->AddLine(CString(u"General\\EnterWindWithMark:Bool=1"));
     ui.ExpectDialog(190, [&](CDialog& pad) {
         ui.TypeChars(&pad, u"6.01");
         ui.PressKey(&pad, VK_RETURN);
         ASSERT_EQ(pad.GetDlgItemText(PromptControl), CString(u"Enter Wind"));
-        EXPECT_DOUBLE_EQ(onDisk(), 6.01);
+        EXPECT_DOUBLE_EQ(MarkOnDisk(), 6.01);
         ui.PressKey(&pad, VK_ESCAPE);
     });
     ui.Click(dlg.get(), 1425);
     EXPECT_EQ(Row(*dlg, 1), (std::vector<std::string>{"1", "6.01", "-0.0"}));
-    EXPECT_DOUBLE_EQ(onDisk(), 6.01);
+    EXPECT_DOUBLE_EQ(MarkOnDisk(), 6.01);
 }
 
 // A document closed under the keypad (the frame ends the session meanwhile) takes no value: the
@@ -58,20 +63,8 @@ TEST_F(MarkDataStores, ADistanceIsOnDiskWhileItsWindStepIsOpen)
 // empty document.
 TEST_F(MarkDataStores, ADocumentClosedUnderTheKeypadIsNotWrittenOver)
 {
-    auto onDisk = [&] {
-        CVextraDoc back;
-        back.SetDataFolder((m_dir / "data").string());
-        EXPECT_TRUE(back.LoadDataFile());
-        return back.m_events.GetSize() == 1 && back.GetAthlete(0, 0, 0, 0).m_marks.GetSize() > 0
-                   ? back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value
-                   : -1.0;
-    };
     auto dlg = Open();
-    ui.Select(dlg.get(), 1432, 2); // Long Jump
-    ui.Type(dlg.get(), 1090, u"101");
-    ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit9, KeyDigit5, KeyEnter});
-    ui.Click(dlg.get(), 1425);
-    ASSERT_DOUBLE_EQ(onDisk(), 7.95);
+    ASSERT_NO_FATAL_FAILURE(LongJumpOf101(*dlg));
 
     // The failure is reported as every failing handler's is, once for the keypad's Enter and once
     // for the window's command that opened it.
@@ -85,7 +78,7 @@ TEST_F(MarkDataStores, ADocumentClosedUnderTheKeypadIsNotWrittenOver)
     });
     ui.ExpectBox(IDOK, u"Internal application error");
     ui.Click(dlg.get(), 1425);
-    EXPECT_DOUBLE_EQ(onDisk(), 7.95);
+    EXPECT_DOUBLE_EQ(MarkOnDisk(), 7.95);
     EXPECT_EQ(doc.m_events.GetSize(), 0);
 }
 

@@ -128,12 +128,9 @@ protected:
         return seen;
     }
 
-    void ExpectWholeAndPlaced(const Seen& seen, CDialog& owner, const std::string& message, const char* name)
+    // Every control's text fits, inside the box, the last line drawn, the box inside the screen.
+    static void ExpectFitsOnScreen(const Seen& seen)
     {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(seen.shown);
-        EXPECT_EQ(Letters(message), Letters(seen.drawn)) << seen.drawn;
-        EXPECT_NE(seen.drawn.find('\n'), std::string::npos) << "one line: " << seen.drawn;
         for (const vxtest::TextMisfit& m : seen.misfits)
             ADD_FAILURE() << m.Describe();
         for (const std::string& past : seen.pastWindow)
@@ -141,6 +138,15 @@ protected:
         EXPECT_GT(seen.lastLineInk, 0) << "the last line is not drawn";
         EXPECT_TRUE(OnMonitors(seen.whole, {CRect(0, 0, kScreenW, kScreenH)}))
             << seen.whole.left << "," << seen.whole.top << " " << seen.whole.right << "," << seen.whole.bottom;
+    }
+
+    void ExpectWholeAndPlaced(const Seen& seen, CDialog& owner, const std::string& message, const char* name)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(Letters(message), Letters(seen.drawn)) << seen.drawn;
+        EXPECT_NE(seen.drawn.find('\n'), std::string::npos) << "one line: " << seen.drawn;
+        ExpectFitsOnScreen(seen);
         CRect o;
         owner.GetWindowRect(&o);
         EXPECT_NEAR((o.left + o.right) / 2, seen.middle.x, 2);
@@ -207,13 +213,7 @@ TEST_F(FltkMessageBoxGrowth, AMessageLongerThanTheScreenKeepsItsFirstAndLastLine
         ASSERT_GE(seen.drawn.size(), end.size());
         EXPECT_EQ(end, seen.drawn.substr(seen.drawn.size() - end.size())) << seen.drawn;
         EXPECT_NE(seen.drawn.find("\n\u2026\n"), std::string::npos) << seen.drawn;
-        for (const vxtest::TextMisfit& m : seen.misfits)
-            ADD_FAILURE() << m.Describe();
-        for (const std::string& past : seen.pastWindow)
-            ADD_FAILURE() << "control " << past;
-        EXPECT_GT(seen.lastLineInk, 0) << "the last line is not drawn";
-        EXPECT_TRUE(OnMonitors(seen.whole, {CRect(0, 0, kScreenW, kScreenH)}))
-            << seen.whole.left << "," << seen.whole.top << " " << seen.whole.right << "," << seen.whole.bottom;
+        ExpectFitsOnScreen(seen);
         // It uses the screen's height, and no more width than its lines need.
         EXPECT_GT(seen.whole.Height(), kScreenH * 3 / 4);
         EXPECT_LT(seen.whole.Width(), kScreenW / 2);

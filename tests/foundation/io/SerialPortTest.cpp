@@ -39,6 +39,12 @@ class SerialPortTest : public ::testing::Test {
 protected:
     void SetUp() override { vx::SetDataFolderOverride(m_data.path()); }
     void TearDown() override { vx::SetDataFolderOverride({}); }
+    // The pseudo-terminal linked as COM4, and the port opened on it at 9600 baud.
+    void OpenCom4(CSerialPort& port)
+    {
+        m_pty.LinkAs(4, vx::PortsFolder());
+        port.Open(4, 9600);
+    }
 
     vxtest::TempDir m_data;
     vxtest::PtyPair m_pty;
@@ -175,9 +181,8 @@ TEST_F(SerialPortTest, StateWrittenBackChangesTheRate)
 
 TEST_F(SerialPortTest, BytesPassBothWaysAndReadsReturnAtOnce)
 {
-    m_pty.LinkAs(4, vx::PortsFolder());
     CSerialPort port;
-    port.Open(4, 9600);
+    OpenCom4(port);
     port.Set0Timeout();
     char buf[64];
     EXPECT_EQ(0u, port.Read(buf, sizeof buf)); // nothing there: returns at once
@@ -194,9 +199,8 @@ TEST_F(SerialPortTest, BytesPassBothWaysAndReadsReturnAtOnce)
 
 TEST_F(SerialPortTest, ReadWaitsUpToItsTotalTimeoutForTheCount)
 {
-    m_pty.LinkAs(4, vx::PortsFolder());
     CSerialPort port;
-    port.Open(4, 9600);
+    OpenCom4(port);
     CSerialPort::Timeouts t;
     t.ReadInterval = 0;
     t.ReadTotalConstant = 5000;
@@ -209,9 +213,8 @@ TEST_F(SerialPortTest, ReadWaitsUpToItsTotalTimeoutForTheCount)
 
 TEST_F(SerialPortTest, ReadWithAnIntervalEndsAfterAGap)
 {
-    m_pty.LinkAs(4, vx::PortsFolder());
     CSerialPort port;
-    port.Open(4, 9600);
+    OpenCom4(port);
     CSerialPort::Timeouts t;
     t.ReadInterval = 20;
     port.SetTimeouts(t);
@@ -226,9 +229,8 @@ TEST_F(SerialPortTest, ReadWithAnIntervalEndsAfterAGap)
 
 TEST_F(SerialPortTest, PurgeDropsWhatArrived)
 {
-    m_pty.LinkAs(4, vx::PortsFolder());
     CSerialPort port;
-    port.Open(4, 9600);
+    OpenCom4(port);
     m_pty.Write("stale reply");
     ASSERT_TRUE(WaitUntilBytes(port, 11));
     port.Purge(CSerialPort::PurgeAll);
@@ -239,9 +241,8 @@ TEST_F(SerialPortTest, PurgeDropsWhatArrived)
 
 TEST_F(SerialPortTest, WriteToAStalledLineReturnsInsteadOfHanging)
 {
-    m_pty.LinkAs(4, vx::PortsFolder());
     CSerialPort port;
-    port.Open(4, 9600);
+    OpenCom4(port);
     CSerialPort::Timeouts t;
     t.WriteTotalConstant = 100;
     port.SetTimeouts(t);
@@ -506,9 +507,8 @@ TEST_F(SerialPortTest, ARateTheDriverDoesNotKeepIsRefused)
 // before the loss are read first.
 TEST_F(SerialPortTest, ALostLineIsToldApartFromASilentOne)
 {
-    m_pty.LinkAs(4, vx::PortsFolder());
     CSerialPort port;
-    port.Open(4, 9600);
+    OpenCom4(port);
     port.Set0Timeout();
     char buf[64];
     for (int i = 0; i < 3; ++i)
@@ -598,9 +598,8 @@ TEST_F(SerialPortTest, AReadTheDeviceFailsRaisesAndNeverReadsAsNothing)
 // its time runs out: the hang-up wakes the wait, and the line refuses the next write.
 TEST_F(SerialPortTest, AWriteWaitingForRoomRaisesOnceTheLineIsLost)
 {
-    m_pty.LinkAs(4, vx::PortsFolder());
     CSerialPort port;
-    port.Open(4, 9600);
+    OpenCom4(port);
     CSerialPort::Timeouts t;
     t.WriteTotalConstant = 60000;
     port.SetTimeouts(t);

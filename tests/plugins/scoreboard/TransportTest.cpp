@@ -167,26 +167,41 @@ std::string StepUntilReceived(Board& board, uint32_t& tick, vxtest::PtyPair& pty
     return got;
 }
 
+// A device switched on at this COM number: a new pseudo-terminal linked under it.
+std::unique_ptr<vxtest::PtyPair> DeviceAt(int com)
+{
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(com, vx::PortsFolder());
+    return pty;
+}
+
+// The board gets the athlete's result whole, then its device is switched off and the board
+// updates once more.
+void ShownThenSwitchedOff(Board& board, OneAthletePost& post, uint32_t& tick, std::unique_ptr<vxtest::PtyPair>& pty,
+                          const std::string& id)
+{
+    post.Send(board, id.c_str(), 5);
+    board.Step(tick);
+    const std::string frame = "H<" + id + ">T";
+    ASSERT_EQ(frame, pty->ReadExactly(frame.size()));
+    pty.reset();
+    board.Step(tick += 100);
+}
+
 // The line is lost (the adapter pulled, the board off): the port is closed and no longer written
 // to. A device at the same COM number is opened again within a few seconds, and gets the latest
 // result whole, once.
 TEST(Transport, ASerialBoardWhoseLineWasLostComesBackWithTheLatestResult)
 {
     OwnDataFolder folder;
-    auto pty = std::make_unique<vxtest::PtyPair>();
-    pty->LinkAs(7, vx::PortsFolder());
+    auto pty = DeviceAt(7);
     {
         Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(7), false);
         ASSERT_TRUE(board->m_serialPort.IsOpen());
         EXPECT_TRUE(board->IsLinkUp());
         OneAthletePost post;
         uint32_t tick = 1000;
-        post.Send(board, "41", 5);
-        board.Step(tick);
-        EXPECT_EQ("H<41>T", pty->ReadExactly(6));
-
-        pty.reset(); // the line is gone
-        board.Step(tick += 100);
+        ASSERT_NO_FATAL_FAILURE(ShownThenSwitchedOff(board, post, tick, pty, "41"));
         EXPECT_FALSE(board->m_serialPort.IsOpen());
         EXPECT_FALSE(board->IsLinkUp());
         post.Send(board, "42", 6);
@@ -196,8 +211,7 @@ TEST(Transport, ASerialBoardWhoseLineWasLostComesBackWithTheLatestResult)
             EXPECT_FALSE(board->m_serialPort.IsOpen());
         }
 
-        pty = std::make_unique<vxtest::PtyPair>();
-        pty->LinkAs(7, vx::PortsFolder());
+        pty = DeviceAt(7);
         const std::string got = StepUntilReceived(board, tick, *pty, 6, 5000);
         EXPECT_EQ("H<43>T", got);
         EXPECT_TRUE(board->m_serialPort.IsOpen());
@@ -239,8 +253,7 @@ TEST(Transport, ASerialBoardAbsentAtStartOpensOnceItsDeviceAppears)
 TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhole)
 {
     OwnDataFolder folder;
-    auto pty = std::make_unique<vxtest::PtyPair>();
-    pty->LinkAs(7, vx::PortsFolder());
+    auto pty = DeviceAt(7);
     {
         Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(7), false);
         ASSERT_TRUE(board->m_serialPort.IsOpen());
@@ -290,20 +303,14 @@ TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhol
 TEST(Transport, ASerialBoardSwitchedOffAndOnGetsItsLatestResultAgain)
 {
     OwnDataFolder folder;
-    auto pty = std::make_unique<vxtest::PtyPair>();
-    pty->LinkAs(7, vx::PortsFolder());
+    auto pty = DeviceAt(7);
     {
         Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(7), false);
         OneAthletePost post;
         uint32_t tick = 1000;
-        post.Send(board, "41", 5);
-        board.Step(tick);
-        ASSERT_EQ("H<41>T", pty->ReadExactly(6));
-        pty.reset();
-        board.Step(tick += 100);
+        ASSERT_NO_FATAL_FAILURE(ShownThenSwitchedOff(board, post, tick, pty, "41"));
         ASSERT_FALSE(board->IsLinkUp());
-        pty = std::make_unique<vxtest::PtyPair>();
-        pty->LinkAs(7, vx::PortsFolder());
+        pty = DeviceAt(7);
         EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, *pty, 6, 2000));
         for (int i = 0; i < 5; ++i)
             board.Step(tick += 100);
@@ -316,24 +323,18 @@ TEST(Transport, ASerialBoardSwitchedOffAndOnGetsItsLatestResultAgain)
 TEST(Transport, ABoardBackEndsOnWhatWasSentLast)
 {
     OwnDataFolder folder;
-    auto pty = std::make_unique<vxtest::PtyPair>();
-    pty->LinkAs(7, vx::PortsFolder());
+    auto pty = DeviceAt(7);
     {
         Board board({{"metric.ovb", kOneAthleteResultsScript + ";;MessageHeader\n\\150[\n;;MessageTrailer\n\\150]\n"}},
                     SerialBoardSettings(7), false);
         OneAthletePost post;
         uint32_t tick = 1000;
-        post.Send(board, "41", 5);
-        board.Step(tick);
-        ASSERT_EQ("H<41>T", pty->ReadExactly(6));
-        pty.reset();
-        board.Step(tick += 100);
+        ASSERT_NO_FATAL_FAILURE(ShownThenSwitchedOff(board, post, tick, pty, "41"));
         post.Send(board, "42", 6); // posted while away, then the message
         board.Step(tick += 100);
         board->m_messagePending = 1;
         board.Step(tick += 100);
-        pty = std::make_unique<vxtest::PtyPair>();
-        pty->LinkAs(7, vx::PortsFolder());
+        pty = DeviceAt(7);
         std::string got = StepUntilReceived(board, tick, *pty, 2, 2000);
         for (int i = 0; i < 10; ++i) {
             board.Step(tick += 100);
@@ -383,11 +384,7 @@ TEST(Transport, ASerialBoardComesBackToItsOwnAdapterOnly)
         ASSERT_TRUE(board->IsLinkUp());
         OneAthletePost post;
         uint32_t tick = 1000;
-        post.Send(board, "106", 5);
-        board.Step(tick);
-        ASSERT_EQ("H<106>T", pty->ReadExactly(7));
-        pty.reset();
-        board.Step(tick += 100);
+        ASSERT_NO_FATAL_FAILURE(ShownThenSwitchedOff(board, post, tick, pty, "106"));
 
         vxtest::PtyPair station;
         udev.Give(station, "usb-Prolific_Station_S9");
