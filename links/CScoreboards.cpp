@@ -1,5 +1,7 @@
 #include "links/CScoreboards.h"
 
+#include "platform/CWinApp.h"
+
 #include <algorithm>
 
 #include "foundation/KRNode.h"
@@ -398,7 +400,12 @@ void CScoreboards::Run(uint32_t tick)
     WorkingSet standings;
     standings.Take(m_standingsEvent, m_standingsRound, m_standingsFlight, m_standingsRefs);
 
+    const bool posted = m_postCount != m_cyclePostCount;
+    m_cyclePostCount = m_postCount;
+    bool lost = false;
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
+        ScoreboardLinkReport before;
+        object->GetLinkReport(&before);
         const int mode = object->GetMode();
         if (mode == ScoreboardModeResults && Admits(object, ScoreboardModeResults))
             results.Hand(object);
@@ -410,7 +417,17 @@ void CScoreboards::Run(uint32_t tick)
             object->m_messagePending = 1;
         object->m_hostTick = tick;
         object->Update();
+        ScoreboardLinkReport after;
+        object->GetLinkReport(&after);
+        if (!after.up && after.outage != before.outage)
+            lost = true;
     });
+    // The result just posted went nowhere: wake the UI thread, which tells the official.
+    if (posted && lost) {
+        m_tellDue = true;
+        if (CWinApp* app = CWinApp::Current())
+            app->Post(nullptr, WM_NULL, 0, 0);
+    }
 
     standings.Release();
     results.Release();

@@ -4,6 +4,7 @@
 // output happens on the host thread. The plug-in sees only the host's CScoreboardHost part.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -112,6 +113,11 @@ public:
     // The boards that became unreachable since they were last told about, each once per outage.
     // UI thread; reads what the host thread recorded and never waits for a board.
     std::vector<UnreachableBoard> TakeUntoldOutages();
+    // The official is to be told of the boards that cannot be reached: after a post, or when a
+    // cycle found a board lost under the result just posted. The telling waits for the UI
+    // thread's idle time, so the command that posted has ended and written the document first.
+    void TellWhenIdle() { m_tellDue = true; }
+    bool TakeTellDue() { return m_tellDue.exchange(false); }
 
     // Copies of the latest posts and of what each board knows of its link.
     ScoreboardCarry TakeCarry() const;
@@ -155,6 +161,9 @@ private:
     PostParams m_resultsPost;
     PostParams m_standingsPost;
     unsigned m_postCount = 0;
+    // The post count the last cycle saw, and whether the official is due to be told.
+    unsigned m_cyclePostCount = 0;
+    std::atomic<bool> m_tellDue{false};
     bool m_hasNextAthlete = false;
     int m_nextAthlete = -1;
     bool m_hasDisplayNumber = false;

@@ -37,6 +37,7 @@ void PostMarkToScoreboards(CVextraDoc& doc, uint8_t markFlag, uint8_t showNow, i
     host->SetDisplayNumber(-1);
     host->PostResults(&e, &r, &f, &refs, doc.m_displayUnits, doc.m_wholeInch, ScoreboardModeResults,
                       f.m_horizontal.m_finalStarted, markFlag, showNow, 0);
-    // The result is kept for a board that cannot take it now; the official learns which and why.
-    TellUnreachableBoards(*host);
+    // The result is kept for a board that cannot take it now; the official learns which and why
+    // once the command has ended.
+    host->TellWhenIdle();
 }

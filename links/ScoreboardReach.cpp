@@ -57,3 +57,9 @@ void TellUnreachableBoards(CScoreboards& host)
         if (services)
             services->Alert(ScoreboardUnreachableText(board), AlertWarning);
 }
+
+void TellUnreachableBoardsWhenDue(CScoreboards& host)
+{
+    if (host.TakeTellDue())
+        TellUnreachableBoards(host);
+}

@@ -16,3 +16,5 @@ CString ScoreboardUnreachableText(const UnreachableBoard& board);
 // One box for each board that became unreachable since it was last told about. UI thread: the
 // host thread only records the outage, and the box never holds it up.
 void TellUnreachableBoards(CScoreboards& host);
+// Idle work of the UI thread: tells them when a post or the host asked for it.
+void TellUnreachableBoardsWhenDue(CScoreboards& host);

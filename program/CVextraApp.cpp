@@ -19,6 +19,7 @@
 #include "links/CPreferencesSheet.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
+#include "links/ScoreboardReach.h"
 #include "model/CVextraDoc.h"
 #include "model/JumpBoards.h"
 #include "model/ModelServices.h"
@@ -206,6 +207,21 @@ void CVextraApp::Activate()
             m_activateWindow->ShowWindow(SW_RESTORE);
         Backend()->BringToFront(m_activateWindow);
     }
+}
+
+bool CVextraApp::OnIdle(long count)
+{
+    const bool more = CWinApp::OnIdle(count);
+    // A board that cannot take the result posted: told once the posting command has ended (and
+    // written the document), also when the board was found lost only while sending it. Once at a
+    // time, as the box itself runs idle work.
+    static bool telling = false;
+    if (count == 0 && !telling && theScoreboards) {
+        telling = true;
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        telling = false;
+    }
+    return more;
 }
 
 int CVextraApp::ExitInstance()

@@ -30,6 +30,7 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
+    bool OnIdle(long count) override;
     int DoMessageBox(const CString& text, UINT type, UINT helpId) override;
     int ShowMessage(const CString& text, unsigned type) override;
     void LogHandlerException(const CString& what) override;

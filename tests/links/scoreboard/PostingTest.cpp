@@ -181,6 +181,9 @@ TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
     EXPECT_FALSE(board->IsLinkUp());
 
     m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    // Not inside the command that posted: it ends (and writes the document) first.
+    EXPECT_EQ(0u, m_alerts.m_alerts.size());
+    TellUnreachableBoardsWhenDue(*theScoreboards);
     ASSERT_EQ(1u, m_alerts.m_alerts.size());
     const std::string& told = m_alerts.m_alerts[0];
     for (const std::string& part : {std::string("\"Field board\""), std::string("COM7"), pty->SlavePath(),
@@ -191,6 +194,7 @@ TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
     // The same outage: not told again.
     theScoreboards->RunCycle(1000);
     m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 1);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
     EXPECT_EQ(1u, m_alerts.m_alerts.size());
 
     holder.reset(); // freed
@@ -199,6 +203,7 @@ TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
     EXPECT_NE(std::string::npos, pty->Read(2000).find("<2>"));
     m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 2);
     theScoreboards->RunCycle(1200);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
     EXPECT_NE(std::string::npos, pty->Read(2000).find("<3>"));
     EXPECT_EQ(1u, m_alerts.m_alerts.size());
 
@@ -206,9 +211,48 @@ TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
     pty.reset();
     theScoreboards->RunCycle(1300);
     m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
     ASSERT_EQ(2u, m_alerts.m_alerts.size());
     EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("\"Field board\"")) << m_alerts.m_alerts[1];
     EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("COM7")) << m_alerts.m_alerts[1];
+    CScoreboards::DeleteHost();
+    vx::SetDataFolderOverride({});
+}
+
+// A board switched off just before a result is posted is found lost only while that result is
+// sent, after the command that posted it: the cycle asks for the telling, and the official is told
+// then, not at the next post. A board lost with no result on its way is told at the next post.
+TEST_F(Posting, ABoardLostUnderTheResultJustPostedIsToldThen)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    auto pty = std::make_unique<vxtest::PtyPair>();
+    pty->LinkAs(7, vx::PortsFolder());
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0",
+                             "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0"})
+        m_root.AddLine(CString(line));
+    Load();
+    SetScoreboardPluginLoaded(true);
+    CVXScoreboard* board = MakeHost();
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(board->IsLinkUp());
+    m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    theScoreboards->RunCycle(1000);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    EXPECT_NE(std::string::npos, pty->Read(2000).find("<1>"));
+    EXPECT_EQ(0u, m_alerts.m_alerts.size());
+
+    pty.reset(); // switched off; the host has not noticed yet
+    m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 1);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    EXPECT_EQ(0u, m_alerts.m_alerts.size());
+    theScoreboards->RunCycle(1100); // the frame finds the line lost
+    EXPECT_FALSE(board->IsLinkUp());
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_EQ(1u, m_alerts.m_alerts.size());
+    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Field board\"")) << m_alerts.m_alerts[0];
     CScoreboards::DeleteHost();
     vx::SetDataFolderOverride({});
 }
