@@ -3,6 +3,8 @@
 // the board without a trip to the preferences, and with one; a board another program holds is
 // told about once and gets the result once it is free.
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,21 @@ void SaveScreen(vxtest::XvfbDisplay& display, const char* name)
     vxtest::SaveShot(shot, name);
 }
 
+// The window open, 101's foul clicked, and the board shows it.
+void FoulShownOnTheBoard(vxtest::XvfbDisplay& display, vxtest::XClient& input, vxtest::RealProgram& program,
+                         const fs::path& dir, vxtest::PtyPair& board, const char* shotName,
+                         std::optional<vxtest::XClient::Window>& win)
+{
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    win = input.Find(MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    input.Type("101");
+    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, dir / "data", shotName));
+    std::string received;
+    // The bounds are what a loaded machine needs, not what the board promises.
+    ASSERT_TRUE(BoardShows(board, received, "<101>=X;", 20000)) << "the board got: " << received;
+}
+
 TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
@@ -85,15 +102,10 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
     board->LinkAs(7, dir / "data" / "ports");
 
     vxtest::RealProgram program(dir.path(), true);
-    ASSERT_TRUE(program.WaitUntilWorking(input));
-    auto win = input.Find(MainCaption);
-    ASSERT_TRUE(win && win->viewable);
-    input.Type("101");
+    std::optional<vxtest::XClient::Window> win;
     ASSERT_NO_FATAL_FAILURE(
-        vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_serial_board_first.ppm"));
+        FoulShownOnTheBoard(display, input, program, dir.path(), *board, "real_serial_board_first.ppm", win));
     std::string received;
-    // The bounds are what a loaded machine needs, not what the board promises.
-    EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 20000)) << "the board got: " << received;
 
     // The line closed (the board switched off), its link pointing nowhere: a pseudo-terminal
     // another test opens meanwhile may get its name. The next attempt is recorded meanwhile.
@@ -127,13 +139,10 @@ TEST(RealSerialBoard, ABoardAwayWhileThePreferencesWereConfirmedGetsItsResultOnc
     board->LinkAs(7, dir / "data" / "ports");
 
     vxtest::RealProgram program(dir.path(), true);
-    ASSERT_TRUE(program.WaitUntilWorking(input));
-    auto win = input.Find(MainCaption);
-    ASSERT_TRUE(win && win->viewable);
-    input.Type("101");
-    ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_serial_board_ok_first.ppm"));
+    std::optional<vxtest::XClient::Window> win;
+    ASSERT_NO_FATAL_FAILURE(
+        FoulShownOnTheBoard(display, input, program, dir.path(), *board, "real_serial_board_ok_first.ppm", win));
     std::string received;
-    ASSERT_TRUE(BoardShows(*board, received, "<101>=X;", 20000)) << "the board got: " << received;
 
     board->Unplug(7, dir / "data" / "ports"); // switched off
     input.KeyWith("Alt_L", "o");

@@ -72,6 +72,18 @@ protected:
         theScoreboards = new CScoreboards(&CreateForTest, &m_root, false);
         return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead());
     }
+    // The "Field board" on serial port COM7, showing the athlete's ID; the host made for it.
+    CVXScoreboard* MakeFieldBoardOnCom7()
+    {
+        vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+        AddBoard(false);
+        for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0",
+                                 "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0"})
+            m_root.AddLine(CString(line));
+        Load();
+        SetScoreboardPluginLoaded(true);
+        return MakeHost();
+    }
 
     AlertRecorder m_alerts;
     KRegistry m_root;
@@ -169,14 +181,7 @@ TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
     pty->LinkAs(7, vx::PortsFolder());
     auto holder = std::make_unique<CSerialPort>();
     holder->Open(7); // the other program
-    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
-    AddBoard(false);
-    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0",
-                             "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0"})
-        m_root.AddLine(CString(line));
-    Load();
-    SetScoreboardPluginLoaded(true);
-    CVXScoreboard* board = MakeHost();
+    CVXScoreboard* board = MakeFieldBoardOnCom7();
     ASSERT_NE(nullptr, board);
     EXPECT_FALSE(board->IsLinkUp());
 
@@ -228,14 +233,7 @@ TEST_F(Posting, ABoardLostUnderTheResultJustPostedIsToldThen)
     vx::SetDataFolderOverride(data.path());
     auto pty = std::make_unique<vxtest::PtyPair>();
     pty->LinkAs(7, vx::PortsFolder());
-    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
-    AddBoard(false);
-    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0",
-                             "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0"})
-        m_root.AddLine(CString(line));
-    Load();
-    SetScoreboardPluginLoaded(true);
-    CVXScoreboard* board = MakeHost();
+    CVXScoreboard* board = MakeFieldBoardOnCom7();
     ASSERT_NE(nullptr, board);
     ASSERT_TRUE(board->IsLinkUp());
     m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
