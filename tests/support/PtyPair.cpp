@@ -25,8 +25,21 @@ PtyPair::PtyPair()
 
 PtyPair::~PtyPair()
 {
+    UnplugLinks();
     if (m_master >= 0)
         ::close(m_master);
+}
+
+void PtyPair::UnplugLinks()
+{
+    for (const std::filesystem::path& link : m_links) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(link, ec) != m_slavePath || ec)
+            continue; // another pair took the number since, or the link is gone
+        std::filesystem::remove(link, ec);
+        std::filesystem::create_symlink(link.parent_path() / ("unplugged-" + link.filename().string()), link, ec);
+    }
+    m_links.clear();
 }
 
 std::filesystem::path PtyPair::LinkAs(int comNumber, const std::filesystem::path& portsFolder) const
@@ -36,6 +49,7 @@ std::filesystem::path PtyPair::LinkAs(int comNumber, const std::filesystem::path
     std::error_code ec;
     std::filesystem::remove(link, ec);
     std::filesystem::create_symlink(m_slavePath, link);
+    m_links.push_back(link);
     return link;
 }
 
@@ -102,6 +116,7 @@ std::string PtyPair::ReadExactly(size_t count, int timeoutMs)
 
 void PtyPair::CloseMaster()
 {
+    UnplugLinks();
     if (m_master >= 0)
         ::close(m_master);
     m_master = -1;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <termios.h>
 
 namespace vxtest {
@@ -34,7 +35,8 @@ public:
     termios SlaveAttributes() const;
 
     // The device goes away (an adapter pulled, a device switched off): the master side closes,
-    // and the slave side hangs up.
+    // and the slave side hangs up. A COMn link still pointing at it is pointed at a path that never
+    // exists, as Unplug does; so is one when the pair goes.
     void CloseMaster();
     // The device behind portsFolder/COMn goes away as CloseMaster has it, and the link is first
     // pointed at a path that never exists: the pseudo-terminal's name is free for the next one
@@ -42,8 +44,13 @@ public:
     void Unplug(int comNumber, const std::filesystem::path& portsFolder);
 
 private:
+    // Points the links LinkAs made that still lead to this slave at "unplugged-COMn" beside them:
+    // the pseudo-terminal's name is free for any test running beside once the master closes.
+    void UnplugLinks();
+
     int m_master = -1;
     std::string m_slavePath;
+    mutable std::vector<std::filesystem::path> m_links;
 };
 
 } // namespace vxtest
