@@ -1,11 +1,10 @@
 #include "links/CScoreboards.h"
 
-#include "platform/CWinApp.h"
-
 #include <algorithm>
 
 #include "foundation/KRNode.h"
 #include "links/ScoreboardConfig.h"
+#include "platform/CWinApp.h"
 #include "plugins/api/ContractLayout.h"
 #include "model/CVXEvent.h"
 #include "model/CVXFlight.h"
@@ -190,7 +189,7 @@ ScoreboardCarry CScoreboards::TakeCarry() const
 {
     ScoreboardCarry carry;
     KMutexLock lock(m_mutex);
-    auto take = [&](const PostParams& p, int kind, CVXEvent* e, CVXRound* r, CVXFlight* f,
+    auto take = [&](const ScoreboardPostParams& p, int kind, CVXEvent* e, CVXRound* r, CVXFlight* f,
                     const CSortedArray<int>& refs) {
         if (!p.posted || !e || !r || !f)
             return;
@@ -199,21 +198,17 @@ ScoreboardCarry CScoreboards::TakeCarry() const
         post.round = std::make_unique<CVXRound>(*r);
         post.flight = std::make_unique<CVXFlight>(*f);
         post.refs = refs;
-        post.units = p.units;
-        post.wholeInch = p.wholeInch;
         post.kind = kind;
-        post.flightFlag = p.flightFlag;
-        post.markFlag = p.markFlag;
-        post.showNow = p.showNow;
-        post.attempt = p.attempt;
-        post.order = p.order;
+        post.params = p;
         carry.posts.push_back(std::move(post));
     };
     take(m_standingsPost, ScoreboardModeStandings, m_standingsEvent, m_standingsRound, m_standingsFlight,
          m_standingsRefs);
     take(m_resultsPost, ScoreboardModeResults, m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
     std::sort(carry.posts.begin(), carry.posts.end(),
-              [](const ScoreboardCarry::Post& a, const ScoreboardCarry::Post& b) { return a.order < b.order; });
+              [](const ScoreboardCarry::Post& a, const ScoreboardCarry::Post& b) {
+                  return a.params.order < b.params.order;
+              });
     carry.hasNextAthlete = m_hasNextAthlete;
     carry.nextAthlete = m_nextAthlete;
     carry.hasDisplayNumber = m_hasDisplayNumber;
@@ -239,8 +234,8 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     if (carry.hasDisplayNumber)
         SetDisplayNumber(carry.displayNumber);
     for (const ScoreboardCarry::Post& p : carry.posts)
-        PostResults(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.units, p.wholeInch, p.kind,
-                    p.flightFlag, p.markFlag, p.showNow, p.attempt);
+        PostResults(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.params.units, p.params.wholeInch,
+                    p.kind, p.params.flightFlag, p.params.markFlag, p.params.showNow, p.params.attempt);
 }
 
 bool CScoreboards::Admits(const CVXScoreboardBase* object, int kind)
@@ -321,7 +316,7 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
         for (int i = 0; i < references->GetSize(); ++i)
             refs.Add((*references)[i]);
     e->StampTick();
-    PostParams& p = results ? m_resultsPost : m_standingsPost;
+    ScoreboardPostParams& p = results ? m_resultsPost : m_standingsPost;
     p.posted = true;
     p.units = units;
     p.wholeInch = wholeInch;
@@ -339,8 +334,8 @@ void CScoreboards::ClearSnapshots()
     FreeSnapshot(m_standingsEvent, m_standingsRound, m_standingsFlight);
     m_resultsRefs.RemoveAll();
     m_standingsRefs.RemoveAll();
-    m_resultsPost = PostParams();
-    m_standingsPost = PostParams();
+    m_resultsPost = ScoreboardPostParams();
+    m_standingsPost = ScoreboardPostParams();
 }
 
 void CScoreboards::ForceResend()

@@ -25,6 +25,18 @@ class CVXFlight;
 class CVXRound;
 class KRGroup;
 
+// The parameters of a post besides its copies; order counts the host's posts.
+struct ScoreboardPostParams {
+    bool posted = false;
+    int units = 0;
+    uint8_t wholeInch = 0;
+    uint8_t flightFlag = 0;
+    uint8_t markFlag = 0;
+    uint8_t showNow = 0;
+    int attempt = 0;
+    unsigned order = 0;
+};
+
 // What a host built again takes over from the one it replaces: the latest posts, so each board
 // gets its latest result back, and each board's device and whether its outage was told.
 struct ScoreboardCarry {
@@ -33,14 +45,8 @@ struct ScoreboardCarry {
         std::unique_ptr<CVXRound> round;
         std::unique_ptr<CVXFlight> flight;
         CSortedArray<int> refs;
-        int units = 0;
-        uint8_t wholeInch = 0;
         int kind = 0;
-        uint8_t flightFlag = 0;
-        uint8_t markFlag = 0;
-        uint8_t showNow = 0;
-        int attempt = 0;
-        unsigned order = 0;
+        ScoreboardPostParams params;
     };
     struct Board {
         const KRGroup* group = nullptr;
@@ -148,18 +154,8 @@ private:
     std::vector<unsigned> m_toldOutage;
 
     // The parameters of the latest post of each kind (its copies are the snapshot), for a carry.
-    struct PostParams {
-        bool posted = false;
-        int units = 0;
-        uint8_t wholeInch = 0;
-        uint8_t flightFlag = 0;
-        uint8_t markFlag = 0;
-        uint8_t showNow = 0;
-        int attempt = 0;
-        unsigned order = 0;
-    };
-    PostParams m_resultsPost;
-    PostParams m_standingsPost;
+    ScoreboardPostParams m_resultsPost;
+    ScoreboardPostParams m_standingsPost;
     unsigned m_postCount = 0;
     // The post count the last cycle saw, and whether the official is due to be told.
     unsigned m_cyclePostCount = 0;

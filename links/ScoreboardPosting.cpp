@@ -5,7 +5,6 @@
 #include "foundation/CSortedArray.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
-#include "links/ScoreboardReach.h"
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
 

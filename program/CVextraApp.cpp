@@ -213,13 +213,11 @@ bool CVextraApp::OnIdle(long count)
 {
     const bool more = CWinApp::OnIdle(count);
     // A board that cannot take the result posted: told once the posting command has ended (and
-    // written the document), also when the board was found lost only while sending it. Once at a
-    // time, as the box itself runs idle work.
-    static bool telling = false;
-    if (count == 0 && !telling && theScoreboards) {
-        telling = true;
+    // written the document), also when the board was found lost only while sending it.
+    if (count == 0 && !m_tellingBoards && theScoreboards) {
+        m_tellingBoards = true;
         TellUnreachableBoardsWhenDue(*theScoreboards);
-        telling = false;
+        m_tellingBoards = false;
     }
     return more;
 }

@@ -50,6 +50,8 @@ private:
     void Activate();
 
     CInstanceChecker m_instanceChecker;
+    // Set while unreachable boards are being told: the box runs idle work of its own.
+    bool m_tellingBoards = false;
     std::vector<CString> m_args;
     int m_splashPauseMs = 3000;
     std::unique_ptr<CSplashThread> m_splash;
