@@ -902,10 +902,7 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
             keypad.m_barHeightMode = true;
             const CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
             keypad.m_mark.m_value = heights.GetSize() > 0 ? heights[0] : 0;
-            const double before = keypad.m_mark.m_value;
-            // The height typed is stored with the fields: an ID typed over the shown athlete's is
-            // asked about first, and Cancel leaves the bar as it was.
-            if (keypad.DoModal() == IDOK && (keypad.GetMark().m_value == before || StoreFields())) {
+            if (keypad.DoModal() == IDOK) {
                 const bool changed = SetBarHeight(keypad.GetMark().m_value);
                 FillGrid();
                 MarkRowCurrent(1, true);
@@ -944,9 +941,12 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
     heights[0] = height;
     if (height == before)
         return false;
-    // The slots and the post are the shown athlete's.
-    StoreAthleteFields();
-    StoreEventFields();
+    // The slots and the post are the shown athlete's: an ID typed over them is asked about first,
+    // and Cancel leaves the bar as it was.
+    if (!StoreFields()) {
+        heights[0] = before;
+        return false;
+    }
     // After the athlete is done with a height the window cannot tell a raise from a corrected
     // slip: a raise starts with three attempts, a correction keeps what was made at it. Cancel
     // puts the height back.
