@@ -32,9 +32,9 @@ extern KList SerialPortList;
 
 // Lists COM1, COM2, ...: ports 1 to 128 always, beyond that only while ports keep being found.
 // A port is listed when a device stands behind it and it opens exclusively (it is closed again at
-// once) or this program already holds it open: a COMn link in the data folder's ports/ folder counts wherever it points; a port of the
-// default table only when the system lists its device as a real one (HasSerialDevice). The list
-// is not emptied first.
+// once) or this program already holds it open: a COMn link in the data folder's ports/ folder
+// counts wherever it points; a port of the default table only when the system lists its device as
+// a real one (HasSerialDevice). The list is not emptied first.
 void EnumerateSerialPorts();
 void FreeSerialPortList();
 // The list built anew: what the preferences show each time they open.
