@@ -108,11 +108,28 @@ inline bool TypeInto(CWnd* control, const char* text)
     return true;
 }
 
+// A top-level window's rectangle on the screen where the X server has it now. The window's own
+// rectangle follows the moves the toolkit has been told of; under a window manager on a loaded
+// machine the last of them may still wait in the program's queue, and a click placed from it
+// lands beside the window.
+inline CRect TopOnScreen(CWnd* top)
+{
+    CRect win;
+    top->GetWindowRect(&win);
+    Fl_Window* shown = fl_display ? WindowOf(top) : nullptr;
+    if (!shown || !shown->shown() || shown->user_data() != top)
+        return win;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (XTranslateCoordinates(fl_display, fl_xid(shown), RootWindow(fl_display, fl_screen), 0, 0, &x, &y, &child))
+        win.OffsetRect(x - win.left, y - win.top);
+    return win;
+}
+
 // A control's rectangle on the screen, for a control placed directly in the dialog.
 inline CRect OnScreen(CWnd* dlg, CWnd* control)
 {
-    CRect win;
-    dlg->GetWindowRect(&win);
+    CRect win = TopOnScreen(dlg);
     CRect r = control->PlaceInParent();
     r.OffsetRect(win.left, win.top);
     return r;
@@ -124,8 +141,7 @@ inline CRect OnScreen(CWnd* control)
     CRect r = control->PlaceInParent();
     for (CWnd* p = control->GetParent(); p; p = p->GetParent()) {
         if (!p->GetParent()) {
-            CRect win;
-            p->GetWindowRect(&win);
+            const CRect win = TopOnScreen(p);
             r.OffsetRect(win.left, win.top);
             break;
         }
@@ -315,20 +331,33 @@ inline Fl_Window* OpenPopup(Fl_Window* owner)
 // When a ModalScript may look at a menu opened over the window: a menu runs a loop of its own, so
 // the script waits until one has been up long enough to be drawn, or gives up after twenty seconds
 // with none, more than a loaded machine needs, rather than wait for ever (it then finds no menu).
-inline std::function<bool()> MenuDrawnOrNone(Fl_Window* owner)
+// With a way to open the menu again, it is used while no menu has been up for some seconds (the
+// input that opened it went astray, as InputToAnOpenMenu tells).
+inline std::function<bool()> MenuDrawnOrNone(Fl_Window* owner, std::function<void()> openAgain = {})
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    return [owner, giveUp, openTicks = 0]() mutable {
-        openTicks = OpenPopup(owner) ? openTicks + 1 : 0;
-        return openTicks > 6 || std::chrono::steady_clock::now() > giveUp;
+    const auto start = std::chrono::steady_clock::now();
+    const auto giveUp = start + std::chrono::seconds(20);
+    return [owner, giveUp, openAgain, quietSince = start, openTicks = 0]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        const bool open = OpenPopup(owner) != nullptr;
+        openTicks = open ? openTicks + 1 : 0;
+        if (open)
+            quietSince = now;
+        else if (openAgain && now - quietSince > std::chrono::seconds(6)) {
+            openAgain();
+            quietSince = now;
+        }
+        return openTicks > 6 || now > giveUp;
     };
 }
 
 // Real keys or a click for the loop a drop-down list runs of its own, sent from a timer while that
 // loop runs: they come once a menu is up over the window and drawn, however long the list took to
 // open. A menu still up well after them (they went astray: a failed step) is closed with Esc, so the
-// test fails on what it finds rather than hang in the list's loop. It lives on the test's stack and
-// stops with it.
+// test fails on what it finds rather than hang in the list's loop. The click that opens the list,
+// given to OpenWith, is clicked again while no menu has been up for some seconds: on a loaded
+// machine the X server may stamp its release a second after its press, and the toolkit then takes
+// it as a drag that closes the list at once. It lives on the test's stack and stops with it.
 class InputToAnOpenMenu {
 public:
     InputToAnOpenMenu(XClient& input, Fl_Window* owner) : m_input(input), m_owner(owner) {}
@@ -349,6 +378,13 @@ public:
         m_click = at;
         Arm();
     }
+    // The click on the list's box that opens it, after Keys or Click has armed the input.
+    void OpenWith(CPoint at)
+    {
+        m_opener = at;
+        m_quietSince = std::chrono::steady_clock::now();
+        m_input.Click(at.x, at.y);
+    }
     // The input went to an open menu, and no menu is up any more.
     bool Done() const { return m_sent && !OpenPopup(m_owner); }
     // How often a menu left up was closed with Esc: never, unless the input went astray.
@@ -356,6 +392,7 @@ public:
 
 private:
     static constexpr std::chrono::seconds kLeftOpen {15};
+    static constexpr std::chrono::seconds kNoMenu {6};
 
     void Arm()
     {
@@ -372,6 +409,12 @@ private:
         if (!self->m_sent) {
             // Up for a few ticks in a row: drawn, and its loop takes input.
             self->m_openTicks = open ? self->m_openTicks + 1 : 0;
+            if (open)
+                self->m_quietSince = now;
+            else if (self->m_opener && now - self->m_quietSince > kNoMenu) {
+                self->m_input.Click(self->m_opener->x, self->m_opener->y);
+                self->m_quietSince = now;
+            }
             if (self->m_openTicks > 4) {
                 for (const std::string& key : self->m_keys)
                     self->m_input.Key(key);
@@ -394,6 +437,8 @@ private:
     Fl_Window* m_owner;
     std::vector<std::string> m_keys;
     std::optional<CPoint> m_click;
+    std::optional<CPoint> m_opener;
+    std::chrono::steady_clock::time_point m_quietSince;
     bool m_sent = false;
     int m_openTicks = 0;
     int m_closed = 0;

@@ -170,6 +170,21 @@ CPoint TabOnScreen(CTabCtrl& tabs, int index)
     return CPoint(left + 12, r.top + CTabCtrl::StripHeight() / 2);
 }
 
+// The page brought to the front with a real click on its tab; the tab is clicked again while the
+// page has not come (a click on a loaded machine may go astray, and a second one on a tab changes
+// nothing more). Whether it came within the time.
+bool ClickTab(CWinApp& app, vxtest::XClient& input, CPreferencesSheet& sheet, int index, int timeoutMs = 30000)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        const CPoint at = TabOnScreen(sheet.Tab(), index);
+        input.Click(at.x, at.y);
+        if (Pump(app, [&] { return sheet.Tab().GetCurSel() == index; }, 5000))
+            return true;
+    } while (std::chrono::steady_clock::now() < giveUp);
+    return false;
+}
+
 // A click on the tab the Wind page already has repaints the tab strip alone: every control of the
 // page stays drawn, with a serial link (its parameters shown) and with a network link (its address
 // and port shown). So does a module chosen in the list with the mouse (the list opened with a
@@ -224,10 +239,9 @@ TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
             seen.ran = true;
             CPreferencesWindGeneralPage& page = sheet.m_windPage;
             CFltkBackend::Flush();
-            CPoint wind = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
-            input.Click(wind.x, wind.y);
-            Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 20000);
+            ClickTab(app, input, sheet, CPreferencesSheet::TabWind);
             Settle(app, 300);
+            const CPoint wind = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
             auto* module = static_cast<CComboBox*>(page.GetDlgItem(CPreferencesWindGeneralPage::IdModule));
             seen.moduleBefore = module->GetCurSel();
             if (c.action == Action::ClickCurrentTab) {
@@ -244,7 +258,7 @@ TEST_F(FltkPreferences, WindPageStaysDrawnWhenItsTabIsClickedAgain)
                 // The list runs a loop of its own: the second click comes once it is open.
                 vxtest::InputToAnOpenMenu choice(input, list->top_window());
                 choice.Click(next);
-                input.Click(box.left + 20, box.top + 8);
+                choice.OpenWith(CPoint(box.left + 20, box.top + 8));
                 Pump(app, [&] { return choice.Done() && module->GetCurSel() != seen.moduleBefore; }, 30000);
                 Settle(app, 300);
             }
@@ -302,7 +316,7 @@ protected:
         vxtest::InputToAnOpenMenu open(*m_input, vxtest::WidgetOf(list)->top_window());
         open.Keys(std::move(keys));
         CRect box = OnScreen(list);
-        m_input->Click(box.left + 20, box.top + 8);
+        open.OpenWith(CPoint(box.left + 20, box.top + 8));
         Pump(app, [&] { return open.Done(); }, 30000);
         EXPECT_TRUE(open.Done()) << "the list never opened";
         EXPECT_EQ(open.ClosedLeftOpen(), 0) << "the list stayed open after the keys";
@@ -310,9 +324,7 @@ protected:
     // The Wind page shown with a real click on its tab.
     void ClickTheWindTab(CPreferencesSheet& sheet)
     {
-        CPoint tab = TabOnScreen(sheet.Tab(), CPreferencesSheet::TabWind);
-        m_input->Click(tab.x, tab.y);
-        Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabWind; }, 20000);
+        ClickTab(app, *m_input, sheet, CPreferencesSheet::TabWind);
         vxtest::Settle(app);
     }
     void TearDown() override
@@ -610,9 +622,7 @@ protected:
         const int tab = d == Station ? CPreferencesSheet::TabTacheon
                         : d == Gauge ? CPreferencesSheet::TabWind
                                      : CPreferencesSheet::TabScoreboard;
-        const CPoint at = TabOnScreen(sheet.Tab(), tab);
-        m_input->Click(at.x, at.y);
-        ASSERT_TRUE(Pump(app, [&] { return sheet.Tab().GetCurSel() == tab; }, 3000)) << Name(d);
+        ASSERT_TRUE(ClickTab(app, *m_input, sheet, tab)) << Name(d);
         Settle(app);
         if (d != Board)
             return;
@@ -633,7 +643,9 @@ protected:
         const int from = std::max(0, list->GetCurSel());
         Fl_Window* owner = vxtest::WidgetOf(list)->window();
         vxtest::ModalScript keys;
-        keys.ready = vxtest::MenuDrawnOrNone(owner);
+        const CRect box = OnScreen(list);
+        const CPoint opener(box.left + 20, box.top + vxtest::WidgetOf(list)->h() / 2);
+        keys.ready = vxtest::MenuDrawnOrNone(owner, [&] { m_input->Click(opener.x, opener.y); });
         keys.run = [&] {
             if (!vxtest::OpenPopup(owner))
                 return;
@@ -649,9 +661,8 @@ protected:
             m_input->Key("Return");
         };
         keys.Arm();
-        const CRect box = OnScreen(list);
-        m_input->Click(box.left + 20, box.top + vxtest::WidgetOf(list)->h() / 2);
-        ASSERT_TRUE(Pump(app, [&] { return keys.ran; }, 10000)) << "the list never dropped down";
+        m_input->Click(opener.x, opener.y);
+        ASSERT_TRUE(Pump(app, [&] { return keys.ran; }, 30000)) << "the list never dropped down";
         if (at >= 0) {
             ASSERT_TRUE(Pump(app, [&] { return list->GetCurSel() == at; }, 3000))
                 << Name(d) << " never took " << entry.ToUtf8();
