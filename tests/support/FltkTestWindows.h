@@ -122,7 +122,7 @@ inline CRect TopOnScreen(CWnd* top)
     int x = 0, y = 0;
     ::Window child = 0;
     if (XTranslateCoordinates(fl_display, fl_xid(shown), RootWindow(fl_display, fl_screen), 0, 0, &x, &y, &child))
-        win.OffsetRect(x - win.left, y - win.top);
+        win.OffsetRect(x - shown->x(), y - shown->y()); // the rectangle lies below any menu bar
     return win;
 }
 
