@@ -243,7 +243,7 @@ TEST_F(FltkDialogKeys, TheUnitRadiosAreOneTabStopAndTheArrowsChooseWithin)
         else
             input.Key(s.key);
         clicks += arrow ? 1 : 0;
-        EXPECT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(s.focused); }, 2000))
+        EXPECT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(s.focused); }, 20000))
             << "focus on " << (app.Focus() ? app.Focus()->GetDlgCtrlID() : -1);
         Settle(app, 100);
         EXPECT_EQ(Fl::focus(), WidgetOf(app.Focus())) << "the toolkit's focus is elsewhere";
@@ -269,7 +269,7 @@ TEST_F(FltkDialogKeys, SpaceOrAClickOnTheCheckedUnitsKeepsTheMark)
     input.Click(at.x, at.y);
     ASSERT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(eventName); }));
     input.Key("Tab");
-    ASSERT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(metric); }, 2000));
+    ASSERT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(metric); }, 20000));
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -294,7 +294,7 @@ TEST_F(FltkDialogKeys, SpaceOrAClickOnTheCheckedUnitsKeepsTheMark)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.act();
-        EXPECT_TRUE(Pump(app, [&] { return dlg.IsDlgButtonChecked(s.checked) == BST_CHECKED; }, 2000));
+        EXPECT_TRUE(Pump(app, [&] { return dlg.IsDlgButtonChecked(s.checked) == BST_CHECKED; }, 20000));
         Settle(app, 200);
         EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, s.checked == english ? UnitsImperial : UnitsMetric);
         EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, s.value);

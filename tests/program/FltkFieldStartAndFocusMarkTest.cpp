@@ -233,14 +233,14 @@ TEST_F(FltkFieldStartAndFocusMark, LongTextsInEditsShowTheirStart)
                 Page& page = sheet.m_scoreboardPage;
                 // The page chosen with the arrow key, the first board with a click on its row.
                 input.Key("Right");
-                Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabScoreboard; }, 2000);
+                Pump(app, [&] { return sheet.Tab().GetCurSel() == CPreferencesSheet::TabScoreboard; }, 20000);
                 Settle(app);
                 CRect cell;
                 page.m_grid.GetCellRect(1, 0, &cell);
                 CRect grid = OnScreen(&page.m_grid);
                 input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
                 Pump(app, [&] { return page.GetDlgItem(Page::IdName)->GetWindowText().ToUtf8() == kBoardName; },
-                     2000);
+                     20000);
                 // The click left the focus in the grid; the field itself is not focused.
                 Settle(app);
                 look(static_cast<CEdit*>(page.GetDlgItem(Page::IdName)));

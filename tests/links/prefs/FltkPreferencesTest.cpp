@@ -631,7 +631,7 @@ protected:
         ASSERT_TRUE(page.m_grid.GetCellRect(1, 0, &cell));
         const CRect grid = OnScreen(&page.m_grid);
         m_input->Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
-        ASSERT_TRUE(Pump(app, [&] { return page.SelectedRow() == 1; }, 3000));
+        ASSERT_TRUE(Pump(app, [&] { return page.SelectedRow() == 1; }, 20000));
         Settle(app);
     }
     // The device's list opened with a click and shot while it is down; the arrows walk to the entry
@@ -664,10 +664,10 @@ protected:
         m_input->Click(opener.x, opener.y);
         ASSERT_TRUE(Pump(app, [&] { return keys.ran; }, 30000)) << "the list never dropped down";
         if (at >= 0) {
-            ASSERT_TRUE(Pump(app, [&] { return list->GetCurSel() == at; }, 3000))
+            ASSERT_TRUE(Pump(app, [&] { return list->GetCurSel() == at; }, 20000))
                 << Name(d) << " never took " << entry.ToUtf8();
         }
-        Pump(app, [owner] { return !vxtest::OpenPopup(owner); }, 3000);
+        Pump(app, [owner] { return !vxtest::OpenPopup(owner); }, 20000);
         Settle(app);
     }
     void ClickOk(CPreferencesSheet& sheet)

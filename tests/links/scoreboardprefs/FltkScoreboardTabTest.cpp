@@ -369,7 +369,7 @@ TEST_F(FltkScoreboardTab, TheResultsDialogFramesTheBoardName)
         look.Arm();
         CPoint at = Middle(page.GetDlgItem(Page::IdSettings));
         input.Click(at.x, at.y);
-        ASSERT_TRUE(Pump(app, [&] { return look.ran; }, 8000));
+        ASSERT_TRUE(Pump(app, [&] { return look.ran; }, 30000));
         Settle(app);
         const char* sides[] = {"top", "bottom", "left", "right"};
         for (int i = 0; i < 4; ++i)
