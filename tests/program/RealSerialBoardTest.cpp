@@ -57,6 +57,14 @@ void WriteBoardSetup(const vxtest::TempDir& dir)
                                    "\\Scoreboards\\1\\AutoDisplayNext:Bool=1\r\n"));
 }
 
+// A board's device switched on behind the COM7 link of the data folder.
+std::unique_ptr<vxtest::PtyPair> BoardOnCom7(const vxtest::TempDir& dir)
+{
+    auto board = std::make_unique<vxtest::PtyPair>();
+    board->LinkAs(7, dir / "data" / "ports");
+    return board;
+}
+
 // Pass, beside Foul: the attempt becomes a pass (shown "-").
 void ClickPassButton(vxtest::XvfbDisplay& display, vxtest::XClient& input, const vxtest::XClient::Window& win,
                      const fs::path& data, const char* shotName)
@@ -76,6 +84,19 @@ void SaveScreen(vxtest::XvfbDisplay& display, const char* name)
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, name);
+}
+
+// The window of the caption, once it is up and drawn, shot and answered with Return; back once it
+// has gone.
+void AnsweredWithReturn(vxtest::XvfbDisplay& display, vxtest::XClient& input, vxtest::RealProgram& program,
+                        const char* caption, const char* shotName)
+{
+    const bool up = vxtest::WaitUntil([&] { return input.Find(caption).has_value(); }, 30000);
+    vxtest::WaitUntil([] { return false; }, 500);
+    SaveScreen(display, shotName);
+    ASSERT_TRUE(up) << "no " << caption << "; ended: " << program.Ended();
+    input.Key("Return");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
 }
 
 // The window open, 101's foul clicked, and the board shows it.
@@ -98,8 +119,7 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
     WriteBoardSetup(dir);
-    auto board = std::make_unique<vxtest::PtyPair>();
-    board->LinkAs(7, dir / "data" / "ports");
+    auto board = BoardOnCom7(dir);
 
     vxtest::RealProgram program(dir.path(), true);
     std::optional<vxtest::XClient::Window> win;
@@ -112,18 +132,13 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
     board->Unplug(7, dir / "data" / "ports");
     ASSERT_NO_FATAL_FAILURE(ClickPassButton(display, input, *win, dir / "data", "real_serial_board_while_off.ppm"));
     // Told once that the board gets nothing.
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return input.Find("Warning").has_value(); }, 30000));
-    input.Key("Return");
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Warning"); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(AnsweredWithReturn(display, input, program, "Warning", "real_serial_board_off_box.ppm"));
 
     // Back on: it shows the latest result (within a few seconds), with no trip to the preferences.
-    board = std::make_unique<vxtest::PtyPair>();
-    board->LinkAs(7, dir / "data" / "ports");
+    board = BoardOnCom7(dir);
     received.clear();
     EXPECT_TRUE(BoardShows(*board, received, "<101>=-;", 30000)) << "the board got: " << received;
-    vxtest::XvfbDisplay::Image shot;
-    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-    vxtest::SaveShot(shot, "real_serial_board_back.ppm");
+    SaveScreen(display, "real_serial_board_back.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
 }
@@ -135,8 +150,7 @@ TEST(RealSerialBoard, ABoardAwayWhileThePreferencesWereConfirmedGetsItsResultOnc
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
     WriteBoardSetup(dir);
-    auto board = std::make_unique<vxtest::PtyPair>();
-    board->LinkAs(7, dir / "data" / "ports");
+    auto board = BoardOnCom7(dir);
 
     vxtest::RealProgram program(dir.path(), true);
     std::optional<vxtest::XClient::Window> win;
@@ -146,16 +160,10 @@ TEST(RealSerialBoard, ABoardAwayWhileThePreferencesWereConfirmedGetsItsResultOnc
 
     board->Unplug(7, dir / "data" / "ports"); // switched off
     input.KeyWith("Alt_L", "o");
-    const bool options = vxtest::WaitUntil([&] { return input.Find("Options").has_value(); }, 30000);
-    SaveScreen(display, "real_serial_board_ok_options.ppm");
-    ASSERT_TRUE(options) << "no Options; ended: " << program.Ended();
-    vxtest::WaitUntil([] { return false; }, 500);
-    SaveScreen(display, "real_serial_board_ok_options_shown.ppm");
-    input.Key("Return");
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Options"); }, 30000)) << "Options still open";
+    ASSERT_NO_FATAL_FAILURE(
+        AnsweredWithReturn(display, input, program, "Options", "real_serial_board_ok_options_shown.ppm"));
 
-    board = std::make_unique<vxtest::PtyPair>();
-    board->LinkAs(7, dir / "data" / "ports");
+    board = BoardOnCom7(dir);
     received.clear();
     EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 30000)) << "the board got: " << received;
     SaveScreen(display, "real_serial_board_ok_back.ppm");
@@ -172,17 +180,12 @@ TEST(RealSerialBoard, ABoardHeldByAnotherProgramIsToldOnceAndGetsTheResultOnceFr
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
     WriteBoardSetup(dir);
-    vxtest::PtyPair board;
-    board.LinkAs(7, dir / "data" / "ports");
+    auto board = BoardOnCom7(dir);
     auto holder = std::make_unique<CSerialPort>();
     holder->OpenDevice(dir / "data" / "ports" / "COM7");
 
     vxtest::RealProgram program(dir.path(), true);
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return input.Find("Warning").has_value(); }, 30000)) << "no box";
-    vxtest::WaitUntil([] { return false; }, 500);
-    SaveScreen(display, "real_serial_board_held_box.ppm");
-    input.Key("Return");
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find("Warning"); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(AnsweredWithReturn(display, input, program, "Warning", "real_serial_board_held_box.ppm"));
     ASSERT_TRUE(program.WaitUntilWorking(input));
     auto win = input.Find(MainCaption);
     ASSERT_TRUE(win && win->viewable);
@@ -192,10 +195,10 @@ TEST(RealSerialBoard, ABoardHeldByAnotherProgramIsToldOnceAndGetsTheResultOnceFr
     ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_serial_board_held_foul.ppm"));
     EXPECT_FALSE(input.Find("Warning")) << "told twice";
     std::string received;
-    EXPECT_FALSE(BoardShows(board, received, "<101>", 300)) << "the board got: " << received;
+    EXPECT_FALSE(BoardShows(*board, received, "<101>", 300)) << "the board got: " << received;
 
     holder.reset(); // freed
-    EXPECT_TRUE(BoardShows(board, received, "<101>=X;", 30000)) << "the board got: " << received;
+    EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 30000)) << "the board got: " << received;
     SaveScreen(display, "real_serial_board_held_freed.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
