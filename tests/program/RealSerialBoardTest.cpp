@@ -1,7 +1,8 @@
 // The real program with a scoreboard on a serial line (a pseudo-terminal behind a COMn link in the
 // data folder's ports/ folder): the board's line closed and opened again shows the next result on
 // the board without a trip to the preferences, and with one; a board another program holds is
-// told about once and gets the result once it is free.
+// told about once and gets the result once it is free; a board back after a message ends on the
+// message, as the board that stayed does.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
