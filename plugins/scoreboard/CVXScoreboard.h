@@ -246,7 +246,6 @@ private:
     bool Started() const;
     bool FirstShownMarkRefuses() const;
     void SwitchUnits();
-    void SendResults(int body);
     bool SendOnFrameLink(const uint8_t* bytes, int count);
     void SendOnSerialPort(const uint8_t* bytes, int count);
     void NoteLinkState();
@@ -266,6 +265,7 @@ private:
     void PageTimed(PagingPass& pass, int stamp);
     bool ConvertAtLastPage(PagingPass& pass, bool converting, OVBPage*& nextPage);
     void TurnPage(const PagingPass& pass, OVBPage* nextPage, int limit);
+    void SendResults(const PagingPass& pass);
 
     KRGroup* m_root = nullptr;
 };

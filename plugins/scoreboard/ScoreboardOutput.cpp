@@ -82,22 +82,23 @@ struct CVXScoreboard::PagingPass {
     uint32_t tick = 0;
     bool autoConvert = false;
     uint32_t waitTime = 0;
+    bool behindMessage = false; // the result is taken as shown, and not sent
 };
 
 void CVXScoreboard::PageResults()
 {
     if (!m_event || !m_round || !m_flight)
         return;
-    if (m_resultsBehindMessage) {
-        // The message sent last stays: the result posted before it is not sent over it.
-        m_resultsBehindMessage = false;
-        if (m_lastStamp != m_event->m_changeStamp) {
-            m_lastStamp = m_event->m_changeStamp;
-            m_nextPageTime = m_hostTick + static_cast<uint32_t>(IntSetting(m_pageTimeNode, 5));
-        }
-        return;
-    }
     PagingPass pass;
+    if (m_resultsBehindMessage) {
+        // The message sent last stays: the result posted before it is not sent over it. It counts
+        // as shown, on the page it would have had, so the paging goes on from that page as on a
+        // board that showed it (a board back on the line has no page left to go on from).
+        m_resultsBehindMessage = false;
+        if (m_lastStamp == m_event->m_changeStamp)
+            return;
+        pass.behindMessage = true;
+    }
     pass.distance = IsDistanceEvent(m_round->m_eventType);
     pass.tick = m_hostTick;
     pass.body = ResultsBody();
@@ -164,7 +165,7 @@ void CVXScoreboard::ArmConversion(const PagingPass& pass)
 void CVXScoreboard::PageUntimed(const PagingPass& pass, int stamp)
 {
     if (stamp != m_lastStamp) {
-        SendResults(pass.body);
+        SendResults(pass);
         return;
     }
     if (pass.autoConvert && m_mode == ScoreboardModeResults && m_markFlag && !m_converted) {
@@ -180,7 +181,7 @@ void CVXScoreboard::PageUntimed(const PagingPass& pass, int stamp)
             SwitchUnits();
             LoadScript(false);
             m_pageItem = m_sections.FirstPage(pass.body);
-            SendResults(pass.body);
+            SendResults(pass);
             return;
         }
     }
@@ -198,7 +199,7 @@ void CVXScoreboard::PageTimed(PagingPass& pass, int stamp)
     if (m_lastStamp == -1) {
         m_nextPageTime = pass.tick + pageTime;
         ArmConversion(pass);
-        SendResults(pass.body);
+        SendResults(pass);
         return;
     }
     if (stamp != m_lastStamp) {
@@ -210,7 +211,7 @@ void CVXScoreboard::PageTimed(PagingPass& pass, int stamp)
                 m_pageItem = pass.oldPage;
         }
         ArmConversion(pass);
-        SendResults(pass.body);
+        SendResults(pass);
         return;
     }
     const bool converting = m_convertTime != 0 && Reached(pass.tick, m_convertTime);
@@ -229,7 +230,7 @@ void CVXScoreboard::PageTimed(PagingPass& pass, int stamp)
     ArmConversion(pass);
     if (pass.body == pass.previousSection && m_pageIndex == pass.oldIndex && m_pageItem == pass.oldPage)
         return;
-    SendResults(pass.body);
+    SendResults(pass);
 }
 
 // Past the last page a converting board either stops paging or, once the wait is over, shows the
@@ -269,8 +270,12 @@ void CVXScoreboard::TurnPage(const PagingPass& pass, OVBPage* nextPage, int limi
     }
 }
 
-void CVXScoreboard::SendResults(int body)
+void CVXScoreboard::SendResults(const PagingPass& pass)
 {
+    m_lastStamp = m_event->m_changeStamp;
+    if (pass.behindMessage)
+        return;
+    const int body = pass.body;
     const bool timed = (!m_pageModeNode || m_pageModeNode->m_value == 1) && (!m_pageTimeNode || m_pageTimeNode->m_value > 0);
     const bool pageRows = !m_pageModeNode || m_pageModeNode->m_value == 1;
     int limit = -1;
@@ -278,7 +283,6 @@ void CVXScoreboard::SendResults(int body)
         const int pageMax = IntSetting(m_pageMaxNode, -1);
         limit = pageMax >= 0 ? std::min(pageMax, m_athleteRefs.GetSize()) : m_athleteRefs.GetSize();
     }
-    m_lastStamp = m_event->m_changeStamp;
     SendSection(body - 2);
     SendAthleteLines(m_athleteRefs, m_pageIndex, pageRows ? IntSetting(m_pageSizeNode, 1) : -1, limit, m_attempt,
                      m_pageItem);

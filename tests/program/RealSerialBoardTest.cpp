@@ -1,11 +1,14 @@
 // The real program with a scoreboard on a serial line (a pseudo-terminal behind a COMn link in the
 // data folder's ports/ folder): the board's line closed and opened again shows the next result on
 // the board without a trip to the preferences, and with one; a board another program holds is
-// told about once and gets the result once it is free.
+// told about once and gets the result once it is free; a board back after a message ends on the
+// message, as the board that stayed does.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,32 +39,40 @@ bool BoardShows(vxtest::PtyPair& board, std::string& received, const std::string
         ms);
 }
 
-// The program and data folders with one board on COM7.
-void WriteBoardSetup(const vxtest::TempDir& dir)
+// A board's group in the configuration: its name, COM port and paging.
+std::string BoardGroup(int number, const std::string& name, int com, const std::vector<std::string>& paging)
+{
+    const std::string key = "\\Scoreboards\\" + std::to_string(number) + "\\";
+    std::string lines = key + ":=\r\n";
+    std::vector<std::string> settings = {"Name:String=" + name, "MetricScript:String=board.ovb",
+                                         "EnglishScript:String=board.ovb",
+                                         "SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0",
+                                         "ResultsMode:Int=1", "ResultsAllow:Int=2"};
+    settings.insert(settings.end(), paging.begin(), paging.end());
+    settings.insert(settings.end(), {"AutoDisplayMark:Bool=1", "AutoDisplayNext:Bool=1"});
+    for (const std::string& line : settings)
+        lines += key + line + "\r\n";
+    return lines;
+}
+
+// The program and data folders with the boards given, one on COM7 unless said otherwise.
+void WriteBoardSetup(const vxtest::TempDir& dir,
+                     const std::string& boards = BoardGroup(1, "Field board", 7, {"PageMode:Int=0"}))
 {
     fs::create_directories(dir / "program");
     fs::create_directories(dir / "data");
-    // The athlete's number and the mark shown.
-    vxtest::WriteBytes(dir / "program" / "board.ovb", std::string(";;Results\n\\143<%s>\n\\146=%s;\n"));
-    vxtest::WriteBytes(dir / "data" / "VextraLite.cfg",
-                       std::string("Registry Version: 1.00\r\n"
-                                   "\\Scoreboards\\1\\:=\r\n"
-                                   "\\Scoreboards\\1\\Name:String=Field board\r\n"
-                                   "\\Scoreboards\\1\\MetricScript:String=board.ovb\r\n"
-                                   "\\Scoreboards\\1\\EnglishScript:String=board.ovb\r\n"
-                                   "\\Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0\r\n"
-                                   "\\Scoreboards\\1\\ResultsMode:Int=1\r\n"
-                                   "\\Scoreboards\\1\\ResultsAllow:Int=2\r\n"
-                                   "\\Scoreboards\\1\\PageMode:Int=0\r\n"
-                                   "\\Scoreboards\\1\\AutoDisplayMark:Bool=1\r\n"
-                                   "\\Scoreboards\\1\\AutoDisplayNext:Bool=1\r\n"));
+    // The athlete's number and the mark shown; a message in brackets, each line in braces.
+    vxtest::WriteBytes(dir / "program" / "board.ovb",
+                       std::string(";;Results\n\\143<%s>\n\\146=%s;\n"
+                                   ";;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n;;MessageTrailer\n\\150]\n"));
+    vxtest::WriteBytes(dir / "data" / "VextraLite.cfg", "Registry Version: 1.00\r\n" + boards);
 }
 
-// A board's device switched on behind the COM7 link of the data folder.
-std::unique_ptr<vxtest::PtyPair> BoardOnCom7(const vxtest::TempDir& dir)
+// A board's device switched on behind the COMn link of the data folder.
+std::unique_ptr<vxtest::PtyPair> BoardOn(const vxtest::TempDir& dir, int com = 7)
 {
     auto board = std::make_unique<vxtest::PtyPair>();
-    board->LinkAs(7, dir / "data" / "ports");
+    board->LinkAs(com, dir / "data" / "ports");
     return board;
 }
 
@@ -119,7 +130,7 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
     WriteBoardSetup(dir);
-    auto board = BoardOnCom7(dir);
+    auto board = BoardOn(dir);
 
     vxtest::RealProgram program(dir.path(), true);
     std::optional<vxtest::XClient::Window> win;
@@ -135,7 +146,7 @@ TEST(RealSerialBoard, ABoardWhoseLineWasClosedAndOpenedAgainShowsTheNextResult)
     ASSERT_NO_FATAL_FAILURE(AnsweredWithReturn(display, input, program, "Warning", "real_serial_board_off_box.ppm"));
 
     // Back on: it shows the latest result (within a few seconds), with no trip to the preferences.
-    board = BoardOnCom7(dir);
+    board = BoardOn(dir);
     received.clear();
     EXPECT_TRUE(BoardShows(*board, received, "<101>=-;", 30000)) << "the board got: " << received;
     SaveScreen(display, "real_serial_board_back.ppm");
@@ -150,7 +161,7 @@ TEST(RealSerialBoard, ABoardAwayWhileThePreferencesWereConfirmedGetsItsResultOnc
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
     WriteBoardSetup(dir);
-    auto board = BoardOnCom7(dir);
+    auto board = BoardOn(dir);
 
     vxtest::RealProgram program(dir.path(), true);
     std::optional<vxtest::XClient::Window> win;
@@ -163,7 +174,7 @@ TEST(RealSerialBoard, ABoardAwayWhileThePreferencesWereConfirmedGetsItsResultOnc
     ASSERT_NO_FATAL_FAILURE(
         AnsweredWithReturn(display, input, program, "Options", "real_serial_board_ok_options_shown.ppm"));
 
-    board = BoardOnCom7(dir);
+    board = BoardOn(dir);
     received.clear();
     EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 30000)) << "the board got: " << received;
     SaveScreen(display, "real_serial_board_ok_back.ppm");
@@ -180,7 +191,7 @@ TEST(RealSerialBoard, ABoardHeldByAnotherProgramIsToldOnceAndGetsTheResultOnceFr
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
     WriteBoardSetup(dir);
-    auto board = BoardOnCom7(dir);
+    auto board = BoardOn(dir);
     auto holder = std::make_unique<CSerialPort>();
     holder->OpenDevice(dir / "data" / "ports" / "COM7");
 
@@ -200,6 +211,80 @@ TEST(RealSerialBoard, ABoardHeldByAnotherProgramIsToldOnceAndGetsTheResultOnceFr
     holder.reset(); // freed
     EXPECT_TRUE(BoardShows(*board, received, "<101>=X;", 30000)) << "the board got: " << received;
     SaveScreen(display, "real_serial_board_held_freed.ppm");
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+// The scoreboard menu's message item from the keyboard, the text typed and sent with the dialog's Send
+// button, and the dialog closed with its OK button.
+void MessageSentFromTheWindow(vxtest::XvfbDisplay& display, vxtest::XClient& input, vxtest::RealProgram& program,
+                              const std::string& text)
+{
+    const char* caption = "Scoreboard Message";
+    std::vector<unsigned long> before;
+    for (const vxtest::XClient::Window& w : input.Windows())
+        before.push_back(w.id);
+    input.KeyWith("Alt_L", "s");
+    // The menu is open once a window that was not there is shown.
+    ASSERT_TRUE(vxtest::WaitUntil(
+        [&] {
+            for (const vxtest::XClient::Window& w : input.Windows())
+                if (w.viewable && std::find(before.begin(), before.end(), w.id) == before.end())
+                    return true;
+            return false;
+        },
+        30000))
+        << "no menu opened";
+    SaveScreen(display, "real_serial_board_message_menu.ppm");
+    input.Key("Down"); // from its first item to the second, the message
+    input.Key("Return");
+    std::optional<vxtest::XClient::Window> dlg;
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return (dlg = input.Find(caption)) && dlg->viewable; }, 30000))
+        << "no " << caption << "; ended: " << program.Ended();
+    input.Type(text);
+    // Send and OK, side by side at 53 and 117 across, 110 down, 50 x 14, of the dialog's 220 x 132
+    // units.
+    const int buttonY = dlg->y + dlg->height * 117 / 132;
+    input.Click(dlg->x + dlg->width * 78 / 220, buttonY);
+    SaveScreen(display, "real_serial_board_message_sent.ppm");
+    input.Click(dlg->x + dlg->width * 142 / 220, buttonY);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
+}
+
+// Two boards page their results (one page a second). One is switched off and a message is sent
+// from the window: the board that stayed shows it; the board back on gets it too, and neither
+// shows the older result again, a page time later or several.
+TEST(RealSerialBoard, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    const std::vector<std::string> paging = {"PageMode:Int=1", "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=1000"};
+    WriteBoardSetup(dir, BoardGroup(1, "Field board", 7, paging) + BoardGroup(2, "Stand board", 8, paging));
+    auto away = BoardOn(dir, 7);
+    auto stayed = BoardOn(dir, 8);
+
+    vxtest::RealProgram program(dir.path(), true);
+    std::optional<vxtest::XClient::Window> win;
+    ASSERT_NO_FATAL_FAILURE(
+        FoulShownOnTheBoard(display, input, program, dir.path(), *away, "real_serial_board_message_first.ppm", win));
+    std::string onStayed;
+    ASSERT_TRUE(BoardShows(*stayed, onStayed, "<101>=X;", 20000)) << "the board that stays got: " << onStayed;
+
+    away->Unplug(7, dir / "data" / "ports"); // switched off
+    ASSERT_NO_FATAL_FAILURE(MessageSentFromTheWindow(display, input, program, "Lane 3"));
+    const std::string message = "[{Lane 3}]";
+    onStayed.clear();
+    ASSERT_TRUE(BoardShows(*stayed, onStayed, message, 20000)) << "the board that stays got: " << onStayed;
+
+    away = BoardOn(dir, 7);
+    std::string onAway;
+    EXPECT_TRUE(BoardShows(*away, onAway, message, 30000)) << "the board back got: " << onAway;
+    // Five page times with nothing more on either board.
+    EXPECT_FALSE(BoardShows(*away, onAway, "<", 5000)) << "the board back got: " << onAway;
+    EXPECT_FALSE(BoardShows(*stayed, onStayed, "<", 300)) << "the board that stayed got: " << onStayed;
+    EXPECT_EQ(message, onAway);
+    EXPECT_EQ(message, onStayed.substr(onStayed.find(message)));
+    SaveScreen(display, "real_serial_board_message_back.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
 }

@@ -344,6 +344,89 @@ TEST(Transport, ABoardBackEndsOnWhatWasSentLast)
     }
 }
 
+// Two boards show a result; one is switched off, a message goes out, and the board comes back. It
+// gets the message and, like the board that stayed, keeps it: no page turn brings the older result
+// back on it alone. With the paging of a new group (a page every 5 s) and without paging, and with
+// a result posted while the board was away or not.
+TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> paging;
+        bool postedWhileAway;
+    };
+    const std::vector<std::string> newGroupPaging = {"ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=1",
+                                                     "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=5000"};
+    const Case cases[] = {
+        {"timed paging", newGroupPaging, false},
+        {"timed paging, a result posted while away", newGroupPaging, true},
+        {"no paging", SerialBoardSettings(0), false},
+        {"no paging, a result posted while away", SerialBoardSettings(0), true},
+    };
+    const std::string script = kOneAthleteResultsScript + ";;MessageHeader\n\\150[\n;;MessageTrailer\n\\150]\n";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OwnDataFolder folder;
+        auto stayed = DeviceAt(7);
+        auto away = DeviceAt(8);
+        auto settings = [&](int com) {
+            std::vector<std::string> s = k.paging;
+            std::erase_if(s, [](const std::string& line) { return line.starts_with("SerialPort:"); });
+            s.push_back("SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0");
+            return s;
+        };
+        Board first({{"metric.ovb", script}}, settings(7), false);
+        Board second({{"metric.ovb", script}}, settings(8), false);
+        ASSERT_TRUE(first->IsLinkUp());
+        ASSERT_TRUE(second->IsLinkUp());
+        // The host's cycle: both boards, 100 ms apart.
+        uint32_t tick = 1000;
+        auto cycle = [&] {
+            tick += 100;
+            first.Step(tick);
+            second.Step(tick);
+        };
+        OneAthletePost post;
+        auto postBoth = [&](const char* id, int stamp) {
+            post.Send(first, id, stamp);
+            second->SetEventContext(0, 1, 1, ScoreboardModeResults, 0, 0, 0);
+            second.Show(&post.event, &post.event.m_rounds[0], &post.event.m_rounds[0].m_flights[0], {0});
+        };
+        postBoth("41", 5);
+        cycle();
+        ASSERT_EQ("H<41>T", stayed->ReadExactly(6));
+        ASSERT_EQ("H<41>T", away->ReadExactly(6));
+
+        away.reset();
+        cycle();
+        ASSERT_FALSE(second->IsLinkUp());
+        std::string shownByStayed;
+        if (k.postedWhileAway) {
+            postBoth("42", 6);
+            cycle();
+            shownByStayed = "H<42>T";
+        }
+        first->m_messagePending = 1;
+        second->m_messagePending = 1;
+        cycle();
+        shownByStayed += "[]";
+        EXPECT_EQ(shownByStayed, stayed->ReadExactly(shownByStayed.size()));
+
+        away = DeviceAt(8);
+        std::string back;
+        for (const uint32_t end = tick + 5000; back.size() < 2 && static_cast<int32_t>(end - tick) > 0;) {
+            cycle();
+            back += away->Read(20, 5);
+        }
+        EXPECT_EQ("[]", back);
+        // Past two page times: neither board gets anything more.
+        for (int i = 0; i < 120; ++i)
+            cycle();
+        EXPECT_EQ("", away->Read(50)) << "the board that came back";
+        EXPECT_EQ("", stayed->Read(50)) << "the board that stayed";
+    }
+}
+
 // Made-up udev records: the identity of each pseudo-terminal, as udev gives an adapter's serial
 // number.
 std::map<std::string, std::string>& Identities()
