@@ -1,5 +1,6 @@
 #include "links/ScoreboardReach.h"
 
+#include "app/MarkDataShell.h"
 #include "foundation/SerialFailureText.h"
 #include "foundation/SerialPortList.h"
 #include "foundation/SerialSettingsString.h"
@@ -27,22 +28,24 @@ CString AdapterNames(const ScoreboardLinkReport& r)
 
 CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
 {
-    if (report.up)
+    if (report.up || report.fault == ScoreboardLinkReachable)
         return CString();
+    auto text = [](const char16_t* key, const char16_t* english) {
+        return ConfigText(CString(u"\\Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\") + key, english);
+    };
     switch (report.fault) {
-    case ScoreboardLinkReachable: return CString();
-    case ScoreboardLinkOtherDevice: return CString(u"not its own");
-    case ScoreboardLinkStalled: return CString(u"stalled");
+    case ScoreboardLinkOtherDevice: return text(u"NotItsOwn", u"not its own");
+    case ScoreboardLinkStalled: return text(u"Stalled", u"stalled");
     default: break;
     }
     switch (static_cast<SerialFailure>(report.fault)) {
-    case SerialFailure::NoDevice: return CString(u"no device");
-    case SerialFailure::NoPermission: return CString(u"no access");
-    case SerialFailure::InUse: return CString(u"in use");
-    case SerialFailure::SettingRefused: return CString(u"refused");
-    case SerialFailure::LineLost: return CString(u"line lost");
-    case SerialFailure::NotSerial: return CString(u"not serial");
-    default: return CString(u"fails");
+    case SerialFailure::NoDevice: return text(u"NoDevice", u"no device");
+    case SerialFailure::NoPermission: return text(u"NoAccess", u"no access");
+    case SerialFailure::InUse: return text(u"InUse", u"in use");
+    case SerialFailure::SettingRefused: return text(u"Refused", u"refused");
+    case SerialFailure::LineLost: return text(u"LineLost", u"line lost");
+    case SerialFailure::NotSerial: return text(u"NotSerial", u"not serial");
+    default: return text(u"Fails", u"fails");
     }
 }
 
