@@ -59,6 +59,21 @@ const char16_t* const kPreferencesDefaultLines[] = {
     u"Scoreboards\\DefaultNetworkPort:String=-1,192.168.1.30,1950",
 };
 
+// Texts of the preferences' own reports on serial ports.
+const char16_t* const kPreferencesStringLines[] = {
+    u"Strings\\Alerts\\PortSetTwice:String=%s and %s are both set to %s. A serial port serves one device only: choose another port for one of them.",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\:=",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\NoDevice:String=no device",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\NoAccess:String=no access",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\InUse:String=in use",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\Refused:String=refused",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\LineLost:String=line lost",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\NotSerial:String=not serial",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\Fails:String=fails",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\NotItsOwn:String=not its own",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\Stalled:String=stalled",
+};
+
 // The input folder's default lies in the user's documents folder, known only at run time.
 const char16_t* const* InputFolderLine()
 {
@@ -76,4 +91,5 @@ void RegisterPreferencesDefaultLines()
 {
     RegisterDefaultLines(kPreferencesDefaultLines, std::size(kPreferencesDefaultLines));
     RegisterDefaultLines(InputFolderLine(), 1);
+    RegisterDefaultStringLines(kPreferencesStringLines, std::size(kPreferencesStringLines));
 }

@@ -70,12 +70,25 @@ CString SerialPermissionAdvice(const std::filesystem::path& device)
                               CString::FromUtf8(UserName(st.st_uid)));
 }
 
+CString SerialPortAndDevice(int port)
+{
+    const std::filesystem::path device = SerialDeviceShown(port);
+    CString text = CString::Formatted(u"serial port COM%d", port);
+    if (!device.empty())
+        text += CString::Formatted(u" (%s)", CString::FromUtf8(device.string()));
+    return text;
+}
+
+CString SerialLineLostText(int port)
+{
+    return CString::Formatted(u"It was on %s: is the adapter still plugged in and the device switched on?",
+                              SerialPortAndDevice(port));
+}
+
 CString SerialOpenFailureText(int port, SerialFailure failure, uint32_t baud, int dataBits)
 {
     const std::filesystem::path device = SerialDeviceShown(port);
-    CString text = CString::Formatted(u"Unable to open serial port COM%d", port);
-    if (!device.empty())
-        text += CString::Formatted(u" (%s)", CString::FromUtf8(device.string()));
+    CString text = CString(u"Unable to open ") + SerialPortAndDevice(port);
     switch (failure) {
     case SerialFailure::NoDevice:
         text += u": there is no such device. Is the adapter plugged in and the device switched on?";

@@ -21,6 +21,13 @@ std::string SerialDeviceGroup(const std::filesystem::path& device);
 // may read and write it, else give the dialout group access to it first.
 CString SerialPermissionAdvice(const std::filesystem::path& device);
 
+// "serial port COM7 (/dev/ttyUSB0)": the port and, when the number has one, the device behind it.
+CString SerialPortAndDevice(int port);
+
+// What follows "The connection to the device was lost." for a serial line: which port and device,
+// and what to look at.
+CString SerialLineLostText(int port);
+
 // "Unable to open serial port COM7 (/dev/ttyUSB0): ..." with the reason; the rate and data bits
 // name the settings a refusing device was given.
 CString SerialOpenFailureText(int port, SerialFailure failure, uint32_t baud, int dataBits);

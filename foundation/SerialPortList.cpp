@@ -79,6 +79,15 @@ std::string SerialDeviceIdentity(const std::filesystem::path& device)
     return id.empty() ? device.string() : "id:" + id;
 }
 
+std::string SerialAdapterName(const std::string& identity)
+{
+    const std::string byId = "id:/dev/serial/by-id/";
+    if (identity.compare(0, byId.size(), byId) != 0)
+        return {};
+    const std::string name = identity.substr(byId.size());
+    return name.find('/') == std::string::npos ? name : std::string();
+}
+
 void EnumerateSerialPorts()
 {
     const std::vector<TtyDevice> devices = theLister ? theLister() : CTtyDeviceList::List();

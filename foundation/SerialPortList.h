@@ -67,6 +67,11 @@ void SetTtyDeviceLister(TtyDeviceLister lister);
 // the number stands for; empty when nothing is there.
 std::string SerialDeviceIdentity(const std::filesystem::path& device);
 
+// The name an official finds an adapter by, from an identity of SerialDeviceIdentity: its link's
+// name in /dev/serial/by-id/, as `ls -l /dev/serial/by-id/` shows it; empty when the identity has
+// none (only a serial number, or a device path).
+std::string SerialAdapterName(const std::string& identity);
+
 // Where SerialDeviceIdentity learns udev's identity of a device node: the system's unless set;
 // tests set records of their own. Null restores the system's.
 using TtyIdentityLookup = std::string (*)(const std::string& node);

@@ -158,9 +158,10 @@ bool CPreferencesSheet::RefusePortTwice() const
                 continue;
             CString port;
             FormatComPortLabel(held[a].port, port);
-            AfxMessageBox(CString::Formatted(u"%s and %s are both set to %s. A serial port serves one device "
-                                             u"only: choose another port for one of them.",
-                                             held[a].device, held[b].device, port),
+            const CString text = ConfigText(u"\\Strings\\Alerts\\PortSetTwice",
+                                            u"%s and %s are both set to %s. A serial port serves one device "
+                                            u"only: choose another port for one of them.");
+            AfxMessageBox(CString::Formatted(text, held[a].device, held[b].device, port),
                           MB_OK | MB_ICONEXCLAMATION);
             return true;
         }

@@ -258,11 +258,12 @@ void CTransferDlg::NoteSerialFailure(int linkError)
 
 void CTransferDlg::ReportSerialFailure(const CString& group)
 {
+    const int port = ConfigInt(group + u"Serial\\ComPort", 0);
     if (m_serialFailure == SerialFailure::LineLost) {
-        AfxMessageBox(ConnectFailureText(kLinkLostCode), MB_OK);
+        // With several adapters the official must know which line went.
+        AfxMessageBox(ConnectFailureText(kLinkLostCode) + u" " + SerialLineLostText(port), MB_OK);
         return;
     }
-    const int port = ConfigInt(group + u"Serial\\ComPort", 0);
     const int baud = ConfigInt(group + u"Serial\\BaudRate", 9600);
     const int dataBits = ConfigInt(group + u"Serial\\DataBits", 8);
     AfxMessageBox(SerialOpenFailureText(port, m_serialFailure, static_cast<uint32_t>(baud), dataBits), MB_OK);

@@ -1,27 +1,51 @@
 #include "links/ScoreboardReach.h"
 
+#include "app/MarkDataShell.h"
 #include "foundation/SerialFailureText.h"
+#include "foundation/SerialPortList.h"
 #include "foundation/SerialSettingsString.h"
 #include "model/ModelServices.h"
 
+namespace {
+
+// The adapters by the names the official finds them under: the identities the board compares are
+// udev's and mean nothing to him.
+CString AdapterNames(const ScoreboardLinkReport& r)
+{
+    const CString found = CString::FromUtf8(SerialAdapterName(r.found));
+    const CString own = CString::FromUtf8(SerialAdapterName(r.identity));
+    if (!found.IsEmpty() && !own.IsEmpty())
+        return CString::Formatted(u"In /dev/serial/by-id/ the adapter now on COM%d is %s; the board's own is %s. ",
+                                  r.port, found, own);
+    if (!found.IsEmpty())
+        return CString::Formatted(u"In /dev/serial/by-id/ the adapter now on COM%d is %s. ", r.port, found);
+    if (!own.IsEmpty())
+        return CString::Formatted(u"In /dev/serial/by-id/ the board's own adapter is %s. ", own);
+    return CString();
+}
+
+} // namespace
+
 CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
 {
-    if (report.up)
+    if (report.up || report.fault == ScoreboardLinkReachable)
         return CString();
+    auto text = [](const char16_t* key, const char16_t* english) {
+        return ConfigText(CString(u"\\Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\") + key, english);
+    };
     switch (report.fault) {
-    case ScoreboardLinkReachable: return CString();
-    case ScoreboardLinkOtherDevice: return CString(u"not its own");
-    case ScoreboardLinkStalled: return CString(u"stalled");
+    case ScoreboardLinkOtherDevice: return text(u"NotItsOwn", u"not its own");
+    case ScoreboardLinkStalled: return text(u"Stalled", u"stalled");
     default: break;
     }
     switch (static_cast<SerialFailure>(report.fault)) {
-    case SerialFailure::NoDevice: return CString(u"no device");
-    case SerialFailure::NoPermission: return CString(u"no access");
-    case SerialFailure::InUse: return CString(u"in use");
-    case SerialFailure::SettingRefused: return CString(u"refused");
-    case SerialFailure::LineLost: return CString(u"line lost");
-    case SerialFailure::NotSerial: return CString(u"not serial");
-    default: return CString(u"fails");
+    case SerialFailure::NoDevice: return text(u"NoDevice", u"no device");
+    case SerialFailure::NoPermission: return text(u"NoAccess", u"no access");
+    case SerialFailure::InUse: return text(u"InUse", u"in use");
+    case SerialFailure::SettingRefused: return text(u"Refused", u"refused");
+    case SerialFailure::LineLost: return text(u"LineLost", u"line lost");
+    case SerialFailure::NotSerial: return text(u"NotSerial", u"not serial");
+    default: return text(u"Fails", u"fails");
     }
 }
 
@@ -32,9 +56,11 @@ CString ScoreboardUnreachableText(const UnreachableBoard& board)
     const CString port = CString::Formatted(u"serial port COM%d", r.port);
     const CString device = r.device[0] ? CString::Formatted(u" (%s)", CString::FromUtf8(r.device)) : CString();
     if (r.fault == ScoreboardLinkOtherDevice) {
-        text += CString::Formatted(u"Unable to open %s%s: another adapter is under this number now (%s), not the "
-                                   u"board's own (%s). Plug the board's adapter in again; it is opened once it is back.",
-                                   port, device, CString::FromUtf8(r.found), CString::FromUtf8(r.identity));
+        text += CString::Formatted(u"Unable to open %s%s: another adapter is under this number now, not the "
+                                   u"board's own. ",
+                                   port, device);
+        text += AdapterNames(r);
+        text += u"Plug the board's adapter in again; it is opened once it is back.";
     } else if (r.fault == ScoreboardLinkStalled) {
         text += CString::Formatted(u"The board on %s%s takes nothing: it stopped reading (flow control holds the "
                                    u"line back). It gets the latest result once it reads again.",

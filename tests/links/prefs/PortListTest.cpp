@@ -266,4 +266,29 @@ TEST_F(PortLists, OkRefusesTwoDevicesOnOnePortAndNamesBoth)
     }
 }
 
+// The box's words are read from the language file; the built-in English is the default text.
+TEST_F(PortLists, TheTwoDevicesBoxIsReadFromTheLanguageFile)
+{
+    FakePorts({7});
+    Boards({});
+    EXPECT_EQ(CString(u"%s and %s are both set to %s. A serial port serves one device only: choose another port "
+                      u"for one of them."),
+              Str(u"\\Strings\\Alerts\\PortSetTwice"));
+    Set("Strings\\Alerts\\PortSetTwice:String=%s und %s: beide auf %s.");
+    for (const char* group : {"Tacheon", "Wind"}) {
+        Set((std::string(group) + "\\Communication\\ConnectionType:Int=7").c_str());
+        Set((std::string(group) + "\\Communication\\Serial\\ComPort:Int=7").c_str());
+    }
+    RunDocumentCommand([&](Sheet& sheet) {
+        for (Device d : {Station, Gauge_})
+            Show(sheet, d);
+        ui.ExpectBox(IDOK);
+        ui.Click(&sheet, IDOK);
+        EXPECT_EQ(-1, sheet.ModalResult());
+        ASSERT_EQ(1u, ui.Boxes().size());
+        EXPECT_EQ(CString(u"Tacheon und Wind: beide auf ") + Com(7) + CString(u"."), ui.Boxes()[0].text);
+        ui.Click(&sheet, IDCANCEL);
+    });
+}
+
 } // namespace

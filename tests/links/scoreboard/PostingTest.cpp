@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/DataFolder.h"
 #include "foundation/CSerialPort.h"
@@ -288,6 +290,48 @@ TEST(ScoreboardReachText, EachReasonIsNamed)
     ScoreboardLinkReport up;
     up.up = true;
     EXPECT_TRUE(ScoreboardFaultReason(up).IsEmpty());
+}
+
+// The other-adapter box names the adapters as `ls -l /dev/serial/by-id/` shows them, never by the
+// identities the board compares; an adapter without a by-id name is not named.
+TEST(ScoreboardReachText, TheOtherAdapterBoxNamesAdaptersAsTheByIdFolderShowsThem)
+{
+    const std::string station = "usb-Prolific_Technology_Inc._USB-Serial_Controller_S9-if00-port0";
+    const std::string own = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
+    struct Case {
+        const char* what;
+        std::string identity, found;
+        std::vector<std::string> shown, hidden;
+    };
+    const Case cases[] = {
+        {"both by-id", "id:/dev/serial/by-id/" + own, "id:/dev/serial/by-id/" + station,
+         {"In /dev/serial/by-id/ the adapter now on COM33 is " + station + "; the board's own is " + own + "."},
+         {}},
+        {"the board's a serial number only", "id:FTDI_FT232R_USB_UART_A1", "id:/dev/serial/by-id/" + station,
+         {"In /dev/serial/by-id/ the adapter now on COM33 is " + station + ". Plug"}, {"FTDI_FT232R"}},
+        {"the other without identity", "id:/dev/serial/by-id/" + own, "/dev/ttyUSB0",
+         {"In /dev/serial/by-id/ the board's own adapter is " + own + ". Plug"}, {"now on COM33 is"}},
+        {"neither by-id", "id:FTDI_FT232R_USB_UART_A1", "id:FTDI_FT232R_USB_UART_STATN2",
+         {"not the board's own. Plug the board's adapter in again"}, {"by-id", "FTDI_FT232R"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnreachableBoard board;
+        board.name = CString("Infield");
+        board.link = CString("33,9600,8,N,1.0,0");
+        board.report.port = 33;
+        board.report.fault = ScoreboardLinkOtherDevice;
+        board.report.outage = 1;
+        std::snprintf(board.report.device, sizeof board.report.device, "/dev/ttyUSB0");
+        std::snprintf(board.report.identity, sizeof board.report.identity, "%s", c.identity.c_str());
+        std::snprintf(board.report.found, sizeof board.report.found, "%s", c.found.c_str());
+        const std::string text = ScoreboardUnreachableText(board).ToUtf8();
+        for (const std::string& part : c.shown)
+            EXPECT_NE(std::string::npos, text.find(part)) << part << " in: " << text;
+        for (const std::string& part : c.hidden)
+            EXPECT_EQ(std::string::npos, text.find(part)) << part << " in: " << text;
+        EXPECT_EQ(std::string::npos, text.find("id:")) << text;
+    }
 }
 
 } // namespace

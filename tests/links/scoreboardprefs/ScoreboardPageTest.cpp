@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/DataFolder.h"
+#include "links/ScoreboardReach.h"
 #include "tests/links/scoreboardprefs/MessageDialogFixture.h"
 #include "tests/links/scoreboardprefs/PrefsFixture.h"
 #include "tests/support/HeadlessTest.h"
@@ -386,6 +387,49 @@ TEST_F(ScoreboardPage, RunningOnlyWhileTheBoardsLinkIsOpen)
     page->OnTimer(Page::StatusTimerId);
     EXPECT_EQ(CString(u"Running"), Grid().GetItemText(1, 1));
     EXPECT_EQ(CString(u"Not Running\n(no device)"), Grid().GetItemText(2, 1));
+    CScoreboards::DeleteHost();
+    vx::SetDataFolderOverride({});
+}
+
+// The reason beside "Not Running" is read from the language file, each with its built-in English.
+TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
+{
+    struct Case {
+        int fault;
+        const char* key;
+        const char* english;
+    };
+    const Case cases[] = {
+        {static_cast<int>(SerialFailure::NoDevice), "NoDevice", "no device"},
+        {static_cast<int>(SerialFailure::NoPermission), "NoAccess", "no access"},
+        {static_cast<int>(SerialFailure::InUse), "InUse", "in use"},
+        {static_cast<int>(SerialFailure::SettingRefused), "Refused", "refused"},
+        {static_cast<int>(SerialFailure::LineLost), "LineLost", "line lost"},
+        {static_cast<int>(SerialFailure::NotSerial), "NotSerial", "not serial"},
+        {static_cast<int>(SerialFailure::Other), "Fails", "fails"},
+        {ScoreboardLinkOtherDevice, "NotItsOwn", "not its own"},
+        {ScoreboardLinkStalled, "Stalled", "stalled"},
+    };
+    const std::string group = "Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(std::string(c.english), Value(("\\" + group + c.key).c_str()).ToUtf8());
+        ScoreboardLinkReport report;
+        report.fault = c.fault;
+        EXPECT_EQ(std::string(c.english), ScoreboardFaultReason(report).ToUtf8());
+        AddLines({group + c.key + ":String=<" + c.key + ">"});
+        EXPECT_EQ("<" + std::string(c.key) + ">", ScoreboardFaultReason(report).ToUtf8());
+    }
+
+    // On the page, below the words of "Not Running".
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    AddLines({"Strings\\Dialogs\\Preferences\\Scoreboard\\NotRunning:String=Steht"});
+    AddLines(GroupLines("1", "Infield", "120,9600,8,N,1.0,0")); // no device behind COM120
+    LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+    theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
+    OpenPage();
+    EXPECT_EQ(CString(u"Steht\n(<NoDevice>)"), Grid().GetItemText(1, 1));
     CScoreboards::DeleteHost();
     vx::SetDataFolderOverride({});
 }
