@@ -66,10 +66,10 @@ public:
         : MarkDataBoard(app, dir, ";;Results\n\\143[%s]\n\\146[%s]\n\\147[%s]\n", WithPort(settings, m_peer.Port()))
     {
     }
-    // The same board with a results script of the test's own.
-    MarkDataBoardOnPeer(ShellApp& app, const std::filesystem::path& dir, const std::string& script)
-        : MarkDataBoard(app, dir, script,
-                        {"Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(m_peer.Port())})
+    // The same board with a results script of the test's own, and these settings besides.
+    MarkDataBoardOnPeer(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
+                        const std::vector<std::string>& settings = {})
+        : MarkDataBoard(app, dir, script, WithPort(settings, m_peer.Port()))
     {
     }
 
