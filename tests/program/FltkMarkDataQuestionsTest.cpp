@@ -493,7 +493,7 @@ TEST_F(FltkMarkDataQuestions, AFoulForATypedIdAsksFirstWhenTheShownAthleteHasNoA
     EXPECT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdLastName).ToUtf8(), "Upton");
     Settle(app);
     Shoot(x, "questions_foul_for_120.ppm");
-    EXPECT_TRUE(LastFrameStartsWith(board, "<ID 120><NAME Upton><MARK X")) << board.m_peer.Received().Text();
+    EXPECT_TRUE(LastFrameStartsWith(board, "<ID 120><NAME Upton><MARK X>")) << board.m_peer.Received().Text();
     const std::string received = board.m_peer.Received().Text();
     KeepBoardBytes(received, "questions_board_foul_for_120.bin");
     EXPECT_EQ(received.find("<ID 120><NAME Taylor>", boardBefore), std::string::npos) << received;

@@ -1016,4 +1016,50 @@ TEST_F(MarkDataStoreAsks, AChangeOfEventTypeKeepsNoMarkBeyondTheNewTypesBound)
 }
 
 
+// A change of event type asks the ID question before it checks the kept mark's bound: 110 typed
+// over 109's 140.00 in the discus, Long Jump chosen. Yes starts 110 empty, so Long Jump is taken
+// without the bound's box; No corrects the ID, and then the bound keeps the discus; Cancel keeps
+// all of it.
+TEST_F(MarkDataStoreAsks, AChangeOfEventTypeAsksTheIdQuestionBeforeTheBound)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool bound; // the bound's box comes after the question
+        const char16_t* id;
+        EventTypeCode type;
+        double value;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"Yes", IDYES, false, u"110", EventLongJump, 0, "<ID 110><NAME Young>"},
+        {"No", IDNO, true, u"110", EventDiscusThrow, 140.0, "<ID 110><NAME Smith><MARK 140.00 >"},
+        {"Cancel", IDCANCEL, false, u"109", EventDiscusThrow, 140.0, "<ID 109><NAME Smith><MARK 140.00 >"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Select(dlg.get(), 1432, 6); // Discus Throw
+        Name109(*dlg);
+        ExpectKeypad({KeyDigit1, KeyDigit4, KeyDigit0, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
+        ui.Click(dlg.get(), 1425);
+        SendMark(*dlg);
+        ASSERT_TRUE(m_board.Shows("<ID 109><NAME Smith><MARK 140.00 >")) << m_board.m_peer.Received().Text();
+        ui.Type(dlg.get(), 1090, u"110");
+        const size_t boxes = ui.Boxes().size();
+        ui.ExpectBox(c.answer, u"Is 110 the next athlete?");
+        if (c.bound)
+            ui.ExpectBox(IDOK, u"No competition has a mark beyond 30");
+        ui.Select(dlg.get(), 1432, 2); // Long Jump
+        ASSERT_EQ(ui.Boxes().size(), boxes + (c.bound ? 2 : 1));
+        EXPECT_EQ(ui.Boxes()[boxes].text.Find(u"Is 110 the next athlete?"), 0);
+        EXPECT_EQ(ListSelection(*dlg), c.type == EventLongJump ? 2 : 6);
+        EXPECT_EQ(doc.GetRound(0, 0).m_eventType, static_cast<EventTypeCode>(c.type));
+        EXPECT_EQ(Athlete().m_id, CString(c.id));
+        EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, c.value);
+        EXPECT_TRUE(LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
+        dlg->DestroyWindow();
+    }
+}
+
 } // namespace
