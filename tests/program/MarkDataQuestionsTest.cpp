@@ -960,6 +960,25 @@ TEST_F(MarkDataStoreAsks, TheBoardNamesTheAthleteTheDocumentHoldsWhateverIsAnswe
     }
 }
 
+// Cancel on the question that Send Mark asks runs no Send Mark: 110 typed over 109's pass, Cancel,
+// and the board gets no frame until the next post (109's last name corrected and sent).
+TEST_F(MarkDataStoreAsks, SendMarkCancelledOnTheQuestionSendsNothing)
+{
+    auto dlg = OpenWithoutEarlierEvent();
+    PassAt170(*dlg);
+    const size_t boardBefore = m_board.m_peer.Received().Text().size();
+    Type110(*dlg, Step::SendMark, IDCANCEL);
+    SendMark(*dlg);
+    ASSERT_EQ(dlg->GetDlgItemText(1090), CString(u"109"));
+    theScoreboards->RunCycle(1000);
+    ui.Type(dlg.get(), 1091, u"Smyth");
+    SendMark(*dlg);
+    ASSERT_TRUE(LastFrameStartsWith("<ID 109><NAME Smyth><MARK 1.70 ->")) << m_board.m_peer.Received().Text();
+    EXPECT_EQ(m_board.m_peer.Received().Text().find("<ID", boardBefore), m_board.m_peer.Received().Text().rfind("<ID"))
+        << m_board.m_peer.Received().Text().substr(boardBefore);
+    dlg->DestroyWindow();
+}
+
 // The jump-board chooser is the shown athlete's: 110 typed over 109's triple jump is asked about
 // before it opens. Cancel: it does not open, and 109 stays; Yes: it opens for 110, whom the board
 // already names.
