@@ -139,20 +139,6 @@ protected:
         box->DescribeAsBox(shown, caption, type);
         return shown.Find(text) != -1;
     }
-    // The board's last frame, once the host has sent the latest post, starts with this.
-    static bool LastFrameStartsWith(vxtest::MarkDataBoardOnPeer& board, const std::string& frame)
-    {
-        if (!board.m_peer.WaitForConnections(1, 20000))
-            return false;
-        theScoreboards->RunCycle(1000);
-        return vxtest::WaitUntil(
-            [&] {
-                const std::string text = board.m_peer.Received().Text();
-                const size_t at = text.rfind("<ID ");
-                return at != std::string::npos && text.compare(at, frame.size(), frame) == 0;
-            },
-            20000);
-    }
     // The bytes the board received, kept beside the screenshots.
     static void KeepBoardBytes(const std::string& bytes, const char* name)
     {
@@ -494,7 +480,7 @@ TEST_F(FltkMarkDataQuestions, AFoulForATypedIdAsksFirstWhenTheShownAthleteHasNoA
     EXPECT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdLastName).ToUtf8(), "Upton");
     Settle(app);
     Shoot(x, "questions_foul_for_120.ppm");
-    EXPECT_TRUE(LastFrameStartsWith(board, "<ID 120><NAME Upton><MARK X>")) << board.m_peer.Received().Text();
+    EXPECT_TRUE(board.LastFrameStartsWith("<ID 120><NAME Upton><MARK X>")) << board.m_peer.Received().Text();
     const std::string received = board.m_peer.Received().Text();
     KeepBoardBytes(received, "questions_board_foul_for_120.bin");
     EXPECT_EQ(received.find("<ID 120><NAME Taylor>", boardBefore), std::string::npos) << received;
@@ -551,7 +537,7 @@ TEST_F(FltkMarkDataQuestions, ACorrectedIdWithTheBarPutBackReachesTheBoard)
     EXPECT_EQ(dlg.Grid().GetItemText(1, 0).ToUtf8(), "2.20");
     EXPECT_EQ(dlg.Grid().GetItemText(1, 3).ToUtf8(), "O");
     Shoot(x, "questions_corrected_id_bar_back.ppm");
-    EXPECT_TRUE(LastFrameStartsWith(board, "<ID 104><NAME Baker><MARK 2.20 XXO>")) << board.m_peer.Received().Text();
+    EXPECT_TRUE(board.LastFrameStartsWith("<ID 104><NAME Baker><MARK 2.20 XXO>")) << board.m_peer.Received().Text();
     KeepBoardBytes(board.m_peer.Received().Text(), "questions_board_corrected_id_bar_back.bin");
     CVextraDoc back;
     ASSERT_NO_FATAL_FAILURE(ReadBack(back));

@@ -15,6 +15,7 @@
 #include "tests/app/ShellApp.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace vxtest {
 
@@ -81,6 +82,22 @@ public:
             return false;
         theScoreboards->RunCycle(1000);
         return m_peer.Received().WaitForText(line, 3000);
+    }
+
+    // The board's last frame, once the host's cycle has sent the latest post, starts with this
+    // (frames start with "<ID "): the board shows it, whatever it got before.
+    bool LastFrameStartsWith(const std::string& frame)
+    {
+        if (!m_peer.WaitForConnections(1, 20000))
+            return false;
+        theScoreboards->RunCycle(1000);
+        return WaitUntil(
+            [&] {
+                const std::string text = m_peer.Received().Text();
+                const size_t at = text.rfind("<ID ");
+                return at != std::string::npos && text.compare(at, frame.size(), frame) == 0;
+            },
+            20000);
     }
 
 private:

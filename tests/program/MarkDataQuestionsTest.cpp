@@ -18,7 +18,6 @@
 #include "tests/program/MarkDataFixture.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -194,22 +193,6 @@ protected:
             return "";
         const size_t end = text.find("<ID ", at + 1);
         return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    }
-
-    // The board's last frame, once the host's cycle has sent the latest post, starts with this:
-    // the board shows it, whatever it got before.
-    bool LastFrameStartsWith(const std::string& frame)
-    {
-        if (!m_board.m_peer.WaitForConnections(1))
-            return false;
-        theScoreboards->RunCycle(1000);
-        return vxtest::WaitUntil([&] { return LastFrame().rfind(frame, 0) == 0; }, 20000);
-    }
-    std::string LastFrame()
-    {
-        const std::string text = m_board.m_peer.Received().Text();
-        const size_t at = text.rfind("<ID ");
-        return at == std::string::npos ? "" : text.substr(at);
     }
 
     static constexpr const char* Posted106 = "<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>";
@@ -426,7 +409,7 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnAthleteWithNothingRecordedAsksToo)
             EXPECT_EQ(athlete.m_lastName, CString(c.last));
             EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_value, c.value);
         }
-        EXPECT_TRUE(LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
+        EXPECT_TRUE(m_board.LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
         dlg->DestroyWindow();
     }
 }
@@ -438,12 +421,12 @@ TEST_F(MarkDataQuestions, FindShowsTheAthleteItStartsFromTheStart)
     auto dlg = Open();
     ui.Type(dlg.get(), 1090, u"106");
     ui.Click(dlg.get(), 1072);
-    EXPECT_TRUE(LastFrameStartsWith("<ID 106><NAME Lane><MARK  ")) << m_board.m_peer.Received().Text();
+    EXPECT_TRUE(m_board.LastFrameStartsWith("<ID 106><NAME Lane><MARK  ")) << m_board.m_peer.Received().Text();
     ui.Click(dlg.get(), 1427);
     ASSERT_DOUBLE_EQ(Athlete().m_marks[0].m_value, MarkFoul);
     ui.Type(dlg.get(), 1090, u"101");
     ui.Click(dlg.get(), 1072);
-    EXPECT_TRUE(LastFrameStartsWith("<ID 101><NAME Lee><MARK  ")) << m_board.m_peer.Received().Text();
+    EXPECT_TRUE(m_board.LastFrameStartsWith("<ID 101><NAME Lee><MARK  ")) << m_board.m_peer.Received().Text();
 }
 
 // With the wind cell selected the command goes on at the wind: Yes opens the wind keypad empty,
@@ -955,7 +938,7 @@ TEST_F(MarkDataStoreAsks, TheBoardNamesTheAthleteTheDocumentHoldsWhateverIsAnswe
         }
         EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], c.barAfter);
         EXPECT_DOUBLE_EQ(BarOnDisk(), c.barAfter);
-        EXPECT_TRUE(LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
+        EXPECT_TRUE(m_board.LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
         dlg->DestroyWindow();
     }
 }
@@ -973,7 +956,7 @@ TEST_F(MarkDataStoreAsks, SendMarkCancelledOnTheQuestionSendsNothing)
     theScoreboards->RunCycle(1000);
     ui.Type(dlg.get(), 1091, u"Smyth");
     SendMark(*dlg);
-    ASSERT_TRUE(LastFrameStartsWith("<ID 109><NAME Smyth><MARK 1.70 ->")) << m_board.m_peer.Received().Text();
+    ASSERT_TRUE(m_board.LastFrameStartsWith("<ID 109><NAME Smyth><MARK 1.70 ->")) << m_board.m_peer.Received().Text();
     EXPECT_EQ(m_board.m_peer.Received().Text().find("<ID", boardBefore), m_board.m_peer.Received().Text().rfind("<ID"))
         << m_board.m_peer.Received().Text().substr(boardBefore);
     dlg->DestroyWindow();
@@ -995,7 +978,7 @@ TEST_F(MarkDataStoreAsks, TheJumpBoardIsChosenOnceTheTypedIdIsSettled)
         bool chooserFor110 = false;
         if (answer == IDYES)
             ui.ExpectDialog(197, [&](CDialog& chooser) {
-                chooserFor110 = Athlete().m_id == CString(u"110") && LastFrameStartsWith("<ID 110><NAME Young>");
+                chooserFor110 = Athlete().m_id == CString(u"110") && m_board.LastFrameStartsWith("<ID 110><NAME Young>");
                 ui.Click(&chooser, IDOK);
             });
         ui.Click(dlg.get(), CLiteMarkDataDlg::IdJumpBoard);
@@ -1076,7 +1059,7 @@ TEST_F(MarkDataStoreAsks, AChangeOfEventTypeAsksTheIdQuestionBeforeTheBound)
         EXPECT_EQ(doc.GetRound(0, 0).m_eventType, static_cast<EventTypeCode>(c.type));
         EXPECT_EQ(Athlete().m_id, CString(c.id));
         EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, c.value);
-        EXPECT_TRUE(LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
+        EXPECT_TRUE(m_board.LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
         dlg->DestroyWindow();
     }
 }
