@@ -334,7 +334,7 @@ bool CLiteMarkDataDlg::OnInitDialog()
     SelectEventTypeInList();
     SetDefaultCircleRadius();
 
-    RefreshAfterMark(true, false);
+    RefreshAfterMark(true);
     m_windSelected = false;
 
     // The template's size, before a placement from an earlier run (perhaps on a turned screen)
@@ -478,16 +478,12 @@ void CLiteMarkDataDlg::SelectCell(int row, int col)
     m_grid.SetFocusCell(row, col);
 }
 
-void CLiteMarkDataDlg::RefreshAfterMark(bool post, bool store)
+void CLiteMarkDataDlg::RefreshAfterMark(bool post)
 {
     ResetGrid();
     FillGrid();
-    if (store) {
-        StoreAthleteFields();
-        StoreEventFields();
-    }
     if (post && ScoreboardLoaded())
-        m_pDoc->SendMarkToScoreboards(m_pDoc->m_newMark, 0, 0, 0, 0, 0);
+        m_pDoc->SendMarkToScoreboards(m_pDoc->m_newMark, m_athleteChangedInCommand ? 1 : 0, 0, 0, 0, 0);
     MarkRowCurrent(1, true);
     SelectEntryCell();
     UpdateEntryButtons();
@@ -531,55 +527,79 @@ void CLiteMarkDataDlg::StoreEventFields()
     Event().m_name = GetDlgItemText(IdEventName);
 }
 
-bool CLiteMarkDataDlg::StoreAthleteFields()
+CLiteMarkDataDlg::TypedId CLiteMarkDataDlg::AskWhomTheTypedIdNames()
 {
-    UpdateData(true);
     const CString id = GetDlgItemText(IdAthleteId);
     // A blank ID names nobody: a result stored or posted under it is no one's.
     if (RefusesTypedId(id, Athlete().m_id)) {
         ProgramAlert(u"EnterValidID", u"Enter a valid athlete ID", MB_OK);
-        return false;
+        return TypedId::NotStored;
     }
-    if (AsksIfNextAthlete(id, Athlete())) {
-        const int answer = AfxMessageBox(NextAthleteQuestion(id), MarkDataQuestionType);
-        if (answer == IDYES) {
-            StartNextAthlete();
-        } else if (answer != IDNO) {
-            // Cancel, Esc or the box closed: the shown athlete's ID again, nothing stored.
-            SetDlgItemText(IdAthleteId, Athlete().m_id);
-            return false;
-        }
-    }
+    if (!AsksIfNextAthlete(id, Athlete()))
+        return TypedId::ShownAthlete;
+    const int answer = AfxMessageBox(NextAthleteQuestion(id), MarkDataQuestionType);
+    if (answer == IDYES)
+        return TypedId::NextAthlete;
+    if (answer == IDNO)
+        return TypedId::ShownAthlete;
+    // Cancel, Esc or the box closed: the shown athlete's ID again, nothing stored.
+    SetDlgItemText(IdAthleteId, Athlete().m_id);
+    return TypedId::NotStored;
+}
+
+void CLiteMarkDataDlg::StoreAthleteFields()
+{
+    UpdateData(true);
     CAthlete& athlete = Athlete();
-    // A typed ID corrects who made the attempt the window shows: that stays, and only the class
-    // not shown (kept for the athlete named before) goes. An athlete without an ID yet who is given
-    // one keeps everything: the official named whoever jumped.
-    if (NamesAnotherAthlete(id))
-        EmptyAttempts(EventClasses::NotShown);
-    athlete.m_id = id;
+    athlete.m_id = GetDlgItemText(IdAthleteId);
     athlete.m_lastName = GetDlgItemText(IdLastName);
     athlete.m_firstName = GetDlgItemText(IdFirstName);
     athlete.m_affiliation = GetDlgItemText(IdAffiliation);
-    return true;
 }
+
+namespace {
+
+// What the boards show of the edits: the athlete's ID and names and the event's numbers and name.
+struct PostedFields {
+    CString id, last, first, affiliation, eventName;
+    int event = 0, round = 0, flight = 0;
+    bool operator==(const PostedFields&) const = default;
+};
+
+} // namespace
 
 bool CLiteMarkDataDlg::StoreFields()
 {
-    if (!StoreAthleteFields())
+    const TypedId named = AskWhomTheTypedIdNames();
+    if (named == TypedId::NotStored)
         return false;
+    if (named == TypedId::NextAthlete) {
+        // Find stores the fields and posts the athlete it starts.
+        StartNextAthlete();
+        m_athleteChangedInCommand = true;
+        return true;
+    }
+    auto shown = [this] {
+        const CAthlete& a = Athlete();
+        return PostedFields{a.m_id, a.m_lastName, a.m_firstName, a.m_affiliation, Event().m_name,
+                            Event().m_number, Round().m_number, Flight().m_number};
+    };
+    const PostedFields before = shown();
+    // A typed ID corrects who made the attempt the window shows: that stays, and only the class
+    // not shown (kept for the athlete named before) goes. An athlete without an ID yet who is given
+    // one keeps everything: the official named whoever jumped.
+    if (NamesAnotherAthlete(GetDlgItemText(IdAthleteId)))
+        EmptyAttempts(EventClasses::NotShown);
+    StoreAthleteFields();
     StoreEventFields();
-    return true;
-}
-
-bool CLiteMarkDataDlg::StoreFieldsAndPost()
-{
-    const CAthlete& athlete = Athlete();
-    const CString before[] = {athlete.m_id, athlete.m_lastName, athlete.m_firstName, athlete.m_affiliation};
-    if (!StoreFields())
-        return false;
-    const CString after[] = {athlete.m_id, athlete.m_lastName, athlete.m_firstName, athlete.m_affiliation};
-    if (!std::equal(std::begin(before), std::end(before), std::begin(after)))
+    // Whatever the command does next, and however its questions are answered, the boards name
+    // the athlete and the event the document holds.
+    const PostedFields after = shown();
+    if (!(after == before)) {
         PostWithoutNewMark();
+        if (!before.id.IsEmpty() && after.id != before.id)
+            m_athleteChangedInCommand = true;
+    }
     return true;
 }
 
@@ -704,7 +724,7 @@ void CLiteMarkDataDlg::OnJumpBoard()
 void CLiteMarkDataDlg::OnSetupLaser()
 {
     // The set-up and its test measurement are the event's and the athlete's the window shows.
-    if (!StoreFieldsAndPost())
+    if (!StoreFields())
         return;
     CSetupTacheonDlg dlg(this);
     dlg.m_pDoc = m_pDoc;
@@ -797,7 +817,7 @@ void CLiteMarkDataDlg::OnClose()
 {
     // Closing stores the fields as every storing command does, so it asks the same question;
     // Cancel keeps the window open. What it stores reaches the boards.
-    if (!StoreFieldsAndPost())
+    if (!StoreFields())
         return;
     // On disk before the frame closes, as after any command.
     SaveChangedDocument();
@@ -829,6 +849,8 @@ bool CLiteMarkDataDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     // Once, when a command ends; not for a notification no command answers (a key typed in an
     // edit). Exit has closed (and written) the document.
+    if (m_commandDepth == 0)
+        m_athleteChangedInCommand = false;
     if (handled && m_commandDepth == 0 && LOWORD(wParam) != CmdExit)
         SaveChangedDocument();
     return handled;
@@ -870,6 +892,8 @@ bool CLiteMarkDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         CommandRunning running(m_commandDepth);
         handled = CDialog::OnNotify(wParam, lParam, result);
     }
+    if (m_commandDepth == 0)
+        m_athleteChangedInCommand = false;
     // A click in the grid may have set a bar height or an attempt number.
     if (handled && m_commandDepth == 0 && hdr && hdr->idFrom == IdGrid)
         SaveChangedDocument();
@@ -938,18 +962,16 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
     if (heights.GetSize() == 0)
         heights.Add(0);
     const double before = heights[0];
-    heights[0] = height;
     if (height == before)
         return false;
     // The slots and the post are the shown athlete's: an ID typed over them is asked about first,
-    // and Cancel leaves the bar as it was.
-    if (!StoreFields()) {
-        heights[0] = before;
+    // and Cancel leaves the bar as it was. The store posts the bar as it was, so whatever is
+    // answered below, the boards hold what the document holds.
+    if (!StoreFields())
         return false;
-    }
     // After the athlete is done with a height the window cannot tell a raise from a corrected
     // slip: a raise starts with three attempts, a correction keeps what was made at it. Cancel
-    // puts the height back.
+    // keeps the height.
     if (ClassifyBarHeightChange(before, height, Athlete()) == BarHeightChange::AskIfNew) {
         const CAthlete& athlete = Athlete();
         const CString question = NewBarHeightQuestion(
@@ -959,10 +981,10 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
             for (int32_t& slot : Athlete().m_marks[0].m_attempts)
                 slot = AttemptNotTaken;
         } else if (answer != IDNO) {
-            heights[0] = before;
             return false;
         }
     }
+    heights[0] = height;
     return true;
 }
 
@@ -1022,9 +1044,11 @@ void CLiteMarkDataDlg::OnEnterMark()
         keypad.m_startEmpty = !exists || athlete.m_marks[attempt].m_wind == NoWind;
     else
         keypad.m_startEmpty = !exists || athlete.m_marks[0].m_value == 0;
+    // The post says a mark is new only when this keypad recorded one.
+    m_pDoc->m_newMark = 0;
     keypad.DoModal();
     SendWindToGauge(attempt);
-    RefreshAfterMark(true, true);
+    RefreshAfterMark(true);
 }
 
 void CLiteMarkDataDlg::SendWindToGauge(int attempt)
@@ -1057,8 +1081,8 @@ void CLiteMarkDataDlg::OnLaserMeasure()
     }
     if (col <= 0)
         return;
-    // The measurement is the shown athlete's.
-    if (!StoreAthleteFields())
+    // The measurement is the shown athlete's, logged with the event as the window shows it.
+    if (!StoreFields())
         return;
     const bool pointToPoint = ConfigInt(u"\\Tacheon\\MeasureType", 0) == 1;
     CAthlete& athlete = Athlete();
@@ -1122,7 +1146,7 @@ void CLiteMarkDataDlg::OnLaserMeasure()
         }
         SendWindToGauge(0);
     }
-    RefreshAfterMark(true, true);
+    RefreshAfterMark(true);
 }
 
 void CLiteMarkDataDlg::ShowUnconfirmedAttempt()
@@ -1139,6 +1163,9 @@ void CLiteMarkDataDlg::ShowUnconfirmedAttempt()
 
 void CLiteMarkDataDlg::OnTestLaser()
 {
+    // The log line names the event and the athlete the window shows.
+    if (!StoreFields())
+        return;
     CString text;
     m_pDoc->RunTestLaserTransfer(this, 0, 0, 0, &text);
     AfxMessageBox(ConfigText(u"\\Strings\\Dialogs\\HorizontalData\\TestMeasureResults", u"Test Laser Measure Results: ") +
@@ -1201,7 +1228,7 @@ void CLiteMarkDataDlg::OnFoul()
     athlete.m_marks[attempt].m_value = MarkFoul;
     // A foul is a new result, as a pass is: boards that show each new mark show it.
     m_pDoc->m_newMark = 1;
-    RefreshAfterMark(true, true);
+    RefreshAfterMark(true);
     SelectCell(1, 1);
 }
 
@@ -1219,7 +1246,7 @@ void CLiteMarkDataDlg::OnPass()
         attempt = athlete.m_marks.Add(CMark());
     athlete.m_marks[attempt].m_value = MarkPass;
     m_pDoc->m_newMark = 1;
-    RefreshAfterMark(true, true);
+    RefreshAfterMark(true);
     SelectCell(1, 1);
 }
 
@@ -1229,13 +1256,11 @@ void CLiteMarkDataDlg::HeightAttempt(int32_t code)
     // The bar-height column names no attempt slot. Once the shown athlete is done it is selected:
     // the next athlete's ID typed then is asked about first, and Yes selects his first slot.
     auto slotSelected = [this, &col] { return SelectedAttempt(&col) >= 0 && col >= 1 && col <= 3; };
-    const bool selected = slotSelected();
-    if (!selected && !AsksIfNextAthlete(GetDlgItemText(IdAthleteId), Athlete())) {
+    if (!slotSelected() && !AsksIfNextAthlete(GetDlgItemText(IdAthleteId), Athlete())) {
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    // Without a slot a corrected ID may be all this stores: the boards get it.
-    if (!(selected ? StoreFields() : StoreFieldsAndPost()))
+    if (!StoreFields())
         return;
     if (!slotSelected()) {
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
@@ -1246,7 +1271,7 @@ void CLiteMarkDataDlg::HeightAttempt(int32_t code)
         athlete.m_marks.Add(CMark());
     athlete.m_marks[0].m_attempts[col - 1] = code;
     m_pDoc->m_newMark = 1;
-    RefreshAfterMark(true, true);
+    RefreshAfterMark(true);
     const CCellRange range = m_grid.GetSelectedCellRange();
     if (range.IsValid())
         SelectCell(1, range.GetMinCol());
@@ -1266,7 +1291,7 @@ void CLiteMarkDataDlg::OnClear()
     if (!StoreFields())
         return;
     // The next athlete starts empty already; the selection is his first slot.
-    ClearAttempt(false, false);
+    ClearAttempt(false);
     // The boards stop showing what was cleared.
     PostWithoutNewMark();
 }
@@ -1275,11 +1300,12 @@ void CLiteMarkDataDlg::PostWithoutNewMark()
 {
     // Shown at once, as the scoreboard command does: without a new mark only a board that shows
     // the next athlete by itself would take the post, and the others would keep what is gone.
-    if (ScoreboardLoaded())
+    if (ScoreboardLoaded()) {
         m_pDoc->SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    }
 }
 
-void CLiteMarkDataDlg::ClearAttempt(bool allSlots, bool post)
+void CLiteMarkDataDlg::ClearAttempt(bool allSlots)
 {
     CAthlete& athlete = Athlete();
     if (athlete.m_marks.GetSize() == 0)
@@ -1299,7 +1325,7 @@ void CLiteMarkDataDlg::ClearAttempt(bool allSlots, bool post)
             mark.m_value = 0;
         mark.m_wind = NoWind;
     }
-    RefreshAfterMark(post, true);
+    RefreshAfterMark(false);
     SelectEntryCell();
 }
 
@@ -1347,6 +1373,12 @@ void CLiteMarkDataDlg::OnEnglish() { SetUnits(1); }
 
 void CLiteMarkDataDlg::OnSelChangeEventType()
 {
+    // An ID typed while the other class was shown corrects that class's attempt: asked first, as
+    // every step that stores does.
+    if (!StoreFields()) {
+        SelectEventTypeInList();
+        return;
+    }
     // A mark kept across the change must be one the new type can have.
     const int sel = m_eventTypeList.GetCurSel();
     const EventTypeCode type = sel >= 0 && sel < 9 ? EventTypeCodes[sel] : EventOtherThrow;
@@ -1355,11 +1387,6 @@ void CLiteMarkDataDlg::OnSelChangeEventType()
                                                     u"No competition has a mark beyond %s.  Check the mark and its units."),
                                          MarkLimitText(type, Flight().m_units)),
                       MB_OK);
-        SelectEventTypeInList();
-        return;
-    }
-    // An ID typed while the other class was shown corrects that class's attempt.
-    if (!StoreFieldsAndPost()) {
         SelectEventTypeInList();
         return;
     }
@@ -1419,10 +1446,14 @@ void CLiteMarkDataDlg::OnFindAthlete()
     } catch (const KX&) {
     }
     // Another athlete found starts with no results at all (in either class); the same one keeps
-    // what the event type does not show. Clearing the attempt stores the fields.
+    // what the event type does not show. Found, he is the athlete shown: no question.
     if (NamesAnotherAthlete(GetDlgItemText(IdAthleteId)))
         EmptyAttempts(EventClasses::Both);
-    ClearAttempt(true, true);
+    StoreAthleteFields();
+    StoreEventFields();
+    ClearAttempt(true);
+    // Every board shows whom Find started, whether or not a mark was recorded before.
+    PostWithoutNewMark();
 }
 
 void CLiteMarkDataDlg::FindAthleteInPeopleFile(bool fromFile)

@@ -83,21 +83,34 @@ public:
     void ResetGrid();
     void FillGrid();
     void MarkRowCurrent(int row, bool on);
-    void RefreshAfterMark(bool post, bool store);
+    // The grid shows the document again and the entry cell is selected; with post, the boards get
+    // the document's new-mark flag. Stores nothing: a command stores before it records.
+    void RefreshAfterMark(bool post);
     void SelectEntryCell();
+    // The event edits become the current event's, round's and flight's; no question.
     void StoreEventFields();
-    // The one store of the athlete edits: the ID and names become the shown athlete's. A blank ID
-    // over another is refused; an ID typed over another athlete's recorded attempt is asked about
-    // first (Yes: as Find; No: a correction that keeps the shown attempt; Cancel: the ID edit
-    // back). False: nothing stored, and the command that stores does not run.
-    bool StoreAthleteFields();
-    // The athlete's fields, then the event's; false as StoreAthleteFields.
-    bool StoreFields();
+    // The athlete edits become the shown athlete's ID and names; no question. Only the one store
+    // (StoreFields) and Find, which has just named the athlete, call it.
+    void StoreAthleteFields();
+    // What the typed ID is taken to name, once the official has been asked where that is needed.
+    enum class TypedId {
+        NotStored,     // refused (blank) or the question cancelled: the ID edit is back
+        ShownAthlete,  // the athlete shown: the same ID, his first one, or a corrected one (No)
+        NextAthlete,   // another athlete (Yes): he starts as after Find
+    };
+    // Asks "Is 120 the next athlete?" when the typed ID is not the shown athlete's; refuses a
+    // blank one. Stores nothing.
+    [[nodiscard]] TypedId AskWhomTheTypedIdNames();
+    // The one store of the edits: asks whom the typed ID names, stores the athlete's and the
+    // event's fields, and the boards get what that changed. False: nothing stored, and the command
+    // that stores does not run.
+    [[nodiscard]] bool StoreFields();
     void SelectEventTypeInList();
     void ApplyEventType();
     void SetDefaultCircleRadius();
     void UpdateEntryButtons();
-    void ClearAttempt(bool allSlots, bool post);
+    // The shown attempt emptied (all slots, or from the selected one on); the grid shows it.
+    void ClearAttempt(bool allSlots);
 
     // Commands.
     void OnGridClick(NMHDR* hdr, LRESULT* result);
@@ -146,17 +159,15 @@ private:
     bool IsThrow() { return (Round().m_eventType & EventClassThrow) != 0; }
     bool IsJump() { return (Round().m_eventType & EventClassHorizontalJump) != 0; }
     void HeightAttempt(int32_t code);
-    // The typed bar height becomes the flight's; after the athlete is done with the height the
-    // official is asked whether it is a new one. False when it did not change.
-    bool SetBarHeight(double height);
+    // The typed bar height becomes the flight's, once the fields are stored; after the athlete is
+    // done with the height the official is asked whether it is a new one. False when it did not
+    // change.
+    [[nodiscard]] bool SetBarHeight(double height);
     // The height as the grid shows it, in the display units.
     CString BarHeightText(double height);
     // The typed ID answered as the next athlete: Find for him, the command going on at the cell
     // the official chose.
     void StartNextAthlete();
-    // StoreFields for a step that records nothing itself (the close box, a list change, a
-    // dialog): the boards get what it changed.
-    bool StoreFieldsAndPost();
     // The ID is not the stored one, which names someone: another athlete than the stored one.
     bool NamesAnotherAthlete(const CString& id);
     // Which event classes' attempts EmptyAttempts empties: a height's slots, a distance's value
@@ -206,6 +217,11 @@ private:
     // Commands and grid clicks running (one may run inside another): the document is written when
     // the outermost ends.
     int m_commandDepth = 0;
+    // The running command's store put another athlete in the place of the one the boards named
+    // (the next one, or a corrected ID) and posted him at once. The host keeps only the latest
+    // post's flags for a board, so a mark posted later in the same command shows at once too: a
+    // board that shows no new mark by itself still names the athlete the document holds.
+    bool m_athleteChangedInCommand = false;
 };
 
 // The saved placement of the window, as the platform's 44-byte record.

@@ -28,22 +28,9 @@ BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthl
     return BarHeightChange::AskIfNew;
 }
 
-bool HasRecordedAttempt(const CAthlete& athlete)
-{
-    for (int i = 0; i < athlete.m_marks.GetSize(); ++i) {
-        const CMark& mark = athlete.m_marks[i];
-        if (mark.m_value != 0 || mark.m_wind != NoWind)
-            return true;
-        for (int32_t slot : mark.m_attempts)
-            if (slot != AttemptNotTaken)
-                return true;
-    }
-    return false;
-}
-
 bool AsksIfNextAthlete(const CString& typedId, const CAthlete& shown)
 {
-    return !shown.m_id.IsEmpty() && typedId != shown.m_id && HasRecordedAttempt(shown);
+    return !shown.m_id.IsEmpty() && typedId != shown.m_id;
 }
 
 CString AthleteNameForQuestion(const CString& id, const CString& firstName, const CString& lastName)

@@ -1,7 +1,7 @@
 // The two places where the mark-data window cannot tell what the official means and asks before
-// it touches a recorded result: a bar height changed after the shown athlete is done with it,
-// and an ID typed over another athlete's recorded attempt. The rules and the texts of the
-// questions; the window asks and acts on the answer.
+// it stores: a bar height changed after the shown athlete is done with it, and an ID typed that is
+// not the shown athlete's. The rules and the texts of the questions; the window asks and acts on
+// the answer.
 #pragma once
 
 #include "foundation/CString.h"
@@ -21,13 +21,9 @@ enum class BarHeightChange {
 };
 BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthlete& athlete);
 
-// The athlete has a result the window could drop or give to another: a mark, a wind or a height
-// slot in any of his marks.
-bool HasRecordedAttempt(const CAthlete& athlete);
-
-// The ID in the edit names another athlete than the one whose results are shown (the stored ID
-// names someone and differs), and those results hold a recorded attempt: the official may mean
-// the next athlete or a corrected ID.
+// The ID in the edit names another athlete than the one shown (the stored ID names someone and
+// differs), recorded attempt or not: the official may mean the next athlete or a corrected ID,
+// and the names shown are the other athlete's.
 bool AsksIfNextAthlete(const CString& typedId, const CAthlete& shown);
 
 // An ID of nothing but blanks, or none: it names nobody.

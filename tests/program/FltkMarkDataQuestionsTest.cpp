@@ -1,7 +1,8 @@
 // The window's two questions in the real window, with a window manager, real clicks and keys, and
 // a board on a loopback peer whose received bytes are kept: the bar height slip answered No keeps
-// the O at the corrected height, Enter (Cancel) changes nothing, and the next athlete's ID answered
-// Yes gives the athlete a result of his own.
+// the O at the corrected height, Enter (Cancel) changes nothing, the next athlete's ID answered
+// Yes gives the athlete a result of his own, a typed ID asks even where nothing is recorded, and a
+// corrected ID reaches the board however the height question is answered.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ using vxtest::ShownTop;
 
 // The board's results line names the athlete.
 const char* const NamesLine = ";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n\\147<WIND %s>\n";
+// A board that shows every new mark by itself, as the official's boards do.
+const std::vector<std::string> ShowsNewMarks = {"Scoreboards\\1\\AutoDisplayMark:Bool=1"};
 
 class FltkMarkDataQuestions : public vxtest::FltkProgramFixture {
 protected:
@@ -125,6 +128,17 @@ protected:
         return athlete;
     }
     void SendMark(CLiteMarkDataDlg& dlg) { dlg.SendMessage(WM_COMMAND, CLiteMarkDataDlg::CmdSendMark); }
+    // A box whose text holds this is up.
+    static bool BoxAsking(const char16_t* text)
+    {
+        auto* box = ShownTop<CPlainMessageBoxDlg>();
+        if (!box)
+            return false;
+        CString shown, caption;
+        UINT type = 0;
+        box->DescribeAsBox(shown, caption, type);
+        return shown.Find(text) != -1;
+    }
     // The bytes the board received, kept beside the screenshots.
     static void KeepBoardBytes(const std::string& bytes, const char* name)
     {
@@ -420,6 +434,115 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNextAthleteQuestionChangesNothingWhateve
     const std::string received = board.m_peer.Received().Text();
     KeepBoardBytes(received, "questions_board_enter_changes_nothing.bin");
     EXPECT_EQ(received.find("<ID 110>", boardBefore), std::string::npos) << received;
+    dlg.DestroyWindow();
+}
+
+// 119 Tina Taylor found, no attempt yet (absent), 120 typed with real keys and no Find, Foul clicked:
+// the window asks whether 120 is the next athlete before anything is stored. Yes starts 120 Uma
+// Upton from the people file, and the foul is hers on the screen, the disk and a board that shows
+// new marks; nothing of it goes out under Taylor's name.
+TEST_F(FltkMarkDataQuestions, AFoulForATypedIdAsksFirstWhenTheShownAthleteHasNoAttempt)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    std::filesystem::create_directories(m_dir / "input");
+    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("119,Taylor,Tina,TC\r\n120,Upton,Uma,UC\r\n"));
+    ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+    vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine, ShowsNewMarks);
+    vxtest::AddLongJumpWithMark(doc, 0, NoWind);
+    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+    athlete.m_id = "119";
+    athlete.m_firstName = "Tina";
+    athlete.m_lastName = "Taylor";
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    SendMark(dlg);
+    ASSERT_TRUE(board.Shows("<ID 119><NAME Taylor>")) << board.m_peer.Received().Text();
+    const size_t boardBefore = board.m_peer.Received().Text().size();
+    ASSERT_NO_FATAL_FAILURE(TypeIdOver(dlg, input, "120"));
+
+    Asked asked;
+    ModalScript question;
+    question.ready = BoxUp;
+    question.run = [&] { AnswerBox(x, input, IDYES, "questions_foul_next_athlete_box.ppm", asked); };
+    question.Arm();
+    const CPoint foul = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdFoul));
+    input.Click(foul.x, foul.y);
+    ASSERT_TRUE(Answered(question));
+    ASSERT_TRUE(Pump(app, [&] { return athlete.m_marks[0].m_value == MarkFoul; }));
+    const std::string text = asked.text.ToUtf8();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Is 120 the next athlete?");
+    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3));
+
+    EXPECT_EQ(athlete.m_id, CString(u"120"));
+    EXPECT_EQ(athlete.m_lastName, CString(u"Upton"));
+    EXPECT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdLastName).ToUtf8(), "Upton");
+    Settle(app);
+    Shoot(x, "questions_foul_for_120.ppm");
+    EXPECT_TRUE(board.LastFrameStartsWith("<ID 120><NAME Upton><MARK X>")) << board.m_peer.Received().Text();
+    const std::string received = board.m_peer.Received().Text();
+    KeepBoardBytes(received, "questions_board_foul_for_120.bin");
+    EXPECT_EQ(received.find("<ID 120><NAME Taylor>", boardBefore), std::string::npos) << received;
+    CVextraDoc back;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(back));
+    EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_id, CString(u"120"));
+    EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_lastName, CString(u"Upton"));
+    EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, MarkFoul);
+    dlg.DestroyWindow();
+}
+
+// 103 Bo Baker's X X O at 2.20 on a board that shows new marks; 104 typed with real keys, the bar
+// retyped 2.25: No to "Is 104 the next athlete?" corrects the ID, and Cancel on the height puts the
+// bar back. The document holds 104 with X X O at 2.20, and so does the board's last frame, with no
+// Send Mark.
+TEST_F(FltkMarkDataQuestions, ACorrectedIdWithTheBarPutBackReachesTheBoard)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine, ShowsNewMarks);
+    CAthlete& athlete = HighJumper(2.20, "103", "Bo", "Baker");
+    athlete.m_marks[0].m_attempts[0] = AttemptMiss;
+    athlete.m_marks[0].m_attempts[1] = AttemptMiss;
+    athlete.m_marks[0].m_attempts[2] = AttemptClear;
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    SendMark(dlg);
+    ASSERT_TRUE(board.Shows("<ID 103><NAME Baker><MARK 2.20 XXO>")) << board.m_peer.Received().Text();
+    ASSERT_NO_FATAL_FAILURE(TypeIdOver(dlg, input, "104"));
+
+    Asked next, height;
+    ModalScript heightQuestion;
+    heightQuestion.ready = [] { return BoxAsking(u"a new height for"); };
+    heightQuestion.run = [&] { AnswerBox(x, input, IDCANCEL, "questions_corrected_id_height_box.ppm", height); };
+    ModalScript nextQuestion;
+    nextQuestion.ready = [] { return BoxAsking(u"the next athlete?"); };
+    nextQuestion.run = [&] {
+        heightQuestion.Arm();
+        AnswerBox(x, input, IDNO, "questions_corrected_id_box.ppm", next);
+    };
+    ModalScript keypad;
+    RetypeBarOnKeypad(keypad, input, "2.25", nextQuestion);
+    keypad.Arm();
+    ClickCell(dlg, input, 0);
+    ASSERT_TRUE(Answered(heightQuestion));
+    const std::string asked = next.text.ToUtf8();
+    EXPECT_EQ(asked.substr(0, asked.find('\n')), "Is 104 the next athlete?");
+    const std::string askedHeight = height.text.ToUtf8();
+    EXPECT_EQ(askedHeight.substr(0, askedHeight.find('\n')), "Is 2.25 a new height for Bo Baker?");
+
+    EXPECT_EQ(athlete.m_id, CString(u"104"));
+    EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 2.20);
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 0).ToUtf8(), "2.20");
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 3).ToUtf8(), "O");
+    Shoot(x, "questions_corrected_id_bar_back.ppm");
+    EXPECT_TRUE(board.LastFrameStartsWith("<ID 104><NAME Baker><MARK 2.20 XXO>")) << board.m_peer.Received().Text();
+    KeepBoardBytes(board.m_peer.Received().Text(), "questions_board_corrected_id_bar_back.bin");
+    CVextraDoc back;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(back));
+    EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_id, CString(u"104"));
+    EXPECT_DOUBLE_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 2.20);
     dlg.DestroyWindow();
 }
 

@@ -15,6 +15,7 @@
 #include "tests/app/ShellApp.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace vxtest {
 
@@ -66,10 +67,10 @@ public:
         : MarkDataBoard(app, dir, ";;Results\n\\143[%s]\n\\146[%s]\n\\147[%s]\n", WithPort(settings, m_peer.Port()))
     {
     }
-    // The same board with a results script of the test's own.
-    MarkDataBoardOnPeer(ShellApp& app, const std::filesystem::path& dir, const std::string& script)
-        : MarkDataBoard(app, dir, script,
-                        {"Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(m_peer.Port())})
+    // The same board with a results script of the test's own, and these settings besides.
+    MarkDataBoardOnPeer(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
+                        const std::vector<std::string>& settings = {})
+        : MarkDataBoard(app, dir, script, WithPort(settings, m_peer.Port()))
     {
     }
 
@@ -81,6 +82,22 @@ public:
             return false;
         theScoreboards->RunCycle(1000);
         return m_peer.Received().WaitForText(line, 3000);
+    }
+
+    // The board's last frame, once the host's cycle has sent the latest post, starts with this
+    // (frames start with "<ID "): the board shows it, whatever it got before.
+    bool LastFrameStartsWith(const std::string& frame)
+    {
+        if (!m_peer.WaitForConnections(1, 20000))
+            return false;
+        theScoreboards->RunCycle(1000);
+        return WaitUntil(
+            [&] {
+                const std::string text = m_peer.Received().Text();
+                const size_t at = text.rfind("<ID ");
+                return at != std::string::npos && text.compare(at, frame.size(), frame) == 0;
+            },
+            20000);
     }
 
 private:

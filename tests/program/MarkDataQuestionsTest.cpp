@@ -61,7 +61,7 @@ TEST(BarHeightChangeRule, AsksOnlyFromOneHeightToAnotherAfterTheAthleteIsDone)
     }
 }
 
-TEST(NextAthleteRule, AsksWhenAnotherIdIsTypedOverARecordedAttempt)
+TEST(NextAthleteRule, AsksWhenAnotherIdIsTypedRecordedAttemptOrNot)
 {
     auto athlete = [](const char16_t* id, double value, double wind, int32_t slot) {
         CAthlete a;
@@ -84,7 +84,8 @@ TEST(NextAthleteRule, AsksWhenAnotherIdIsTypedOverARecordedAttempt)
         {"a foul", u"107", athlete(u"106", MarkFoul, NoWind, 0), true},
         {"a wind only", u"107", athlete(u"106", 0, 1.0, 0), true},
         {"a height slot", u"107", athlete(u"106", 0, NoWind, AttemptMiss), true},
-        {"nothing recorded", u"107", athlete(u"106", 0, NoWind, 0), false},
+        // The names shown are still the other athlete's.
+        {"nothing recorded", u"107", athlete(u"106", 0, NoWind, 0), true},
         {"no marks at all", u"107", CAthlete(), false},
         {"the same ID", u"106", athlete(u"106", 6.93, 1.0, 0), false},
         {"no ID stored yet", u"107", athlete(u"", 6.93, 1.0, 0), false},
@@ -369,6 +370,63 @@ TEST_F(MarkDataQuestions, AnIdTypedOverAnotherAthletesJumpAsksWhetherHeIsTheNext
         }
         dlg->DestroyWindow();
     }
+}
+
+// 106 Ned Lane found, nothing recorded yet, 107 typed without Find, Foul: the window asks whether 107
+// is the next athlete, as over a recorded attempt, since the names shown are 106's. Yes: 107 as
+// Find starts him and the foul is his; No: a corrected ID that keeps the names; Cancel: the ID
+// back and no foul. The board shows what the document holds.
+TEST_F(MarkDataQuestions, AnIdTypedOverAnAthleteWithNothingRecordedAsksToo)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        const char16_t* id;
+        const char16_t* last;
+        double value;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"Yes", IDYES, u"107", u"Moss", MarkFoul, "<ID 107><NAME Moss>"},
+        {"No", IDNO, u"107", u"Lane", MarkFoul, "<ID 107><NAME Lane>"},
+        {"Cancel", IDCANCEL, u"106", u"Lane", 0, "<ID 106><NAME Lane>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Type(dlg.get(), 1090, u"106");
+        ui.Click(dlg.get(), 1072);
+        ui.Type(dlg.get(), 1090, u"107");
+        const size_t boxes = ui.Boxes().size();
+        ui.ExpectBox(c.answer, u"Is 107 the next athlete?");
+        ui.Click(dlg.get(), 1427);
+        ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+        ExpectThreeAnswers(ui.Boxes().back());
+        EXPECT_EQ(dlg->GetDlgItemText(1090), CString(c.id));
+        EXPECT_EQ(dlg->GetDlgItemText(1091), CString(c.last));
+        for (const CAthlete& athlete : {Athlete(), AthleteOnDisk()}) {
+            EXPECT_EQ(athlete.m_id, CString(c.id));
+            EXPECT_EQ(athlete.m_lastName, CString(c.last));
+            EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_value, c.value);
+        }
+        EXPECT_TRUE(m_board.LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
+        dlg->DestroyWindow();
+    }
+}
+
+// Find shows on every board the athlete it starts from the first one after a start, before any
+// mark is recorded, and after one (this board shows no new mark by itself).
+TEST_F(MarkDataQuestions, FindShowsTheAthleteItStartsFromTheStart)
+{
+    auto dlg = Open();
+    ui.Type(dlg.get(), 1090, u"106");
+    ui.Click(dlg.get(), 1072);
+    EXPECT_TRUE(m_board.LastFrameStartsWith("<ID 106><NAME Lane><MARK  ")) << m_board.m_peer.Received().Text();
+    ui.Click(dlg.get(), 1427);
+    ASSERT_DOUBLE_EQ(Athlete().m_marks[0].m_value, MarkFoul);
+    ui.Type(dlg.get(), 1090, u"101");
+    ui.Click(dlg.get(), 1072);
+    EXPECT_TRUE(m_board.LastFrameStartsWith("<ID 101><NAME Lee><MARK  ")) << m_board.m_peer.Received().Text();
 }
 
 // With the wind cell selected the command goes on at the wind: Yes opens the wind keypad empty,
@@ -820,6 +878,119 @@ TEST_F(MarkDataStoreAsks, TheNextAthletesIdAndMakeGoOnOnceTheShownOneIsDone)
     }
 }
 
+// The board names the athlete the document holds, however the questions are answered and
+// whatever the command then does. 104 typed over 109's X X O at 2.20 and the bar raised to 2.25:
+// No to "Is 104 the next athlete?" stores the corrected ID, and Cancel on the height puts the bar
+// back. 104 typed over 109's X X X with the bar height selected, Make, No: the corrected ID is
+// stored before "Please make a selection.".
+TEST_F(MarkDataStoreAsks, TheBoardNamesTheAthleteTheDocumentHoldsWhateverIsAnswered)
+{
+    const std::vector<int> h220 = {KeyDigit2, KeyPoint, KeyDigit2, KeyDigit0};
+    const std::vector<int> h180 = {KeyDigit1, KeyPoint, KeyDigit8, KeyDigit0};
+    const char16_t* next = u"Is 104 the next athlete?";
+    const char16_t* newHeight = u"Is 2.25 a new height for John Smith?";
+    struct Case {
+        const char* what;
+        std::vector<int> bar;     // 109's height
+        std::vector<int> buttons; // and what he did at it
+        const char* shown;
+        bool raise; // the bar raised to 2.25, or Make
+        std::vector<std::pair<int, const char16_t*>> boxes;
+        const char16_t* last;
+        double barAfter;
+        std::vector<int32_t> slots;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"the bar raised, No, Cancel", h220, {1448, 1448, 1447}, "<MARK 2.20 XXO>", true,
+         {{IDNO, next}, {IDCANCEL, newHeight}}, u"Smith", 2.20, {X, X, O}, "<ID 104><NAME Smith><MARK 2.20 XXO>"},
+        {"the bar raised, No, No", h220, {1448, 1448, 1447}, "<MARK 2.20 XXO>", true,
+         {{IDNO, next}, {IDNO, newHeight}}, u"Smith", 2.25, {X, X, O}, "<ID 104><NAME Smith><MARK 2.25 XXO>"},
+        {"the bar raised, Yes", h220, {1448, 1448, 1447}, "<MARK 2.20 XXO>", true, {{IDYES, next}}, u"Clark", 2.25,
+         {_, _, _}, "<ID 104><NAME Clark><MARK 2.25 >"},
+        {"Make on the bar height, No", h180, {1448, 1448, 1448}, "<MARK 1.80 XXX>", false,
+         {{IDNO, next}, {IDOK, u"Please make a selection."}}, u"Smith", 1.80, {X, X, X},
+         "<ID 104><NAME Smith><MARK 1.80 XXX>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        HighJumpOf109(*dlg, c.bar, c.buttons, c.shown);
+        ui.Type(dlg.get(), 1090, u"104");
+        const size_t boxes = ui.Boxes().size();
+        if (c.raise) {
+            std::vector<int> keys(8, KeyBackspace);
+            for (int key : {KeyDigit2, KeyPoint, KeyDigit2, KeyDigit5, KeyEnter})
+                keys.push_back(key);
+            ExpectKeypad(keys);
+        }
+        for (const auto& box : c.boxes)
+            ui.ExpectBox(box.first, box.second);
+        if (c.raise)
+            ui.ClickCell(dlg.get(), 1423, 1, 0);
+        else
+            ui.Click(dlg.get(), 1447);
+        ASSERT_EQ(ui.Boxes().size(), boxes + c.boxes.size());
+        for (const CAthlete& athlete : {Athlete(), AthleteOnDisk()}) {
+            EXPECT_EQ(athlete.m_id, CString(u"104"));
+            EXPECT_EQ(athlete.m_lastName, CString(c.last));
+            EXPECT_EQ(Slots(athlete), c.slots);
+        }
+        EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], c.barAfter);
+        EXPECT_DOUBLE_EQ(BarOnDisk(), c.barAfter);
+        EXPECT_TRUE(m_board.LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
+        dlg->DestroyWindow();
+    }
+}
+
+// Cancel on the question that Send Mark asks runs no Send Mark: 110 typed over 109's pass, Cancel,
+// and the board gets no frame until the next post (109's last name corrected and sent).
+TEST_F(MarkDataStoreAsks, SendMarkCancelledOnTheQuestionSendsNothing)
+{
+    auto dlg = OpenWithoutEarlierEvent();
+    PassAt170(*dlg);
+    const size_t boardBefore = m_board.m_peer.Received().Text().size();
+    Type110(*dlg, Step::SendMark, IDCANCEL);
+    SendMark(*dlg);
+    ASSERT_EQ(dlg->GetDlgItemText(1090), CString(u"109"));
+    theScoreboards->RunCycle(1000);
+    ui.Type(dlg.get(), 1091, u"Smyth");
+    SendMark(*dlg);
+    ASSERT_TRUE(m_board.LastFrameStartsWith("<ID 109><NAME Smyth><MARK 1.70 ->")) << m_board.m_peer.Received().Text();
+    EXPECT_EQ(m_board.m_peer.Received().Text().find("<ID", boardBefore), m_board.m_peer.Received().Text().rfind("<ID"))
+        << m_board.m_peer.Received().Text().substr(boardBefore);
+    dlg->DestroyWindow();
+}
+
+// The jump-board chooser is the shown athlete's: 110 typed over 109's triple jump is asked about
+// before it opens. Cancel: it does not open, and 109 stays; Yes: it opens for 110, whom the board
+// already names.
+TEST_F(MarkDataStoreAsks, TheJumpBoardIsChosenOnceTheTypedIdIsSettled)
+{
+    for (int answer : {IDCANCEL, IDYES}) {
+        SCOPED_TRACE(answer);
+        auto dlg = OpenWithoutEarlierEvent();
+        TripleJumpOf109(*dlg);
+        ui.Type(dlg.get(), 1090, u"110");
+        const size_t boxes = ui.Boxes().size();
+        const size_t dialogs = ui.Dialogs().size();
+        ui.ExpectBox(answer, u"Is 110 the next athlete?");
+        bool chooserFor110 = false;
+        if (answer == IDYES)
+            ui.ExpectDialog(197, [&](CDialog& chooser) {
+                chooserFor110 = Athlete().m_id == CString(u"110") && m_board.LastFrameStartsWith("<ID 110><NAME Young>");
+                ui.Click(&chooser, IDOK);
+            });
+        ui.Click(dlg.get(), CLiteMarkDataDlg::IdJumpBoard);
+        EXPECT_EQ(ui.Boxes().size(), boxes + 1);
+        EXPECT_EQ(ui.Dialogs().size(), dialogs + (answer == IDYES ? 1 : 0));
+        EXPECT_EQ(chooserFor110, answer == IDYES) << m_board.m_peer.Received().Text();
+        EXPECT_EQ(Athlete().m_id, CString(answer == IDYES ? u"110" : u"109"));
+        EXPECT_EQ(dlg->GetDlgItemText(1090), CString(answer == IDYES ? u"110" : u"109"));
+        dlg->DestroyWindow();
+    }
+}
+
 // A mark kept across a change of event type must be one the new type can have: 140.00 in the
 // discus, Long Jump chosen: the bound's box, and the discus and its mark stay.
 TEST_F(MarkDataStoreAsks, AChangeOfEventTypeKeepsNoMarkBeyondTheNewTypesBound)
@@ -846,5 +1017,51 @@ TEST_F(MarkDataStoreAsks, AChangeOfEventTypeKeepsNoMarkBeyondTheNewTypesBound)
     dlg->DestroyWindow();
 }
 
+
+// A change of event type asks the ID question before it checks the kept mark's bound: 110 typed
+// over 109's 140.00 in the discus, Long Jump chosen. Yes starts 110 empty, so Long Jump is taken
+// without the bound's box; No corrects the ID, and then the bound keeps the discus; Cancel keeps
+// all of it.
+TEST_F(MarkDataStoreAsks, AChangeOfEventTypeAsksTheIdQuestionBeforeTheBound)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool bound; // the bound's box comes after the question
+        const char16_t* id;
+        EventTypeCode type;
+        double value;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"Yes", IDYES, false, u"110", EventLongJump, 0, "<ID 110><NAME Young>"},
+        {"No", IDNO, true, u"110", EventDiscusThrow, 140.0, "<ID 110><NAME Smith><MARK 140.00 >"},
+        {"Cancel", IDCANCEL, false, u"109", EventDiscusThrow, 140.0, "<ID 109><NAME Smith><MARK 140.00 >"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Select(dlg.get(), 1432, 6); // Discus Throw
+        Name109(*dlg);
+        ExpectKeypad({KeyDigit1, KeyDigit4, KeyDigit0, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
+        ui.Click(dlg.get(), 1425);
+        SendMark(*dlg);
+        ASSERT_TRUE(m_board.Shows("<ID 109><NAME Smith><MARK 140.00 >")) << m_board.m_peer.Received().Text();
+        ui.Type(dlg.get(), 1090, u"110");
+        const size_t boxes = ui.Boxes().size();
+        ui.ExpectBox(c.answer, u"Is 110 the next athlete?");
+        if (c.bound)
+            ui.ExpectBox(IDOK, u"No competition has a mark beyond 30");
+        ui.Select(dlg.get(), 1432, 2); // Long Jump
+        ASSERT_EQ(ui.Boxes().size(), boxes + (c.bound ? 2 : 1));
+        EXPECT_EQ(ui.Boxes()[boxes].text.Find(u"Is 110 the next athlete?"), 0);
+        EXPECT_EQ(ListSelection(*dlg), c.type == EventLongJump ? 2 : 6);
+        EXPECT_EQ(doc.GetRound(0, 0).m_eventType, static_cast<EventTypeCode>(c.type));
+        EXPECT_EQ(Athlete().m_id, CString(c.id));
+        EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, c.value);
+        EXPECT_TRUE(m_board.LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text();
+        dlg->DestroyWindow();
+    }
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 // The mark-data window's measuring commands end to end: the window, the transfer dialog, the real
 // drivers and a simulated instrument; then the grid, the model and the log.
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,101 @@ TEST_F(MarkDataCommands, TestMeasurementsShowTheirResultsAndKeepTheRecordedMark)
         ui.PressKey(dlg.get(), 'W', Alt);
         EXPECT_DOUBLE_EQ(Mark().m_value, 50.12);
         EXPECT_DOUBLE_EQ(Mark().m_wind, NoWind);
+    }
+}
+
+// A laser measurement is the shown athlete's: with 110 typed over 101's 7.45 and Cancel on the
+// question, or with the ID emptied and refused, nothing is measured and the jump stays his.
+TEST_F(MarkDataCommands, NoMeasurementWhereTheTypedIdIsNotStored)
+{
+    struct Case {
+        const char* what;
+        const char16_t* typed;
+        int answer;
+        const char16_t* box;
+    };
+    const Case cases[] = {
+        {"Cancel", u"110", IDCANCEL, u"Is 110 the next athlete?"},
+        {"emptied", u"", IDOK, u"Enter a valid athlete ID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ClearRecords();
+        MakeLongJump();
+        MeasureJumpsWithoutAsking();
+        Athlete().m_id = "101";
+        Mark().m_value = 7.45;
+        auto dlg = Open();
+        ui.ClickCell(dlg.get(), 1423, 1, 1);
+        ui.Type(dlg.get(), CLiteMarkDataDlg::IdAthleteId, c.typed);
+        ui.ExpectBox(c.answer, c.box);
+        ui.PressKey(dlg.get(), 'R', Alt);
+        EXPECT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_TRUE(ui.Dialogs().empty());
+        EXPECT_EQ(Athlete().m_id, CString(u"101"));
+        EXPECT_DOUBLE_EQ(Mark().m_value, 7.45);
+        EXPECT_EQ(Cell(*dlg, 1, 1), "7.45");
+        dlg->DestroyWindow();
+    }
+}
+
+// Event 8 "Men TJ Q" and ID 106 typed over the stored event 7 "Men LJ Final" and 105 Eve Evans
+// with her 6.12: Test Laser Measurement stores the fields first, asking whether 106 is the next
+// athlete, so its log line names the event and the athlete the window shows. Yes: 106 as Find
+// starts him; No: a corrected ID with her names. Cancel: nothing measured or logged.
+TEST_F(MarkDataCommands, TheTestMeasurementIsLoggedForTheEventAndAthleteShown)
+{
+    std::filesystem::create_directories(m_dir / "input");
+    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("106,Lane,Ned,NC\r\n"));
+    ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+    struct Case {
+        const char* what;
+        int answer;
+        const char* logged; // nullptr: nothing measured
+        const char16_t* event;
+        double value;
+    };
+    const Case cases[] = {
+        {"Yes", IDYES, "(8, 1, 1 Men TJ Q) Ned Lane - Attempt 1: Mark (Laser): ", u"Men TJ Q", 0},
+        {"No", IDNO, "(8, 1, 1 Men TJ Q) Eve Evans - Attempt 1: Mark (Laser): ", u"Men TJ Q", 6.12},
+        {"Cancel", IDCANCEL, nullptr, u"Men LJ Final", 6.12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.GetEvent(0).m_number = 7;
+        doc.GetEvent(0).m_name = "Men LJ Final";
+        Athlete().m_id = "105";
+        Athlete().m_firstName = "Eve";
+        Athlete().m_lastName = "Evans";
+        Mark().m_value = 6.12;
+        vxtest::PeerScript script;
+        script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 1);
+        auto dlg = Open();
+        ui.Type(dlg.get(), CLiteMarkDataDlg::IdEventNumber, u"8");
+        ui.Type(dlg.get(), CLiteMarkDataDlg::IdEventName, u"Men TJ Q");
+        ui.Type(dlg.get(), CLiteMarkDataDlg::IdAthleteId, u"106");
+        const size_t logged = vxtest::TextLines(CString(app.GetLogPath()).ToUtf8()).size();
+        const size_t boxes = ui.Boxes().size();
+        ui.ExpectBox(c.answer, u"Is 106 the next athlete?");
+        if (c.logged)
+            ui.ExpectBox(IDOK, "Test Laser Measure Results: 14.630");
+        ui.PressKey(dlg.get(), 'T', Alt);
+        ASSERT_EQ(ui.Boxes().size(), boxes + (c.logged ? 2 : 1));
+        EXPECT_EQ(ui.Boxes()[boxes].text.Find(u"Is 106 the next athlete?"), 0);
+        const std::vector<std::string> log = vxtest::TextLines(CString(app.GetLogPath()).ToUtf8());
+        if (c.logged) {
+            ASSERT_GT(log.size(), logged);
+            EXPECT_NE(log.back().find(c.logged), std::string::npos) << log.back();
+        } else {
+            EXPECT_EQ(log.size(), logged);
+            EXPECT_EQ(dlg->GetDlgItemText(CLiteMarkDataDlg::IdAthleteId), CString(u"105"));
+        }
+        EXPECT_EQ(doc.GetEvent(0).m_name, CString(c.event));
+        // The test measurement keeps the recorded mark.
+        EXPECT_DOUBLE_EQ(Mark().m_value, c.value);
+        dlg->DestroyWindow();
     }
 }
 
