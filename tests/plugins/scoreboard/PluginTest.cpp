@@ -107,7 +107,7 @@ TEST_F(Plugin, ABoardsPortIsHeldWhereTheProgramLooks)
     RefreshSerialPortList();
     CString label;
     FormatComPortLabel(5, label);
-    EXPECT_EQ(CString::FromUtf8("COM5 (" + com5.SlavePath().substr(5) + ")"), label);
+    EXPECT_EQ("COM5 (" + com5.SlavePath().substr(5) + ")", label.ToUtf8());
     FreeSerialPortList();
 
     m_delete(board);
