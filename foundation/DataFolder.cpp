@@ -30,7 +30,7 @@ std::filesystem::path DocumentsFolder()
 
 std::filesystem::path DataFolder()
 {
-    // Set once for the process: a plug-in's serial port finds the same ports/ folder as the program.
+    // One setting for the whole process: a plug-in's serial port finds the ports/ folder the program uses.
     if (std::filesystem::path folder = process::DataFolderOverride(); !folder.empty())
         return folder;
     if (const char* forced = std::getenv("VX_DATA_FOLDER"); forced && *forced)

@@ -61,7 +61,7 @@ bool HasSerialDevice(const TtyDevice& device)
     return device.uartType != 0;
 }
 
-// Set once for the process: a board in the scoreboard plug-in asks the same records as the program.
+// One setting for the whole process: a board in the scoreboard plug-in asks the records the program asks.
 void SetTtyDeviceLister(TtyDeviceLister lister) { vx::process::SetTtyDeviceLister(lister); }
 void SetTtyIdentityLookup(TtyIdentityLookup lookup) { vx::process::SetTtyIdentityLookup(lookup); }
 
