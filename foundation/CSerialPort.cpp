@@ -5,17 +5,16 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
 
 #include "foundation/DataFolder.h"
 #include "foundation/SerialLineRate.h"
+#include "foundation/process/ProcessState.h"
 
 // ---------------------------------------------------------------------------------------------
 // CSerialException
@@ -140,25 +139,19 @@ bool HungUp(int fd)
     return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The devices this program's ports have open, by device number: boards open theirs on their own
-// thread.
-std::mutex theHeldMutex;
-std::vector<std::pair<int, dev_t>> theHeld; // descriptor, device
-
+// The devices this program's ports have open, by device number, in the one list of the process:
+// a board opens its port in the scoreboard plug-in, the preferences ask in the program.
 void NoteHeld(int fd)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
         return;
-    std::lock_guard<std::mutex> lock(theHeldMutex);
-    theHeld.emplace_back(fd, st.st_rdev);
+    vx::process::NoteHeldDevice(fd, st.st_rdev);
 }
 
 void ForgetHeld(int fd)
 {
-    std::lock_guard<std::mutex> lock(theHeldMutex);
-    theHeld.erase(std::remove_if(theHeld.begin(), theHeld.end(), [fd](const auto& h) { return h.first == fd; }),
-                  theHeld.end());
+    vx::process::ForgetHeldDevice(fd);
 }
 
 // The rate of an open line: the arbitrary-rate interface knows every rate, the constants the
@@ -211,8 +204,7 @@ bool CSerialPort::IsHeldHere(int port)
     struct stat st {};
     if (device.empty() || ::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
         return false;
-    std::lock_guard<std::mutex> lock(theHeldMutex);
-    return std::any_of(theHeld.begin(), theHeld.end(), [&st](const auto& h) { return h.second == st.st_rdev; });
+    return vx::process::IsDeviceHeld(st.st_rdev);
 }
 
 void CSerialPort::Open(int port, uint32_t baud, Parity parity, uint8_t dataBits, StopBits stopBits,

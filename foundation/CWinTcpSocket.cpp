@@ -1,6 +1,5 @@
 #include "foundation/CWinTcpSocket.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,10 +11,9 @@
 
 #include "foundation/SocketError.h"
 #include "foundation/SocketSettingsString.h"
+#include "foundation/process/ProcessState.h"
 
 namespace {
-
-std::atomic<int> g_liveCount{0};
 
 bool SetNonBlocking(int fd, bool nonBlocking)
 {
@@ -51,7 +49,7 @@ void CWinTcpSocket::Fail(int err)
 
 CWinTcpSocket::CWinTcpSocket()
 {
-    ++g_liveCount;
+    vx::process::CountSocket(+1);
 }
 
 CWinTcpSocket::~CWinTcpSocket()
@@ -62,12 +60,12 @@ CWinTcpSocket::~CWinTcpSocket()
     m_port = 0;
     // The listener goes too: left open it would hold the port for the rest of the process.
     CloseListener();
-    --g_liveCount;
+    vx::process::CountSocket(-1);
 }
 
 int CWinTcpSocket::GetLiveCount()
 {
-    return g_liveCount.load();
+    return vx::process::LiveSocketCount();
 }
 
 void CWinTcpSocket::CloseDataSocket()

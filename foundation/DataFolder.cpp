@@ -1,16 +1,14 @@
 #include "foundation/DataFolder.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
+
+#include "foundation/process/ProcessState.h"
 
 namespace vx {
 
 namespace {
-
-std::mutex g_lock;
-std::filesystem::path g_override;
 
 std::filesystem::path HomeFolder()
 {
@@ -32,11 +30,9 @@ std::filesystem::path DocumentsFolder()
 
 std::filesystem::path DataFolder()
 {
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        if (!g_override.empty())
-            return g_override;
-    }
+    // One setting for the whole process: a plug-in's serial port finds the ports/ folder the program uses.
+    if (std::filesystem::path folder = process::DataFolderOverride(); !folder.empty())
+        return folder;
     if (const char* forced = std::getenv("VX_DATA_FOLDER"); forced && *forced)
         return forced;
     return DocumentsFolder() / "Orvo" / "VextraLite";
@@ -49,8 +45,7 @@ std::filesystem::path PortsFolder()
 
 void SetDataFolderOverride(const std::filesystem::path& folder)
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_override = folder;
+    process::SetDataFolderOverride(folder);
 }
 
 } // namespace vx

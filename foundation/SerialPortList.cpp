@@ -6,13 +6,11 @@
 
 #include "foundation/DataFolder.h"
 #include "foundation/SerialSettingsString.h"
+#include "foundation/process/ProcessState.h"
 
 KList SerialPortList;
 
 namespace {
-
-TtyDeviceLister theLister = nullptr;
-TtyIdentityLookup theIdentityLookup = nullptr;
 
 // The name of what a COMn link points at: below /dev/ the rest of the path ("pts/3"), elsewhere
 // the file's name.
@@ -63,8 +61,9 @@ bool HasSerialDevice(const TtyDevice& device)
     return device.uartType != 0;
 }
 
-void SetTtyDeviceLister(TtyDeviceLister lister) { theLister = lister; }
-void SetTtyIdentityLookup(TtyIdentityLookup lookup) { theIdentityLookup = lookup; }
+// One setting for the whole process: a board in the scoreboard plug-in asks the records the program asks.
+void SetTtyDeviceLister(TtyDeviceLister lister) { vx::process::SetTtyDeviceLister(lister); }
+void SetTtyIdentityLookup(TtyIdentityLookup lookup) { vx::process::SetTtyIdentityLookup(lookup); }
 
 std::string SerialDeviceIdentity(const std::filesystem::path& device)
 {
@@ -74,8 +73,8 @@ std::string SerialDeviceIdentity(const std::filesystem::path& device)
     const std::filesystem::path node = std::filesystem::canonical(device, ec);
     if (ec || !std::filesystem::exists(node, ec))
         return {};
-    const std::string id =
-        theIdentityLookup ? theIdentityLookup(node.string()) : CTtyDeviceList::IdentityOf(node.string());
+    const TtyIdentityLookup lookup = vx::process::GetTtyIdentityLookup();
+    const std::string id = lookup ? lookup(node.string()) : CTtyDeviceList::IdentityOf(node.string());
     return id.empty() ? device.string() : "id:" + id;
 }
 
@@ -90,7 +89,8 @@ std::string SerialAdapterName(const std::string& identity)
 
 void EnumerateSerialPorts()
 {
-    const std::vector<TtyDevice> devices = theLister ? theLister() : CTtyDeviceList::List();
+    const TtyDeviceLister lister = vx::process::GetTtyDeviceLister();
+    const std::vector<TtyDevice> devices = lister ? lister() : CTtyDeviceList::List();
     for (int port = 1;; ++port) {
         CString device;
         // A port this program holds (a running board's) is there, though it does not open again.

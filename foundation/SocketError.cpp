@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
+#include "foundation/process/ProcessState.h"
+
 namespace vx {
 
 namespace {
-
-thread_local int t_lastError = 0;
 
 struct CodeEntry {
     int err;
@@ -29,12 +29,13 @@ constexpr CodeEntry kCodes[] = {
 
 void SetLastSocketError(int err)
 {
-    t_lastError = err;
+    // Set in a plug-in, read by the program: one per thread of the process.
+    process::LastSocketError() = err;
 }
 
 int LastSocketError()
 {
-    return t_lastError;
+    return process::LastSocketError();
 }
 
 int SocketErrorCode(int err)
@@ -47,7 +48,7 @@ int SocketErrorCode(int err)
 
 int LastSocketErrorCode()
 {
-    return SocketErrorCode(t_lastError);
+    return SocketErrorCode(process::LastSocketError());
 }
 
 } // namespace vx

@@ -19,7 +19,7 @@ namespace vxtest {
 // The caption of the program's working window.
 inline constexpr const char* MainCaption = "VextraLite  v1.92";
 
-// The child's pid. Below dir: program/ (the executable, its plug-ins and splash bitmap; a plug-in
+// The child's pid. Below dir: program/ (the executable, its libraries and splash bitmap; a plug-in
 // not built is stood in for, so no box waits for an answer at start-up), home/, run/ and data/.
 // A silent program's output goes nowhere, so it cannot keep the test's pipes open should it
 // outlive the test.
@@ -34,7 +34,8 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent)
     // A start again in the same folder (a restart) finds the files there already.
     const auto copy = fs::copy_options::overwrite_existing;
     fs::copy_file(fs::path(VX_PROGRAM_DIR) / "VextraLite", program / "VextraLite", copy);
-    for (const char* file : {"libVXScoreboard.so", "libVXTacheon.so", "libVXWind.so", "VextraLite.bmp"}) {
+    for (const char* file :
+         {"libVXProcess.so", "libVXScoreboard.so", "libVXTacheon.so", "libVXWind.so", "VextraLite.bmp"}) {
         const fs::path built = fs::path(VX_PROGRAM_DIR) / file;
         if (fs::exists(built))
             fs::copy_file(built, program / file, copy);

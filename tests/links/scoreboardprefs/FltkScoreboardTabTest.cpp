@@ -4,6 +4,7 @@
 // page in the program's own font: a new board's status, the network link, the framed board
 // name of the results dialog, and its Results radios as one Tab stop at the checked one.
 #include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "model/ModelServices.h"
 #include "platform/CWinApp.h"
 #include "platform/fltk/FltkBackend.h"
+#include "plugins/api/PluginExports.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
@@ -36,6 +38,7 @@
 #include "tests/support/FltkTextFit.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -165,6 +168,39 @@ TEST_F(FltkScoreboardTab, TheStatusFollowsTheBoardsLinkWithTheReason)
             << page.m_grid.GetItemText(1, 1).ToUtf8();
         vxtest::Settle(app);
         Shoot(x, "preferences_scoreboard_freed.ppm");
+    });
+}
+
+// A board the scoreboard plug-in runs, loaded as the program loads it, holds its port where the page
+// looks: its own port is offered with its device, like every other port, not by its bare number.
+TEST_F(FltkScoreboardTab, ARunningBoardsPortIsListedWithItsDevice)
+{
+    void* plugin = dlopen(VX_PROGRAM_DIR "/libVXScoreboard.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, plugin) << dlerror();
+    auto create = reinterpret_cast<CreateScoreboardExport>(dlsym(plugin, "CreateScoreboard"));
+    ASSERT_NE(nullptr, create);
+    vxtest::PtyPair pty;
+    pty.LinkAs(5, vx::PortsFolder());
+    for (const char* line : {"Scoreboards\\1\\MetricScript:String=board.ovb",
+                             "Scoreboards\\1\\SerialPort:String=5,9600,8,N,1.0,0"})
+        ConfigRoot->AddLine(CString(line));
+    theScoreboards = new CScoreboards(create, ConfigRoot, true);
+    // The board has opened its port: the port no longer opens for anyone else.
+    ASSERT_TRUE(vxtest::WaitUntil([] { return !CSerialPort::Probe(5); }, 30000));
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        CPreferencesScoreboardGeneralPage& page = sheet.m_scoreboardPage;
+        sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+        page.m_grid.UserClick(1, 0);
+        EXPECT_TRUE(vxtest::Pump(app, [&] { return page.m_grid.GetItemText(1, 1) == CString(u"Running"); }))
+            << page.m_grid.GetItemText(1, 1).ToUtf8();
+        const std::string own = "COM5 (" + pty.SlavePath().substr(5) + ")";
+        const int chosen = page.m_linkList.GetCurSel();
+        ASSERT_GE(chosen, 0);
+        EXPECT_EQ(own, page.m_linkList.GetLBText(chosen).ToUtf8());
+        EXPECT_EQ(-1, page.m_linkList.FindStringExact(-1, CString(u"COM5")));
+        vxtest::Settle(app);
+        Shoot(x, "preferences_scoreboard_running_port.ppm");
+        EXPECT_EQ(MisfitsOf(&sheet, CPreferencesScoreboardGeneralPage::IdLink), std::vector<std::string>{});
     });
 }
 

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include "foundation/CSerialPort.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/FakeUdpReceiver.h"
+#include "tests/support/PtyPair.h"
 
 namespace {
 
@@ -76,6 +78,40 @@ TEST_F(Plugin, RendersAcrossTheModuleBoundaryAndGivesSettersBack)
     EXPECT_EQ(&KRString::DefaultSetter, port->m_setter);
     EXPECT_TRUE(port->Set(CString("0,9600,8,N,1.0,0")));
     EXPECT_EQ(CString("0,9600,8,N,1.0,0"), port->m_value);
+}
+
+// The plug-in carries its own copy of the serial-port code, yet a board it opens is held where the
+// program looks: the program's port list shows the board's port with its device, not bare. The board
+// finds its port in the program's data folder, and its own adapter by the program's device records.
+TEST_F(Plugin, ABoardsPortIsHeldWhereTheProgramLooks)
+{
+    sbtest::OwnDataFolder data;
+    sbtest::MadeUpIdentities udev;
+    vxtest::PtyPair com5;
+    udev.Give(com5, "usb-FTDI_Board_B5");
+    com5.LinkAs(5, vx::PortsFolder());
+    vxtest::WriteBytes(m_dir / "metric.ovb", std::string(";;Initialization\n") + R"(\100OK\0d)" + "\n");
+    m_group->AddLine(CString("MetricScript:String=metric.ovb"));
+    m_group->AddLine(CString("SerialPort:String=5,9600,8,N,1.0,0"));
+
+    CString folder(m_dir.path().string());
+    auto* board = static_cast<CVXScoreboard*>(m_create(&m_root, &folder, nullptr));
+    board->KeepDeviceIdentity("id:usb-FTDI_Board_B5");
+    ASSERT_TRUE(board->Init(m_group));
+    board->m_initRequested = 1;
+    board->m_hostTick = 1000;
+    board->Update();
+    EXPECT_EQ("OK\r", com5.ReadExactly(3));
+
+    EXPECT_TRUE(CSerialPort::IsHeldHere(5));
+    RefreshSerialPortList();
+    CString label;
+    FormatComPortLabel(5, label);
+    EXPECT_EQ("COM5 (" + com5.SlavePath().substr(5) + ")", label.ToUtf8());
+    FreeSerialPortList();
+
+    m_delete(board);
+    EXPECT_FALSE(CSerialPort::IsHeldHere(5));
 }
 
 TEST(Driver, SettingAScriptKeyReloads)

@@ -2,19 +2,57 @@
 // its bytes caught in a string, plus a small competition to render.
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/DataFolder.h"
 #include "foundation/KRNode.h"
+#include "foundation/SerialPortList.h"
 #include "model/CAthlete.h"
 #include "model/CVXEvent.h"
 #include "model/CVXFlight.h"
 #include "model/CVXRound.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
 
 namespace sbtest {
+
+// A data folder of the test's own, whose ports folder the pseudo-terminals link into; the
+// program's own folder is back when the test ends, however it ends.
+struct OwnDataFolder {
+    vxtest::TempDir data;
+    OwnDataFolder() { vx::SetDataFolderOverride(data.path()); }
+    ~OwnDataFolder() { vx::SetDataFolderOverride({}); }
+};
+
+// Made-up udev records: the identity of each pseudo-terminal, as udev gives an adapter's serial
+// number.
+inline std::map<std::string, std::string>& Identities()
+{
+    static std::map<std::string, std::string> identities;
+    return identities;
+}
+inline std::string IdentityOf(const std::string& node)
+{
+    auto it = Identities().find(node);
+    return it == Identities().end() ? std::string() : it->second;
+}
+struct MadeUpIdentities {
+    MadeUpIdentities() { SetTtyIdentityLookup(&IdentityOf); }
+    ~MadeUpIdentities()
+    {
+        SetTtyIdentityLookup(nullptr);
+        Identities().clear();
+    }
+    void Give(const vxtest::PtyPair& pty, const std::string& id)
+    {
+        Identities()[std::filesystem::canonical(pty.SlavePath()).string()] = id;
+    }
+};
 
 struct Competition {
     CVXEvent event {12};

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <thread>
 
@@ -15,22 +14,16 @@
 #include "tests/support/WaitUntil.h"
 
 using sbtest::Board;
+using sbtest::MadeUpIdentities;
 using sbtest::kOneAthleteResultsScript;
 using sbtest::OneAthletePost;
+using sbtest::OwnDataFolder;
 
 namespace {
 
 // An initialise request renders these bytes: text, a CR and a byte above 0x7F.
 const std::string kInitScript = ";;Initialization\n" R"(\100AB\0d\c8)" "\n";
 const std::string kInitBytes = "AB\r\xC8";
-
-// A data folder of the test's own, whose ports folder the pseudo-terminals link into; the
-// program's own folder is back when the test ends, however it ends.
-struct OwnDataFolder {
-    vxtest::TempDir data;
-    OwnDataFolder() { vx::SetDataFolderOverride(data.path()); }
-    ~OwnDataFolder() { vx::SetDataFolderOverride({}); }
-};
 
 void Initialize(Board& board, uint32_t tick = 1000)
 {
@@ -426,31 +419,6 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
         EXPECT_EQ("", stayed->Read(50)) << "the board that stayed";
     }
 }
-
-// Made-up udev records: the identity of each pseudo-terminal, as udev gives an adapter's serial
-// number.
-std::map<std::string, std::string>& Identities()
-{
-    static std::map<std::string, std::string> identities;
-    return identities;
-}
-std::string IdentityOf(const std::string& node)
-{
-    auto it = Identities().find(node);
-    return it == Identities().end() ? std::string() : it->second;
-}
-struct MadeUpIdentities {
-    MadeUpIdentities() { SetTtyIdentityLookup(&IdentityOf); }
-    ~MadeUpIdentities()
-    {
-        SetTtyIdentityLookup(nullptr);
-        Identities().clear();
-    }
-    void Give(const vxtest::PtyPair& pty, const std::string& id)
-    {
-        Identities()[std::filesystem::canonical(pty.SlavePath()).string()] = id;
-    }
-};
 
 // Adapters renumbered: the board's adapter pulled, the station's plugged back in under the board's
 // number. The board leaves that line alone and counts as not reachable; its own adapter, back

@@ -1,12 +1,15 @@
 // The built libVXWind.so as the program loads it: by full path from the program folder, through its
 // exports only, reading the program's own configuration tree.
+#include <cerrno>
 #include <dlfcn.h>
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "foundation/CWinTcpSocket.h"
 #include "foundation/KRNode.h"
+#include "foundation/SocketError.h"
 #include "plugins/api/CVXWind.h"
 
 TEST(WindPlugin, DriverThroughTheExports)
@@ -55,4 +58,35 @@ TEST(WindPlugin, DriverThroughTheExports)
     EXPECT_EQ(w->ReadWind(&n, &complete, &got, &value), 0);
     EXPECT_FALSE(complete);
     destroy(w);
+}
+
+// The plug-in carries its own copy of the socket code, yet its sockets count with the program's and
+// the error its link met is the one the program reads on that thread.
+TEST(WindPlugin, ItsSocketsAndSocketErrorsAreThoseOfTheProcess)
+{
+    std::string path = std::string(VX_PROGRAM_DIR) + "/libVXWind.so";
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto create = reinterpret_cast<CreateWindFunc>(dlsym(handle, "CreateWind"));
+    auto destroy = reinterpret_cast<DeleteWindFunc>(dlsym(handle, "DeleteWind"));
+    ASSERT_TRUE(create && destroy);
+
+    const int before = CWinTcpSocket::GetLiveCount();
+    CVXWind* w = create(nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(before + 1, CWinTcpSocket::GetLiveCount());
+
+    // A gauge on TCP without a host: the link fails at once with "invalid argument".
+    vx::SetLastSocketError(0);
+    const int tcp = -1;
+    const CString noHost;
+    const int port = 1950;
+    w->SetConnectionType(&tcp);
+    w->SetNetworkSettings(&noHost, &port);
+    EXPECT_NE(w->Open(), 0);
+    EXPECT_EQ(EINVAL, vx::LastSocketError());
+    EXPECT_EQ(10022, vx::LastSocketErrorCode());
+
+    destroy(w);
+    EXPECT_EQ(before, CWinTcpSocket::GetLiveCount());
 }

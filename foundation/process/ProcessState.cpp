@@ -1,0 +1,78 @@
+#include "foundation/process/ProcessState.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+namespace vx::process {
+
+namespace {
+
+// Boards open and close their ports on their own threads.
+std::mutex theHeldLock;
+std::vector<std::pair<int, dev_t>> theHeld;
+
+std::mutex theFolderLock;
+std::filesystem::path theFolder;
+
+std::atomic<int> theSockets{0};
+
+std::atomic<TtyDeviceLister> theLister{nullptr};
+std::atomic<TtyIdentityLookup> theIdentityLookup{nullptr};
+
+} // namespace
+
+void NoteHeldDevice(int fd, dev_t device)
+{
+    std::lock_guard<std::mutex> hold(theHeldLock);
+    theHeld.emplace_back(fd, device);
+}
+
+void ForgetHeldDevice(int fd)
+{
+    std::lock_guard<std::mutex> hold(theHeldLock);
+    theHeld.erase(std::remove_if(theHeld.begin(), theHeld.end(), [fd](const auto& h) { return h.first == fd; }),
+                  theHeld.end());
+}
+
+bool IsDeviceHeld(dev_t device)
+{
+    std::lock_guard<std::mutex> hold(theHeldLock);
+    return std::any_of(theHeld.begin(), theHeld.end(), [device](const auto& h) { return h.second == device; });
+}
+
+std::filesystem::path DataFolderOverride()
+{
+    std::lock_guard<std::mutex> hold(theFolderLock);
+    return theFolder;
+}
+
+void SetDataFolderOverride(const std::filesystem::path& folder)
+{
+    std::lock_guard<std::mutex> hold(theFolderLock);
+    theFolder = folder;
+}
+
+void CountSocket(int change)
+{
+    theSockets += change;
+}
+
+int LiveSocketCount()
+{
+    return theSockets.load();
+}
+
+int& LastSocketError()
+{
+    thread_local int error = 0;
+    return error;
+}
+
+void SetTtyDeviceLister(TtyDeviceLister lister) { theLister = lister; }
+TtyDeviceLister GetTtyDeviceLister() { return theLister; }
+void SetTtyIdentityLookup(TtyIdentityLookup lookup) { theIdentityLookup = lookup; }
+TtyIdentityLookup GetTtyIdentityLookup() { return theIdentityLookup; }
+
+} // namespace vx::process
