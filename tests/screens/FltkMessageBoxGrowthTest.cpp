@@ -191,6 +191,48 @@ TEST_F(FltkMessageBoxGrowth, ALongMessageIsShownWholeWithItsPathBrokenOverLines)
     owner.DestroyWindow();
 }
 
+// One paragraph with more lines than the screen holds at the box's width: the box is widened
+// until it shows the whole paragraph, rather than cutting its middle out.
+TEST_F(FltkMessageBoxGrowth, AParagraphTooTallForTheScreenIsShownWholeOnWiderLines)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, kScreenW, kScreenH);
+    CFltkBackend backend;
+    vxtest::UseProgramFonts();
+    CDialog owner;
+    OpenOwner(owner, input);
+    const auto paragraph = [](int sentences) {
+        std::string message;
+        for (int i = 1; i <= sentences; ++i)
+            message += "Sentence " + std::to_string(i) + " of a message the box shows. ";
+        return message + "The end.";
+    };
+    // The plain box's letters are smaller: it needs more of them to be too tall.
+    const CString programText = CString::FromUtf8(paragraph(80)), plainText = CString::FromUtf8(paragraph(130));
+    struct Case {
+        const char* shot;
+        int messageId;
+        const CString& text;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"message_box_tall_paragraph.ppm", CMessageBoxDlg::IDC_MESSAGE, programText,
+         [&] {
+             CMessageBoxDlg d(&programText, MB_OK | MB_ICONINFORMATION, 0, &owner);
+             d.DoModal();
+         }},
+        {"plain_message_box_tall_paragraph.ppm", 0xFFFF, plainText,
+         [&] { app.PlainMessageBox(&owner, plainText, MB_OK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const Seen seen = LookAtBox(x, input, c.shot, c.messageId, c.open);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(Letters(c.text.ToUtf8()), Letters(seen.drawn)) << seen.drawn;
+        ExpectFitsOnScreen(seen);
+    }
+    owner.DestroyWindow();
+}
+
 // More lines than the screen holds: the box fills the screen's height and no more, its first
 // lines and its last ones (where a message says what to do) drawn, a "…" line between them.
 TEST_F(FltkMessageBoxGrowth, AMessageLongerThanTheScreenKeepsItsFirstAndLastLines)
