@@ -1,7 +1,9 @@
 // Message boxes with more text than their first layout holds, under a window manager: the
 // program's box and the plain box grow to show the whole message, a long device path broken over
-// lines, and stay centred over the window that raised them and inside the screen; a message longer
-// than the screen keeps its first and last lines. Each box keeps a screenshot under the build folder.
+// lines, their buttons clear of the text, and stay centred over the window that raised them and
+// inside the screen; a paragraph too tall for the screen at the box's width is shown whole on wider
+// lines, and a message longer than the screen keeps its first and last lines. Each box keeps a
+// screenshot under the build folder.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -87,6 +89,7 @@ protected:
         CRect whole;                          // the box with its frame, on the screen
         CPoint middle;                        // of its client area
         int lastLineInk = 0;                  // ink in the bottom line of the message
+        std::vector<int> overText;            // controls drawn over the message
     };
 
     // Runs the opener; the box it raises is looked at once shown, then answered.
@@ -119,6 +122,13 @@ protected:
                 const int line = std::max(1, static_cast<int>(vxtest::WidgetOf(text)->labelsize()));
                 const uint32_t face = shot.At(client.left + 2, client.top + 2);
                 seen.lastLineInk = vxtest::Ink(shot, CRect(r.left, r.bottom - line - 4, r.right, r.bottom), face);
+                const CRect t = text->PlaceInParent();
+                for (CWnd* c : b->Children()) {
+                    const CRect o = c->PlaceInParent();
+                    if (c != text && c->IsWindowVisible() && o.left < t.right && t.left < o.right &&
+                        o.top < t.bottom && t.top < o.bottom)
+                        seen.overText.push_back(c->GetDlgCtrlID());
+                }
             }
             b->EndDialog(IDCANCEL);
         };
@@ -128,7 +138,8 @@ protected:
         return seen;
     }
 
-    // Every control's text fits, inside the box, the last line drawn, the box inside the screen.
+    // Every control's text fits, inside the box and clear of the message, the last line drawn,
+    // the box inside the screen.
     static void ExpectFitsOnScreen(const Seen& seen)
     {
         for (const vxtest::TextMisfit& m : seen.misfits)
@@ -136,6 +147,8 @@ protected:
         for (const std::string& past : seen.pastWindow)
             ADD_FAILURE() << "control " << past;
         EXPECT_GT(seen.lastLineInk, 0) << "the last line is not drawn";
+        for (int id : seen.overText)
+            ADD_FAILURE() << "control " << id << " is drawn over the message";
         EXPECT_TRUE(OnMonitors(seen.whole, {CRect(0, 0, kScreenW, kScreenH)}))
             << seen.whole.left << "," << seen.whole.top << " " << seen.whole.right << "," << seen.whole.bottom;
     }
@@ -175,6 +188,48 @@ TEST_F(FltkMessageBoxGrowth, ALongMessageIsShownWholeWithItsPathBrokenOverLines)
     Seen plain = LookAtBox(x, input, "plain_message_box_long.ppm", 0xFFFF,
                            [&] { app.PlainMessageBox(&owner, text, MB_OK | MB_ICONERROR); });
     ExpectWholeAndPlaced(plain, owner, message, "plain box");
+    owner.DestroyWindow();
+}
+
+// One paragraph with more lines than the screen holds at the box's width: the box is widened
+// until it shows the whole paragraph, rather than cutting its middle out.
+TEST_F(FltkMessageBoxGrowth, AParagraphTooTallForTheScreenIsShownWholeOnWiderLines)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, kScreenW, kScreenH);
+    CFltkBackend backend;
+    vxtest::UseProgramFonts();
+    CDialog owner;
+    OpenOwner(owner, input);
+    const auto paragraph = [](int sentences) {
+        std::string message;
+        for (int i = 1; i <= sentences; ++i)
+            message += "Sentence " + std::to_string(i) + " of a message the box shows. ";
+        return message + "The end.";
+    };
+    // The plain box's letters are smaller: it needs more of them to be too tall.
+    const CString programText = CString::FromUtf8(paragraph(80)), plainText = CString::FromUtf8(paragraph(130));
+    struct Case {
+        const char* shot;
+        int messageId;
+        const CString& text;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"message_box_tall_paragraph.ppm", CMessageBoxDlg::IDC_MESSAGE, programText,
+         [&] {
+             CMessageBoxDlg d(&programText, MB_OK | MB_ICONINFORMATION, 0, &owner);
+             d.DoModal();
+         }},
+        {"plain_message_box_tall_paragraph.ppm", 0xFFFF, plainText,
+         [&] { app.PlainMessageBox(&owner, plainText, MB_OK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const Seen seen = LookAtBox(x, input, c.shot, c.messageId, c.open);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(Letters(c.text.ToUtf8()), Letters(seen.drawn)) << seen.drawn;
+        ExpectFitsOnScreen(seen);
+    }
     owner.DestroyWindow();
 }
 
