@@ -99,10 +99,19 @@ public:
             timeoutMs);
     }
 
-    // Started, its working window shown and the program still running a second later, settled.
+    // Started, its working window shown and holding the keyboard (keys typed before the window
+    // manager hands it over go elsewhere), and the program still running a second later, settled.
     bool WaitUntilWorking(XClient& x)
     {
         if (m_pid <= 0 || !WaitForWindowOrEnd(x) || Ended())
+            return false;
+        const bool held = WaitUntil(
+            [&] {
+                auto w = x.Find(MainCaption);
+                return (w && w->viewable && x.KeyboardWindow() == w->id) || Ended();
+            },
+            30000);
+        if (!held || Ended())
             return false;
         WaitUntil([] { return false; }, 1000);
         return !Ended();

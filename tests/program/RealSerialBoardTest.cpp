@@ -80,14 +80,7 @@ std::unique_ptr<vxtest::PtyPair> BoardOn(const vxtest::TempDir& dir, int com = 7
 void ClickPassButton(vxtest::XvfbDisplay& display, vxtest::XClient& input, const vxtest::XClient::Window& win,
                      const fs::path& data, const char* shotName)
 {
-    vxtest::XvfbDisplay::Image shot;
-    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-    std::optional<CPoint> foul = vxtest::FoulCross(shot, win);
-    ASSERT_TRUE(foul);
-    input.Click(foul->x + 82, foul->y);
-    ASSERT_TRUE(vxtest::LatestMarkOnDisk(data, MarkPass)) << "the pass never reached the disk";
-    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-    vxtest::SaveShot(shot, shotName);
+    vxtest::ClickMarkButton(display, input, win, 82, MarkPass, "pass", data, shotName);
 }
 
 void SaveScreen(vxtest::XvfbDisplay& display, const char* name)
@@ -97,15 +90,21 @@ void SaveScreen(vxtest::XvfbDisplay& display, const char* name)
     vxtest::SaveShot(shot, name);
 }
 
-// The window of the caption, once it is up and drawn, shot and answered with Return; back once it
-// has gone.
+// The window of the caption, once it holds the keyboard, shot and answered with Return; back once
+// it has gone. A Return pressed before the window manager has handed it the keyboard goes to the
+// window behind.
 void AnsweredWithReturn(vxtest::XvfbDisplay& display, vxtest::XClient& input, vxtest::RealProgram& program,
                         const char* caption, const char* shotName)
 {
-    const bool up = vxtest::WaitUntil([&] { return input.Find(caption).has_value(); }, 30000);
-    vxtest::WaitUntil([] { return false; }, 500);
+    const bool held = vxtest::WaitUntil(
+        [&] {
+            auto w = input.Find(caption);
+            return w && w->viewable && input.KeyboardWindow() == w->id;
+        },
+        30000);
     SaveScreen(display, shotName);
-    ASSERT_TRUE(up) << "no " << caption << "; ended: " << program.Ended();
+    ASSERT_TRUE(held) << caption << (input.Find(caption) ? " never held the keyboard" : " never came up")
+                      << "; ended: " << program.Ended();
     input.Key("Return");
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
 }

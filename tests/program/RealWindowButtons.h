@@ -101,19 +101,54 @@ inline bool LatestMarkOnDisk(const std::filesystem::path& data, double mark, int
         timeoutMs);
 }
 
-// A real click on the foul button the window shows, back once the program has recorded the foul in
-// the data folder's document; the screen after it is saved under the name.
+// The window that holds the keyboard, named for a failure message.
+inline std::string KeyboardHolder(XClient& input)
+{
+    const unsigned long id = input.KeyboardWindow();
+    for (const XClient::Window& w : input.Windows())
+        if (w.id == id)
+            return "\"" + w.name + "\"";
+    return id ? "a window without a name" : "no window";
+}
+
+// A real click on the button dx to the right of the foul button's red cross, back once the
+// program has recorded the mark in the data folder's document; the screen after it is saved under
+// the name. The click waits until the window holds the keyboard (no box over it) and is placed
+// where the server and the screen have the window then. On a loaded machine a click can still go
+// astray, as tab and list clicks have: one that has left no mark a while later, with no box come
+// up, is clicked again. The button records the selected attempt and selects the first again, so a
+// second click changes nothing once the first has counted.
+inline void ClickMarkButton(XvfbDisplay& display, XClient& input, const XClient::Window& win, int dx, double mark,
+                            const char* what, const std::filesystem::path& data, const char* shotName)
+{
+    ASSERT_TRUE(WaitUntil([&] { return input.KeyboardWindow() == win.id; }, 30000))
+        << "the window never held the keyboard; " << KeyboardHolder(input) << " does";
+    const std::optional<XClient::Window> now = input.Find(win.name);
+    ASSERT_TRUE(now && now->viewable) << "the window has gone";
+    XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    const std::optional<CPoint> foul = FoulCross(shot, *now);
+    ASSERT_TRUE(foul) << "no foul button below the window's top third";
+    constexpr int Clicks = 3;
+    bool there = false;
+    for (int click = 1; click <= Clicks && !there; ++click) {
+        if (click > 1) {
+            ASSERT_EQ(input.KeyboardWindow(), now->id) << "the " << what << " raised " << KeyboardHolder(input);
+        }
+        input.Click(foul->x + dx, foul->y);
+        there = LatestMarkOnDisk(data, mark, click < Clicks ? 8000 : 30000);
+    }
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    SaveShot(shot, shotName);
+    ASSERT_TRUE(there) << "the " << what << " never reached the disk after " << Clicks << " clicks; "
+                       << KeyboardHolder(input) << " holds the keyboard";
+}
+
+// A real click on the foul button the window shows, as ClickMarkButton.
 inline void ClickFoulButton(XvfbDisplay& display, XClient& input, const XClient::Window& win,
                             const std::filesystem::path& data, const char* shotName)
 {
-    XvfbDisplay::Image shot;
-    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-    std::optional<CPoint> foul = FoulCross(shot, win);
-    ASSERT_TRUE(foul) << "no foul button below the window's top third";
-    input.Click(foul->x, foul->y);
-    ASSERT_TRUE(LatestMarkOnDisk(data, MarkFoul)) << "the foul never reached the disk";
-    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-    SaveShot(shot, shotName);
+    ClickMarkButton(display, input, win, 0, MarkFoul, "foul", data, shotName);
 }
 
 // The document the program wrote in the data folder holds a foul for its first athlete.

@@ -23,6 +23,7 @@
 #include <FL/Fl_Menu_Window.H>
 #include <FL/Fl_Window.H>
 
+#include "platform/CDialog.h"
 #include "platform/CWinApp.h"
 #include "platform/CWnd.h"
 #include "platform/fltk/FltkBackend.h"
@@ -229,9 +230,97 @@ inline void SaveShot(const XvfbDisplay::Image& shot, const char* name)
         shot.SavePpm(dir + "/" + name);
 }
 
+// The modal window described for a failure message: a box by its caption and text.
+inline std::string DescribeModal(CWnd* modal)
+{
+    CString text, caption;
+    UINT type = 0;
+    auto* dlg = dynamic_cast<CDialog*>(modal);
+    if (dlg && dlg->DescribeAsBox(text, caption, type))
+        return "box \"" + caption.ToUtf8() + "\": \"" + text.ToUtf8() + "\"";
+    return "window \"" + modal->GetWindowText().ToUtf8() + "\"";
+}
+
+// A modal window that no script waits for runs its loop, and the test stuck inside it, until the
+// test is killed: a script answers only the window it expects, and the test's own code cannot run
+// below the loop. While a test drives the layer (inside Pump, or with a ModalScript alive), a
+// modal window that stays the innermost with no script waiting or running, nor any other window
+// or script run, for longer than a loaded machine needs to take an answer is one nobody expected:
+// the test fails naming it, and its loop ends.
+class UnexpectedModalWatch {
+public:
+    static constexpr std::chrono::milliseconds kPatience {30000};
+
+    // Keeps the watch on for its lifetime.
+    class Held {
+    public:
+        Held() { Hold(+1); }
+        ~Held() { Hold(-1); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+    };
+    // A script starts or stops waiting for its window, or running.
+    static void Waiting(int delta) { Changed(State().waiting, delta); }
+    static void Running(int delta) { Changed(State().running, delta); }
+    // How long an unexpected window may stay; a test of the watch shortens it.
+    static std::chrono::milliseconds& Patience()
+    {
+        static std::chrono::milliseconds patience = kPatience;
+        return patience;
+    }
+
+private:
+    struct Watch {
+        int holders = 0;
+        int waiting = 0;
+        int running = 0;
+        CWnd* seen = nullptr;
+        std::chrono::steady_clock::time_point since;
+    };
+    static Watch& State()
+    {
+        static Watch watch;
+        return watch;
+    }
+    static void Changed(int& count, int delta)
+    {
+        count += delta;
+        State().since = std::chrono::steady_clock::now();
+    }
+    static void Hold(int delta)
+    {
+        Watch& w = State();
+        w.holders += delta;
+        if (delta > 0 && w.holders == 1) {
+            w.seen = nullptr;
+            Fl::add_timeout(0.1, Tick);
+        } else if (w.holders == 0) {
+            Fl::remove_timeout(Tick);
+        }
+    }
+    static void Tick(void*)
+    {
+        Watch& w = State();
+        CWinApp* app = CWinApp::Current();
+        CWnd* modal = app ? app->InnermostModal() : nullptr;
+        const auto now = std::chrono::steady_clock::now();
+        if (!modal || modal != w.seen || w.waiting > 0 || w.running > 0) {
+            w.seen = modal;
+            w.since = now;
+        } else if (now - w.since > Patience()) {
+            ADD_FAILURE() << "a " << DescribeModal(modal) << " nobody expected stayed up for "
+                          << std::chrono::duration_cast<std::chrono::seconds>(Patience()).count() << " s";
+            app->EndModalLoop(modal, IDCANCEL);
+            w.since = now;
+        }
+        Fl::repeat_timeout(0.1, Tick);
+    }
+};
+
 // Runs the toolkit and the window layer until the condition holds (false when it never did).
 inline bool Pump(CWinApp& app, const std::function<bool()>& done, int timeoutMs = 5000)
 {
+    UnexpectedModalWatch::Held watched;
     return WaitUntil(
         [&] {
             Fl::wait(0.01);
@@ -447,7 +536,8 @@ private:
 
 // A script run once from inside a modal loop, as soon as its window is up. A window that is not up
 // after a time no loaded machine needs never will be: the test fails and the innermost modal loop
-// ends, rather than run until the test is killed.
+// ends, rather than run until the test is killed. While it lives, a window nobody waits for fails
+// the test too (UnexpectedModalWatch).
 struct ModalScript {
     std::function<bool()> ready;
     std::function<void()> run;
@@ -457,12 +547,17 @@ struct ModalScript {
     static void Tick(void* data)
     {
         auto* s = static_cast<ModalScript*>(data);
-        if (s->ran)
+        if (s->ran) {
+            s->StopWaiting();
             return;
+        }
         if (!s->ready()) {
             if (std::chrono::steady_clock::now() - s->armedAt > kGiveUp) {
-                ADD_FAILURE() << "the window a script waited for was not up after " << kGiveUp.count() << " s";
-                if (CWnd* modal = CWinApp::Current()->InnermostModal())
+                s->StopWaiting();
+                CWnd* modal = CWinApp::Current()->InnermostModal();
+                ADD_FAILURE() << "the window a script waited for was not up after " << kGiveUp.count() << " s"
+                              << (modal ? "; up instead: " + DescribeModal(modal) : std::string());
+                if (modal)
                     CWinApp::Current()->EndModalLoop(modal, IDCANCEL);
                 return;
             }
@@ -470,14 +565,34 @@ struct ModalScript {
             return;
         }
         s->ran = true;
+        s->StopWaiting();
+        UnexpectedModalWatch::Running(+1);
         s->run();
+        UnexpectedModalWatch::Running(-1);
     }
     void Arm()
     {
         armedAt = std::chrono::steady_clock::now();
+        if (!waiting)
+            UnexpectedModalWatch::Waiting(+1);
+        waiting = true;
         Fl::add_timeout(0.05, Tick, this);
     }
-    ~ModalScript() { Fl::remove_timeout(Tick, this); }
+    ~ModalScript()
+    {
+        Fl::remove_timeout(Tick, this);
+        StopWaiting();
+    }
+
+private:
+    void StopWaiting()
+    {
+        if (waiting)
+            UnexpectedModalWatch::Waiting(-1);
+        waiting = false;
+    }
+    bool waiting = false;
+    UnexpectedModalWatch::Held watched;
 };
 
 } // namespace vxtest
