@@ -1,6 +1,8 @@
 #include "links/CScoreboards.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "foundation/KRNode.h"
 #include "links/ScoreboardConfig.h"
@@ -147,6 +149,31 @@ void CScoreboards::DeleteHost()
     CScoreboards* host = theScoreboards;
     theScoreboards = nullptr;
     delete host;
+}
+
+void CScoreboards::SendPendingAndDeleteHost()
+{
+    if (theScoreboards)
+        theScoreboards->SendPending(kExitSendMs);
+    DeleteHost();
+}
+
+void CScoreboards::SendPending(uint32_t boundMs)
+{
+    Stop();
+    const uint32_t start = KGetTickCount();
+    for (;;) {
+        Run(KGetTickCount());
+        bool pending = false;
+        {
+            KMutexLock lock(m_mutex);
+            ForEachObject(m_objects,
+                          [&](CVXScoreboardBase* object) { pending = object->HasPendingOutput() || pending; });
+        }
+        if (!pending || KGetTickCount() - start >= boundMs)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodMs / 5));
+    }
 }
 
 bool CScoreboards::IsLinkUp(const KRGroup* group) const

@@ -111,6 +111,13 @@ public:
 
     // Deletes the program's host: the global pointer is cleared before the host goes.
     static void DeleteHost();
+    // At exit: the program's host first sends what is pending to every board it can reach, for
+    // at most kExitSendMs, then goes.
+    static void SendPendingAndDeleteHost();
+    static constexpr uint32_t kExitSendMs = 2000;
+    // Stops the thread, then runs cycles here until no board has anything pending or boundMs has
+    // passed: a board that cannot be reached holds no one up for longer.
+    void SendPending(uint32_t boundMs);
 
     // Whether the board made for this scoreboard group has its link up (false when none was made).
     bool IsLinkUp(const KRGroup* group) const;

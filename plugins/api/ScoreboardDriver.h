@@ -78,6 +78,9 @@ public:
     // The device a board built again must find under its number before it opens it (the identity
     // its predecessor had); empty or null: whatever is there.
     virtual void KeepDeviceIdentity(const char* identity) = 0;
+    // Whether the next updates have something to send that this board has not had yet: a request,
+    // a frame that failed, or a post it shows. Host thread, or the UI thread once that has stopped.
+    virtual bool HasPendingOutput() = 0;
 
     // ---- Host side: written by the host inside its cycle, under the host mutex. ----
     uint32_t m_hostTick = 0;

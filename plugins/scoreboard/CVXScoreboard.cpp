@@ -243,6 +243,25 @@ void CVXScoreboard::KeepDeviceIdentity(const char* identity)
 }
 void CVXScoreboard::SetPageItem(OVBPage* page) { m_pageItem = page; }
 
+bool CVXScoreboard::HasPendingOutput()
+{
+    KMutexLock lock(m_mutex);
+    if (m_initRequested || m_messagePending || m_resendPending)
+        return true;
+    if (!m_event || m_lastStamp == m_event->m_changeStamp)
+        return false;
+    return m_resultsModeNode && m_resultsModeNode->m_value != 0 && ShowsPosts();
+}
+
+bool CVXScoreboard::ShowsPosts() const
+{
+    const int allow = IntSetting(m_resultsAllowNode, -1);
+    if (m_mode == ScoreboardModeResults)
+        return (allow == 0 || allow == 2) && (m_showNow || (BoolSetting(m_autoDisplayMarkNode) && m_markFlag) ||
+                                              (BoolSetting(m_autoDisplayNextNode) && !m_markFlag));
+    return allow == 1 || allow == 2;
+}
+
 void CVXScoreboard::Close()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -577,15 +596,8 @@ void CVXScoreboard::UpdateOnLink()
             }
         } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
             LoadScript(false);
-            const int allow = IntSetting(m_resultsAllowNode, -1);
-            if (m_mode == ScoreboardModeResults) {
-                if ((allow == 0 || allow == 2) &&
-                    (m_showNow || (BoolSetting(m_autoDisplayMarkNode) && m_markFlag) ||
-                     (BoolSetting(m_autoDisplayNextNode) && !m_markFlag)))
-                    PageResults();
-            } else if (allow == 1 || allow == 2) {
+            if (ShowsPosts())
                 PageResults();
-            }
         } else if (BoolSetting(m_athleteTimerNode)) {
             LoadScript(false);
             SendTimer();

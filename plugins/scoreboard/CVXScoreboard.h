@@ -84,6 +84,7 @@ public:
     bool IsLinkUp() override;
     void GetLinkReport(ScoreboardLinkReport* report) override;
     void KeepDeviceIdentity(const char* identity) override;
+    bool HasPendingOutput() override;
 
     // Script handling.
     bool LoadScript(bool force);
@@ -245,6 +246,8 @@ private:
     void RestoreSetters();
     bool Started() const;
     bool FirstShownMarkRefuses() const;
+    // Whether the board shows the results or standings it was handed, by its settings and the post's flags.
+    bool ShowsPosts() const;
     void SwitchUnits();
     void SendResults(int body);
     bool SendOnFrameLink(const uint8_t* bytes, int count);
