@@ -11,6 +11,7 @@
 #include "links/ScoreboardPosting.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/links/prefs/PrefsFixture.h"
+#include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
 
@@ -101,45 +102,115 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
     EXPECT_EQ(0, app.WaitCursorDepth());
 }
 
+// A board on COM7 that showed 42 on its own adapter, rebuilt by OK; made-up udev records name
+// the adapters that have one.
+class BoardAdapterAcrossOk : public MarkDataCommand {
+protected:
+    void ShowOnAdapter(const std::string& identity)
+    {
+        vxtest::WriteBytes(ProgramFolder() / "a.ovb", std::string(";;Results\n\\143<%s>\n"));
+        m_adapter = std::make_unique<vxtest::PtyPair>();
+        if (!identity.empty())
+            m_udev.Give(*m_adapter, identity);
+        m_adapter->LinkAs(7, vx::PortsFolder());
+        CScoreboards::DeleteHost();
+        for (const char* line : {"Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0", "Scoreboards\\1\\PageMode:Int=0",
+                                 "Scoreboards\\1\\AutoDisplayMark:Bool=1", "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
+            Set(line);
+        theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
+        CLiteMarkDataDlg& dlg = Open();
+        ui.Type(&dlg, 1090, u"42");
+        ui.ClickCell(&dlg, 1423, 1, 1);
+        ui.Click(&dlg, 1427); // Foul
+        theScoreboards->RunCycle(1000);
+        EXPECT_TRUE(Gets(*m_adapter, "<42>"));
+    }
+    // OK in the preferences, with what the script changes there.
+    void Ok(std::function<void()> changes = [] {})
+    {
+        ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) {
+            changes();
+            ui.Click(&sheet, IDOK);
+        });
+        ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdPreferences);
+        ASSERT_NE(nullptr, theScoreboards);
+    }
+    // What the rebuilt board makes of the device now under its number: it opens it or refuses it.
+    ScoreboardLinkReport Settled()
+    {
+        ScoreboardLinkReport report;
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
+            return report.up || report.fault == ScoreboardLinkOtherDevice;
+        }, 20000));
+        return report;
+    }
+    static bool Gets(vxtest::PtyPair& device, const std::string& text)
+    {
+        std::string got;
+        const bool came = vxtest::WaitUntil([&] {
+            got += device.Read(50, 10);
+            return got.find(text) != std::string::npos;
+        }, 20000);
+        EXPECT_TRUE(came) << "the device got: " << got;
+        return came;
+    }
+
+    vxtest::MadeUpIdentities m_udev;
+    std::unique_ptr<vxtest::PtyPair> m_adapter;
+};
+
 // The board away while the preferences are confirmed with nothing changed: the board built again
 // opens its port once it is back and shows the latest result, as it does after Cancel.
-TEST_F(MarkDataCommand, ABoardAwayDuringOkGetsItsLatestResultOnceBack)
+TEST_F(BoardAdapterAcrossOk, ABoardAwayDuringOkGetsItsLatestResultOnceBack)
 {
-    vxtest::WriteBytes(ProgramFolder() / "a.ovb", std::string(";;Results\n\\143<%s>\n"));
-    auto board = std::make_unique<vxtest::PtyPair>();
-    board->LinkAs(7, vx::PortsFolder());
-    CScoreboards::DeleteHost();
-    for (const char* line : {"Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0", "Scoreboards\\1\\PageMode:Int=0",
-                             "Scoreboards\\1\\AutoDisplayMark:Bool=1", "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
-        Set(line);
-    theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
-    CLiteMarkDataDlg& dlg = Open();
-    ui.Type(&dlg, 1090, u"42");
-    ui.ClickCell(&dlg, 1423, 1, 1);
-    ui.Click(&dlg, 1427); // Foul
-    theScoreboards->RunCycle(1000);
-    std::string got;
-    ASSERT_TRUE(vxtest::WaitUntil([&] {
-        got += board->Read(50, 10);
-        return got.find("<42>") != std::string::npos;
-    })) << got;
-
-    board.reset(); // the board is switched off
+    ShowOnAdapter("");
+    m_adapter.reset(); // the board is switched off
     theScoreboards->RunCycle(1100);
-    ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) { ui.Click(&sheet, IDOK); });
-    ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdPreferences);
-    ASSERT_NE(nullptr, theScoreboards);
+    Ok();
+    vxtest::PtyPair back;
+    back.LinkAs(7, vx::PortsFolder());
+    Gets(back, "<42>");
+}
 
-    board = std::make_unique<vxtest::PtyPair>();
-    board->LinkAs(7, vx::PortsFolder());
-    got.clear();
-    EXPECT_TRUE(vxtest::WaitUntil(
-        [&] {
-            got += board->Read(50, 10);
-            return got.find("<42>") != std::string::npos;
-        },
-        5000))
-        << "the board got: " << got;
+// The board's adapter pulled and the station's plugged in under COM7 after OK: the board built
+// again leaves the station's line alone; its own adapter, back under another device name, gets 42.
+TEST_F(BoardAdapterAcrossOk, ABoardWhoseAdapterIsAwayKeepsItThroughOk)
+{
+    ShowOnAdapter("usb-FTDI_Board_A1");
+    m_adapter->Unplug(7, vx::PortsFolder());
+    m_adapter.reset();
+    theScoreboards->RunCycle(1100);
+    Ok();
+
+    vxtest::PtyPair station;
+    m_udev.Give(station, "usb-Prolific_Station_S9");
+    station.LinkAs(7, vx::PortsFolder());
+    const ScoreboardLinkReport report = Settled();
+    EXPECT_FALSE(report.up);
+    EXPECT_EQ(ScoreboardLinkOtherDevice, report.fault);
+    EXPECT_EQ("", station.Read(200, 20)) << "the station's line got the board's bytes";
+    station.Unplug(7, vx::PortsFolder());
+
+    vxtest::PtyPair back;
+    m_udev.Give(back, "usb-FTDI_Board_A1");
+    back.LinkAs(7, vx::PortsFolder());
+    Gets(back, "<42>");
+}
+
+// The official moves the board to COM8, where its new adapter is plugged in after OK: the board
+// built again opens it, as the port just chosen, and shows 42 there.
+TEST_F(BoardAdapterAcrossOk, ABoardMovedToAnotherPortTakesTheAdapterThere)
+{
+    ShowOnAdapter("usb-FTDI_Board_A1");
+    Ok([] { ScoreboardConfigAt(0)->GetStringNode(u"SerialPort")->Set(CString(u"8,9600,8,N,1.0,0")); });
+
+    vxtest::PtyPair moved;
+    m_udev.Give(moved, "usb-FTDI_Board_B2");
+    moved.LinkAs(8, vx::PortsFolder());
+    const ScoreboardLinkReport report = Settled();
+    EXPECT_TRUE(report.up) << "fault " << report.fault << ", found " << report.found;
+    Gets(moved, "<42>");
 }
 
 TEST_F(MarkDataCommand, CancelRebuildsNothing)

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/FakeUdpReceiver.h"
+#include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
 
@@ -344,38 +344,13 @@ TEST(Transport, ABoardBackEndsOnWhatWasSentLast)
     }
 }
 
-// Made-up udev records: the identity of each pseudo-terminal, as udev gives an adapter's serial
-// number.
-std::map<std::string, std::string>& Identities()
-{
-    static std::map<std::string, std::string> identities;
-    return identities;
-}
-std::string IdentityOf(const std::string& node)
-{
-    auto it = Identities().find(node);
-    return it == Identities().end() ? std::string() : it->second;
-}
-struct MadeUpIdentities {
-    MadeUpIdentities() { SetTtyIdentityLookup(&IdentityOf); }
-    ~MadeUpIdentities()
-    {
-        SetTtyIdentityLookup(nullptr);
-        Identities().clear();
-    }
-    void Give(const vxtest::PtyPair& pty, const std::string& id)
-    {
-        Identities()[std::filesystem::canonical(pty.SlavePath()).string()] = id;
-    }
-};
-
 // Adapters renumbered: the board's adapter pulled, the station's plugged back in under the board's
 // number. The board leaves that line alone and counts as not reachable; its own adapter, back
 // under any device name, is opened and gets the latest result.
 TEST(Transport, ASerialBoardComesBackToItsOwnAdapterOnly)
 {
     OwnDataFolder folder;
-    MadeUpIdentities udev;
+    vxtest::MadeUpIdentities udev;
     auto pty = std::make_unique<vxtest::PtyPair>();
     udev.Give(*pty, "usb-FTDI_Board_A1");
     pty->LinkAs(33, vx::PortsFolder());
