@@ -1,6 +1,8 @@
 // The mark-data window's preferences command: after OK the scoreboard side is built again from
 // the settings (script list, host, serial ports) and the configuration file is written; after
 // Cancel nothing is touched.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "program/CLiteMarkDataDlg.h"
@@ -9,8 +11,10 @@
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"
+#include "links/ScoreboardReach.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/links/prefs/PrefsFixture.h"
+#include "tests/model/document/ModelTestSupport.h"
 #include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
@@ -106,9 +110,9 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
 // the adapters that have one.
 class BoardAdapterAcrossOk : public MarkDataCommand {
 protected:
-    void ShowOnAdapter(const std::string& identity)
+    void ShowOnAdapter(const std::string& identity, const std::string& script = ";;Results\n\\143<%s>\n")
     {
-        vxtest::WriteBytes(ProgramFolder() / "a.ovb", std::string(";;Results\n\\143<%s>\n"));
+        vxtest::WriteBytes(ProgramFolder() / "a.ovb", script);
         m_adapter = std::make_unique<vxtest::PtyPair>();
         if (!identity.empty())
             m_udev.Give(*m_adapter, identity);
@@ -196,6 +200,70 @@ TEST_F(BoardAdapterAcrossOk, ABoardWhoseAdapterIsAwayKeepsItThroughOk)
     m_udev.Give(back, "usb-FTDI_Board_A1");
     back.LinkAs(7, vx::PortsFolder());
     Gets(back, "<42>");
+}
+
+// The board pulled during a post: the official is told once. The same outage goes on through OK
+// and a post after it without a second box; a new outage once the board was back is told again.
+TEST_F(BoardAdapterAcrossOk, AnOutageToldBeforeOkIsNotToldAgainAfterIt)
+{
+    modeltest::RecordingServices services;
+    auto told = [&] {
+        TellUnreachableBoards(*theScoreboards);
+        return std::count_if(services.alerts.begin(), services.alerts.end(), [](const std::string& text) {
+            return text.find("gets nothing") != std::string::npos;
+        });
+    };
+    ShowOnAdapter("");
+    m_adapter.reset();
+    theScoreboards->RunCycle(1100);
+    EXPECT_EQ(1, told());
+    Ok();
+    ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    EXPECT_EQ(1, told());
+
+    vxtest::PtyPair back;
+    back.LinkAs(7, vx::PortsFolder());
+    Gets(back, "<42>");
+    back.Unplug(7, vx::PortsFolder());
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        ScoreboardLinkReport report;
+        theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
+        return !report.up && report.outage > 1;
+    }, 20000));
+    EXPECT_EQ(2, told());
+}
+
+// The boards show who is up next beside the result; after OK they still do.
+TEST_F(BoardAdapterAcrossOk, TheNextAthleteStaysOnTheBoardsAfterOk)
+{
+    ShowOnAdapter("", ";;Results\n\\143<%s>\n\\14\\12(%s)\n");
+    theScoreboards->SetNextAthlete(0);
+    Ok();
+    Gets(*m_adapter, "<42>(42)");
+}
+
+// A board that shows results and standings ends, after OK, on the one posted last.
+TEST_F(BoardAdapterAcrossOk, ABoardEndsOnTheKindPostedLastAfterOk)
+{
+    vxtest::WriteBytes(ProgramFolder() / "s.ovb", std::string(";;Results\n\\143{%s}\n"));
+    Set("Scoreboards\\1\\StandingsScript:String=s.ovb");
+    ShowOnAdapter("");
+    for (const bool standingsLast : {true, false}) {
+        SCOPED_TRACE(standingsLast ? "standings last" : "results last");
+        doc.SendStandingsToScoreboards(0, 0, 0, 0);
+        if (!standingsLast)
+            ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+        theScoreboards->RunCycle(2000);
+        const std::string last = standingsLast ? "{42}" : "<42>";
+        Gets(*m_adapter, last);
+        Ok();
+        std::string got;
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            got += m_adapter->Read(50, 10);
+            return got.find(last) != std::string::npos;
+        }, 20000)) << got;
+        EXPECT_EQ(std::string::npos, got.find(standingsLast ? "<42>" : "{42}")) << got;
+    }
 }
 
 // The official moves the board to COM8, where its new adapter is plugged in after OK: the board
