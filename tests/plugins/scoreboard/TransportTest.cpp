@@ -413,6 +413,16 @@ TEST(Transport, AStalledSerialBoardHoldsNothingUpAndGetsTheLatestWholeOnceItRead
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << i;
         EXPECT_FALSE(board->IsLinkUp());
     }
+    // Nor are new posts tried on the line while it takes nothing: each would hold the host, and the
+    // window posting to it, for a write's whole wait.
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8; ++i) {
+        post.Send(board, "41", 6 + i);
+        board.Step(tick += 100);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(8 * CVXScoreboard::kStallWriteMs / 2));
+    EXPECT_FALSE(board->IsLinkUp());
     EXPECT_EQ("", pty.Read(100, 20));
     pty.Write("\x11"); // XON
     EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, pty, 6, 3000));
