@@ -224,7 +224,6 @@ void CVXScoreboard::SetNextAthlete(int reference) { m_nextAthlete = reference; }
 void CVXScoreboard::SetAttemptOverride(int number) { m_attemptOverride = number; }
 KSparseArray* CVXScoreboard::GetSection(int number) { return m_sections.Get(number); }
 OVBPage* CVXScoreboard::GetPageItem() { return m_pageItem; }
-bool CVXScoreboard::IsLinkUp() { return m_linkUp; }
 
 void CVXScoreboard::GetLinkReport(ScoreboardLinkReport* report)
 {

@@ -81,7 +81,6 @@ public:
     void SendSection(int number) override;
     OVBPage* GetPageItem() override;
     void SetPageItem(OVBPage* page) override;
-    bool IsLinkUp() override;
     void GetLinkReport(ScoreboardLinkReport* report) override;
     void KeepDeviceIdentity(const char* identity) override;
     bool HasPendingOutput() override;
@@ -143,7 +142,7 @@ public:
     int m_transport = 0;
     CSerialPort m_serialPort;
     CWinTcpSocket m_socket;
-    std::atomic<bool> m_linkUp{false}; // what IsLinkUp answers, set under the object mutex
+    std::atomic<bool> m_linkUp{false}; // the report's up, set under the object mutex
     std::string m_identity;        // the device the serial port had when it last opened
     bool m_identityRequired = false; // only a device with m_identity is opened (after a loss)
     bool m_stalled = false;        // the line took nothing: no output until it takes bytes again
