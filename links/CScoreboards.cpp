@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "foundation/KRNode.h"
+#include "foundation/SerialSettingsString.h"
 #include "links/ScoreboardConfig.h"
 #include "platform/CWinApp.h"
 #include "plugins/api/ContractLayout.h"
@@ -85,12 +86,23 @@ CString LinkText(const KRGroup* group)
     return node ? node->m_value : CString();
 }
 
+// A serial board's device is its COM number's, whatever the line settings; a network board's
+// link is its whole text.
+bool SameLink(const CString& before, const CString& now)
+{
+    int portBefore = 0;
+    int portNow = 0;
+    ParseSerialPortNumber(before, portBefore);
+    ParseSerialPortNumber(now, portNow);
+    return portBefore > 0 ? portBefore == portNow : before == now;
+}
+
 const ScoreboardCarry::Board* CarriedBoard(const ScoreboardCarry* carry, const KRGroup* group)
 {
     if (!carry)
         return nullptr;
     for (const ScoreboardCarry::Board& board : carry->boards)
-        if (board.group == group && board.link == LinkText(group))
+        if (board.group == group && SameLink(board.link, LinkText(group)))
             return &board;
     return nullptr;
 }

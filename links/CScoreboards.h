@@ -48,7 +48,7 @@ struct ScoreboardCarry {
     };
     struct Board {
         const KRGroup* group = nullptr;
-        CString link;         // the SerialPort text it was made with: a changed link carries nothing
+        CString link;         // the SerialPort text it was made with: another port carries nothing
         std::string identity; // the device it had
         bool told = false;    // down, and the official was told
     };

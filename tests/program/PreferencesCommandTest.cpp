@@ -149,6 +149,30 @@ protected:
         }, 20000));
         return report;
     }
+    // The board's adapter pulled, OK with the changes given, the station's adapter plugged in under
+    // COM7: the station gets nothing; the board's own adapter, back, gets 42.
+    void ExpectsItsOwnAdapterAfterOk(std::function<void()> changes)
+    {
+        ShowOnAdapter("usb-FTDI_Board_A1");
+        m_adapter->Unplug(7, vx::PortsFolder());
+        m_adapter.reset();
+        theScoreboards->RunCycle(1100);
+        Ok(changes);
+
+        vxtest::PtyPair station;
+        m_udev.Give(station, "usb-Prolific_Station_S9");
+        station.LinkAs(7, vx::PortsFolder());
+        const ScoreboardLinkReport report = Settled();
+        EXPECT_FALSE(report.up);
+        EXPECT_EQ(ScoreboardLinkOtherDevice, report.fault);
+        EXPECT_EQ("", station.Read(200, 20)) << "the station's line got the board's bytes";
+        station.Unplug(7, vx::PortsFolder());
+
+        vxtest::PtyPair back;
+        m_udev.Give(back, "usb-FTDI_Board_A1");
+        back.LinkAs(7, vx::PortsFolder());
+        Gets(back, "<42>");
+    }
     static bool Gets(vxtest::PtyPair& device, const std::string& text)
     {
         std::string got;
@@ -181,25 +205,14 @@ TEST_F(BoardAdapterAcrossOk, ABoardAwayDuringOkGetsItsLatestResultOnceBack)
 // again leaves the station's line alone; its own adapter, back under another device name, gets 42.
 TEST_F(BoardAdapterAcrossOk, ABoardWhoseAdapterIsAwayKeepsItThroughOk)
 {
-    ShowOnAdapter("usb-FTDI_Board_A1");
-    m_adapter->Unplug(7, vx::PortsFolder());
-    m_adapter.reset();
-    theScoreboards->RunCycle(1100);
-    Ok();
+    ExpectsItsOwnAdapterAfterOk([] {});
+}
 
-    vxtest::PtyPair station;
-    m_udev.Give(station, "usb-Prolific_Station_S9");
-    station.LinkAs(7, vx::PortsFolder());
-    const ScoreboardLinkReport report = Settled();
-    EXPECT_FALSE(report.up);
-    EXPECT_EQ(ScoreboardLinkOtherDevice, report.fault);
-    EXPECT_EQ("", station.Read(200, 20)) << "the station's line got the board's bytes";
-    station.Unplug(7, vx::PortsFolder());
-
-    vxtest::PtyPair back;
-    m_udev.Give(back, "usb-FTDI_Board_A1");
-    back.LinkAs(7, vx::PortsFolder());
-    Gets(back, "<42>");
+// The same when the official changed only the board's line settings: its port is the same.
+TEST_F(BoardAdapterAcrossOk, ABoardWhoseBaudRateWasChangedKeepsItsAdapterThroughOk)
+{
+    ExpectsItsOwnAdapterAfterOk(
+        [] { ScoreboardConfigAt(0)->GetStringNode(u"SerialPort")->Set(CString(u"7,19200,8,N,1.0,0")); });
 }
 
 // The board pulled during a post: the official is told once. The same outage goes on through OK
