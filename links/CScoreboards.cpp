@@ -171,20 +171,19 @@ void CScoreboards::SendPendingAndDeleteHost()
 
 void CScoreboards::SendPending(uint32_t boundMs)
 {
-    Stop();
     const uint32_t start = KGetTickCount();
-    for (;;) {
-        Run(KGetTickCount());
-        bool pending = false;
-        {
-            KMutexLock lock(m_mutex);
-            ForEachObject(m_objects,
-                          [&](CVXScoreboardBase* object) { pending = object->HasPendingOutput() || pending; });
-        }
-        if (!pending || KGetTickCount() - start >= boundMs)
-            return;
+    while (GetState() == Running && HasPending() && KGetTickCount() - start < boundMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodMs / 5));
-    }
+    Stop();
+}
+
+bool CScoreboards::HasPending() const
+{
+    KMutexLock lock(m_mutex);
+    // A post or request no cycle has handed on yet, or a board with something still to send.
+    bool pending = m_postCount != m_cyclePostCount || m_initRequest || m_messageRequest;
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) { pending = pending || object->HasPendingOutput(); });
+    return pending;
 }
 
 bool CScoreboards::GetLinkReport(const KRGroup* group, ScoreboardLinkReport& report) const

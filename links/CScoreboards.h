@@ -115,8 +115,8 @@ public:
     // at most kExitSendMs, then goes.
     static void SendPendingAndDeleteHost();
     static constexpr uint32_t kExitSendMs = 2000;
-    // Stops the thread, then runs cycles here until no board has anything pending or boundMs has
-    // passed: a board that cannot be reached holds no one up for longer.
+    // Lets the thread's cycles go on until nothing is pending or boundMs has passed, then stops the
+    // thread: a board that cannot be reached holds no one up for longer.
     void SendPending(uint32_t boundMs);
 
     // The link of the board made for the group; false when none was made.
@@ -181,6 +181,7 @@ private:
     int m_displayNumber = -1;
 
     static bool Admits(const CVXScoreboardBase* object, int kind);
+    bool HasPending() const;
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

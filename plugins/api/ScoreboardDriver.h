@@ -78,7 +78,7 @@ public:
     // its predecessor had); empty or null: whatever is there.
     virtual void KeepDeviceIdentity(const char* identity) = 0;
     // Whether the next updates have something to send that this board has not had yet: a request,
-    // a frame that failed, or a post it shows. Host thread, or the UI thread once that has stopped.
+    // a frame that failed, or a post it shows. Asked under the host's lock.
     virtual bool HasPendingOutput() = 0;
 
     // ---- Host side: written by the host inside its cycle, under the host mutex. ----
