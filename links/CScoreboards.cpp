@@ -1,8 +1,11 @@
 #include "links/CScoreboards.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "foundation/KRNode.h"
+#include "foundation/SerialSettingsString.h"
 #include "links/ScoreboardConfig.h"
 #include "platform/CWinApp.h"
 #include "plugins/api/ContractLayout.h"
@@ -83,12 +86,23 @@ CString LinkText(const KRGroup* group)
     return node ? node->m_value : CString();
 }
 
+// A serial board's device is its COM number's, whatever the line settings; a network board's
+// link is its whole text.
+bool SameLink(const CString& before, const CString& now)
+{
+    int portBefore = 0;
+    int portNow = 0;
+    ParseSerialPortNumber(before, portBefore);
+    ParseSerialPortNumber(now, portNow);
+    return portBefore > 0 ? portBefore == portNow : before == now;
+}
+
 const ScoreboardCarry::Board* CarriedBoard(const ScoreboardCarry* carry, const KRGroup* group)
 {
     if (!carry)
         return nullptr;
     for (const ScoreboardCarry::Board& board : carry->boards)
-        if (board.group == group && board.link == LinkText(group))
+        if (board.group == group && SameLink(board.link, LinkText(group)))
             return &board;
     return nullptr;
 }
@@ -111,11 +125,11 @@ CScoreboards::CScoreboards(CreateScoreboardExport create, KRGroup* root, bool st
                 object->KeepDeviceIdentity(carried->identity.c_str());
             if (object->Init(group)) {
                 m_objects.Add(object);
-                m_boardGroups.emplace_back(group, object);
                 // The same outage goes on: the official who was told is not told again.
                 ScoreboardLinkReport report;
                 object->GetLinkReport(&report);
-                m_toldOutage.push_back(carried && carried->told && !report.up ? report.outage : 0);
+                m_boards.push_back({group, object, LinkText(group),
+                                    carried && carried->told && !report.up ? report.outage : 0});
             } else
                 delete object;
         }
@@ -132,8 +146,7 @@ CScoreboards::~CScoreboards()
         theScoreboards = nullptr;
     Stop();
     KMutexLock lock(m_mutex);
-    m_boardGroups.clear();
-    m_toldOutage.clear();
+    m_boards.clear();
     m_objects.DeleteAll();
     m_messages.DeleteAll();
     FreeSnapshot(m_resultsEvent, m_resultsRound, m_resultsFlight);
@@ -149,19 +162,35 @@ void CScoreboards::DeleteHost()
     delete host;
 }
 
-bool CScoreboards::IsLinkUp(const KRGroup* group) const
+void CScoreboards::SendPendingAndDeleteHost()
 {
-    for (const auto& [made, object] : m_boardGroups)
-        if (made == group)
-            return object->IsLinkUp();
-    return false;
+    if (theScoreboards)
+        theScoreboards->SendPending(kExitSendMs);
+    DeleteHost();
+}
+
+void CScoreboards::SendPending(uint32_t boundMs)
+{
+    const uint32_t start = KGetTickCount();
+    while (GetState() == Running && HasPending() && KGetTickCount() - start < boundMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodMs / 5));
+    Stop();
+}
+
+bool CScoreboards::HasPending() const
+{
+    KMutexLock lock(m_mutex);
+    // A post or request no cycle has handed on yet, or a board with something still to send.
+    bool pending = m_postCount != m_cyclePostCount || m_initRequest || m_messageRequest;
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) { pending = pending || object->HasPendingOutput(); });
+    return pending;
 }
 
 bool CScoreboards::GetLinkReport(const KRGroup* group, ScoreboardLinkReport& report) const
 {
-    for (const auto& [made, object] : m_boardGroups)
-        if (made == group) {
-            object->GetLinkReport(&report);
+    for (const MadeBoard& board : m_boards)
+        if (board.group == group) {
+            board.object->GetLinkReport(&report);
             return true;
         }
     return false;
@@ -170,26 +199,25 @@ bool CScoreboards::GetLinkReport(const KRGroup* group, ScoreboardLinkReport& rep
 std::vector<UnreachableBoard> CScoreboards::TakeUntoldOutages()
 {
     std::vector<UnreachableBoard> boards;
-    for (size_t i = 0; i < m_boardGroups.size(); ++i) {
-        const auto& [group, object] = m_boardGroups[i];
+    for (MadeBoard& made : m_boards) {
         UnreachableBoard board;
-        object->GetLinkReport(&board.report);
+        made.object->GetLinkReport(&board.report);
         if (board.report.up || board.report.fault == ScoreboardLinkReachable || board.report.outage == 0 ||
-            board.report.outage == m_toldOutage[i])
+            board.report.outage == made.toldOutage)
             continue;
-        m_toldOutage[i] = board.report.outage;
-        board.name = const_cast<KRGroup*>(group)->GetString(u"Name");
-        board.link = LinkText(group);
+        made.toldOutage = board.report.outage;
+        board.name = const_cast<KRGroup*>(made.group)->GetString(u"Name");
+        board.link = LinkText(made.group);
         boards.push_back(board);
     }
     return boards;
 }
 
-ScoreboardCarry CScoreboards::TakeCarry() const
+ScoreboardCarry CScoreboards::CopyCarry() const
 {
     ScoreboardCarry carry;
     KMutexLock lock(m_mutex);
-    auto take = [&](const ScoreboardPostParams& p, int kind, CVXEvent* e, CVXRound* r, CVXFlight* f,
+    auto copy = [&](const LatestPost& p, int kind, CVXEvent* e, CVXRound* r, CVXFlight* f,
                     const CSortedArray<int>& refs) {
         if (!p.posted || !e || !r || !f)
             return;
@@ -199,29 +227,36 @@ ScoreboardCarry CScoreboards::TakeCarry() const
         post.flight = std::make_unique<CVXFlight>(*f);
         post.refs = refs;
         post.kind = kind;
-        post.params = p;
+        post.context = p.context;
         carry.posts.push_back(std::move(post));
     };
-    take(m_standingsPost, ScoreboardModeStandings, m_standingsEvent, m_standingsRound, m_standingsFlight,
-         m_standingsRefs);
-    take(m_resultsPost, ScoreboardModeResults, m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
-    std::sort(carry.posts.begin(), carry.posts.end(),
-              [](const ScoreboardCarry::Post& a, const ScoreboardCarry::Post& b) {
-                  return a.params.order < b.params.order;
-              });
+    auto standings = [&] {
+        copy(m_standingsPost, ScoreboardModeStandings, m_standingsEvent, m_standingsRound, m_standingsFlight,
+             m_standingsRefs);
+    };
+    auto results = [&] {
+        copy(m_resultsPost, ScoreboardModeResults, m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
+    };
+    // In the order they were posted: a board showing both kinds ends on the later one.
+    if (m_standingsPost.order < m_resultsPost.order) {
+        standings();
+        results();
+    } else {
+        results();
+        standings();
+    }
     carry.hasNextAthlete = m_hasNextAthlete;
     carry.nextAthlete = m_nextAthlete;
     carry.hasDisplayNumber = m_hasDisplayNumber;
     carry.displayNumber = m_displayNumber;
-    for (size_t i = 0; i < m_boardGroups.size(); ++i) {
-        const auto& [group, object] = m_boardGroups[i];
+    for (const MadeBoard& made : m_boards) {
         ScoreboardLinkReport report;
-        object->GetLinkReport(&report);
+        made.object->GetLinkReport(&report);
         ScoreboardCarry::Board board;
-        board.group = group;
-        board.link = LinkText(group);
+        board.group = made.group;
+        board.link = made.link;
         board.identity = report.identity;
-        board.told = !report.up && report.outage != 0 && report.outage == m_toldOutage[i];
+        board.told = !report.up && report.outage != 0 && report.outage == made.toldOutage;
         carry.boards.push_back(board);
     }
     return carry;
@@ -234,8 +269,7 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     if (carry.hasDisplayNumber)
         SetDisplayNumber(carry.displayNumber);
     for (const ScoreboardCarry::Post& p : carry.posts)
-        PostResults(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.params.units, p.params.wholeInch,
-                    p.kind, p.params.flightFlag, p.params.markFlag, p.params.showNow, p.params.attempt);
+        PostResults(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context);
 }
 
 bool CScoreboards::Admits(const CVXScoreboardBase* object, int kind)
@@ -289,6 +323,19 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
                                const CSortedArray<int>* references, int units, uint8_t wholeInch, int kind,
                                uint8_t flightFlag, uint8_t markFlag, uint8_t showNow, int attempt)
 {
+    ScoreboardPostContext context;
+    context.units = units;
+    context.wholeInch = wholeInch;
+    context.flightFlag = flightFlag;
+    context.markFlag = markFlag;
+    context.showNow = showNow;
+    context.attempt = attempt;
+    PostResults(event, round, flight, references, kind, context);
+}
+
+void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flight,
+                               const CSortedArray<int>* references, int kind, const ScoreboardPostContext& context)
+{
     if (!event || !round || !flight)
         return;
     KMutexLock lock(m_mutex);
@@ -296,7 +343,8 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
         if (!Admits(object, kind))
             return;
-        object->SetEventContext(units, markFlag, showNow, kind, flightFlag, wholeInch, attempt);
+        object->SetEventContext(context.units, context.markFlag, context.showNow, kind, context.flightFlag,
+                                context.wholeInch, context.attempt);
         admitted = true;
     });
     if (!admitted)
@@ -316,14 +364,9 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
         for (int i = 0; i < references->GetSize(); ++i)
             refs.Add((*references)[i]);
     e->StampTick();
-    ScoreboardPostParams& p = results ? m_resultsPost : m_standingsPost;
+    LatestPost& p = results ? m_resultsPost : m_standingsPost;
     p.posted = true;
-    p.units = units;
-    p.wholeInch = wholeInch;
-    p.flightFlag = flightFlag;
-    p.markFlag = markFlag;
-    p.showNow = showNow;
-    p.attempt = attempt;
+    p.context = context;
     p.order = ++m_postCount;
 }
 
@@ -334,8 +377,8 @@ void CScoreboards::ClearSnapshots()
     FreeSnapshot(m_standingsEvent, m_standingsRound, m_standingsFlight);
     m_resultsRefs.RemoveAll();
     m_standingsRefs.RemoveAll();
-    m_resultsPost = ScoreboardPostParams();
-    m_standingsPost = ScoreboardPostParams();
+    m_resultsPost = LatestPost();
+    m_standingsPost = LatestPost();
 }
 
 void CScoreboards::ForceResend()

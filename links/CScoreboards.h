@@ -25,16 +25,14 @@ class CVXFlight;
 class CVXRound;
 class KRGroup;
 
-// The parameters of a post besides its copies; order counts the host's posts.
-struct ScoreboardPostParams {
-    bool posted = false;
+// What a post tells every board that admits it, besides its copies.
+struct ScoreboardPostContext {
     int units = 0;
     uint8_t wholeInch = 0;
     uint8_t flightFlag = 0;
     uint8_t markFlag = 0;
     uint8_t showNow = 0;
     int attempt = 0;
-    unsigned order = 0;
 };
 
 // What a host built again takes over from the one it replaces: the latest posts, so each board
@@ -46,11 +44,11 @@ struct ScoreboardCarry {
         std::unique_ptr<CVXFlight> flight;
         CSortedArray<int> refs;
         int kind = 0;
-        ScoreboardPostParams params;
+        ScoreboardPostContext context;
     };
     struct Board {
         const KRGroup* group = nullptr;
-        CString link;         // its SerialPort text: a changed link carries nothing
+        CString link;         // the SerialPort text it was made with: another port carries nothing
         std::string identity; // the device it had
         bool told = false;    // down, and the official was told
     };
@@ -95,6 +93,8 @@ public:
     void PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flight, const CSortedArray<int>* references,
                      int units, uint8_t wholeInch, int kind, uint8_t flightFlag, uint8_t markFlag, uint8_t showNow,
                      int attempt);
+    void PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flight, const CSortedArray<int>* references,
+                     int kind, const ScoreboardPostContext& context);
     void ClearSnapshots();
     void ForceResend();
     void SetNextAthlete(int reference);
@@ -111,9 +111,14 @@ public:
 
     // Deletes the program's host: the global pointer is cleared before the host goes.
     static void DeleteHost();
+    // At exit: the program's host first sends what is pending to every board it can reach, for
+    // at most kExitSendMs, then goes.
+    static void SendPendingAndDeleteHost();
+    static constexpr uint32_t kExitSendMs = 2000;
+    // Lets the thread's cycles go on until nothing is pending or boundMs has passed, then stops the
+    // thread: a board that cannot be reached holds no one up for longer.
+    void SendPending(uint32_t boundMs);
 
-    // Whether the board made for this scoreboard group has its link up (false when none was made).
-    bool IsLinkUp(const KRGroup* group) const;
     // The link of the board made for the group; false when none was made.
     bool GetLinkReport(const KRGroup* group, ScoreboardLinkReport& report) const;
     // The boards that became unreachable since they were last told about, each once per outage.
@@ -125,8 +130,8 @@ public:
     void TellWhenIdle() { m_tellDue = true; }
     bool TakeTellDue() { return m_tellDue.exchange(false); }
 
-    // Copies of the latest posts and of what each board knows of its link.
-    ScoreboardCarry TakeCarry() const;
+    // Copies of the latest posts and of what each board knows of its link; the host keeps its own.
+    ScoreboardCarry CopyCarry() const;
     // Posts the carried results again, in the order they were posted.
     void Repost(const ScoreboardCarry& carry);
 
@@ -147,15 +152,25 @@ protected:
     void Run(uint32_t tick) override;
 
 private:
-    // Which group each object was made for (the UI thread asks by group; only it makes and
+    // Each object and the group it was made for (the UI thread asks by group; only it makes and
     // deletes objects).
-    std::vector<std::pair<const KRGroup*, CVXScoreboardBase*>> m_boardGroups;
-    // Per board of m_boardGroups: the outage the official was last told about.
-    std::vector<unsigned> m_toldOutage;
+    struct MadeBoard {
+        const KRGroup* group = nullptr;
+        CVXScoreboardBase* object = nullptr;
+        CString link;            // the SerialPort text it was made with: the device it has is that link's
+        unsigned toldOutage = 0; // the outage the official was last told about
+    };
+    std::vector<MadeBoard> m_boards;
 
-    // The parameters of the latest post of each kind (its copies are the snapshot), for a carry.
-    ScoreboardPostParams m_resultsPost;
-    ScoreboardPostParams m_standingsPost;
+    // The latest post of each kind besides its copies (which are the snapshot), for a carry; order
+    // counts the host's posts.
+    struct LatestPost {
+        bool posted = false;
+        ScoreboardPostContext context;
+        unsigned order = 0;
+    };
+    LatestPost m_resultsPost;
+    LatestPost m_standingsPost;
     unsigned m_postCount = 0;
     // The post count the last cycle saw, and whether the official is due to be told.
     unsigned m_cyclePostCount = 0;
@@ -166,6 +181,7 @@ private:
     int m_displayNumber = -1;
 
     static bool Admits(const CVXScoreboardBase* object, int kind);
+    bool HasPending() const;
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

@@ -18,7 +18,7 @@ void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded)
 {
     ScoreboardCarry carry;
     if (theScoreboards) {
-        carry = theScoreboards->TakeCarry();
+        carry = theScoreboards->CopyCarry();
         theScoreboards->ClearSnapshots();
     }
     ForgetScoreboardConfig();

@@ -235,7 +235,8 @@ int CVextraApp::ExitInstance()
             SaveLanguage();
         AppendLogLine(StringText(u"Info\\VextraClose"));
     }
-    CScoreboards::DeleteHost();
+    // What was stored on the way out reaches the boards before their host goes.
+    CScoreboards::SendPendingAndDeleteHost();
     ForgetScoreboardConfig();
     ForgetJumpBoardGroup();
     FreeSerialPortList();

@@ -70,14 +70,16 @@ public:
     virtual void SendSection(int number) = 0;
     virtual OVBPage* GetPageItem() = 0;
     virtual void SetPageItem(OVBPage* page) = 0;
-    // Whether bytes sent now reach a board: the serial port open, a TCP link connected, the UDP
-    // socket open. Answers at once from any thread (the host's status display asks).
-    virtual bool IsLinkUp() = 0;
-    // The link's state and, while it is down, why; answers at once from any thread.
+    // The link's state and, while it is down, why; answers at once from any thread. Up: bytes sent
+    // now reach the board (the serial port open and taking bytes, a TCP link connected, the UDP
+    // socket open).
     virtual void GetLinkReport(ScoreboardLinkReport* report) = 0;
     // The device a board built again must find under its number before it opens it (the identity
     // its predecessor had); empty or null: whatever is there.
     virtual void KeepDeviceIdentity(const char* identity) = 0;
+    // Whether the next updates have something to send that this board has not had yet: a request,
+    // a frame that failed, or a post it shows. Asked under the host's lock.
+    virtual bool HasPendingOutput() = 0;
 
     // ---- Host side: written by the host inside its cycle, under the host mutex. ----
     uint32_t m_hostTick = 0;

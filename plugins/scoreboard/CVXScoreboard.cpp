@@ -224,7 +224,6 @@ void CVXScoreboard::SetNextAthlete(int reference) { m_nextAthlete = reference; }
 void CVXScoreboard::SetAttemptOverride(int number) { m_attemptOverride = number; }
 KSparseArray* CVXScoreboard::GetSection(int number) { return m_sections.Get(number); }
 OVBPage* CVXScoreboard::GetPageItem() { return m_pageItem; }
-bool CVXScoreboard::IsLinkUp() { return m_linkUp; }
 
 void CVXScoreboard::GetLinkReport(ScoreboardLinkReport* report)
 {
@@ -242,6 +241,25 @@ void CVXScoreboard::KeepDeviceIdentity(const char* identity)
     m_identityRequired = !m_identity.empty();
 }
 void CVXScoreboard::SetPageItem(OVBPage* page) { m_pageItem = page; }
+
+bool CVXScoreboard::HasPendingOutput()
+{
+    KMutexLock lock(m_mutex);
+    if (m_initRequested || m_messagePending || m_resendPending)
+        return true;
+    if (!m_event || m_lastStamp == m_event->m_changeStamp)
+        return false;
+    return m_resultsModeNode && m_resultsModeNode->m_value != 0 && ShowsPosts();
+}
+
+bool CVXScoreboard::ShowsPosts() const
+{
+    const int allow = IntSetting(m_resultsAllowNode, -1);
+    if (m_mode == ScoreboardModeResults)
+        return (allow == 0 || allow == 2) && (m_showNow || (BoolSetting(m_autoDisplayMarkNode) && m_markFlag) ||
+                                              (BoolSetting(m_autoDisplayNextNode) && !m_markFlag));
+    return allow == 1 || allow == 2;
+}
 
 void CVXScoreboard::Close()
 {
@@ -577,15 +595,8 @@ void CVXScoreboard::UpdateOnLink()
             }
         } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
             LoadScript(false);
-            const int allow = IntSetting(m_resultsAllowNode, -1);
-            if (m_mode == ScoreboardModeResults) {
-                if ((allow == 0 || allow == 2) &&
-                    (m_showNow || (BoolSetting(m_autoDisplayMarkNode) && m_markFlag) ||
-                     (BoolSetting(m_autoDisplayNextNode) && !m_markFlag)))
-                    PageResults();
-            } else if (allow == 1 || allow == 2) {
+            if (ShowsPosts())
                 PageResults();
-            }
         } else if (BoolSetting(m_athleteTimerNode)) {
             LoadScript(false);
             SendTimer();

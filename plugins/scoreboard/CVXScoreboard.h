@@ -81,9 +81,9 @@ public:
     void SendSection(int number) override;
     OVBPage* GetPageItem() override;
     void SetPageItem(OVBPage* page) override;
-    bool IsLinkUp() override;
     void GetLinkReport(ScoreboardLinkReport* report) override;
     void KeepDeviceIdentity(const char* identity) override;
+    bool HasPendingOutput() override;
 
     // Script handling.
     bool LoadScript(bool force);
@@ -142,7 +142,7 @@ public:
     int m_transport = 0;
     CSerialPort m_serialPort;
     CWinTcpSocket m_socket;
-    std::atomic<bool> m_linkUp{false}; // what IsLinkUp answers, set under the object mutex
+    std::atomic<bool> m_linkUp{false}; // the report's up, set under the object mutex
     std::string m_identity;        // the device the serial port had when it last opened
     bool m_identityRequired = false; // only a device with m_identity is opened (after a loss)
     bool m_stalled = false;        // the line took nothing: no output until it takes bytes again
@@ -245,6 +245,8 @@ private:
     void RestoreSetters();
     bool Started() const;
     bool FirstShownMarkRefuses() const;
+    // Whether the board shows the results or standings it was handed, by its settings and the post's flags.
+    bool ShowsPosts() const;
     void SwitchUnits();
     bool SendOnFrameLink(const uint8_t* bytes, int count);
     void SendOnSerialPort(const uint8_t* bytes, int count);

@@ -1,6 +1,8 @@
 // The mark-data window's preferences command: after OK the scoreboard side is built again from
 // the settings (script list, host, serial ports) and the configuration file is written; after
 // Cancel nothing is touched.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "program/CLiteMarkDataDlg.h"
@@ -9,8 +11,11 @@
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardPosting.h"
+#include "links/ScoreboardReach.h"
 #include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/links/prefs/PrefsFixture.h"
+#include "tests/model/document/ModelTestSupport.h"
+#include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
 
@@ -101,45 +106,192 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
     EXPECT_EQ(0, app.WaitCursorDepth());
 }
 
+// A board on COM7 that showed 42 on its own adapter, rebuilt by OK; made-up udev records name
+// the adapters that have one.
+class BoardAdapterAcrossOk : public MarkDataCommand {
+protected:
+    void ShowOnAdapter(const std::string& identity, const std::string& script = ";;Results\n\\143<%s>\n")
+    {
+        vxtest::WriteBytes(ProgramFolder() / "a.ovb", script);
+        m_adapter = std::make_unique<vxtest::PtyPair>();
+        if (!identity.empty())
+            m_udev.Give(*m_adapter, identity);
+        m_adapter->LinkAs(7, vx::PortsFolder());
+        CScoreboards::DeleteHost();
+        for (const char* line : {"Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0", "Scoreboards\\1\\PageMode:Int=0",
+                                 "Scoreboards\\1\\AutoDisplayMark:Bool=1", "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
+            Set(line);
+        theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
+        CLiteMarkDataDlg& dlg = Open();
+        ui.Type(&dlg, 1090, u"42");
+        ui.ClickCell(&dlg, 1423, 1, 1);
+        ui.Click(&dlg, 1427); // Foul
+        theScoreboards->RunCycle(1000);
+        EXPECT_TRUE(Gets(*m_adapter, "<42>"));
+    }
+    // OK in the preferences, with what the script changes there.
+    void Ok(std::function<void()> changes = [] {})
+    {
+        ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) {
+            changes();
+            ui.Click(&sheet, IDOK);
+        });
+        ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdPreferences);
+        ASSERT_NE(nullptr, theScoreboards);
+    }
+    // What the rebuilt board makes of the device now under its number: it opens it or refuses it.
+    ScoreboardLinkReport Settled()
+    {
+        ScoreboardLinkReport report;
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
+            return report.up || report.fault == ScoreboardLinkOtherDevice;
+        }, 20000));
+        return report;
+    }
+    // The board's adapter pulled, OK with the changes given, the station's adapter plugged in under
+    // COM7: the station gets nothing; the board's own adapter, back, gets 42.
+    void ExpectsItsOwnAdapterAfterOk(std::function<void()> changes)
+    {
+        ShowOnAdapter("usb-FTDI_Board_A1");
+        m_adapter->Unplug(7, vx::PortsFolder());
+        m_adapter.reset();
+        theScoreboards->RunCycle(1100);
+        Ok(changes);
+
+        vxtest::PtyPair station;
+        m_udev.Give(station, "usb-Prolific_Station_S9");
+        station.LinkAs(7, vx::PortsFolder());
+        const ScoreboardLinkReport report = Settled();
+        EXPECT_FALSE(report.up);
+        EXPECT_EQ(ScoreboardLinkOtherDevice, report.fault);
+        EXPECT_EQ("", station.Read(200, 20)) << "the station's line got the board's bytes";
+        station.Unplug(7, vx::PortsFolder());
+
+        vxtest::PtyPair back;
+        m_udev.Give(back, "usb-FTDI_Board_A1");
+        back.LinkAs(7, vx::PortsFolder());
+        Gets(back, "<42>");
+    }
+    static bool Gets(vxtest::PtyPair& device, const std::string& text)
+    {
+        std::string got;
+        const bool came = vxtest::WaitUntil([&] {
+            got += device.Read(50, 10);
+            return got.find(text) != std::string::npos;
+        }, 20000);
+        EXPECT_TRUE(came) << "the device got: " << got;
+        return came;
+    }
+
+    vxtest::MadeUpIdentities m_udev;
+    std::unique_ptr<vxtest::PtyPair> m_adapter;
+};
+
 // The board away while the preferences are confirmed with nothing changed: the board built again
 // opens its port once it is back and shows the latest result, as it does after Cancel.
-TEST_F(MarkDataCommand, ABoardAwayDuringOkGetsItsLatestResultOnceBack)
+TEST_F(BoardAdapterAcrossOk, ABoardAwayDuringOkGetsItsLatestResultOnceBack)
 {
-    vxtest::WriteBytes(ProgramFolder() / "a.ovb", std::string(";;Results\n\\143<%s>\n"));
-    auto board = std::make_unique<vxtest::PtyPair>();
-    board->LinkAs(7, vx::PortsFolder());
-    CScoreboards::DeleteHost();
-    for (const char* line : {"Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0", "Scoreboards\\1\\PageMode:Int=0",
-                             "Scoreboards\\1\\AutoDisplayMark:Bool=1", "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
-        Set(line);
-    theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
-    CLiteMarkDataDlg& dlg = Open();
-    ui.Type(&dlg, 1090, u"42");
-    ui.ClickCell(&dlg, 1423, 1, 1);
-    ui.Click(&dlg, 1427); // Foul
-    theScoreboards->RunCycle(1000);
-    std::string got;
-    ASSERT_TRUE(vxtest::WaitUntil([&] {
-        got += board->Read(50, 10);
-        return got.find("<42>") != std::string::npos;
-    })) << got;
-
-    board.reset(); // the board is switched off
+    ShowOnAdapter("");
+    m_adapter.reset(); // the board is switched off
     theScoreboards->RunCycle(1100);
-    ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) { ui.Click(&sheet, IDOK); });
-    ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdPreferences);
-    ASSERT_NE(nullptr, theScoreboards);
+    Ok();
+    vxtest::PtyPair back;
+    back.LinkAs(7, vx::PortsFolder());
+    Gets(back, "<42>");
+}
 
-    board = std::make_unique<vxtest::PtyPair>();
-    board->LinkAs(7, vx::PortsFolder());
-    got.clear();
-    EXPECT_TRUE(vxtest::WaitUntil(
-        [&] {
-            got += board->Read(50, 10);
-            return got.find("<42>") != std::string::npos;
-        },
-        5000))
-        << "the board got: " << got;
+// The board's adapter pulled and the station's plugged in under COM7 after OK: the board built
+// again leaves the station's line alone; its own adapter, back under another device name, gets 42.
+TEST_F(BoardAdapterAcrossOk, ABoardWhoseAdapterIsAwayKeepsItThroughOk)
+{
+    ExpectsItsOwnAdapterAfterOk([] {});
+}
+
+// The same when the official changed only the board's line settings: its port is the same.
+TEST_F(BoardAdapterAcrossOk, ABoardWhoseBaudRateWasChangedKeepsItsAdapterThroughOk)
+{
+    ExpectsItsOwnAdapterAfterOk(
+        [] { ScoreboardConfigAt(0)->GetStringNode(u"SerialPort")->Set(CString(u"7,19200,8,N,1.0,0")); });
+}
+
+// The board pulled during a post: the official is told once. The same outage goes on through OK
+// and a post after it without a second box; a new outage once the board was back is told again.
+TEST_F(BoardAdapterAcrossOk, AnOutageToldBeforeOkIsNotToldAgainAfterIt)
+{
+    modeltest::RecordingServices services;
+    auto told = [&] {
+        TellUnreachableBoards(*theScoreboards);
+        return std::count_if(services.alerts.begin(), services.alerts.end(), [](const std::string& text) {
+            return text.find("gets nothing") != std::string::npos;
+        });
+    };
+    ShowOnAdapter("");
+    m_adapter.reset();
+    theScoreboards->RunCycle(1100);
+    EXPECT_EQ(1, told());
+    Ok();
+    ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    EXPECT_EQ(1, told());
+
+    vxtest::PtyPair back;
+    back.LinkAs(7, vx::PortsFolder());
+    Gets(back, "<42>");
+    back.Unplug(7, vx::PortsFolder());
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        ScoreboardLinkReport report;
+        theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
+        return !report.up && report.outage > 1;
+    }, 20000));
+    EXPECT_EQ(2, told());
+}
+
+// The boards show who is up next beside the result; after OK they still do.
+TEST_F(BoardAdapterAcrossOk, TheNextAthleteStaysOnTheBoardsAfterOk)
+{
+    ShowOnAdapter("", ";;Results\n\\143<%s>\n\\14\\12(%s)\n");
+    theScoreboards->SetNextAthlete(0);
+    Ok();
+    Gets(*m_adapter, "<42>(42)");
+}
+
+// A board that shows results and standings ends, after OK, on the one posted last.
+TEST_F(BoardAdapterAcrossOk, ABoardEndsOnTheKindPostedLastAfterOk)
+{
+    vxtest::WriteBytes(ProgramFolder() / "s.ovb", std::string(";;Results\n\\143{%s}\n"));
+    Set("Scoreboards\\1\\StandingsScript:String=s.ovb");
+    ShowOnAdapter("");
+    for (const bool standingsLast : {true, false}) {
+        SCOPED_TRACE(standingsLast ? "standings last" : "results last");
+        doc.SendStandingsToScoreboards(0, 0, 0, 0);
+        if (!standingsLast)
+            ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+        theScoreboards->RunCycle(2000);
+        const std::string last = standingsLast ? "{42}" : "<42>";
+        Gets(*m_adapter, last);
+        Ok();
+        std::string got;
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            got += m_adapter->Read(50, 10);
+            return got.find(last) != std::string::npos;
+        }, 20000)) << got;
+        EXPECT_EQ(std::string::npos, got.find(standingsLast ? "<42>" : "{42}")) << got;
+    }
+}
+
+// The official moves the board to COM8, where its new adapter is plugged in after OK: the board
+// built again opens it, as the port just chosen, and shows 42 there.
+TEST_F(BoardAdapterAcrossOk, ABoardMovedToAnotherPortTakesTheAdapterThere)
+{
+    ShowOnAdapter("usb-FTDI_Board_A1");
+    Ok([] { ScoreboardConfigAt(0)->GetStringNode(u"SerialPort")->Set(CString(u"8,9600,8,N,1.0,0")); });
+
+    vxtest::PtyPair moved;
+    m_udev.Give(moved, "usb-FTDI_Board_B2");
+    moved.LinkAs(8, vx::PortsFolder());
+    const ScoreboardLinkReport report = Settled();
+    EXPECT_TRUE(report.up) << "fault " << report.fault << ", found " << report.found;
+    Gets(moved, "<42>");
 }
 
 TEST_F(MarkDataCommand, CancelRebuildsNothing)

@@ -291,4 +291,30 @@ TEST_F(PortLists, TheTwoDevicesBoxIsReadFromTheLanguageFile)
     });
 }
 
+// The station and board 1 stored on COM7; the official settles it in the same opening: the station
+// moved to the network (its COM number stays stored, unused), or board 1 deleted. OK takes it.
+TEST_F(PortLists, OkTakesTwoDevicesOnOnePortOnceOneLetsItGo)
+{
+    FakePorts({7});
+    Boards({"7,9600,8,N,1.0,0"});
+    for (const bool deleteBoard : {false, true}) {
+        SCOPED_TRACE(deleteBoard ? "board 1 deleted" : "station on the network");
+        Set("Tacheon\\Communication\\ConnectionType:Int=7");
+        Set("Tacheon\\Communication\\Serial\\ComPort:Int=7");
+        RunDocumentCommand([&](Sheet& sheet) {
+            if (deleteBoard) {
+                Show(sheet, Board1);
+                ui.Click(&sheet.m_scoreboardPage, Board::IdDelete);
+            } else {
+                Choose(sheet, Station, u"network (connect)");
+            }
+            ui.Click(&sheet, IDOK);
+            EXPECT_EQ(IDOK, sheet.ModalResult());
+        });
+        EXPECT_TRUE(ui.Boxes().empty());
+        EXPECT_EQ(deleteBoard ? 7 : 0, StoredPort(Station));
+        ui.ClearRecords();
+    }
+}
+
 } // namespace

@@ -185,7 +185,7 @@ TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
     holder->Open(7); // the other program
     CVXScoreboard* board = MakeFieldBoardOnCom7();
     ASSERT_NE(nullptr, board);
-    EXPECT_FALSE(board->IsLinkUp());
+    EXPECT_FALSE(sbtest::LinkUp(*board));
 
     m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
     // Not inside the command that posted: it ends (and writes the document) first.
@@ -206,7 +206,7 @@ TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
 
     holder.reset(); // freed
     theScoreboards->RunCycle(1100);
-    EXPECT_TRUE(board->IsLinkUp());
+    EXPECT_TRUE(sbtest::LinkUp(*board));
     EXPECT_NE(std::string::npos, pty->Read(2000).find("<2>"));
     m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 2);
     theScoreboards->RunCycle(1200);
@@ -237,7 +237,7 @@ TEST_F(Posting, ABoardLostUnderTheResultJustPostedIsToldThen)
     pty->LinkAs(7, vx::PortsFolder());
     CVXScoreboard* board = MakeFieldBoardOnCom7();
     ASSERT_NE(nullptr, board);
-    ASSERT_TRUE(board->IsLinkUp());
+    ASSERT_TRUE(sbtest::LinkUp(*board));
     m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
     theScoreboards->RunCycle(1000);
     TellUnreachableBoardsWhenDue(*theScoreboards);
@@ -249,7 +249,7 @@ TEST_F(Posting, ABoardLostUnderTheResultJustPostedIsToldThen)
     TellUnreachableBoardsWhenDue(*theScoreboards);
     EXPECT_EQ(0u, m_alerts.m_alerts.size());
     theScoreboards->RunCycle(1100); // the frame finds the line lost
-    EXPECT_FALSE(board->IsLinkUp());
+    EXPECT_FALSE(sbtest::LinkUp(*board));
     TellUnreachableBoardsWhenDue(*theScoreboards);
     ASSERT_EQ(1u, m_alerts.m_alerts.size());
     EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Field board\"")) << m_alerts.m_alerts[0];

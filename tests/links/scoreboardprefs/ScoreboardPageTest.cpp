@@ -8,7 +8,9 @@
 #include "links/ScoreboardReach.h"
 #include "tests/links/scoreboardprefs/MessageDialogFixture.h"
 #include "tests/links/scoreboardprefs/PrefsFixture.h"
+#include "tests/support/FakeTcpPeer.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
 
 namespace {
@@ -430,6 +432,43 @@ TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
     theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
     OpenPage();
     EXPECT_EQ(CString(u"Steht\n(<NoDevice>)"), Grid().GetItemText(1, 1));
+    CScoreboards::DeleteHost();
+    vx::SetDataFolderOverride({});
+}
+
+// A link the official picks, written through the setter, is what the status speaks of at once:
+// the Infield, whose COM120 had no device, moved to a network peer that is not there yet, says
+// nothing of a serial port; the Field board, whose adapter was pulled, moved to COM8 where another
+// adapter sits, runs there without waiting for OK.
+TEST_F(ScoreboardPage, TheStatusSpeaksOfTheLinkJustPicked)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::MadeUpIdentities udev;
+    auto own = std::make_unique<vxtest::PtyPair>();
+    udev.Give(*own, "usb-FTDI_Board_A1");
+    own->LinkAs(7, vx::PortsFolder());
+    AddLines(GroupLines("1", "Field board", "7,9600,8,N,1.0,0"));
+    AddLines(GroupLines("2", "Infield", "120,9600,8,N,1.0,0"));
+    LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+    theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
+    OpenPage();
+    own.reset();
+    theScoreboards->RunCycle(1000);
+    page->OnTimer(Page::StatusTimerId);
+    EXPECT_EQ(CString(u"Not Running\n(no device)"), Grid().GetItemText(1, 1));
+    EXPECT_EQ(CString(u"Not Running\n(no device)"), Grid().GetItemText(2, 1));
+
+    Group("2")->GetStringNode(u"SerialPort")->Set(CString::FromUtf8("-1,127.0.0.1," +
+                                                                     std::to_string(vxtest::UnusedTcpPort())));
+    vxtest::PtyPair other;
+    udev.Give(other, "usb-FTDI_Board_B2");
+    other.LinkAs(8, vx::PortsFolder());
+    Group("1")->GetStringNode(u"SerialPort")->Set(CString(u"8,9600,8,N,1.0,0"));
+    theScoreboards->RunCycle(1100);
+    page->OnTimer(Page::StatusTimerId);
+    EXPECT_EQ(CString(u"Running"), Grid().GetItemText(1, 1));
+    EXPECT_EQ(CString(u"Not Running"), Grid().GetItemText(2, 1));
     CScoreboards::DeleteHost();
     vx::SetDataFolderOverride({});
 }

@@ -121,7 +121,9 @@ TEST_F(ScoreboardTab, ARunningBoardsPortIsListedWithItsDevice)
 {
     LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
     theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
-    ASSERT_TRUE(theScoreboards->IsLinkUp(ScoreboardConfigAt(0)));
+    ScoreboardLinkReport report;
+    ASSERT_TRUE(theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report));
+    ASSERT_TRUE(report.up);
     RunSheet([&](CPreferencesSheet& sheet, Page& page) {
         ui.Select(&sheet, CPreferencesSheet::IdTab, CPreferencesSheet::TabScoreboard);
         for (int row : {1, 2}) {

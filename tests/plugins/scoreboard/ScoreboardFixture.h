@@ -115,6 +115,14 @@ private:
     std::unique_ptr<CVXScoreboard> m_board;
 };
 
+// Whether bytes sent now reach the board, as its link report says.
+inline bool LinkUp(CVXScoreboardBase& board)
+{
+    ScoreboardLinkReport report;
+    board.GetLinkReport(&report);
+    return report.up;
+}
+
 // One results frame: header, the athlete's number, trailer.
 inline const std::string kOneAthleteResultsScript =
     ";;ResultsHeader\n" R"(\130H)" "\n;;ResultsTrailer\n" R"(\130T)" "\n;;Results\n" R"(\143<%s>)" "\n";

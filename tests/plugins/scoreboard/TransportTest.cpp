@@ -10,6 +10,7 @@
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/FakeUdpReceiver.h"
+#include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
 
@@ -191,12 +192,12 @@ TEST(Transport, ASerialBoardWhoseLineWasLostComesBackWithTheLatestResult)
     {
         Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(7), false);
         ASSERT_TRUE(board->m_serialPort.IsOpen());
-        EXPECT_TRUE(board->IsLinkUp());
+        EXPECT_TRUE(sbtest::LinkUp(*board));
         OneAthletePost post;
         uint32_t tick = 1000;
         ASSERT_NO_FATAL_FAILURE(ShownThenSwitchedOff(board, post, tick, pty, "41"));
         EXPECT_FALSE(board->m_serialPort.IsOpen());
-        EXPECT_FALSE(board->IsLinkUp());
+        EXPECT_FALSE(sbtest::LinkUp(*board));
         post.Send(board, "42", 6);
         post.Send(board, "43", 7);
         for (int i = 0; i < 5; ++i) {
@@ -208,7 +209,7 @@ TEST(Transport, ASerialBoardWhoseLineWasLostComesBackWithTheLatestResult)
         const std::string got = StepUntilReceived(board, tick, *pty, 6, 5000);
         EXPECT_EQ("H<43>T", got);
         EXPECT_TRUE(board->m_serialPort.IsOpen());
-        EXPECT_TRUE(board->IsLinkUp());
+        EXPECT_TRUE(sbtest::LinkUp(*board));
         // Only once.
         for (int i = 0; i < 5; ++i)
             board.Step(tick += 100);
@@ -225,7 +226,7 @@ TEST(Transport, ASerialBoardAbsentAtStartOpensOnceItsDeviceAppears)
         // No link and past the default table: COM120 has no device.
         Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(120), false);
         EXPECT_FALSE(board->m_serialPort.IsOpen());
-        EXPECT_FALSE(board->IsLinkUp());
+        EXPECT_FALSE(sbtest::LinkUp(*board));
         OneAthletePost post;
         uint32_t tick = 1000;
         post.Send(board, "41", 5);
@@ -236,7 +237,7 @@ TEST(Transport, ASerialBoardAbsentAtStartOpensOnceItsDeviceAppears)
         vxtest::PtyPair pty;
         pty.LinkAs(120, vx::PortsFolder());
         EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, pty, 6, 5000));
-        EXPECT_TRUE(board->IsLinkUp());
+        EXPECT_TRUE(sbtest::LinkUp(*board));
     }
 }
 
@@ -266,7 +267,7 @@ TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhol
         board.Step(tick);
         // Ended by the stall, not by the write time-out of a line that moves.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
-        EXPECT_FALSE(board->IsLinkUp());
+        EXPECT_FALSE(sbtest::LinkUp(*board));
         off.join();
         board.Step(tick += 100);
         EXPECT_FALSE(board->m_serialPort.IsOpen());
@@ -302,7 +303,7 @@ TEST(Transport, ASerialBoardSwitchedOffAndOnGetsItsLatestResultAgain)
         OneAthletePost post;
         uint32_t tick = 1000;
         ASSERT_NO_FATAL_FAILURE(ShownThenSwitchedOff(board, post, tick, pty, "41"));
-        ASSERT_FALSE(board->IsLinkUp());
+        ASSERT_FALSE(sbtest::LinkUp(*board));
         pty = DeviceAt(7);
         EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, *pty, 6, 2000));
         for (int i = 0; i < 5; ++i)
@@ -370,8 +371,8 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
         };
         Board first({{"metric.ovb", script}}, settings(7), false);
         Board second({{"metric.ovb", script}}, settings(8), false);
-        ASSERT_TRUE(first->IsLinkUp());
-        ASSERT_TRUE(second->IsLinkUp());
+        ASSERT_TRUE(sbtest::LinkUp(*first));
+        ASSERT_TRUE(sbtest::LinkUp(*second));
         // The host's cycle: both boards, 100 ms apart.
         uint32_t tick = 1000;
         auto cycle = [&] {
@@ -392,7 +393,7 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
 
         away.reset();
         cycle();
-        ASSERT_FALSE(second->IsLinkUp());
+        ASSERT_FALSE(sbtest::LinkUp(*second));
         std::string shownByStayed;
         if (k.postedWhileAway) {
             postBoth("42", 6);
@@ -426,13 +427,13 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
 TEST(Transport, ASerialBoardComesBackToItsOwnAdapterOnly)
 {
     OwnDataFolder folder;
-    MadeUpIdentities udev;
+    vxtest::MadeUpIdentities udev;
     auto pty = std::make_unique<vxtest::PtyPair>();
     udev.Give(*pty, "usb-FTDI_Board_A1");
     pty->LinkAs(33, vx::PortsFolder());
     {
         Board board({{"metric.ovb", kOneAthleteResultsScript}}, SerialBoardSettings(33), false);
-        ASSERT_TRUE(board->IsLinkUp());
+        ASSERT_TRUE(sbtest::LinkUp(*board));
         OneAthletePost post;
         uint32_t tick = 1000;
         ASSERT_NO_FATAL_FAILURE(ShownThenSwitchedOff(board, post, tick, pty, "106"));
@@ -454,7 +455,7 @@ TEST(Transport, ASerialBoardComesBackToItsOwnAdapterOnly)
         udev.Give(back, "usb-FTDI_Board_A1");
         back.LinkAs(33, vx::PortsFolder());
         EXPECT_EQ("H<106>T", StepUntilReceived(board, tick, back, 7, 3000));
-        EXPECT_TRUE(board->IsLinkUp());
+        EXPECT_TRUE(sbtest::LinkUp(*board));
     }
 }
 
@@ -469,7 +470,7 @@ TEST(Transport, AStalledSerialBoardHoldsNothingUpAndGetsTheLatestWholeOnceItRead
     Board board({{"metric.ovb", kOneAthleteResultsScript}},
                 {"SerialPort:String=7,9600,8,N,1.0,5", "ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=0"},
                 false);
-    ASSERT_TRUE(board->IsLinkUp());
+    ASSERT_TRUE(sbtest::LinkUp(*board));
     pty.Write("\x13"); // XOFF
     // The line stops once the board's side has taken the XOFF in.
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !board->m_serialPort.IsWritable(); }));
@@ -479,7 +480,7 @@ TEST(Transport, AStalledSerialBoardHoldsNothingUpAndGetsTheLatestWholeOnceItRead
     auto start = std::chrono::steady_clock::now();
     board.Step(tick);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
-    EXPECT_FALSE(board->IsLinkUp());
+    EXPECT_FALSE(sbtest::LinkUp(*board));
     ScoreboardLinkReport report;
     board->GetLinkReport(&report);
     EXPECT_EQ(ScoreboardLinkStalled, report.fault);
@@ -487,12 +488,22 @@ TEST(Transport, AStalledSerialBoardHoldsNothingUpAndGetsTheLatestWholeOnceItRead
         start = std::chrono::steady_clock::now();
         board.Step(tick += 100);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << i;
-        EXPECT_FALSE(board->IsLinkUp());
+        EXPECT_FALSE(sbtest::LinkUp(*board));
     }
+    // Nor are new posts tried on the line while it takes nothing: each would hold the host, and the
+    // window posting to it, for a write's whole wait.
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8; ++i) {
+        post.Send(board, "41", 6 + i);
+        board.Step(tick += 100);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(8 * CVXScoreboard::kStallWriteMs / 2));
+    EXPECT_FALSE(sbtest::LinkUp(*board));
     EXPECT_EQ("", pty.Read(100, 20));
     pty.Write("\x11"); // XON
     EXPECT_EQ("H<41>T", StepUntilReceived(board, tick, pty, 6, 3000));
-    EXPECT_TRUE(board->IsLinkUp());
+    EXPECT_TRUE(sbtest::LinkUp(*board));
 }
 
 } // namespace

@@ -1,0 +1,150 @@
+// The host at exit, with the real plug-in library loaded as the program loads it: what was posted
+// just before the host goes reaches every board that can be reached, and a board that cannot be
+// reached holds the exit up only for a bounded time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "foundation/DataFolder.h"
+#include "links/CScoreboards.h"
+#include "links/ScoreboardConfig.h"
+#include "platform/DynamicLibrary.h"
+#include "plugins/api/PluginExports.h"
+#include "tests/plugins/scoreboard/ScoreboardFixture.h"
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/WaitUntil.h"
+
+namespace {
+
+class HostAtExit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        void* library = LoadDynamicLibrary(VX_PROGRAM_DIR "/libVXScoreboard.so");
+        ASSERT_NE(nullptr, library);
+        m_create = reinterpret_cast<CreateScoreboardExport>(FindLibrarySymbol(library, "CreateScoreboard"));
+        ASSERT_NE(nullptr, m_create);
+        vxtest::WriteBytes(m_dir.path() / "board.ovb", sbtest::kOneAthleteResultsScript);
+        m_root.AddLine(CString("Scoreboards\\:="));
+        m_c.event.m_name = "LJ";
+        m_c.Add("104", "D", "", "", {6.9});
+    }
+    void TearDown() override
+    {
+        CScoreboards::DeleteHost();
+        ForgetScoreboardConfig();
+        vx::SetDataFolderOverride({});
+    }
+    // A results board on this link, showing each post at once.
+    void AddBoard(const std::string& link)
+    {
+        const std::string prefix = "Scoreboards\\" + std::to_string(++m_boards) + "\\";
+        for (const std::string& line :
+             {std::string(":="), std::string("MetricScript:String=board.ovb"), std::string("ResultsMode:Int=1"),
+              std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"), "SerialPort:String=" + link})
+            m_root.AddLine(CString(prefix + line));
+    }
+    // A results board on a TCP link to the port.
+    void AddBoard(uint16_t port) { AddBoard("-1,127.0.0.1," + std::to_string(port)); }
+    // The program's host, its thread running.
+    void StartHost()
+    {
+        LoadScoreboardConfig(CString(m_dir.path().string()), &m_root);
+        theScoreboards = new CScoreboards(m_create, &m_root);
+        ASSERT_EQ(m_boards, theScoreboards->m_objects.GetCount());
+    }
+    // 105 typed over 104 and stored: the post the closing window makes.
+    void Post105()
+    {
+        m_c.Flight().m_athletes[0].m_id = "105";
+        CSortedArray<int> refs;
+        refs.Add(0);
+        theScoreboards->PostResults(&m_c.event, &m_c.Round(), &m_c.Flight(), &refs, 0, 0, ScoreboardModeResults, 0, 1,
+                                    1, 0);
+    }
+
+    CreateScoreboardExport m_create = nullptr;
+    vxtest::TempDir m_dir;
+    KRegistry m_root;
+    sbtest::Competition m_c {EventLongJump};
+    int m_boards = 0;
+};
+
+TEST_F(HostAtExit, APostMadeJustBeforeTheHostGoesReachesTheBoard)
+{
+    vxtest::FakeTcpPeer peer;
+    AddBoard(peer.Port());
+    StartHost();
+    ASSERT_TRUE(peer.WaitForConnections(1));
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        ScoreboardLinkReport report;
+        return theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report) && report.up;
+    }));
+    Post105();
+    CScoreboards::SendPendingAndDeleteHost();
+    EXPECT_EQ(nullptr, theScoreboards);
+    ASSERT_TRUE(peer.WaitForNoClient(20000));
+    EXPECT_EQ("H<105>T", peer.Received().Text());
+}
+
+// The second board's port takes no connection: the first board still gets the result, and the
+// exit waits for the second only a little longer than the bound.
+TEST_F(HostAtExit, ABoardThatCannotBeReachedHoldsTheExitOnlyForTheBound)
+{
+    vxtest::FakeTcpPeer peer;
+    AddBoard(vxtest::UnusedTcpPort());
+    AddBoard(peer.Port());
+    StartHost();
+    ASSERT_TRUE(peer.WaitForConnections(1));
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        ScoreboardLinkReport report;
+        return theScoreboards->GetLinkReport(ScoreboardConfigAt(1), report) && report.up;
+    }));
+    Post105();
+    const auto start = std::chrono::steady_clock::now();
+    CScoreboards::SendPendingAndDeleteHost();
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(peer.WaitForNoClient(20000));
+    EXPECT_EQ("H<105>T", peer.Received().Text());
+    // The bound, and room for one cycle's sends and a loaded machine.
+    EXPECT_LT(took, std::chrono::milliseconds(CScoreboards::kExitSendMs + 8000));
+}
+
+// A serial board with XON/XOFF flow control that stopped reading: the exit gives it up after the
+// bound, and the board on the network gets the result. The boards are made by the driver linked
+// here, as the ports folder is named in this copy of the data folder.
+TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::PtyPair pty;
+    pty.LinkAs(7, vx::PortsFolder());
+    vxtest::FakeTcpPeer peer;
+    AddBoard("7,9600,8,N,1.0,5");
+    AddBoard(peer.Port());
+    m_create = [](KRGroup* root, CString* folder, CScoreboardHost* host) -> CVXScoreboardBase* {
+        return new CVXScoreboard(root, folder ? *folder : CString(), host);
+    };
+    StartHost();
+    ASSERT_TRUE(peer.WaitForConnections(1));
+    auto* serial = static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead());
+    pty.Write("\x13"); // XOFF
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !serial->m_serialPort.IsWritable(); }, 20000));
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        ScoreboardLinkReport report;
+        return theScoreboards->GetLinkReport(ScoreboardConfigAt(1), report) && report.up;
+    }, 20000));
+    Post105();
+    const auto start = std::chrono::steady_clock::now();
+    CScoreboards::SendPendingAndDeleteHost();
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(peer.WaitForNoClient(20000));
+    EXPECT_EQ("H<105>T", peer.Received().Text());
+    EXPECT_LT(took, std::chrono::milliseconds(CScoreboards::kExitSendMs + 8000));
+    EXPECT_EQ("", pty.Read(100, 20));
+}
+
+} // namespace
