@@ -5,6 +5,7 @@
 #include "foundation/CSerialPort.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/FakeUdpReceiver.h"
+#include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(Plugin, RendersAcrossTheModuleBoundaryAndGivesSettersBack)
 TEST_F(Plugin, ABoardsPortIsHeldWhereTheProgramLooks)
 {
     sbtest::OwnDataFolder data;
-    sbtest::MadeUpIdentities udev;
+    vxtest::MadeUpIdentities udev;
     vxtest::PtyPair com5;
     udev.Give(com5, "usb-FTDI_Board_B5");
     com5.LinkAs(5, vx::PortsFolder());

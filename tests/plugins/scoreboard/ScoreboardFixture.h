@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,31 +26,6 @@ struct OwnDataFolder {
     vxtest::TempDir data;
     OwnDataFolder() { vx::SetDataFolderOverride(data.path()); }
     ~OwnDataFolder() { vx::SetDataFolderOverride({}); }
-};
-
-// Made-up udev records: the identity of each pseudo-terminal, as udev gives an adapter's serial
-// number.
-inline std::map<std::string, std::string>& Identities()
-{
-    static std::map<std::string, std::string> identities;
-    return identities;
-}
-inline std::string IdentityOf(const std::string& node)
-{
-    auto it = Identities().find(node);
-    return it == Identities().end() ? std::string() : it->second;
-}
-struct MadeUpIdentities {
-    MadeUpIdentities() { SetTtyIdentityLookup(&IdentityOf); }
-    ~MadeUpIdentities()
-    {
-        SetTtyIdentityLookup(nullptr);
-        Identities().clear();
-    }
-    void Give(const vxtest::PtyPair& pty, const std::string& id)
-    {
-        Identities()[std::filesystem::canonical(pty.SlavePath()).string()] = id;
-    }
 };
 
 struct Competition {

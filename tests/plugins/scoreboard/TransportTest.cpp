@@ -15,7 +15,6 @@
 #include "tests/support/WaitUntil.h"
 
 using sbtest::Board;
-using sbtest::MadeUpIdentities;
 using sbtest::kOneAthleteResultsScript;
 using sbtest::OneAthletePost;
 using sbtest::OwnDataFolder;
