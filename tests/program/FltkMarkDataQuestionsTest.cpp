@@ -603,12 +603,13 @@ TEST_F(FltkMarkDataQuestions, ACorrectedIdByMakeOnTheBarHeightReachesTheBoard)
     dlg.DestroyWindow();
 }
 
-// A small long jump walked through as an official runs it, on a board that shows new marks and on
-// a document that holds 105 Eve Evans's 6.12 from before the start. Two rounds: Find of each next
-// athlete (the first one before any mark of this run), marks on the keypad, a foul, a pass, an ID
-// typed without Find and answered Yes, a Clear, and an ID typed over a foul and answered No. After
-// every step the board's last frame names the athlete (and the mark) the document holds in memory
-// and on disk, and every frame the step sent names the athlete held before or after it.
+// A small long jump walked through as an official runs it, on a board that shows new marks, from a
+// start on the document that holds 105 Eve Evans's 6.12 from the run before. Two rounds: Find of
+// each next athlete (the first one before any mark of this run), marks on the keypad, a foul, a
+// pass, an ID typed without Find and answered Yes, a Clear, and an ID typed over a foul and
+// answered No. After every step the board's last frame names the athlete (and the mark) the
+// document holds in memory and on disk, and every frame the step sent names the athlete held
+// before or after it.
 TEST_F(FltkMarkDataQuestions, AWalkThroughALongJumpKeepsTheBoardOnTheDocument)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
@@ -616,10 +617,15 @@ TEST_F(FltkMarkDataQuestions, AWalkThroughALongJumpKeepsTheBoardOnTheDocument)
     UsePeopleFile("201,Adams,Ada,AC\r\n202,Brown,Ben,BC\r\n203,Cole,Cy,CC\r\n204,Dunn,Dee,DC\r\n");
     vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine, ShowsNewMarks);
     vxtest::AddLongJumpWithMark(doc, 6.12, NoWind);
-    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
-    athlete.m_id = "105";
-    athlete.m_firstName = "Eve";
-    athlete.m_lastName = "Evans";
+    doc.GetAthlete(0, 0, 0, 0).m_id = "105";
+    doc.GetAthlete(0, 0, 0, 0).m_firstName = "Eve";
+    doc.GetAthlete(0, 0, 0, 0).m_lastName = "Evans";
+    ASSERT_TRUE(doc.SaveDataFile());
+    // The program starts on the document as the last run left it on disk.
+    CVextraDoc started;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(started));
+    CAthlete& athlete = started.GetAthlete(0, 0, 0, 0);
+    ASSERT_EQ(athlete.m_id, CString(u"105"));
 
     enum class Act { Find, Keypad, Foul, Pass, Clear, Attempt };
     struct Step {
@@ -656,7 +662,7 @@ TEST_F(FltkMarkDataQuestions, AWalkThroughALongJumpKeepsTheBoardOnTheDocument)
     };
 
     CLiteMarkDataDlg dlg;
-    OpenShown(dlg, input);
+    OpenShown(dlg, input, started);
     // The athlete held before the step, then after it: each frame the step sent names one of them.
     std::string heldBefore = "<ID 105><NAME Evans>";
     for (const Step& step : steps) {
