@@ -1,8 +1,9 @@
 // The window's two questions in the real window, with a window manager, real clicks and keys, and
 // a board on a loopback peer whose received bytes are kept: the bar height slip answered No keeps
 // the O at the corrected height, Enter (Cancel) changes nothing, the next athlete's ID answered
-// Yes gives the athlete a result of his own, a typed ID asks even where nothing is recorded, and a
-// corrected ID reaches the board however the height question is answered.
+// Yes gives the athlete a result of his own, a typed ID asks even where nothing is recorded, a
+// corrected ID reaches the board however the height question is answered and by Make on the bar
+// height, and a small long jump walked through keeps the board on what the document holds.
 #include <filesystem>
 #include <string>
 #include <vector>
