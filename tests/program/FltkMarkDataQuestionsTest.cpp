@@ -1,8 +1,9 @@
 // The window's two questions in the real window, with a window manager, real clicks and keys, and
 // a board on a loopback peer whose received bytes are kept: the bar height slip answered No keeps
 // the O at the corrected height, Enter (Cancel) changes nothing, the next athlete's ID answered
-// Yes gives the athlete a result of his own, a typed ID asks even where nothing is recorded, and a
-// corrected ID reaches the board however the height question is answered.
+// Yes gives the athlete a result of his own, a typed ID asks even where nothing is recorded, a
+// corrected ID reaches the board however the height question is answered and by Make on the bar
+// height, and a small long jump walked through keeps the board on what the document holds.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/PlainMessageBox.h"
 #include "platform/fltk/FltkBackend.h"
 #include "program/CLiteMarkDataDlg.h"
+#include "program/CLiteMarkDataSetAttemptNumberDlg.h"
 #include "tests/program/FltkProgramFixture.h"
 #include "tests/program/MarkDataBoard.h"
 #include "tests/support/FltkTestWindows.h"
@@ -139,6 +141,13 @@ protected:
         box->DescribeAsBox(shown, caption, type);
         return shown.Find(text) != -1;
     }
+    // The people file Find reads, in the input folder the settings name.
+    void UsePeopleFile(const std::string& lines)
+    {
+        std::filesystem::create_directories(m_dir / "input");
+        vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", lines);
+        ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+    }
     // The bytes the board received, kept beside the screenshots.
     static void KeepBoardBytes(const std::string& bytes, const char* name)
     {
@@ -260,9 +269,7 @@ TEST_F(FltkMarkDataQuestions, TheNextAthletesIdAnsweredYesRecordsHisOwnResult)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
     CFltkBackend backend;
-    std::filesystem::create_directories(m_dir / "input");
-    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("106,Lane,Ned,NC\r\n107,Moss,Ola,OC\r\n"));
-    ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+    UsePeopleFile("106,Lane,Ned,NC\r\n107,Moss,Ola,OC\r\n");
     vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
     vxtest::AddLongJumpWithMark(doc, 6.93, 1.0);
     CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
@@ -445,9 +452,7 @@ TEST_F(FltkMarkDataQuestions, AFoulForATypedIdAsksFirstWhenTheShownAthleteHasNoA
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
     CFltkBackend backend;
-    std::filesystem::create_directories(m_dir / "input");
-    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("119,Taylor,Tina,TC\r\n120,Upton,Uma,UC\r\n"));
-    ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+    UsePeopleFile("119,Taylor,Tina,TC\r\n120,Upton,Uma,UC\r\n");
     vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine, ShowsNewMarks);
     vxtest::AddLongJumpWithMark(doc, 0, NoWind);
     CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
@@ -543,6 +548,218 @@ TEST_F(FltkMarkDataQuestions, ACorrectedIdWithTheBarPutBackReachesTheBoard)
     ASSERT_NO_FATAL_FAILURE(ReadBack(back));
     EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_id, CString(u"104"));
     EXPECT_DOUBLE_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 2.20);
+    dlg.DestroyWindow();
+}
+
+// 103 Bo Baker done at 1.80 with X X X, so the bar height is selected; 104 typed with real keys and
+// Make clicked: No to "Is 104 the next athlete?" stores the corrected ID, and "Please make a
+// selection." follows, as the bar height names no attempt. The board's last frame names 104 with
+// the X X X the document holds, with no Send Mark.
+TEST_F(FltkMarkDataQuestions, ACorrectedIdByMakeOnTheBarHeightReachesTheBoard)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine, ShowsNewMarks);
+    CAthlete& athlete = HighJumper(1.80, "103", "Bo", "Baker");
+    for (int32_t& slot : athlete.m_marks[0].m_attempts)
+        slot = AttemptMiss;
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    SendMark(dlg);
+    ASSERT_TRUE(board.Shows("<ID 103><NAME Baker><MARK 1.80 XXX>")) << board.m_peer.Received().Text();
+    int col = -1;
+    ASSERT_EQ(dlg.SelectedAttempt(&col), 0);
+    ASSERT_EQ(col, 0);
+    ASSERT_NO_FATAL_FAILURE(TypeIdOver(dlg, input, "104"));
+
+    Asked next, selection;
+    ModalScript selectionBox;
+    selectionBox.ready = [] { return BoxAsking(u"Please make a selection."); };
+    selectionBox.run = [&] { AnswerBox(x, input, IDOK, "questions_make_on_bar_selection_box.ppm", selection); };
+    ModalScript nextQuestion;
+    nextQuestion.ready = [] { return BoxAsking(u"the next athlete?"); };
+    nextQuestion.run = [&] {
+        selectionBox.Arm();
+        AnswerBox(x, input, IDNO, "questions_make_on_bar_next_athlete_box.ppm", next);
+    };
+    nextQuestion.Arm();
+    const CPoint make = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdMake));
+    input.Click(make.x, make.y);
+    ASSERT_TRUE(Answered(selectionBox));
+    const std::string asked = next.text.ToUtf8();
+    EXPECT_EQ(asked.substr(0, asked.find('\n')), "Is 104 the next athlete?");
+    EXPECT_EQ(selection.text.ToUtf8(), "Please make a selection.");
+
+    EXPECT_EQ(athlete.m_id, CString(u"104"));
+    EXPECT_EQ(athlete.m_lastName, CString(u"Baker"));
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 3).ToUtf8(), "X");
+    Shoot(x, "questions_make_on_bar_corrected_id.ppm");
+    EXPECT_TRUE(board.LastFrameStartsWith("<ID 104><NAME Baker><MARK 1.80 XXX>")) << board.m_peer.Received().Text();
+    KeepBoardBytes(board.m_peer.Received().Text(), "questions_board_make_on_bar.bin");
+    CVextraDoc back;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(back));
+    EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_id, CString(u"104"));
+    EXPECT_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_attempts[2], AttemptMiss);
+    dlg.DestroyWindow();
+}
+
+// A small long jump walked through as an official runs it, on a board that shows new marks, from a
+// start on the document that holds 105 Eve Evans's 6.12 from the run before. Two rounds: Find of
+// each next athlete (the first one before any mark of this run), marks on the keypad, a foul, a
+// pass, an ID typed without Find and answered Yes, a Clear, and an ID typed over a foul and
+// answered No. After every step the board's last frame names the athlete (and the mark) the
+// document holds in memory and on disk, and every frame the step sent names the athlete held
+// before or after it.
+TEST_F(FltkMarkDataQuestions, AWalkThroughALongJumpKeepsTheBoardOnTheDocument)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    UsePeopleFile("201,Adams,Ada,AC\r\n202,Brown,Ben,BC\r\n203,Cole,Cy,CC\r\n204,Dunn,Dee,DC\r\n");
+    vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine, ShowsNewMarks);
+    vxtest::AddLongJumpWithMark(doc, 6.12, NoWind);
+    doc.GetAthlete(0, 0, 0, 0).m_id = "105";
+    doc.GetAthlete(0, 0, 0, 0).m_firstName = "Eve";
+    doc.GetAthlete(0, 0, 0, 0).m_lastName = "Evans";
+    ASSERT_TRUE(doc.SaveDataFile());
+    // The program starts on the document as the last run left it on disk.
+    CVextraDoc started;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(started));
+    CAthlete& athlete = started.GetAthlete(0, 0, 0, 0);
+    ASSERT_EQ(athlete.m_id, CString(u"105"));
+
+    enum class Act { Find, Keypad, Foul, Pass, Clear, Attempt };
+    struct Step {
+        const char* what;
+        const char* typed; // the ID typed with real keys first, or none
+        Act act;
+        int answer;        // to "Is <typed> the next athlete?", 0 when it is not asked
+        const char* entry; // typed on the keypad or the attempt number's dialog
+        // What the document holds after it, and the board's last frame.
+        const char* id;
+        const char* last;
+        double mark;
+        int attempt; // shown for the mark, in memory only: the data file does not keep it
+        const char* frame;
+    };
+    const Step steps[] = {
+        {"find_201", "201", Act::Find, 0, nullptr, "201", "Adams", 0, 1, "<ID 201><NAME Adams><MARK  "},
+        {"mark_201", nullptr, Act::Keypad, 0, "6.10", "201", "Adams", 6.10, 1, "<ID 201><NAME Adams><MARK 6.10 >"},
+        {"find_202", "202", Act::Find, 0, nullptr, "202", "Brown", 0, 1, "<ID 202><NAME Brown><MARK  "},
+        {"foul_202", nullptr, Act::Foul, 0, nullptr, "202", "Brown", MarkFoul, 1, "<ID 202><NAME Brown><MARK X>"},
+        {"find_203", "203", Act::Find, 0, nullptr, "203", "Cole", 0, 1, "<ID 203><NAME Cole><MARK  "},
+        {"pass_203", nullptr, Act::Pass, 0, nullptr, "203", "Cole", MarkPass, 1, "<ID 203><NAME Cole><MARK ->"},
+        {"typed_204_yes", "204", Act::Keypad, IDYES, "5.95", "204", "Dunn", 5.95, 1, "<ID 204><NAME Dunn><MARK 5.95 >"},
+        {"find_201_again", "201", Act::Find, 0, nullptr, "201", "Adams", 0, 1, "<ID 201><NAME Adams><MARK  "},
+        {"attempt_2", nullptr, Act::Attempt, 0, "2", "201", "Adams", 0, 2, "<ID 201><NAME Adams><MARK  "},
+        {"mark_201_again", nullptr, Act::Keypad, 0, "6.25", "201", "Adams", 6.25, 2, "<ID 201><NAME Adams><MARK 6.25 >"},
+        {"find_202_again", "202", Act::Find, 0, nullptr, "202", "Brown", 0, 2, "<ID 202><NAME Brown><MARK  "},
+        {"mark_202", nullptr, Act::Keypad, 0, "6.40", "202", "Brown", 6.40, 2, "<ID 202><NAME Brown><MARK 6.40 >"},
+        {"clear_202", nullptr, Act::Clear, 0, nullptr, "202", "Brown", 0, 2, "<ID 202><NAME Brown><MARK  "},
+        {"mark_202_again", nullptr, Act::Keypad, 0, "6.04", "202", "Brown", 6.04, 2, "<ID 202><NAME Brown><MARK 6.04 >"},
+        {"find_203_again", "203", Act::Find, 0, nullptr, "203", "Cole", 0, 2, "<ID 203><NAME Cole><MARK  "},
+        {"foul_203", nullptr, Act::Foul, 0, nullptr, "203", "Cole", MarkFoul, 2, "<ID 203><NAME Cole><MARK X>"},
+        {"typed_204_no", "204", Act::Pass, IDNO, nullptr, "204", "Cole", MarkPass, 2, "<ID 204><NAME Cole><MARK ->"},
+    };
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input, started);
+    // The athlete held before the step, then after it: each frame the step sent names one of them.
+    std::string heldBefore = "<ID 105><NAME Evans>";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const size_t sentBefore = board.m_peer.Received().Text().size();
+        if (step.typed)
+            ASSERT_NO_FATAL_FAILURE(TypeIdOver(dlg, input, step.typed));
+        Asked asked;
+        ModalScript question;
+        question.ready = [] { return BoxAsking(u"the next athlete?"); };
+        question.run = [&] {
+            AnswerBox(x, input, step.answer, ("walk_" + std::string(step.what) + "_question.ppm").c_str(), asked);
+        };
+        if (step.answer)
+            question.Arm();
+        ModalScript entry;
+        entry.ready = [&] {
+            return step.act == Act::Keypad ? KeypadUp() : ShownTop<CLiteMarkDataSetAttemptNumberDlg>() != nullptr;
+        };
+        entry.run = [&] {
+            Settle(app);
+            if (step.act == Act::Attempt) {
+                CDialog* attempt = ShownTop<CLiteMarkDataSetAttemptNumberDlg>();
+                const CPoint at = Middle(attempt->GetDlgItem(1451));
+                input.Click(at.x, at.y);
+                Settle(app, 100);
+                input.Key("End");
+                for (int i = 0; i < 3; ++i)
+                    input.Key("BackSpace");
+            }
+            EXPECT_TRUE(input.Type(step.entry));
+            Settle(app);
+            input.Key("Return");
+        };
+        if (step.entry)
+            entry.Arm();
+        auto click = [&](int id) {
+            const CPoint at = Middle(dlg.GetDlgItem(id));
+            input.Click(at.x, at.y);
+        };
+        switch (step.act) {
+        case Act::Find:
+            click(CLiteMarkDataDlg::IdFind);
+            break;
+        case Act::Keypad:
+            click(CLiteMarkDataDlg::IdEnter);
+            break;
+        case Act::Foul:
+            click(CLiteMarkDataDlg::IdFoul);
+            break;
+        case Act::Pass:
+            click(CLiteMarkDataDlg::IdPass);
+            break;
+        case Act::Clear:
+            click(CLiteMarkDataDlg::IdClear);
+            break;
+        case Act::Attempt:
+            ClickCell(dlg, input, 0);
+            break;
+        }
+        const auto held = [&] {
+            return athlete.m_id == CString::FromUtf8(step.id) && athlete.m_lastName == CString::FromUtf8(step.last) &&
+                   athlete.m_marks.GetSize() > 0 && athlete.m_marks[0].m_value == step.mark &&
+                   athlete.m_marks[0].m_attemptNumber == step.attempt;
+        };
+        ASSERT_TRUE(Pump(app, [&] {
+            return held() && (!step.answer || question.ran) && (!step.entry || entry.ran) && !app.InnermostModal();
+        }, 20000)) << athlete.m_id.ToUtf8() << " " << athlete.m_lastName.ToUtf8() << " "
+                   << (athlete.m_marks.GetSize() > 0 ? athlete.m_marks[0].m_value : -1);
+        Settle(app);
+        if (step.answer) {
+            const std::string text = asked.text.ToUtf8();
+            EXPECT_EQ(text.substr(0, text.find('\n')), "Is " + std::string(step.typed) + " the next athlete?");
+        }
+        EXPECT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdAthleteId).ToUtf8(), step.id);
+        EXPECT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdLastName).ToUtf8(), step.last);
+        Shoot(x, ("walk_" + std::string(step.what) + ".ppm").c_str());
+
+        EXPECT_TRUE(board.LastFrameStartsWith(step.frame)) << board.m_peer.Received().Text().substr(sentBefore);
+        const std::string sent = board.m_peer.Received().Text().substr(sentBefore);
+        const std::string heldAfter = "<ID " + std::string(step.id) + "><NAME " + step.last + ">";
+        for (size_t at = sent.find("<ID "); at != std::string::npos; at = sent.find("<ID ", at + 1))
+            EXPECT_TRUE(sent.compare(at, heldBefore.size(), heldBefore) == 0 ||
+                        sent.compare(at, heldAfter.size(), heldAfter) == 0)
+                << sent.substr(at, sent.find('\n', at) - at);
+        heldBefore = heldAfter;
+
+        CVextraDoc back;
+        ASSERT_NO_FATAL_FAILURE(ReadBack(back));
+        const CAthlete& onDisk = back.GetAthlete(0, 0, 0, 0);
+        EXPECT_EQ(onDisk.m_id.ToUtf8(), step.id);
+        EXPECT_EQ(onDisk.m_lastName.ToUtf8(), step.last);
+        ASSERT_GT(onDisk.m_marks.GetSize(), 0);
+        EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, step.mark);
+    }
+    KeepBoardBytes(board.m_peer.Received().Text(), "walk_board.bin");
     dlg.DestroyWindow();
 }
 
