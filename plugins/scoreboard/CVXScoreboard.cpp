@@ -455,7 +455,11 @@ void CVXScoreboard::KeepSerialLink()
             return;
         }
     }
-    if (OpenSerialBoard(m_serialPortNode->m_value) != 0)
+    // The paging went on while the line was down: the page it is on stays across the reopening.
+    OVBPage* page = m_pageItem;
+    const bool opened = OpenSerialBoard(m_serialPortNode->m_value) == 0;
+    m_pageItem = page;
+    if (!opened)
         return;
     // The board may have been off for any number of posts: it gets the latest again, whole.
     m_resendPending = true;
@@ -561,7 +565,8 @@ void CVXScoreboard::Update()
 
 void CVXScoreboard::UpdateOnLink()
 {
-    if (!IsLinkOpen() || m_stalled)
+    const bool away = m_transport > 0 && !m_byteSink && (!m_serialPort.IsOpen() || m_stalled);
+    if (!away && (!IsLinkOpen() || m_stalled))
         return;
     const uint32_t delay = static_cast<uint32_t>(IntSetting(m_minUpdateDelayNode, 0));
     if (delay > 0) {
@@ -569,10 +574,14 @@ void CVXScoreboard::UpdateOnLink()
             return;
         m_updateStamp = m_hostTick;
     }
+    if (away) {
+        PageUnseen();
+        return;
+    }
     const bool linked = m_transport >= 0 || m_byteSink || m_socket.IsConnected();
     if (m_resendPending && linked) {
         m_resendPending = false;
-        m_lastStamp = -1;
+        m_reshowPending = true;
     }
     // The frame of this update goes on the link that is up now, or not at all.
     m_sendFailed = false;
@@ -590,6 +599,7 @@ void CVXScoreboard::UpdateOnLink()
             if (!m_sendFailed) {
                 m_messagePending = 0;
                 m_messageNoted = false;
+                m_reshowPending = false; // the board shows the message now
                 // A board that was away ends on the message, not on the result posted before it.
                 m_resultsBehindMessage = m_messageOrder > m_postOrder;
             }
@@ -607,4 +617,20 @@ void CVXScoreboard::UpdateOnLink()
     }
     if (m_sendFailed)
         m_resendPending = true;
+}
+
+// A serial board whose line is down or stalled pages on unseen, as the boards that stayed do, so
+// that it comes back on the page they show and turns pages with them. Requests wait for the line.
+void CVXScoreboard::PageUnseen()
+{
+    if (m_initRequested || m_messagePending || !m_resultsModeNode || m_resultsModeNode->m_value == 0)
+        return;
+    m_unseen = true;
+    try {
+        LoadScript(false);
+        if (ShowsPosts())
+            PageResults();
+    } catch (const KX&) {
+    }
+    m_unseen = false;
 }

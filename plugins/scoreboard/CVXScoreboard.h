@@ -223,6 +223,9 @@ public:
     // once the link is back: the board never gets a frame's tail without its head.
     bool m_resendPending = false;
     bool m_sendFailed = false;
+    // The board lost what it showed: the page the paging is on goes again, once, without turning.
+    bool m_reshowPending = false;
+    bool m_unseen = false; // the paging runs while the board is away: nothing is written
     unsigned m_frameLink = 0; // the socket's link count when the frame began
     // Tests and measurements may take the bytes here instead of a link.
     std::function<void(const uint8_t* bytes, int count)> m_byteSink;
@@ -252,6 +255,7 @@ private:
     void SendOnSerialPort(const uint8_t* bytes, int count);
     void NoteLinkState();
     void UpdateOnLink();
+    void PageUnseen();
     // Opens the serial port of the setting unless another device is under its number.
     int OpenSerialBoard(const CString& text);
     void NoteReachable();
@@ -263,11 +267,11 @@ private:
     void RestorePage(const PagingPass& pass);
     int PagingLimit() const;
     void ArmConversion(const PagingPass& pass);
-    void PageUntimed(const PagingPass& pass, int stamp);
+    void PageUntimed(PagingPass& pass, int stamp);
     void PageTimed(PagingPass& pass, int stamp);
     bool ConvertAtLastPage(PagingPass& pass, bool converting, OVBPage*& nextPage);
     void TurnPage(const PagingPass& pass, OVBPage* nextPage, int limit);
-    void SendResults(const PagingPass& pass);
+    void SendResults(PagingPass& pass);
 
     KRGroup* m_root = nullptr;
 };

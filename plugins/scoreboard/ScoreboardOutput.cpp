@@ -83,6 +83,7 @@ struct CVXScoreboard::PagingPass {
     bool autoConvert = false;
     uint32_t waitTime = 0;
     bool behindMessage = false; // the result is taken as shown, and not sent
+    bool sent = false;
 };
 
 void CVXScoreboard::PageResults()
@@ -99,6 +100,8 @@ void CVXScoreboard::PageResults()
             return;
         pass.behindMessage = true;
     }
+    const bool reshow = m_reshowPending;
+    m_reshowPending = false;
     pass.distance = IsDistanceEvent(m_round->m_eventType);
     pass.tick = m_hostTick;
     pass.body = ResultsBody();
@@ -119,6 +122,8 @@ void CVXScoreboard::PageResults()
         PageTimed(pass, stamp);
     else
         PageUntimed(pass, stamp);
+    if (reshow && !pass.sent)
+        SendResults(pass);
 }
 
 // Standings before the first attempt, and results whose shown athlete has no mark yet, show the start list.
@@ -162,7 +167,7 @@ void CVXScoreboard::ArmConversion(const PagingPass& pass)
 }
 
 // Without timed paging every post is sent once; a converting board shows the other units after the wait.
-void CVXScoreboard::PageUntimed(const PagingPass& pass, int stamp)
+void CVXScoreboard::PageUntimed(PagingPass& pass, int stamp)
 {
     if (stamp != m_lastStamp) {
         SendResults(pass);
@@ -270,11 +275,19 @@ void CVXScoreboard::TurnPage(const PagingPass& pass, OVBPage* nextPage, int limi
     }
 }
 
-void CVXScoreboard::SendResults(const PagingPass& pass)
+void CVXScoreboard::SendResults(PagingPass& pass)
 {
+    pass.sent = true;
+    const bool newPost = m_lastStamp != m_event->m_changeStamp;
     m_lastStamp = m_event->m_changeStamp;
     if (pass.behindMessage)
         return;
+    if (m_unseen) {
+        // Still to be shown once the board is back.
+        if (newPost)
+            m_resendPending = true;
+        return;
+    }
     const int body = pass.body;
     const bool timed = (!m_pageModeNode || m_pageModeNode->m_value == 1) && (!m_pageTimeNode || m_pageTimeNode->m_value > 0);
     const bool pageRows = !m_pageModeNode || m_pageModeNode->m_value == 1;

@@ -337,6 +337,10 @@ TEST(Transport, ABoardBackEndsOnWhatWasSentLast)
     }
 }
 
+// The paging of a new group: one athlete a page, a page every 5 s.
+const std::vector<std::string> kNewGroupPaging = {"ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=1",
+                                                  "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=5000"};
+
 // Two boards show a result; one is switched off, a message goes out, and the board comes back. It
 // gets the message and, like the board that stayed, keeps it: no page turn brings the older result
 // back on it alone. With the paging of a new group (a page every 5 s) and without paging, and with
@@ -348,8 +352,7 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
         std::vector<std::string> paging;
         bool postedWhileAway;
     };
-    const std::vector<std::string> newGroupPaging = {"ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=1",
-                                                     "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=5000"};
+    const std::vector<std::string>& newGroupPaging = kNewGroupPaging;
     const Case cases[] = {
         {"timed paging", newGroupPaging, false},
         {"timed paging, a result posted while away", newGroupPaging, true},
@@ -415,6 +418,93 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
         // Past two page times: neither board gets anything more.
         for (int i = 0; i < 120; ++i)
             cycle();
+        EXPECT_EQ("", away->Read(50)) << "the board that came back";
+        EXPECT_EQ("", stayed->Read(50)) << "the board that stayed";
+    }
+}
+
+// Two boards page three athletes; one is pulled for a few page times and plugged back. It comes
+// back on the page the board that stayed shows, once, and from then on turns its pages with it.
+// Back between two page turns, after several, and with a result posted while it was away.
+TEST(Transport, ABoardBackPagesInStepWithTheBoardThatStayed)
+{
+    struct Case {
+        const char* name;
+        int awayCycles;       // 100 ms each
+        int postAfterCycles;  // into the time away; -1: no post
+    };
+    const Case cases[] = {
+        {"back between the second and third page turn", 120, -1},
+        {"back after three page turns", 170, -1},
+        {"a result posted while away", 140, 70},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OwnDataFolder folder;
+        auto stayed = DeviceAt(7);
+        auto away = DeviceAt(8);
+        auto settings = [](int com) {
+            std::vector<std::string> s = kNewGroupPaging;
+            s.push_back("SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0");
+            return s;
+        };
+        Board first({{"metric.ovb", kOneAthleteResultsScript}}, settings(7), false);
+        Board second({{"metric.ovb", kOneAthleteResultsScript}}, settings(8), false);
+        ASSERT_TRUE(sbtest::LinkUp(*first));
+        ASSERT_TRUE(sbtest::LinkUp(*second));
+        uint32_t tick = 1000;
+        auto cycle = [&] {
+            tick += 100;
+            first.Step(tick);
+            second.Step(tick);
+        };
+        sbtest::Competition c(EventLongJump);
+        for (const char* id : {"0", "1", "2"})
+            c.Add(id, "N", "", "", {7.1});
+        CVXEvent event = c.event;
+        auto postBoth = [&](int stamp) {
+            event.m_changeStamp = stamp;
+            for (Board* b : {&first, &second}) {
+                (*b)->SetEventContext(0, 1, 1, ScoreboardModeResults, 0, 0, 0);
+                b->Show(&event, &event.m_rounds[0], &event.m_rounds[0].m_flights[0], {0, 1, 2});
+            }
+        };
+        postBoth(5);
+        cycle();
+        ASSERT_EQ("H<0>T", stayed->ReadExactly(5));
+        ASSERT_EQ("H<0>T", away->ReadExactly(5));
+
+        // Every frame of the board that stayed restarts its page time.
+        std::string showing = "H<0>T";
+        auto cycleStayedSent = [&] {
+            const uint32_t pageTimeBefore = first->m_nextPageTime;
+            cycle();
+            if (first->m_nextPageTime == pageTimeBefore)
+                return false;
+            showing = stayed->ReadExactly(5, 20000);
+            return true;
+        };
+
+        away.reset();
+        int turnsAway = 0;
+        for (int i = 0; i < k.awayCycles; ++i) {
+            if (i == k.postAfterCycles)
+                postBoth(6);
+            turnsAway += cycleStayedSent() ? 1 : 0;
+        }
+        ASSERT_FALSE(sbtest::LinkUp(*second));
+        ASSERT_GE(turnsAway, 2);
+
+        away = DeviceAt(8);
+        ASSERT_FALSE(cycleStayedSent()) << "the case brings the board back between two page turns";
+        ASSERT_TRUE(sbtest::LinkUp(*second));
+        ASSERT_EQ(showing, away->ReadExactly(5, 20000)) << "on return";
+        for (int turn = 1; turn <= 3; ++turn) {
+            while (!cycleStayedSent())
+                EXPECT_EQ("", away->Read(0, 5)) << "before turn " << turn;
+            ASSERT_EQ(5u, showing.size()) << "turn " << turn;
+            ASSERT_EQ(showing, away->ReadExactly(5, 20000)) << "turn " << turn;
+        }
         EXPECT_EQ("", away->Read(50)) << "the board that came back";
         EXPECT_EQ("", stayed->Read(50)) << "the board that stayed";
     }
