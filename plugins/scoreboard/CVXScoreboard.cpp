@@ -592,17 +592,12 @@ void CVXScoreboard::UpdateOnLink()
             SendInitialization();
             if (!m_sendFailed)
                 m_initRequested = 0;
-        } else if (m_messagePending) {
+        } else if (m_messagePending || (m_reshowPending && m_showsMessage)) {
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             SendMessage(0, -1);
-            if (!m_sendFailed) {
-                m_messagePending = 0;
-                m_messageNoted = false;
-                m_reshowPending = false; // the board shows the message now
-                // A board that was away ends on the message, not on the result posted before it.
-                m_resultsBehindMessage = m_messageOrder > m_postOrder;
-            }
+            if (!m_sendFailed)
+                MessageShown();
         } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
             LoadScript(false);
             if (ShowsPosts())
@@ -621,16 +616,35 @@ void CVXScoreboard::UpdateOnLink()
 
 // A serial board whose line is down or stalled pages on unseen, as the boards that stayed do, so
 // that it comes back on the page they show and turns pages with them. Requests wait for the line.
+// A message counts as shown, as on the boards that stayed: their next page turn covers it.
 void CVXScoreboard::PageUnseen()
 {
-    if (m_initRequested || m_messagePending || !m_resultsModeNode || m_resultsModeNode->m_value == 0)
+    if (m_initRequested || !m_resultsModeNode || m_resultsModeNode->m_value == 0)
         return;
     m_unseen = true;
     try {
-        LoadScript(false);
-        if (ShowsPosts())
-            PageResults();
+        if (m_messagePending) {
+            m_mode = ScoreboardModeResults;
+            LoadScript(false);
+            MessageShown();
+        } else {
+            LoadScript(false);
+            if (ShowsPosts())
+                PageResults();
+        }
     } catch (const KX&) {
     }
     m_unseen = false;
+}
+
+void CVXScoreboard::MessageShown()
+{
+    if (m_messagePending) {
+        m_messagePending = 0;
+        m_messageNoted = false;
+        // A board that was away ends on the message, not on the result posted before it.
+        m_resultsBehindMessage = m_messageOrder > m_postOrder;
+    }
+    m_reshowPending = false;
+    m_showsMessage = true;
 }

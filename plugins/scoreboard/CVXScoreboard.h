@@ -226,6 +226,8 @@ public:
     // The board lost what it showed: the page the paging is on goes again, once, without turning.
     bool m_reshowPending = false;
     bool m_unseen = false; // the paging runs while the board is away: nothing is written
+    // What the board shows is the message, not a page: a board back on its line gets it again.
+    bool m_showsMessage = false;
     unsigned m_frameLink = 0; // the socket's link count when the frame began
     // Tests and measurements may take the bytes here instead of a link.
     std::function<void(const uint8_t* bytes, int count)> m_byteSink;
@@ -256,6 +258,7 @@ private:
     void NoteLinkState();
     void UpdateOnLink();
     void PageUnseen();
+    void MessageShown();
     // Opens the serial port of the setting unless another device is under its number.
     int OpenSerialBoard(const CString& text);
     void NoteReachable();

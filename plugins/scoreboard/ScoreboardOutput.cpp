@@ -278,6 +278,8 @@ void CVXScoreboard::TurnPage(const PagingPass& pass, OVBPage* nextPage, int limi
 void CVXScoreboard::SendResults(PagingPass& pass)
 {
     pass.sent = true;
+    if (!pass.behindMessage)
+        m_showsMessage = false;
     const bool newPost = m_lastStamp != m_event->m_changeStamp;
     m_lastStamp = m_event->m_changeStamp;
     if (pass.behindMessage)

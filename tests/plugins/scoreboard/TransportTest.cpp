@@ -311,6 +311,9 @@ TEST(Transport, ASerialBoardSwitchedOffAndOnGetsItsLatestResultAgain)
     }
 }
 
+// The result of one athlete, and a message as "[" and "]" around its lines.
+const std::string kMessageScript = kOneAthleteResultsScript + ";;MessageHeader\n\\150[\n;;MessageTrailer\n\\150]\n";
+
 // A message requested while the board was away comes after the result posted before it: the
 // board back gets the message and ends on it, not on the older result.
 TEST(Transport, ABoardBackEndsOnWhatWasSentLast)
@@ -318,8 +321,7 @@ TEST(Transport, ABoardBackEndsOnWhatWasSentLast)
     OwnDataFolder folder;
     auto pty = DeviceAt(7);
     {
-        Board board({{"metric.ovb", kOneAthleteResultsScript + ";;MessageHeader\n\\150[\n;;MessageTrailer\n\\150]\n"}},
-                    SerialBoardSettings(7), false);
+        Board board({{"metric.ovb", kMessageScript}}, SerialBoardSettings(7), false);
         OneAthletePost post;
         uint32_t tick = 1000;
         ASSERT_NO_FATAL_FAILURE(ShownThenSwitchedOff(board, post, tick, pty, "41"));
@@ -343,14 +345,16 @@ const std::vector<std::string> kNewGroupPaging = {"ResultsMode:Int=1", "ResultsA
 
 // Two boards show a result; one is switched off, a message goes out, and the board comes back. It
 // gets the message and, like the board that stayed, keeps it: no page turn brings the older result
-// back on it alone. With the paging of a new group (a page every 5 s) and without paging, and with
-// a result posted while the board was away or not.
+// back on it alone. With the paging of a new group (a page every 5 s) and without paging, with a
+// result posted while the board was away or not, and with the board switched off only after both
+// showed the message.
 TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
 {
     struct Case {
         const char* name;
         std::vector<std::string> paging;
         bool postedWhileAway;
+        bool offAfterMessage = false;
     };
     const std::vector<std::string>& newGroupPaging = kNewGroupPaging;
     const Case cases[] = {
@@ -358,8 +362,9 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
         {"timed paging, a result posted while away", newGroupPaging, true},
         {"no paging", SerialBoardSettings(0), false},
         {"no paging, a result posted while away", SerialBoardSettings(0), true},
+        {"timed paging, off after the message", newGroupPaging, false, true},
+        {"no paging, off after the message", SerialBoardSettings(0), false, true},
     };
-    const std::string script = kOneAthleteResultsScript + ";;MessageHeader\n\\150[\n;;MessageTrailer\n\\150]\n";
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         OwnDataFolder folder;
@@ -371,8 +376,8 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
             s.push_back("SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0");
             return s;
         };
-        Board first({{"metric.ovb", script}}, settings(7), false);
-        Board second({{"metric.ovb", script}}, settings(8), false);
+        Board first({{"metric.ovb", kMessageScript}}, settings(7), false);
+        Board second({{"metric.ovb", kMessageScript}}, settings(8), false);
         ASSERT_TRUE(sbtest::LinkUp(*first));
         ASSERT_TRUE(sbtest::LinkUp(*second));
         // The host's cycle: both boards, 100 ms apart.
@@ -393,6 +398,17 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
         ASSERT_EQ("H<41>T", stayed->ReadExactly(6));
         ASSERT_EQ("H<41>T", away->ReadExactly(6));
 
+        auto message = [&] {
+            first->m_messagePending = 1;
+            second->m_messagePending = 1;
+            cycle();
+        };
+        if (k.offAfterMessage) {
+            message();
+            ASSERT_EQ("[]", stayed->ReadExactly(2));
+            ASSERT_EQ("[]", away->ReadExactly(2));
+            cycle();
+        }
         away.reset();
         cycle();
         ASSERT_FALSE(sbtest::LinkUp(*second));
@@ -402,11 +418,11 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
             cycle();
             shownByStayed = "H<42>T";
         }
-        first->m_messagePending = 1;
-        second->m_messagePending = 1;
-        cycle();
-        shownByStayed += "[]";
-        EXPECT_EQ(shownByStayed, stayed->ReadExactly(shownByStayed.size()));
+        if (!k.offAfterMessage) {
+            message();
+            shownByStayed += "[]";
+            EXPECT_EQ(shownByStayed, stayed->ReadExactly(shownByStayed.size()));
+        }
 
         away = DeviceAt(8);
         std::string back;
@@ -424,19 +440,23 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
 }
 
 // Two boards page three athletes; one is pulled for a few page times and plugged back. It comes
-// back on the page the board that stayed shows, once, and from then on turns its pages with it.
-// Back between two page turns, after several, and with a result posted while it was away.
+// back on what the board that stayed shows, once, and from then on turns its pages with it.
+// Back between two page turns, after several, with a result posted while it was away, and with a
+// message requested while it was away, which the board that stayed covers at its next page turn.
 TEST(Transport, ABoardBackPagesInStepWithTheBoardThatStayed)
 {
     struct Case {
         const char* name;
         int awayCycles;       // 100 ms each
         int postAfterCycles;  // into the time away; -1: no post
+        int messageAfterCycles = -1;
     };
     const Case cases[] = {
         {"back between the second and third page turn", 120, -1},
         {"back after three page turns", 170, -1},
         {"a result posted while away", 140, 70},
+        {"a message while away, a page turn after it", 120, -1, 80},
+        {"a message while away, back before the next page turn", 120, -1, 105},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -448,8 +468,8 @@ TEST(Transport, ABoardBackPagesInStepWithTheBoardThatStayed)
             s.push_back("SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0");
             return s;
         };
-        Board first({{"metric.ovb", kOneAthleteResultsScript}}, settings(7), false);
-        Board second({{"metric.ovb", kOneAthleteResultsScript}}, settings(8), false);
+        Board first({{"metric.ovb", kMessageScript}}, settings(7), false);
+        Board second({{"metric.ovb", kMessageScript}}, settings(8), false);
         ASSERT_TRUE(sbtest::LinkUp(*first));
         ASSERT_TRUE(sbtest::LinkUp(*second));
         uint32_t tick = 1000;
@@ -490,6 +510,14 @@ TEST(Transport, ABoardBackPagesInStepWithTheBoardThatStayed)
         for (int i = 0; i < k.awayCycles; ++i) {
             if (i == k.postAfterCycles)
                 postBoth(6);
+            if (i == k.messageAfterCycles) {
+                first->m_messagePending = 1;
+                second->m_messagePending = 1;
+                ASSERT_FALSE(cycleStayedSent());
+                showing = stayed->ReadExactly(2, 20000);
+                ASSERT_EQ("[]", showing);
+                continue;
+            }
             turnsAway += cycleStayedSent() ? 1 : 0;
         }
         ASSERT_FALSE(sbtest::LinkUp(*second));
@@ -498,7 +526,7 @@ TEST(Transport, ABoardBackPagesInStepWithTheBoardThatStayed)
         away = DeviceAt(8);
         ASSERT_FALSE(cycleStayedSent()) << "the case brings the board back between two page turns";
         ASSERT_TRUE(sbtest::LinkUp(*second));
-        ASSERT_EQ(showing, away->ReadExactly(5, 20000)) << "on return";
+        ASSERT_EQ(showing, away->ReadExactly(showing.size(), 20000)) << "on return";
         for (int turn = 1; turn <= 3; ++turn) {
             while (!cycleStayedSent())
                 EXPECT_EQ("", away->Read(0, 5)) << "before turn " << turn;
