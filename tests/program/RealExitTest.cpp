@@ -1,13 +1,20 @@
 // The real program on a virtual X server, met as an official meets it: only its working window
 // is on the screen (the hidden frame never shows), and a configuration that cannot be written at
-// exit brings up its box, which waits for the official before the program ends.
+// exit brings up its box, which waits for the official before the program ends. An ID typed over
+// the athlete shown and stored by the close box reaches a board on the network before the program
+// ends, whichever answer the official gives to the question.
 #include <optional>
+#include <string>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include "model/CVextraDoc.h"
+#include "tests/program/MarkDataDocument.h"
 #include "tests/program/RealProgram.h"
+#include "tests/program/RealWindowButtons.h"
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/FakeTcpPeer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
@@ -76,6 +83,134 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
     vxtest::Bytes log = vxtest::ReadBytes(dir / "data" / "VextraLite.log");
     std::string text(log.begin(), log.end());
     EXPECT_NE(text.find(" Vextra Exited\r\n"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+// A board on the network that shows every new mark, its results line naming the athlete: frames
+// start with "<ID ". The people file knows 104 and 105, and the document holds 104 Dee Dunn's
+// 6.90, which the window shows as it opens.
+void WriteCloseSetup(const vxtest::TempDir& dir, uint16_t port)
+{
+    fs::create_directories(dir / "program");
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "input");
+    vxtest::WriteBytes(dir / "program" / "board.ovb",
+                       std::string(";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n"));
+    std::string cfg = "Registry Version: 1.00\r\n\\General\\InputDirectory:String=" + (dir / "input").string() + "\r\n";
+    for (const std::string& line :
+         {std::string(":="), std::string("Name:String=Field board"), std::string("MetricScript:String=board.ovb"),
+          std::string("EnglishScript:String=board.ovb"), "SerialPort:String=-1,127.0.0.1," + std::to_string(port),
+          std::string("ResultsMode:Int=1"), std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"),
+          std::string("AutoDisplayMark:Bool=1")})
+        cfg += "\\Scoreboards\\1\\" + line + "\r\n";
+    vxtest::WriteBytes(dir / "data" / "VextraLite.cfg", cfg);
+    vxtest::WriteBytes(dir / "input" / "orvo.ppl", std::string("104,Dunn,Dee,DC\r\n105,Evans,Eve,EC\r\n"));
+    CVextraDoc doc;
+    doc.SetDataFolder((dir / "data").string());
+    vxtest::AddLongJumpWithMark(doc, 6.90, 1.0);
+    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+    athlete.m_id = "104";
+    athlete.m_lastName = "Dunn";
+    athlete.m_firstName = "Dee";
+    athlete.m_affiliation = "DC";
+    ASSERT_TRUE(doc.SaveDataFile());
+}
+
+// The board's last frame starts with this, whatever it got before.
+bool LastFrameStartsWith(const std::string& received, const std::string& frame)
+{
+    const size_t at = received.rfind("<ID ");
+    return at != std::string::npos && received.compare(at, frame.size(), frame) == 0;
+}
+
+void SaveScreen(vxtest::XvfbDisplay& display, const std::string& name)
+{
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, name.c_str());
+}
+
+// A real click on the close button at the right end of the window manager's title bar.
+void ClickCloseBox(vxtest::XClient& input, const vxtest::XClient::Window& win)
+{
+    const int title = win.y - win.frameY;
+    input.Click(win.frameX + win.frameWidth - title / 2 - 1, win.frameY + title / 2);
+}
+
+// 105 typed over 104, who has a result, and the window closed with its close box: asked "Is 105 the
+// next athlete?", Yes starts 105 Eve Evans and No corrects the ID under Dee Dunn's result. Either
+// way the program ends with the document holding 105 and the board's last frame naming 105, the
+// post the close made having gone out before the board's host ended. Each answer three times: the
+// post was lost on some closes only.
+TEST(RealExit, WhatTheCloseBoxStoresReachesTheBoardWhicheverTheAnswer)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    struct Close {
+        const char* name;
+        int button; // in the box's row of Yes, No and Cancel, from the middle
+        const char* lastName;
+        bool keepsTheResult;
+    };
+    const Close yes {"yes", -1, "Evans", false};
+    const Close no {"no", 0, "Dunn", true};
+    for (int round = 1; round <= 3; ++round) {
+        for (const Close& close : {yes, no}) {
+            const std::string name = "real_exit_board_" + std::string(close.name) + "_" + std::to_string(round);
+            SCOPED_TRACE(name);
+            vxtest::TempDir dir;
+            vxtest::FakeTcpPeer peer;
+            ASSERT_NO_FATAL_FAILURE(WriteCloseSetup(dir, peer.Port()));
+            vxtest::RealProgram program(dir.path(), true);
+            ASSERT_TRUE(program.WaitUntilWorking(input));
+            const std::optional<vxtest::XClient::Window> win = input.Find(MainCaption);
+            ASSERT_TRUE(win && win->viewable);
+            ASSERT_NO_FATAL_FAILURE(SaveScreen(display, name + "_open.ppm"));
+            ASSERT_TRUE(peer.WaitForConnections(1, 30000));
+
+            // The ID edit holds the keyboard as the window opens.
+            input.Key("End");
+            for (int i = 0; i < 8; ++i)
+                input.Key("BackSpace");
+            ASSERT_TRUE(input.Type("105"));
+            ClickCloseBox(input, *win);
+            // The question is up and holds the keyboard: its buttons are drawn.
+            std::optional<vxtest::XClient::Window> box;
+            ASSERT_TRUE(vxtest::WaitUntil(
+                [&] {
+                    box = input.Find("Question");
+                    return (box && box->viewable && input.KeyboardWindow() == box->id) || program.Ended();
+                },
+                30000));
+            ASSERT_FALSE(program.Ended()) << "the program ended without asking";
+            vxtest::XvfbDisplay::Image shot;
+            ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+            vxtest::SaveShot(shot, (name + "_question.ppm").c_str());
+            const std::optional<CPoint> answer = vxtest::MessageBoxButton(shot, *box, close.button);
+            ASSERT_TRUE(answer) << "no buttons in the box";
+            input.Click(answer->x, answer->y);
+
+            ASSERT_TRUE(program.WaitForEnd());
+            ASSERT_TRUE(WIFEXITED(program.WaitStatus()));
+            EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
+            ASSERT_TRUE(peer.WaitForNoClient(20000));
+            const std::string received = peer.Received().Text();
+            if (const std::string shots = vxtest::ShotDir(); !shots.empty())
+                vxtest::WriteBytes(fs::path(shots) / (name + "_board.bin"), received);
+            EXPECT_TRUE(LastFrameStartsWith(received, "<ID 105><NAME " + std::string(close.lastName) + ">")) << received;
+
+            CVextraDoc back;
+            back.SetDataFolder((dir / "data").string());
+            ASSERT_TRUE(back.LoadDataFile());
+            const CAthlete& athlete = back.GetAthlete(0, 0, 0, 0);
+            EXPECT_EQ(athlete.m_id, CString(u"105"));
+            EXPECT_EQ(athlete.m_lastName, CString::FromUtf8(close.lastName));
+            const bool kept = athlete.m_marks.GetSize() > 0 && athlete.m_marks[0].m_value == 6.90;
+            EXPECT_EQ(kept, close.keepsTheResult);
+        }
+    }
 }
 
 } // namespace

@@ -79,6 +79,36 @@ inline std::optional<CPoint> FoulCross(const vxtest::XvfbDisplay::Image& shot, c
                   top + (bestBox.top + bestBox.bottom + 1) * Cell / 2);
 }
 
+// The middle of a button of a message box on the screen: the buttons stand in a row centred below
+// the text, each 50 units wide and 55 apart; step -1 is the one left of the middle, +1 the one
+// right of it. The middle button's borders give its place and size.
+inline std::optional<CPoint> MessageBoxButton(const vxtest::XvfbDisplay::Image& shot, const vxtest::XClient::Window& box,
+                                              int step)
+{
+    auto dark = [&](int x, int y) {
+        const uint32_t p = shot.At(x, y);
+        return ((p >> 16) & 0xFF) < 110 && ((p >> 8) & 0xFF) < 110 && (p & 0xFF) < 110;
+    };
+    const int cx = box.x + box.width / 2;
+    if (cx < 0 || cx >= shot.width || box.y < 0 || box.y + box.height > shot.height)
+        return std::nullopt;
+    int bottom = box.y + box.height - 1;
+    while (bottom > box.y + box.height / 2 && !dark(cx, bottom))
+        --bottom;
+    // Just above the bottom border, below the label.
+    const int inside = bottom - 3;
+    int left = cx;
+    while (left > box.x && !dark(left, inside))
+        --left;
+    int top = inside;
+    while (top > box.y && !dark(left + 3, top))
+        --top;
+    const int width = 2 * (cx - left);
+    if (bottom <= box.y + box.height / 2 || left <= box.x || width < 20 || bottom - top < 8)
+        return std::nullopt;
+    return CPoint(cx + step * width * 55 / 50, (top + bottom) / 2);
+}
+
 // Whether the document the program wrote in the data folder holds the mark as its first athlete's
 // latest, once it does or when the time ran out: what a click on the window recorded is on the disk
 // when the program has taken it, however slow the machine.

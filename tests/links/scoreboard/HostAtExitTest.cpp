@@ -114,8 +114,8 @@ TEST_F(HostAtExit, ABoardThatCannotBeReachedHoldsTheExitOnlyForTheBound)
 }
 
 // A serial board with XON/XOFF flow control that stopped reading: the exit gives it up after the
-// bound, and the board on the network gets the result. The boards are made by the driver linked
-// here, as the ports folder is named in this copy of the data folder.
+// bound, and the board on the network gets the result. The plug-in finds the line in the ports
+// folder named here: the data folder is one per process.
 TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
 {
     vxtest::TempDir data;
@@ -125,12 +125,11 @@ TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
     vxtest::FakeTcpPeer peer;
     AddBoard("7,9600,8,N,1.0,5");
     AddBoard(peer.Port());
-    m_create = [](KRGroup* root, CString* folder, CScoreboardHost* host) -> CVXScoreboardBase* {
-        return new CVXScoreboard(root, folder ? *folder : CString(), host);
-    };
     StartHost();
     ASSERT_TRUE(peer.WaitForConnections(1));
     auto* serial = static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead());
+    // The plug-in opened the line behind COM7: a line never opened is not writable either.
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return serial->m_serialPort.IsOpen(); }, 20000));
     pty.Write("\x13"); // XOFF
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !serial->m_serialPort.IsWritable(); }, 20000));
     ASSERT_TRUE(vxtest::WaitUntil([] {
