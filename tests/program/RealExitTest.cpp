@@ -185,11 +185,19 @@ TEST(RealExit, WhatTheCloseBoxStoresReachesTheBoardWhicheverTheAnswer)
                 },
                 30000));
             ASSERT_FALSE(program.Ended()) << "the program ended without asking";
+            // Mapped and holding the keyboard is not yet drawn: on a loaded machine the buttons come
+            // a moment later.
             vxtest::XvfbDisplay::Image shot;
-            ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+            std::optional<CPoint> answer;
+            ASSERT_TRUE(vxtest::WaitUntil(
+                [&] {
+                    answer = display.Screenshot(shot) ? vxtest::MessageBoxButton(shot, *box, close.button)
+                                                      : std::nullopt;
+                    return answer.has_value();
+                },
+                30000))
+                << "no buttons in the box";
             vxtest::SaveShot(shot, (name + "_question.ppm").c_str());
-            const std::optional<CPoint> answer = vxtest::MessageBoxButton(shot, *box, close.button);
-            ASSERT_TRUE(answer) << "no buttons in the box";
             input.Click(answer->x, answer->y);
 
             ASSERT_TRUE(program.WaitForEnd());
