@@ -25,15 +25,16 @@ void RegisterMessageBoxTemplate()
         t.items = {
             {CMessageBoxDlg::IDC_MESSAGE, WndKind::Static, CString(), 40, 8, 212, 46, SS_CENTER},
             {IDOK, WndKind::PushButton, CString("OK"), 72, 62, 55, 15},
-            {IDCANCEL, WndKind::PushButton, CString("Cancel"), 133, 62, 55, 15},
             {IDNO, WndKind::PushButton, CString("No"), 133, 62, 55, 15},
+            {IDCANCEL, WndKind::PushButton, CString("Cancel"), 133, 62, 55, 15},
             {CMessageBoxDlg::IDC_WARNING, WndKind::Icon, CString(), 10, 10, 21, 20},
             {CMessageBoxDlg::IDC_QUESTION, WndKind::Icon, CString(), 10, 10, 21, 20},
             {CMessageBoxDlg::IDC_INFORMATION, WndKind::Icon, CString(), 10, 10, 21, 20},
         };
         t.items[1].defaultButton = true;
-        // The third button, No between Yes and Cancel, only in a question with three answers.
-        t.items[3].hidden = true;
+        // The third button, No between Yes and Cancel, only in a question with three answers; it
+        // comes between them in the template too, so Tab walks the row from left to right.
+        t.items[2].hidden = true;
         t.items[4].icon = CMessageBoxDlg::IDI_WARNING;
         t.items[5].icon = CMessageBoxDlg::IDI_QUESTION;
         t.items[6].icon = CMessageBoxDlg::IDI_INFORMATION;

@@ -4,6 +4,7 @@
 // Yes gives the athlete a result of his own, a typed ID asks even where nothing is recorded, a
 // corrected ID reaches the board however the height question is answered and by Make on the bar
 // height, and a small long jump walked through keeps the board on what the document holds.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "app/CDataEntryDlg.h"
 #include "app/CDataEntryEngine.h"
+#include "app/CMessageBoxDlg.h"
 #include "foundation/KRNode.h"
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
@@ -19,6 +21,7 @@
 #include "platform/fltk/FltkBackend.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "program/CLiteMarkDataSetAttemptNumberDlg.h"
+#include "program/MarkDataQuestions.h"
 #include "tests/program/FltkProgramFixture.h"
 #include "tests/program/MarkDataBoard.h"
 #include "tests/support/FltkTestWindows.h"
@@ -760,6 +763,113 @@ TEST_F(FltkMarkDataQuestions, AWalkThroughALongJumpKeepsTheBoardOnTheDocument)
         EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, step.mark);
     }
     KeepBoardBytes(board.m_peer.Received().Text(), "walk_board.bin");
+    dlg.DestroyWindow();
+}
+
+// "Is 107 the next athlete?" raised over the window in the program's own box and in the plain box,
+// Cancel the default and focused, walked with real keys: Tab goes right, from Cancel round to Yes,
+// Shift+Tab goes left, and neither answers; Return presses the focused button, Esc answers Cancel
+// wherever the focus is, and the letter a caption underlines presses its button (the program's
+// captions underline none: a letter changes nothing there).
+TEST_F(FltkMarkDataQuestions, KeysInTheQuestionWalkItsButtonsInOrderAndOnlyAButtonAnswers)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    HighJumper(1.70, "106", "Ned", "Lane");
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    const CString question = NextAthleteQuestion("107");
+
+    enum class Box { Program, Plain };
+    const char* const order[] = {"Yes", "No", "Cancel"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> walk; // "Shift+Tab" is Tab with Shift held
+        const char* focused;           // after the walk, the box still up
+        const char* answerKey;         // "Alt+y" is y with Alt held
+        int answer;
+        bool plainOnly;
+    };
+    const std::vector<Case> cases = {
+        {"tab", {"Tab"}, "Yes", "Return", IDYES, false},
+        {"tab_tab", {"Tab", "Tab"}, "No", "Return", IDNO, false},
+        {"tab_round", {"Tab", "Tab", "Tab"}, "Cancel", "Return", IDCANCEL, false},
+        {"shift_tab", {"Shift+Tab"}, "No", "Return", IDNO, false},
+        {"shift_tab_twice", {"Shift+Tab", "Shift+Tab"}, "Yes", "space", IDYES, false},
+        {"shift_tab_then_tab", {"Shift+Tab", "Tab"}, "Cancel", "Return", IDCANCEL, false},
+        {"escape", {}, "Cancel", "Escape", IDCANCEL, false},
+        {"escape_on_yes", {"Tab"}, "Yes", "Escape", IDCANCEL, false},
+        {"letter_no_caption_underlines", {"y", "n"}, "Cancel", "Return", IDCANCEL, false},
+        {"y", {}, "Cancel", "y", IDYES, true},
+        {"alt_n", {}, "Cancel", "Alt+n", IDNO, true},
+    };
+    auto press = [&](const std::string& key) {
+        if (key.rfind("Shift+", 0) == 0)
+            input.KeyWith("Shift_L", key.substr(6));
+        else if (key.rfind("Alt+", 0) == 0)
+            input.KeyWith("Alt_L", key.substr(4));
+        else
+            input.Key(key);
+    };
+    for (Box kind : {Box::Program, Box::Plain}) {
+        const std::string boxName = kind == Box::Program ? "program" : "plain";
+        for (const Case& c : cases) {
+            const bool plainLetters = std::string(c.name) == "letter_no_caption_underlines";
+            if ((c.plainOnly && kind != Box::Plain) || (plainLetters && kind != Box::Program))
+                continue;
+            const std::string name = "questions_keys_" + boxName + "_" + c.name;
+            SCOPED_TRACE(name);
+            CDialog* box = nullptr;
+            std::string focused, toolkitFocused;
+            bool upAfterWalk = false;
+            ModalScript script;
+            script.ready = [&] {
+                CWnd* modal = app.InnermostModal();
+                const bool ours = kind == Box::Program ? dynamic_cast<CMessageBoxDlg*>(modal) != nullptr
+                                                       : dynamic_cast<CPlainMessageBoxDlg*>(modal) != nullptr;
+                return ours && vxtest::HoldsKeyboard(app, input, modal);
+            };
+            script.run = [&] {
+                box = static_cast<CDialog*>(app.InnermostModal());
+                Settle(app);
+                // The shown buttons from left to right: Yes, No, Cancel.
+                std::vector<CWnd*> buttons;
+                for (CWnd* w : box->Children())
+                    if (w->Kind() == WndKind::PushButton && w->GetShownFlag())
+                        buttons.push_back(w);
+                std::sort(buttons.begin(), buttons.end(),
+                          [](CWnd* a, CWnd* b) { return a->PlaceInParent().left < b->PlaceInParent().left; });
+                ASSERT_EQ(buttons.size(), 3u);
+                auto nameOf = [&](const void* w, bool widget) -> std::string {
+                    for (size_t i = 0; i < buttons.size(); ++i)
+                        if (widget ? vxtest::WidgetOf(buttons[i]) == w : buttons[i] == w)
+                            return order[i];
+                    return "none";
+                };
+                EXPECT_EQ(nameOf(app.Focus(), false), "Cancel");
+                for (const std::string& key : c.walk) {
+                    press(key);
+                    Settle(app);
+                }
+                Settle(app);
+                upAfterWalk = app.InModalLoop(box);
+                focused = nameOf(app.Focus(), false);
+                toolkitFocused = nameOf(Fl::focus(), true);
+                Shoot(x, (name + ".ppm").c_str());
+                if (upAfterWalk)
+                    press(c.answerKey);
+            };
+            script.Arm();
+            const int answer = kind == Box::Program ? CMessageBoxDlg::Run(question, MarkDataQuestionType, 0)
+                                                    : app.PlainMessageBox(&dlg, question, MarkDataQuestionType);
+            ASSERT_TRUE(script.ran);
+            EXPECT_TRUE(upAfterWalk) << "answered by a key that only moves the focus";
+            EXPECT_EQ(focused, c.focused);
+            EXPECT_EQ(toolkitFocused, c.focused);
+            EXPECT_EQ(answer, c.answer);
+            Settle(app);
+        }
+    }
     dlg.DestroyWindow();
 }
 
