@@ -672,8 +672,9 @@ TEST_F(FltkMarkDataQuestions, AWalkThroughALongJumpKeepsTheBoardOnTheDocument)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         const size_t sentBefore = board.m_peer.Received().Text().size();
-        if (step.typed)
+        if (step.typed) {
             ASSERT_NO_FATAL_FAILURE(TypeIdOver(dlg, input, step.typed));
+        }
         Asked asked;
         ModalScript question;
         question.ready = [] { return BoxAsking(u"the next athlete?"); };
