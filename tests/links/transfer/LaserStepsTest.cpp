@@ -696,12 +696,13 @@ TEST_F(LaserSteps, ALostSerialLineIsReportedAndASilentOneWaits)
         EXPECT_EQ(ui.Boxes().size(), 1u);
         // Which line went: its port and the device its link leads to (a closed pair's link points at
         // "unplugged-COM7", where nothing is).
-        if (c.lostAtStep != 0 && !ui.Boxes().empty())
+        if (c.lostAtStep != 0 && !ui.Boxes().empty()) {
             EXPECT_NE(ui.Boxes().back().text.ToUtf8().find("The connection to the device was lost. It was on serial "
                                                            "port COM7 (" +
                                                            (vx::PortsFolder() / "unplugged-COM7").string() + "): "),
                       std::string::npos)
                 << ui.Boxes().back().text.ToUtf8();
+        }
         EXPECT_LE(shownAfterMs, 1000u);
         ExpectSameMark(Mark(), RecordedMark());
         EXPECT_EQ(LogLines(), logLines);
