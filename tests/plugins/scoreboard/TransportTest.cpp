@@ -167,7 +167,6 @@ std::unique_ptr<vxtest::PtyPair> DeviceAt(int com)
     pty->LinkAs(com, vx::PortsFolder());
     return pty;
 }
-
 // The board gets the athlete's result whole, then its device is switched off and the board
 // updates once more.
 void ShownThenSwitchedOff(Board& board, OneAthletePost& post, uint32_t& tick, std::unique_ptr<vxtest::PtyPair>& pty,
@@ -343,6 +342,33 @@ TEST(Transport, ABoardBackEndsOnWhatWasSentLast)
 const std::vector<std::string> kNewGroupPaging = {"ResultsMode:Int=1", "ResultsAllow:Int=2", "PageMode:Int=1",
                                                   "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=5000"};
 
+// Two serial boards on the message script, at COM7 (the one that stays) and COM8 (the one pulled
+// and plugged back), stepped together on the host's 100 ms cycle.
+struct StayedAndAway {
+    explicit StayedAndAway(const std::vector<std::string>& paging)
+        : stayed(DeviceAt(7)), away(DeviceAt(8)), first({{"metric.ovb", kMessageScript}}, On(paging, 7), false),
+          second({{"metric.ovb", kMessageScript}}, On(paging, 8), false)
+    {
+    }
+    static std::vector<std::string> On(std::vector<std::string> settings, int com)
+    {
+        std::erase_if(settings, [](const std::string& line) { return line.starts_with("SerialPort:"); });
+        settings.push_back("SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0");
+        return settings;
+    }
+    void Cycle()
+    {
+        tick += 100;
+        first.Step(tick);
+        second.Step(tick);
+    }
+
+    OwnDataFolder folder;
+    std::unique_ptr<vxtest::PtyPair> stayed, away;
+    Board first, second;
+    uint32_t tick = 1000;
+};
+
 // Two boards show a result; one is switched off, a message goes out, and the board comes back. It
 // gets the message and, like the board that stayed, keeps it: no page turn brings the older result
 // back on it alone. With the paging of a new group (a page every 5 s) and without paging, with a
@@ -367,26 +393,15 @@ TEST(Transport, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStayed)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        OwnDataFolder folder;
-        auto stayed = DeviceAt(7);
-        auto away = DeviceAt(8);
-        auto settings = [&](int com) {
-            std::vector<std::string> s = k.paging;
-            std::erase_if(s, [](const std::string& line) { return line.starts_with("SerialPort:"); });
-            s.push_back("SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0");
-            return s;
-        };
-        Board first({{"metric.ovb", kMessageScript}}, settings(7), false);
-        Board second({{"metric.ovb", kMessageScript}}, settings(8), false);
+        StayedAndAway boards(k.paging);
+        std::unique_ptr<vxtest::PtyPair>& stayed = boards.stayed;
+        std::unique_ptr<vxtest::PtyPair>& away = boards.away;
+        Board& first = boards.first;
+        Board& second = boards.second;
+        uint32_t& tick = boards.tick;
         ASSERT_TRUE(sbtest::LinkUp(*first));
         ASSERT_TRUE(sbtest::LinkUp(*second));
-        // The host's cycle: both boards, 100 ms apart.
-        uint32_t tick = 1000;
-        auto cycle = [&] {
-            tick += 100;
-            first.Step(tick);
-            second.Step(tick);
-        };
+        auto cycle = [&] { boards.Cycle(); };
         OneAthletePost post;
         auto postBoth = [&](const char* id, int stamp) {
             post.Send(first, id, stamp);
@@ -460,24 +475,14 @@ TEST(Transport, ABoardBackPagesInStepWithTheBoardThatStayed)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        OwnDataFolder folder;
-        auto stayed = DeviceAt(7);
-        auto away = DeviceAt(8);
-        auto settings = [](int com) {
-            std::vector<std::string> s = kNewGroupPaging;
-            s.push_back("SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0");
-            return s;
-        };
-        Board first({{"metric.ovb", kMessageScript}}, settings(7), false);
-        Board second({{"metric.ovb", kMessageScript}}, settings(8), false);
+        StayedAndAway boards(kNewGroupPaging);
+        std::unique_ptr<vxtest::PtyPair>& stayed = boards.stayed;
+        std::unique_ptr<vxtest::PtyPair>& away = boards.away;
+        Board& first = boards.first;
+        Board& second = boards.second;
         ASSERT_TRUE(sbtest::LinkUp(*first));
         ASSERT_TRUE(sbtest::LinkUp(*second));
-        uint32_t tick = 1000;
-        auto cycle = [&] {
-            tick += 100;
-            first.Step(tick);
-            second.Step(tick);
-        };
+        auto cycle = [&] { boards.Cycle(); };
         sbtest::Competition c(EventLongJump);
         for (const char* id : {"0", "1", "2"})
             c.Add(id, "N", "", "", {7.1});
