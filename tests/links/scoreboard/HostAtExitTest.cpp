@@ -56,6 +56,16 @@ protected:
         theScoreboards = new CScoreboards(m_create, &m_root);
         ASSERT_EQ(m_boards, theScoreboards->m_objects.GetCount());
     }
+    // Whether the board at this index has its link up, once it has or when the time ran out.
+    static bool LinkUp(int board)
+    {
+        return vxtest::WaitUntil(
+            [board] {
+                ScoreboardLinkReport report;
+                return theScoreboards->GetLinkReport(ScoreboardConfigAt(board), report) && report.up;
+            },
+            20000);
+    }
     // 105 typed over 104 and stored: the post the closing window makes.
     void Post105()
     {
@@ -79,10 +89,7 @@ TEST_F(HostAtExit, APostMadeJustBeforeTheHostGoesReachesTheBoard)
     AddBoard(peer.Port());
     StartHost();
     ASSERT_TRUE(peer.WaitForConnections(1));
-    ASSERT_TRUE(vxtest::WaitUntil([] {
-        ScoreboardLinkReport report;
-        return theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report) && report.up;
-    }));
+    ASSERT_TRUE(LinkUp(0));
     Post105();
     CScoreboards::SendPendingAndDeleteHost();
     EXPECT_EQ(nullptr, theScoreboards);
@@ -99,10 +106,7 @@ TEST_F(HostAtExit, ABoardThatCannotBeReachedHoldsTheExitOnlyForTheBound)
     AddBoard(peer.Port());
     StartHost();
     ASSERT_TRUE(peer.WaitForConnections(1));
-    ASSERT_TRUE(vxtest::WaitUntil([] {
-        ScoreboardLinkReport report;
-        return theScoreboards->GetLinkReport(ScoreboardConfigAt(1), report) && report.up;
-    }));
+    ASSERT_TRUE(LinkUp(1));
     Post105();
     const auto start = std::chrono::steady_clock::now();
     CScoreboards::SendPendingAndDeleteHost();
@@ -132,10 +136,7 @@ TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
     ASSERT_TRUE(vxtest::WaitUntil([&] { return serial->m_serialPort.IsOpen(); }, 20000));
     pty.Write("\x13"); // XOFF
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !serial->m_serialPort.IsWritable(); }, 20000));
-    ASSERT_TRUE(vxtest::WaitUntil([] {
-        ScoreboardLinkReport report;
-        return theScoreboards->GetLinkReport(ScoreboardConfigAt(1), report) && report.up;
-    }, 20000));
+    ASSERT_TRUE(LinkUp(1));
     Post105();
     const auto start = std::chrono::steady_clock::now();
     CScoreboards::SendPendingAndDeleteHost();
