@@ -596,8 +596,12 @@ void CVXScoreboard::UpdateOnLink()
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             SendMessage(0, -1);
-            if (!m_sendFailed)
+            if (!m_sendFailed) {
                 MessageShown();
+                // The link may have come up within this update: the board has whole what a resend
+                // would give it again.
+                m_resendPending = false;
+            }
         } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
             LoadScript(false);
             if (ShowsPosts())
