@@ -66,6 +66,18 @@ protected:
             },
             20000);
     }
+    // 105 posted, then the exit: the board on the peer gets it, and the exit is held no longer than
+    // the bound, with room for one cycle's sends and a loaded machine.
+    void PostAndExitWithinTheBound(vxtest::FakeTcpPeer& peer)
+    {
+        Post105();
+        const auto start = std::chrono::steady_clock::now();
+        CScoreboards::SendPendingAndDeleteHost();
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(peer.WaitForNoClient(20000));
+        EXPECT_EQ("H<105>T", peer.Received().Text());
+        EXPECT_LT(took, std::chrono::milliseconds(CScoreboards::kExitSendMs + 8000));
+    }
     // 105 typed over 104 and stored: the post the closing window makes.
     void Post105()
     {
@@ -107,14 +119,7 @@ TEST_F(HostAtExit, ABoardThatCannotBeReachedHoldsTheExitOnlyForTheBound)
     StartHost();
     ASSERT_TRUE(peer.WaitForConnections(1));
     ASSERT_TRUE(LinkUp(1));
-    Post105();
-    const auto start = std::chrono::steady_clock::now();
-    CScoreboards::SendPendingAndDeleteHost();
-    const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(peer.WaitForNoClient(20000));
-    EXPECT_EQ("H<105>T", peer.Received().Text());
-    // The bound, and room for one cycle's sends and a loaded machine.
-    EXPECT_LT(took, std::chrono::milliseconds(CScoreboards::kExitSendMs + 8000));
+    ASSERT_NO_FATAL_FAILURE(PostAndExitWithinTheBound(peer));
 }
 
 // A serial board with XON/XOFF flow control that stopped reading: the exit gives it up after the
@@ -137,13 +142,7 @@ TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
     pty.Write("\x13"); // XOFF
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !serial->m_serialPort.IsWritable(); }, 20000));
     ASSERT_TRUE(LinkUp(1));
-    Post105();
-    const auto start = std::chrono::steady_clock::now();
-    CScoreboards::SendPendingAndDeleteHost();
-    const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(peer.WaitForNoClient(20000));
-    EXPECT_EQ("H<105>T", peer.Received().Text());
-    EXPECT_LT(took, std::chrono::milliseconds(CScoreboards::kExitSendMs + 8000));
+    ASSERT_NO_FATAL_FAILURE(PostAndExitWithinTheBound(peer));
     EXPECT_EQ("", pty.Read(100, 20));
 }
 
