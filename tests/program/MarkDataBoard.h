@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,62 @@ private:
         settings.push_back("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(port));
         return settings;
     }
+};
+
+// Several boards, each on a loopback peer of its own and with settings of its own besides results
+// mode, all with one script; hosted as the program hosts them, the host's cycle run by the test.
+class MarkDataBoardsOnPeers {
+public:
+    MarkDataBoardsOnPeers(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
+                          const std::vector<std::vector<std::string>>& settings)
+    {
+        WriteBytes(dir / "b.ovb", script);
+        for (size_t i = 0; i < settings.size(); ++i) {
+            m_peers.push_back(std::make_unique<FakeTcpPeer>());
+            const std::string group = "Scoreboards\\" + std::to_string(i + 1) + "\\";
+            std::vector<std::string> lines = {
+                group + ":=", group + "MetricScript:String=b.ovb", group + "StandingsScript:String=b.ovb",
+                group + "ResultsMode:Int=1", group + "ResultsAllow:Int=2", group + "PageMode:Int=0",
+                group + "SerialPort:String=-1,127.0.0.1," + std::to_string(m_peers.back()->Port())};
+            for (const std::string& line : settings[i])
+                lines.push_back(group + line);
+            for (const std::string& line : lines)
+                ConfigRoot->AddLine(CString::FromUtf8(line));
+        }
+        LoadScoreboardConfig(CString::FromUtf8(dir.string()), ConfigRoot);
+        app.PretendScoreboardLoaded();
+        SetScoreboardPluginLoaded(true);
+        theScoreboards = new CScoreboards(&Create, ConfigRoot, false);
+    }
+    ~MarkDataBoardsOnPeers()
+    {
+        CScoreboards::DeleteHost();
+        ForgetScoreboardConfig();
+        SetScoreboardPluginLoaded(false);
+    }
+    MarkDataBoardsOnPeers(const MarkDataBoardsOnPeers&) = delete;
+    MarkDataBoardsOnPeers& operator=(const MarkDataBoardsOnPeers&) = delete;
+
+    FakeTcpPeer& Peer(size_t board) { return *m_peers[board]; }
+    std::string Received(size_t board) { return m_peers[board]->Received().Text(); }
+    // One host cycle, once every board is connected: each board sends what the posts made since
+    // the last cycle give it, in order.
+    bool Cycle()
+    {
+        for (const auto& peer : m_peers)
+            if (!peer->WaitForConnections(1))
+                return false;
+        theScoreboards->RunCycle(m_tick += 100);
+        return true;
+    }
+
+private:
+    static CVXScoreboardBase* Create(KRGroup* root, CString* folder, CScoreboardHost* host)
+    {
+        return new CVXScoreboard(root, folder ? *folder : CString(), host);
+    }
+    std::vector<std::unique_ptr<FakeTcpPeer>> m_peers;
+    uint32_t m_tick = 1000;
 };
 
 } // namespace vxtest
