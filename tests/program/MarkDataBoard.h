@@ -20,16 +20,22 @@
 
 namespace vxtest {
 
-class MarkDataBoard {
+// The lines of a numbered board group in results mode showing the script b.ovb.
+inline std::vector<std::string> ResultsBoardLines(int number)
+{
+    const std::string group = "Scoreboards\\" + std::to_string(number) + "\\";
+    return {group + ":=", group + "MetricScript:String=b.ovb", group + "StandingsScript:String=b.ovb",
+            group + "ResultsMode:Int=1", group + "ResultsAllow:Int=2"};
+}
+
+// Boards from these configuration lines with the script b.ovb in the test's folder, hosted as the
+// program hosts them, the host's cycle run by the test.
+class HostedBoards {
 public:
-    MarkDataBoard(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
-                  const std::vector<std::string>& settings)
+    HostedBoards(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
+                 const std::vector<std::string>& lines)
     {
         WriteBytes(dir / "b.ovb", script);
-        std::vector<std::string> lines = {"Scoreboards\\1\\:=", "Scoreboards\\1\\MetricScript:String=b.ovb",
-                                          "Scoreboards\\1\\StandingsScript:String=b.ovb",
-                                          "Scoreboards\\1\\ResultsMode:Int=1", "Scoreboards\\1\\ResultsAllow:Int=2"};
-        lines.insert(lines.end(), settings.begin(), settings.end());
         for (const std::string& line : lines)
             ConfigRoot->AddLine(CString::FromUtf8(line));
         LoadScoreboardConfig(CString::FromUtf8(dir.string()), ConfigRoot);
@@ -37,21 +43,38 @@ public:
         SetScoreboardPluginLoaded(true);
         theScoreboards = new CScoreboards(&Create, ConfigRoot, false);
     }
-    ~MarkDataBoard()
+    ~HostedBoards()
     {
         CScoreboards::DeleteHost();
         ForgetScoreboardConfig();
         SetScoreboardPluginLoaded(false);
     }
-    MarkDataBoard(const MarkDataBoard&) = delete;
-    MarkDataBoard& operator=(const MarkDataBoard&) = delete;
-
-    CVXScoreboard* Board() { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()); }
+    HostedBoards(const HostedBoards&) = delete;
+    HostedBoards& operator=(const HostedBoards&) = delete;
 
 private:
     static CVXScoreboardBase* Create(KRGroup* root, CString* folder, CScoreboardHost* host)
     {
         return new CVXScoreboard(root, folder ? *folder : CString(), host);
+    }
+};
+
+class MarkDataBoard : public HostedBoards {
+public:
+    MarkDataBoard(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
+                  const std::vector<std::string>& settings)
+        : HostedBoards(app, dir, script, WithSettings(settings))
+    {
+    }
+
+    CVXScoreboard* Board() { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()); }
+
+private:
+    static std::vector<std::string> WithSettings(const std::vector<std::string>& settings)
+    {
+        std::vector<std::string> lines = ResultsBoardLines(1);
+        lines.insert(lines.end(), settings.begin(), settings.end());
+        return lines;
     }
 };
 
@@ -116,32 +139,19 @@ public:
     MarkDataBoardsOnPeers(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
                           const std::vector<std::vector<std::string>>& settings)
     {
-        WriteBytes(dir / "b.ovb", script);
+        std::vector<std::string> lines;
         for (size_t i = 0; i < settings.size(); ++i) {
             m_peers.push_back(std::make_unique<FakeTcpPeer>());
             const std::string group = "Scoreboards\\" + std::to_string(i + 1) + "\\";
-            std::vector<std::string> lines = {
-                group + ":=", group + "MetricScript:String=b.ovb", group + "StandingsScript:String=b.ovb",
-                group + "ResultsMode:Int=1", group + "ResultsAllow:Int=2", group + "PageMode:Int=0",
-                group + "SerialPort:String=-1,127.0.0.1," + std::to_string(m_peers.back()->Port())};
+            for (const std::string& line : ResultsBoardLines(static_cast<int>(i + 1)))
+                lines.push_back(line);
+            lines.push_back(group + "PageMode:Int=0");
+            lines.push_back(group + "SerialPort:String=-1,127.0.0.1," + std::to_string(m_peers.back()->Port()));
             for (const std::string& line : settings[i])
                 lines.push_back(group + line);
-            for (const std::string& line : lines)
-                ConfigRoot->AddLine(CString::FromUtf8(line));
         }
-        LoadScoreboardConfig(CString::FromUtf8(dir.string()), ConfigRoot);
-        app.PretendScoreboardLoaded();
-        SetScoreboardPluginLoaded(true);
-        theScoreboards = new CScoreboards(&Create, ConfigRoot, false);
+        m_hosted = std::make_unique<HostedBoards>(app, dir, script, lines);
     }
-    ~MarkDataBoardsOnPeers()
-    {
-        CScoreboards::DeleteHost();
-        ForgetScoreboardConfig();
-        SetScoreboardPluginLoaded(false);
-    }
-    MarkDataBoardsOnPeers(const MarkDataBoardsOnPeers&) = delete;
-    MarkDataBoardsOnPeers& operator=(const MarkDataBoardsOnPeers&) = delete;
 
     FakeTcpPeer& Peer(size_t board) { return *m_peers[board]; }
     std::string Received(size_t board) { return m_peers[board]->Received().Text(); }
@@ -157,11 +167,8 @@ public:
     }
 
 private:
-    static CVXScoreboardBase* Create(KRGroup* root, CString* folder, CScoreboardHost* host)
-    {
-        return new CVXScoreboard(root, folder ? *folder : CString(), host);
-    }
     std::vector<std::unique_ptr<FakeTcpPeer>> m_peers;
+    std::unique_ptr<HostedBoards> m_hosted; // after the peers: the boards connect to them
     uint32_t m_tick = 1000;
 };
 
