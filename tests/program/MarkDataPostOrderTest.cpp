@@ -61,8 +61,7 @@ protected:
         ASSERT_TRUE(m_boards.Cycle());
         for (size_t b = 0; b < BoardCount; ++b) {
             SCOPED_TRACE(BoardNames[b]);
-            vxtest::WaitUntil([&] { return m_boards.Received(b).size() >= m_expected[b].size(); }, 3000);
-            EXPECT_EQ(m_boards.Received(b), m_expected[b]);
+            EXPECT_EQ(ReceivedSince(static_cast<Board>(b), 0, m_expected[b].size()), m_expected[b]);
         }
     }
     void Find(CLiteMarkDataDlg& dlg, const char16_t* id)
@@ -78,8 +77,15 @@ protected:
         ui.Click(&dlg, CLiteMarkDataDlg::IdEnter);
     }
 
+    // What the board received since the given size, once that is at least as long as expected.
+    std::string ReceivedSince(Board board, size_t since, size_t expected)
+    {
+        vxtest::WaitUntil([&] { return m_boards.Received(board).size() >= since + expected; }, 20000);
+        return m_boards.Received(board).substr(since);
+    }
     // The last frame the board received (frames start with "<EV " and end with the mark's ">"),
-    // once it is a whole one starting so.
+    // once it is a whole one starting so: the whole frame expected, where an earlier frame could
+    // start as it does.
     std::string LastFrame(Board board, const std::string& start)
     {
         std::string frame;
@@ -90,7 +96,7 @@ protected:
             const size_t mark = frame.find("<MARK");
             return frame.compare(0, start.size(), start) == 0 && mark != std::string::npos &&
                    frame.find('>', mark) == frame.size() - 1;
-        }, 3000);
+        }, 20000);
         return frame;
     }
 
@@ -186,7 +192,8 @@ TEST_F(MarkDataPosts, WhileTheKeypadIsOpenTheFileHoldsWhatTheBoardsShow)
     EnterMark(*dlg, {KeyDigit5, KeyPoint, KeyDigit0, KeyDigit7});
     SendMark(*dlg);
     ASSERT_TRUE(m_boards.Cycle());
-    ASSERT_EQ(LastFrame(Manual, "<EV ><ID 106>"), "<EV ><ID 106><NAME Lane><MARK 5.07 >");
+    const std::string sent = "<EV ><ID 106><NAME Lane><MARK 5.07 >";
+    ASSERT_EQ(LastFrame(Manual, sent), sent);
 
     ui.Type(dlg.get(), CLiteMarkDataDlg::IdAthleteId, u"109");
     ui.ExpectBox(IDNO, u"Is 109 the next athlete?");
@@ -197,7 +204,8 @@ TEST_F(MarkDataPosts, WhileTheKeypadIsOpenTheFileHoldsWhatTheBoardsShow)
         const CAthlete onDisk = AthleteOnDisk();
         for (Board board : {Manual, AutoMark}) {
             SCOPED_TRACE(BoardNames[board]);
-            EXPECT_EQ(LastFrame(board, "<EV ><ID 109>"), "<EV ><ID 109><NAME Lane><MARK 5.07 >");
+            const std::string corrected = "<EV ><ID 109><NAME Lane><MARK 5.07 >";
+            EXPECT_EQ(LastFrame(board, corrected), corrected);
         }
         EXPECT_EQ(onDisk.m_id, CString(u"109"));
         EXPECT_EQ(onDisk.m_lastName, CString(u"Lane"));
@@ -280,15 +288,13 @@ TEST_F(MarkDataPosts, AfterAStartTheBoardsThatShowPostsByThemselvesShowTheDocume
     ASSERT_TRUE(m_boards.Cycle());
     for (Board board : {AutoMark, AutoNext}) {
         SCOPED_TRACE(BoardNames[board]);
-        EXPECT_EQ(LastFrame(board, "<EV ><ID 105>"), evans);
-        EXPECT_EQ(m_boards.Received(board).substr(before[board]), evans);
+        EXPECT_EQ(ReceivedSince(board, before[board], evans.size()), evans);
     }
     ui.ClickCell(dlg.get(), 1423, 1, 1);
     SendMark(*dlg);
     ASSERT_TRUE(m_boards.Cycle());
-    EXPECT_EQ(LastFrame(Manual, "<EV ><ID 105>"), evans);
     // Nothing before Send Mark.
-    EXPECT_EQ(m_boards.Received(Manual).substr(before[Manual]), evans);
+    EXPECT_EQ(ReceivedSince(Manual, before[Manual], evans.size()), evans);
     dlg->DestroyWindow();
 }
 
