@@ -304,7 +304,9 @@ private:
         CWinApp* app = CWinApp::Current();
         CWnd* modal = app ? app->InnermostModal() : nullptr;
         const auto now = std::chrono::steady_clock::now();
-        if (!modal || modal != w.seen || w.waiting > 0 || w.running > 0) {
+        // A window whose loop has been told to end is answered, whoever answered it: it goes as
+        // soon as its loop runs again, and ending it once more would overwrite the answer.
+        if (!modal || !app->InModalLoop(modal) || modal != w.seen || w.waiting > 0 || w.running > 0) {
             w.seen = modal;
             w.since = now;
         } else if (now - w.since > Patience()) {
@@ -375,10 +377,11 @@ inline bool ShownWithKeyboard(CWinApp& app, XClient& input, CWnd* top, int timeo
     return true;
 }
 
-// Whether the window is the innermost modal one and the toolkit has shown it.
+// Whether the window is the innermost modal one, still waiting for its answer, and the toolkit has
+// shown it.
 inline bool ModalShown(CWinApp& app, CWnd* top)
 {
-    Fl_Window* win = app.InnermostModal() == top ? WindowOf(top) : nullptr;
+    Fl_Window* win = app.InnermostModal() == top && app.InModalLoop(top) ? WindowOf(top) : nullptr;
     return win && win->shown();
 }
 
@@ -534,14 +537,19 @@ private:
     std::chrono::steady_clock::time_point m_sentAt;
 };
 
-// A script run once from inside a modal loop, as soon as its window is up. A window that is not up
-// after a time no loaded machine needs never will be: the test fails and the innermost modal loop
-// ends, rather than run until the test is killed. While it lives, a window nobody waits for fails
-// the test too (UnexpectedModalWatch).
+// A script run once from inside a modal loop, as soon as its window is up. While the innermost
+// modal window's loop has been told to end, that window is answered and on its way out, and the
+// script does not look: a script armed by the one that answered it would otherwise take it for its
+// own, however fast the machine runs the loop. A window that is not up after a time no loaded
+// machine needs never will be: the test fails and the innermost modal loop ends, rather than run
+// until the test is killed. While it lives, a window nobody waits for fails the test too
+// (UnexpectedModalWatch).
 struct ModalScript {
     std::function<bool()> ready;
     std::function<void()> run;
     bool ran = false;
+    // How often it has looked for its window.
+    int looks = 0;
     static constexpr std::chrono::seconds kGiveUp {90};
     std::chrono::steady_clock::time_point armedAt;
     static void Tick(void* data)
@@ -551,14 +559,18 @@ struct ModalScript {
             s->StopWaiting();
             return;
         }
-        if (!s->ready()) {
+        ++s->looks;
+        CWinApp* app = CWinApp::Current();
+        CWnd* modal = app ? app->InnermostModal() : nullptr;
+        const bool ending = modal && !app->InModalLoop(modal);
+        if (ending || !s->ready()) {
             if (std::chrono::steady_clock::now() - s->armedAt > kGiveUp) {
                 s->StopWaiting();
-                CWnd* modal = CWinApp::Current()->InnermostModal();
                 ADD_FAILURE() << "the window a script waited for was not up after " << kGiveUp.count() << " s"
-                              << (modal ? "; up instead: " + DescribeModal(modal) : std::string());
-                if (modal)
-                    CWinApp::Current()->EndModalLoop(modal, IDCANCEL);
+                              << (modal ? "; up instead: " + DescribeModal(modal) : std::string())
+                              << (ending ? ", its loop told to end" : "");
+                if (modal && !ending)
+                    app->EndModalLoop(modal, IDCANCEL);
                 return;
             }
             Fl::repeat_timeout(0.05, Tick, data);
