@@ -342,6 +342,84 @@ inline void Settle(CWinApp& app, int ms = 300)
     Pump(app, [] { return false; }, ms);
 }
 
+// Runs the toolkit and the layer until they have caught up with everything sent to the program
+// before the call, however slow the machine: every event the server holds for it handled (a key
+// of the test's own client among them, which has reached the server when its call returns), the
+// messages that posted run, and every shown window drawn, a window just mapped once it has been
+// exposed. False when that did not come within the time. What other programs do meanwhile (the
+// window manager handing over the keyboard, or passing on a click it holds) is a state of its own
+// to wait for.
+inline bool CaughtUp(CWinApp& app, int timeoutMs = 30000)
+{
+    return Pump(
+        app,
+        [&] {
+            if (!fl_display)
+                return app.PumpPending() == 0;
+            XSync(fl_display, False);
+            if (XQLength(fl_display) > 0 || app.PumpPending() > 0)
+                return false;
+            Fl::flush();
+            return Fl::damage() == 0;
+        },
+        timeoutMs);
+}
+
+// Counts, while it lives, the mouse buttons let go that the toolkit has handled. Under a window
+// manager a real click on a window reaches the program only once the window manager has passed it
+// on, and keys sent after the click can come before it: a test whose keys need the click taken
+// waits until its release has been.
+class ReleasesSeen {
+public:
+    ReleasesSeen() : m_outer(Current())
+    {
+        Current() = this;
+        if (!m_outer) {
+            m_before = Fl::event_dispatch();
+            Fl::event_dispatch(Dispatch);
+        }
+    }
+    ~ReleasesSeen()
+    {
+        Current() = m_outer;
+        if (!m_outer)
+            Fl::event_dispatch(m_before);
+    }
+    ReleasesSeen(const ReleasesSeen&) = delete;
+    ReleasesSeen& operator=(const ReleasesSeen&) = delete;
+    int Count() const { return m_count; }
+
+private:
+    static ReleasesSeen*& Current()
+    {
+        static ReleasesSeen* current = nullptr;
+        return current;
+    }
+    // Only the outermost counter stands in the toolkit's dispatch; the ones inside it count too.
+    static int Dispatch(int event, Fl_Window* w)
+    {
+        ReleasesSeen* outermost = Current();
+        for (ReleasesSeen* r = Current(); r; r = r->m_outer) {
+            if (event == FL_RELEASE)
+                ++r->m_count;
+            outermost = r;
+        }
+        return outermost && outermost->m_before ? outermost->m_before(event, w) : Fl::handle_(event, w);
+    }
+    ReleasesSeen* m_outer;
+    Fl_Event_Dispatch m_before = nullptr;
+    int m_count = 0;
+};
+
+// A real click at the screen point, back once the toolkit has handled its release and caught up
+// with it (false when that did not come within the time).
+inline bool ClickTaken(CWinApp& app, XClient& input, CPoint at, int timeoutMs = 30000)
+{
+    ReleasesSeen released;
+    input.Click(at.x, at.y);
+    return Pump(app, [&] { return released.Count() > 0; }, timeoutMs) && CaughtUp(app, timeoutMs);
+}
+
 // The screen as it is drawn now, kept under the name for a look by eye.
 inline XvfbDisplay::Image Shoot(XvfbDisplay& x, const char* name)
 {
@@ -357,6 +435,46 @@ inline bool HoldsKeyboard(CWinApp& app, XClient& input, CWnd* top)
 {
     Fl_Window* win = top && app.IsAlive(top) ? WindowOf(top) : nullptr;
     return win && win->shown() && input.KeyboardWindow() == fl_xid(win);
+}
+
+// Whether keys sent now reach the top-level window: the server's keyboard focus is on it (a window
+// manager has given it), or, with the focus following the pointer (no window manager), the pointer
+// is over it. Asked on the program's own connection, so no client of the test's is needed.
+inline bool TakesKeys(CWinApp& app, CWnd* top)
+{
+    Fl_Window* win = top && app.IsAlive(top) && fl_display ? WindowOf(top) : nullptr;
+    if (!win || !win->shown())
+        return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    if (focus == fl_xid(win))
+        return true;
+    // The root as the focus sends keys to the window below the pointer too.
+    if (focus != PointerRoot && focus != RootWindow(fl_display, fl_screen))
+        return false;
+    ::Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    return XQueryPointer(fl_display, fl_xid(win), &root, &child, &rx, &ry, &wx, &wy, &mask) && wx >= 0 && wy >= 0 &&
+           wx < win->w() && wy < win->h();
+}
+
+// Our shown top-level window that keys sent now reach (null when none does).
+inline CWnd* TopTakingKeys(CWinApp& app)
+{
+    for (CWnd* top : app.TopLevelWindows())
+        if (top->GetShownFlag() && TakesKeys(app, top))
+            return top;
+    return nullptr;
+}
+
+// Waits until keys reach the window and the program has caught up with what it was sent (the
+// window drawn): where the test's next keys, clicks and screenshots can go. False when that did
+// not come within the time.
+inline bool ReadyForInput(CWinApp& app, CWnd* top, int timeoutMs = 30000)
+{
+    return Pump(app, [&] { return TakesKeys(app, top); }, timeoutMs) && CaughtUp(app, timeoutMs);
 }
 
 // Waits until the window holds the keyboard; false when it did not within the time.
