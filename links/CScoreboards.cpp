@@ -165,11 +165,11 @@ void CScoreboards::DeleteHost()
 void CScoreboards::SendPendingAndDeleteHost()
 {
     if (theScoreboards)
-        theScoreboards->SendPending(kExitSendMs);
+        theScoreboards->SendPendingThenStop(kExitSendMs);
     DeleteHost();
 }
 
-void CScoreboards::SendPending(uint32_t boundMs)
+void CScoreboards::SendPendingThenStop(uint32_t boundMs)
 {
     const uint32_t start = KGetTickCount();
     while (GetState() == Running && HasPending() && KGetTickCount() - start < boundMs)
@@ -181,7 +181,7 @@ bool CScoreboards::HasPending() const
 {
     KMutexLock lock(m_mutex);
     // A post or request no cycle has handed on yet, or a board with something still to send.
-    bool pending = m_postCount != m_cyclePostCount || m_initRequest || m_messageRequest;
+    bool pending = !m_pendingPosts.empty() || m_initRequest || m_messageRequest;
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) { pending = pending || object->HasPendingOutput(); });
     return pending;
 }
@@ -245,6 +245,16 @@ ScoreboardCarry CScoreboards::CopyCarry() const
         results();
         standings();
     }
+    for (const PendingPost& pending : m_pendingPosts) {
+        ScoreboardCarry::Post post;
+        post.event = std::make_unique<CVXEvent>(*pending.event);
+        post.round = std::make_unique<CVXRound>(*pending.round);
+        post.flight = std::make_unique<CVXFlight>(*pending.flight);
+        post.refs = pending.refs;
+        post.kind = pending.kind;
+        post.context = pending.context;
+        carry.posts.push_back(std::move(post));
+    }
     carry.hasNextAthlete = m_hasNextAthlete;
     carry.nextAthlete = m_nextAthlete;
     carry.hasDisplayNumber = m_hasDisplayNumber;
@@ -268,8 +278,12 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
         SetNextAthlete(carry.nextAthlete);
     if (carry.hasDisplayNumber)
         SetDisplayNumber(carry.displayNumber);
-    for (const ScoreboardCarry::Post& p : carry.posts)
-        PostResults(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context);
+    // Put back together: a board that admits several ends on the one posted last, and shows no other
+    // on the way.
+    for (size_t i = 0; i < carry.posts.size(); ++i) {
+        const ScoreboardCarry::Post& p = carry.posts[i];
+        QueuePost(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context, i + 1 < carry.posts.size());
+    }
 }
 
 bool CScoreboards::Admits(const CVXScoreboardBase* object, int kind)
@@ -311,12 +325,14 @@ void CScoreboards::RequestInitialize()
 {
     KMutexLock lock(m_mutex);
     m_initRequest = true;
+    m_initAfter = m_pendingPosts.size();
 }
 
 void CScoreboards::RequestMessage()
 {
     KMutexLock lock(m_mutex);
     m_messageRequest = true;
+    m_messageAfter = m_pendingPosts.size();
 }
 
 void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flight,
@@ -336,43 +352,74 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
 void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flight,
                                const CSortedArray<int>* references, int kind, const ScoreboardPostContext& context)
 {
+    QueuePost(event, round, flight, references, kind, context, false);
+}
+
+void CScoreboards::QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight, const CSortedArray<int>* references,
+                             int kind, const ScoreboardPostContext& context, bool withNext)
+{
     if (!event || !round || !flight)
         return;
     KMutexLock lock(m_mutex);
     bool admitted = false;
-    ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
-        if (!Admits(object, kind))
-            return;
-        object->SetEventContext(context.units, context.markFlag, context.showNow, kind, context.flightFlag,
-                                context.wholeInch, context.attempt);
-        admitted = true;
-    });
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) { admitted = admitted || Admits(object, kind); });
     if (!admitted)
         return;
-    // Made once per post, as every admitting object shows the same copies.
-    const bool results = kind == ScoreboardModeResults;
+    // Copied now, as the caller's model goes on changing; handed to the boards by the next cycle.
+    PendingPost post;
+    post.event = std::make_unique<CVXEvent>(*event);
+    post.round = std::make_unique<CVXRound>(*round);
+    post.flight = std::make_unique<CVXFlight>(*flight);
+    if (references)
+        for (int i = 0; i < references->GetSize(); ++i)
+            post.refs.Add((*references)[i]);
+    post.kind = kind;
+    post.context = context;
+    post.hasNextAthlete = m_hasNextAthlete;
+    post.nextAthlete = m_nextAthlete;
+    post.hasDisplayNumber = m_hasDisplayNumber;
+    post.displayNumber = m_displayNumber;
+    post.withNext = withNext;
+    m_pendingPosts.push_back(std::move(post));
+}
+
+void CScoreboards::ApplyPost(PendingPost& post)
+{
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
+        if (post.hasNextAthlete)
+            object->SetNextAthlete(post.nextAthlete);
+        if (post.hasDisplayNumber)
+            object->SetAttemptOverride(post.displayNumber);
+        if (Admits(object, post.kind))
+            object->SetEventContext(post.context.units, post.context.markFlag, post.context.showNow, post.kind,
+                                    post.context.flightFlag, post.context.wholeInch, post.context.attempt);
+    });
+    const bool results = post.kind == ScoreboardModeResults;
     CVXEvent*& e = results ? m_resultsEvent : m_standingsEvent;
     CVXRound*& r = results ? m_resultsRound : m_standingsRound;
     CVXFlight*& f = results ? m_resultsFlight : m_standingsFlight;
     CSortedArray<int>& refs = results ? m_resultsRefs : m_standingsRefs;
     FreeSnapshot(e, r, f);
-    e = new CVXEvent(*event);
-    r = new CVXRound(*round);
-    f = new CVXFlight(*flight);
-    refs.RemoveAll();
-    if (references)
-        for (int i = 0; i < references->GetSize(); ++i)
-            refs.Add((*references)[i]);
+    e = post.event.release();
+    r = post.round.release();
+    f = post.flight.release();
+    refs = post.refs;
+    // Stamped as it reaches the boards: a board compares it with the stamp it showed last.
     e->StampTick();
     LatestPost& p = results ? m_resultsPost : m_standingsPost;
     p.posted = true;
-    p.context = context;
+    p.context = post.context;
     p.order = ++m_postCount;
 }
 
 void CScoreboards::ClearSnapshots()
 {
     KMutexLock lock(m_mutex);
+    // Posts made before the boards were stopped are not shown after it; a request still goes.
+    m_pendingPosts.clear();
+    m_resendRequest = false;
+    m_initAfter = 0;
+    m_messageAfter = 0;
     FreeSnapshot(m_resultsEvent, m_resultsRound, m_resultsFlight);
     FreeSnapshot(m_standingsEvent, m_standingsRound, m_standingsFlight);
     m_resultsRefs.RemoveAll();
@@ -384,15 +431,24 @@ void CScoreboards::ClearSnapshots()
 void CScoreboards::ForceResend()
 {
     KMutexLock lock(m_mutex);
+    // After the post it follows, when that one still waits for its cycle.
+    if (!m_pendingPosts.empty()) {
+        m_resendRequest = true;
+        m_resendAfter = m_pendingPosts.size();
+        return;
+    }
     ForEachObject(m_objects, [](CVXScoreboardBase* object) { object->InvalidateDisplay(); });
 }
 
+// The boards render the posts still waiting with the values they were made with: a new value
+// reaches them now only when none waits, and otherwise with the post it comes before.
 void CScoreboards::SetNextAthlete(int reference)
 {
     KMutexLock lock(m_mutex);
     m_hasNextAthlete = true;
     m_nextAthlete = reference;
-    ForEachObject(m_objects, [&](CVXScoreboardBase* object) { object->SetNextAthlete(reference); });
+    if (m_pendingPosts.empty())
+        ForEachObject(m_objects, [&](CVXScoreboardBase* object) { object->SetNextAthlete(reference); });
 }
 
 void CScoreboards::SetDisplayNumber(int number)
@@ -400,7 +456,8 @@ void CScoreboards::SetDisplayNumber(int number)
     KMutexLock lock(m_mutex);
     m_hasDisplayNumber = true;
     m_displayNumber = number;
-    ForEachObject(m_objects, [&](CVXScoreboardBase* object) { object->SetAttemptOverride(number); });
+    if (m_pendingPosts.empty())
+        ForEachObject(m_objects, [&](CVXScoreboardBase* object) { object->SetAttemptOverride(number); });
 }
 
 void CScoreboards::SetAthleteTimer(int first, int second)
@@ -433,13 +490,50 @@ void CScoreboards::Run(uint32_t tick)
     KMutexLock lock(m_mutex);
     if (!lock.Held())
         return;
+    std::vector<PendingPost> pending;
+    pending.swap(m_pendingPosts);
+    // One pass for the requests made before the first post waiting, if any, then one pass for each
+    // post in the order they came, as if each had a cycle of its own.
+    bool lost = false;
+    for (size_t pass = 0; pass <= pending.size(); ++pass) {
+        if (pass > 0)
+            ApplyPost(pending[pass - 1]);
+        if (m_resendRequest && m_resendAfter == pass) {
+            m_resendRequest = false;
+            ForEachObject(m_objects, [](CVXScoreboardBase* object) { object->InvalidateDisplay(); });
+        }
+        const bool init = m_initRequest && m_initAfter == pass;
+        const bool message = m_messageRequest && m_messageAfter == pass;
+        const bool nothingYet = pass == 0 ? !pending.empty() : pending[pass - 1].withNext && pass < pending.size();
+        if (nothingYet && !init && !message)
+            continue;
+        lost = UpdateBoards(tick, init, message) || lost;
+    }
+    // A value set after the last post reaches the boards now.
+    if (!pending.empty())
+        ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
+            if (m_hasNextAthlete)
+                object->SetNextAthlete(m_nextAthlete);
+            if (m_hasDisplayNumber)
+                object->SetAttemptOverride(m_displayNumber);
+        });
+    m_initRequest = false;
+    m_messageRequest = false;
+    m_resendRequest = false;
+    // The result just posted went nowhere: wake the UI thread, which tells the official.
+    if (!pending.empty() && lost) {
+        m_tellDue = true;
+        if (CWinApp* app = CWinApp::Current())
+            app->Post(nullptr, WM_NULL, 0, 0);
+    }
+}
+
+bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message)
+{
     WorkingSet results;
     results.Take(m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
     WorkingSet standings;
     standings.Take(m_standingsEvent, m_standingsRound, m_standingsFlight, m_standingsRefs);
-
-    const bool posted = m_postCount != m_cyclePostCount;
-    m_cyclePostCount = m_postCount;
     bool lost = false;
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
         ScoreboardLinkReport before;
@@ -449,9 +543,9 @@ void CScoreboards::Run(uint32_t tick)
             results.Hand(object);
         else if (mode == ScoreboardModeStandings && Admits(object, ScoreboardModeStandings))
             standings.Hand(object);
-        if (m_initRequest)
+        if (init)
             object->m_initRequested = 1;
-        if (m_messageRequest)
+        if (message)
             object->m_messagePending = 1;
         object->m_hostTick = tick;
         object->Update();
@@ -460,15 +554,7 @@ void CScoreboards::Run(uint32_t tick)
         if (!after.up && after.outage != before.outage)
             lost = true;
     });
-    // The result just posted went nowhere: wake the UI thread, which tells the official.
-    if (posted && lost) {
-        m_tellDue = true;
-        if (CWinApp* app = CWinApp::Current())
-            app->Post(nullptr, WM_NULL, 0, 0);
-    }
-
     standings.Release();
     results.Release();
-    m_initRequest = false;
-    m_messageRequest = false;
+    return lost;
 }

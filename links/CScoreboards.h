@@ -2,6 +2,8 @@
 // worker thread that updates them every 100 ms, the results and standings snapshots (deep copies
 // the objects read in place) and the message lines. The UI thread only copies and returns; all
 // output happens on the host thread. The plug-in sees only the host's CScoreboardHost part.
+// Posts wait in order for the next cycle, which hands each to the boards in turn: a board shows
+// each post or not by its own settings, and no post is lost to the one after it.
 #pragma once
 
 #include <atomic>
@@ -117,7 +119,7 @@ public:
     static constexpr uint32_t kExitSendMs = 2000;
     // Lets the thread's cycles go on until nothing is pending or boundMs has passed, then stops the
     // thread: a board that cannot be reached holds no one up for longer.
-    void SendPending(uint32_t boundMs);
+    void SendPendingThenStop(uint32_t boundMs);
 
     // The link of the board made for the group; false when none was made.
     bool GetLinkReport(const KRGroup* group, ScoreboardLinkReport& report) const;
@@ -152,6 +154,30 @@ protected:
     void Run(uint32_t tick) override;
 
 private:
+    // A post no cycle has taken yet: its own copies, and the next athlete and attempt number the
+    // boards render it with.
+    struct PendingPost {
+        std::unique_ptr<CVXEvent> event;
+        std::unique_ptr<CVXRound> round;
+        std::unique_ptr<CVXFlight> flight;
+        CSortedArray<int> refs;
+        int kind = 0;
+        ScoreboardPostContext context;
+        bool hasNextAthlete = false;
+        int nextAthlete = -1;
+        bool hasDisplayNumber = false;
+        int displayNumber = -1;
+        // Restored with the post after it (a carry): the boards update once both are in place.
+        bool withNext = false;
+    };
+    std::vector<PendingPost> m_pendingPosts;
+    // Where a request falls among the pending posts: the number of them made before it. The cycle
+    // hands it to the boards with the post it came after (0: before the first).
+    size_t m_initAfter = 0;
+    size_t m_messageAfter = 0;
+    bool m_resendRequest = false;
+    size_t m_resendAfter = 0;
+
     // Each object and the group it was made for (the UI thread asks by group; only it makes and
     // deletes objects).
     struct MadeBoard {
@@ -172,8 +198,7 @@ private:
     LatestPost m_resultsPost;
     LatestPost m_standingsPost;
     unsigned m_postCount = 0;
-    // The post count the last cycle saw, and whether the official is due to be told.
-    unsigned m_cyclePostCount = 0;
+    // Whether the official is due to be told.
     std::atomic<bool> m_tellDue{false};
     bool m_hasNextAthlete = false;
     int m_nextAthlete = -1;
@@ -181,7 +206,13 @@ private:
     int m_displayNumber = -1;
 
     static bool Admits(const CVXScoreboardBase* object, int kind);
+    void QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight, const CSortedArray<int>* references,
+                   int kind, const ScoreboardPostContext& context, bool withNext);
     bool HasPending() const;
+    // A pending post becomes its kind's snapshot, and every admitting board takes its context.
+    void ApplyPost(PendingPost& post);
+    // One update of every board with the snapshots as they are; true when a board was lost in it.
+    bool UpdateBoards(uint32_t tick, bool init, bool message);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

@@ -23,6 +23,7 @@
 #include "links/CSetupTacheonDlg.h"
 #include "links/CTransferDlg.h"
 #include "links/PreferencesCommands.h"
+#include "links/ScoreboardConfig.h"
 #include "model/JumpBoards.h"
 #include "model/MarkLimits.h"
 #include "platform/CWinApp.h"
@@ -334,7 +335,8 @@ bool CLiteMarkDataDlg::OnInitDialog()
     SelectEventTypeInList();
     SetDefaultCircleRadius();
 
-    RefreshAfterMark(true);
+    RefreshGrid();
+    PostAfterStart();
     m_windSelected = false;
 
     // The template's size, before a placement from an earlier run (perhaps on a turned screen)
@@ -478,12 +480,17 @@ void CLiteMarkDataDlg::SelectCell(int row, int col)
     m_grid.SetFocusCell(row, col);
 }
 
-void CLiteMarkDataDlg::RefreshAfterMark(bool post)
+void CLiteMarkDataDlg::RefreshAfterMark()
+{
+    RefreshGrid();
+    // A mark reaches a board that does not show each new mark by itself only when it is sent.
+    PostToBoards(m_pDoc->m_newMark, ScoreboardShowBySettings);
+}
+
+void CLiteMarkDataDlg::RefreshGrid()
 {
     ResetGrid();
     FillGrid();
-    if (post && ScoreboardLoaded())
-        m_pDoc->SendMarkToScoreboards(m_pDoc->m_newMark, m_athleteChangedInCommand ? 1 : 0, 0, 0, 0, 0);
     MarkRowCurrent(1, true);
     SelectEntryCell();
     UpdateEntryButtons();
@@ -568,7 +575,7 @@ struct PostedFields {
 
 } // namespace
 
-bool CLiteMarkDataDlg::StoreFields()
+bool CLiteMarkDataDlg::StoreFields(StorePost post)
 {
     const TypedId named = AskWhomTheTypedIdNames();
     if (named == TypedId::NotStored)
@@ -576,7 +583,6 @@ bool CLiteMarkDataDlg::StoreFields()
     if (named == TypedId::NextAthlete) {
         // Find stores the fields and posts the athlete it starts.
         StartNextAthlete();
-        m_athleteChangedInCommand = true;
         return true;
     }
     auto shown = [this] {
@@ -594,12 +600,8 @@ bool CLiteMarkDataDlg::StoreFields()
     StoreEventFields();
     // Whatever the command does next, and however its questions are answered, the boards name
     // the athlete and the event the document holds.
-    const PostedFields after = shown();
-    if (!(after == before)) {
-        PostWithoutNewMark();
-        if (!before.id.IsEmpty() && after.id != before.id)
-            m_athleteChangedInCommand = true;
-    }
+    if (!(shown() == before) && post == StorePost::AtOnce)
+        PostShownAthleteAtOnce();
     return true;
 }
 
@@ -643,12 +645,10 @@ void CLiteMarkDataDlg::ApplyEventType()
 {
     const int sel = m_eventTypeList.GetCurSel();
     Round().m_eventType = sel >= 0 && sel < 9 ? EventTypeCodes[sel] : EventOtherThrow;
-    ResetGrid();
-    FillGrid();
-    MarkRowCurrent(1, true);
-    SelectEntryCell();
-    UpdateEntryButtons();
+    RefreshGrid();
     SetDefaultCircleRadius();
+    // The boards show the other class's results (a height's slots, a distance) as the window does.
+    PostShownAthleteAtOnce();
 }
 
 void CLiteMarkDataDlg::SetDefaultCircleRadius()
@@ -849,8 +849,6 @@ bool CLiteMarkDataDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     // Once, when a command ends; not for a notification no command answers (a key typed in an
     // edit). Exit has closed (and written) the document.
-    if (m_commandDepth == 0)
-        m_athleteChangedInCommand = false;
     if (handled && m_commandDepth == 0 && LOWORD(wParam) != CmdExit)
         SaveChangedDocument();
     return handled;
@@ -892,8 +890,6 @@ bool CLiteMarkDataDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         CommandRunning running(m_commandDepth);
         handled = CDialog::OnNotify(wParam, lParam, result);
     }
-    if (m_commandDepth == 0)
-        m_athleteChangedInCommand = false;
     // A click in the grid may have set a bar height or an attempt number.
     if (handled && m_commandDepth == 0 && hdr && hdr->idFrom == IdGrid)
         SaveChangedDocument();
@@ -932,7 +928,7 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
                 MarkRowCurrent(1, true);
                 // The boards show the height with the results; no mark is new.
                 if (changed)
-                    PostWithoutNewMark();
+                    PostShownAthleteAtOnce();
                 SelectEntryCell();
             }
         }
@@ -1048,7 +1044,7 @@ void CLiteMarkDataDlg::OnEnterMark()
     m_pDoc->m_newMark = 0;
     keypad.DoModal();
     SendWindToGauge(attempt);
-    RefreshAfterMark(true);
+    RefreshAfterMark();
 }
 
 void CLiteMarkDataDlg::SendWindToGauge(int attempt)
@@ -1146,7 +1142,7 @@ void CLiteMarkDataDlg::OnLaserMeasure()
         }
         SendWindToGauge(0);
     }
-    RefreshAfterMark(true);
+    RefreshAfterMark();
 }
 
 void CLiteMarkDataDlg::ShowUnconfirmedAttempt()
@@ -1188,11 +1184,13 @@ void CLiteMarkDataDlg::OnSendMarkToScoreboard()
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
-    if (!StoreFields())
+    if (!StoreFields(StorePost::ByTheCommand))
         return;
     const uint32_t data = static_cast<uint32_t>(m_grid.GetItemData(1, col)) & ~CurrentRowBit;
     const bool hasMark = Athlete().m_marks.GetSize() > 0 && data != BlankCellData;
-    m_pDoc->SendMarkToScoreboards(hasMark ? 1 : 0, 1, 0, 0, 0, 0);
+    // On disk before any board shows it.
+    SaveChangedDocument();
+    m_pDoc->SendMarkToScoreboards(hasMark ? 1 : 0, ScoreboardShowAtOnce, 0, 0, 0, 0);
 }
 
 void CLiteMarkDataDlg::OnScoreboardInitialize()
@@ -1228,7 +1226,7 @@ void CLiteMarkDataDlg::OnFoul()
     athlete.m_marks[attempt].m_value = MarkFoul;
     // A foul is a new result, as a pass is: boards that show each new mark show it.
     m_pDoc->m_newMark = 1;
-    RefreshAfterMark(true);
+    RefreshAfterMark();
     SelectCell(1, 1);
 }
 
@@ -1246,7 +1244,7 @@ void CLiteMarkDataDlg::OnPass()
         attempt = athlete.m_marks.Add(CMark());
     athlete.m_marks[attempt].m_value = MarkPass;
     m_pDoc->m_newMark = 1;
-    RefreshAfterMark(true);
+    RefreshAfterMark();
     SelectCell(1, 1);
 }
 
@@ -1271,7 +1269,7 @@ void CLiteMarkDataDlg::HeightAttempt(int32_t code)
         athlete.m_marks.Add(CMark());
     athlete.m_marks[0].m_attempts[col - 1] = code;
     m_pDoc->m_newMark = 1;
-    RefreshAfterMark(true);
+    RefreshAfterMark();
     const CCellRange range = m_grid.GetSelectedCellRange();
     if (range.IsValid())
         SelectCell(1, range.GetMinCol());
@@ -1293,16 +1291,43 @@ void CLiteMarkDataDlg::OnClear()
     // The next athlete starts empty already; the selection is his first slot.
     ClearAttempt(false);
     // The boards stop showing what was cleared.
-    PostWithoutNewMark();
+    PostShownAthleteAtOnce();
 }
 
-void CLiteMarkDataDlg::PostWithoutNewMark()
+void CLiteMarkDataDlg::PostToBoards(uint8_t markFlag, uint8_t showNow)
+{
+    if (!ScoreboardLoaded() || CountScoreboardConfigs() == 0)
+        return;
+    // No board shows what the document file does not hold: a kill or a power cut while the command
+    // goes on (its keypad, a box, a station's reading) loses nothing a board showed.
+    SaveChangedDocument();
+    m_pDoc->SendMarkToScoreboards(markFlag, showNow, 0, 0, 0, 0);
+}
+
+void CLiteMarkDataDlg::PostShownAthleteAtOnce()
 {
     // Shown at once, as the scoreboard command does: without a new mark only a board that shows
     // the next athlete by itself would take the post, and the others would keep what is gone.
-    if (ScoreboardLoaded()) {
-        m_pDoc->SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
-    }
+    PostToBoards(0, ScoreboardShowAtOnce);
+}
+
+void CLiteMarkDataDlg::PostAfterStart()
+{
+    // The boards may still show what they had before the program ended, by a kill or a power cut
+    // too: the document's athlete replaces it.
+    PostToBoards(ShownAttemptHoldsResult() ? 1 : 0, ScoreboardShowIfAutomatic);
+}
+
+bool CLiteMarkDataDlg::ShownAttemptHoldsResult()
+{
+    const CAthlete& athlete = Athlete();
+    if (athlete.m_marks.GetSize() == 0)
+        return false;
+    const CMark& mark = athlete.m_marks[0];
+    if (IsHeight())
+        return std::any_of(std::begin(mark.m_attempts), std::end(mark.m_attempts),
+                           [](int32_t slot) { return slot != AttemptNotTaken; });
+    return mark.m_value != 0;
 }
 
 void CLiteMarkDataDlg::ClearAttempt(bool allSlots)
@@ -1325,8 +1350,7 @@ void CLiteMarkDataDlg::ClearAttempt(bool allSlots)
             mark.m_value = 0;
         mark.m_wind = NoWind;
     }
-    RefreshAfterMark(false);
-    SelectEntryCell();
+    RefreshGrid();
 }
 
 void CLiteMarkDataDlg::OnConvertMark()
@@ -1365,7 +1389,7 @@ void CLiteMarkDataDlg::SetUnits(int units)
     m_units = units;
     SetDefaultCircleRadius();
     // The discarded value leaves the boards too.
-    PostWithoutNewMark();
+    PostShownAthleteAtOnce();
 }
 
 void CLiteMarkDataDlg::OnMetric() { SetUnits(0); }
@@ -1453,7 +1477,7 @@ void CLiteMarkDataDlg::OnFindAthlete()
     StoreEventFields();
     ClearAttempt(true);
     // Every board shows whom Find started, whether or not a mark was recorded before.
-    PostWithoutNewMark();
+    PostShownAthleteAtOnce();
 }
 
 void CLiteMarkDataDlg::FindAthleteInPeopleFile(bool fromFile)

@@ -83,9 +83,12 @@ public:
     void ResetGrid();
     void FillGrid();
     void MarkRowCurrent(int row, bool on);
-    // The grid shows the document again and the entry cell is selected; with post, the boards get
-    // the document's new-mark flag. Stores nothing: a command stores before it records.
-    void RefreshAfterMark(bool post);
+    // The grid shows the document again and the entry cell is selected; the boards get the result
+    // the command recorded, with the document's new-mark flag (each board shows it or not by its
+    // own settings). Stores nothing: a command stores before it records.
+    void RefreshAfterMark();
+    // The grid shows the document again and the entry cell is selected; nothing is posted.
+    void RefreshGrid();
     void SelectEntryCell();
     // The event edits become the current event's, round's and flight's; no question.
     void StoreEventFields();
@@ -101,10 +104,13 @@ public:
     // Asks "Is 120 the next athlete?" when the typed ID is not the shown athlete's; refuses a
     // blank one. Stores nothing.
     [[nodiscard]] TypedId AskWhomTheTypedIdNames();
+    // Who shows the boards what the store changed: the store itself, at once, or the command that
+    // stored, which posts it at once straight after (Send Mark).
+    enum class StorePost { AtOnce, ByTheCommand };
     // The one store of the edits: asks whom the typed ID names, stores the athlete's and the
     // event's fields, and the boards get what that changed. False: nothing stored, and the command
     // that stores does not run.
-    [[nodiscard]] bool StoreFields();
+    [[nodiscard]] bool StoreFields(StorePost post = StorePost::AtOnce);
     void SelectEventTypeInList();
     void ApplyEventType();
     void SetDefaultCircleRadius();
@@ -181,9 +187,16 @@ private:
     void ShowUnconfirmedAttempt();
     // What a command stored is written to disk at once (the boards have it first).
     void SaveChangedDocument();
+    // What a board gets is on disk first; then the post, when the scoreboard plug-in is loaded.
+    void PostToBoards(uint8_t markFlag, uint8_t showNow);
     // The boards show what the document holds after a change that records no new mark: every
     // board, at once.
-    void PostWithoutNewMark();
+    void PostShownAthleteAtOnce();
+    // After a start: a board that shows posts by itself shows what the document holds; one that
+    // shows only what it is sent keeps what it was sent last.
+    void PostAfterStart();
+    // The shown attempt holds a result (a mark, foul or pass, or a height slot used).
+    bool ShownAttemptHoldsResult();
     void SelectCell(int row, int col);
     CString Caption(const char16_t* key, const char16_t* fallback);
     void OnUpdateExit(CCmdUI* ui);
@@ -217,11 +230,6 @@ private:
     // Commands and grid clicks running (one may run inside another): the document is written when
     // the outermost ends.
     int m_commandDepth = 0;
-    // The running command's store put another athlete in the place of the one the boards named
-    // (the next one, or a corrected ID) and posted him at once. The host keeps only the latest
-    // post's flags for a board, so a mark posted later in the same command shows at once too: a
-    // board that shows no new mark by itself still names the athlete the document holds.
-    bool m_athleteChangedInCommand = false;
 };
 
 // The saved placement of the window, as the platform's 44-byte record.

@@ -26,6 +26,16 @@ enum ScoreboardMode : int {
     ScoreboardModeAthleteTimer = 3,
 };
 
+// The show-now byte of a post: whether a board shows it at once or as its own settings say (Auto
+// Display Mark for a new mark, Auto Display Next otherwise).
+enum ScoreboardShowNow : uint8_t {
+    ScoreboardShowBySettings = 0,
+    ScoreboardShowAtOnce = 1,
+    // At once on a board that shows posts by itself (Auto Display Mark or Next); a board that shows
+    // results only when it is sent them keeps what it shows.
+    ScoreboardShowIfAutomatic = 2,
+};
+
 // Why a board cannot be reached. The serial port's failures keep their SerialFailure values
 // (NoDevice 1 ... Other 7); two are the board's own.
 enum ScoreboardLinkFault : int {

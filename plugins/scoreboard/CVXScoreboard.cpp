@@ -255,9 +255,14 @@ bool CVXScoreboard::HasPendingOutput()
 bool CVXScoreboard::ShowsPosts() const
 {
     const int allow = IntSetting(m_resultsAllowNode, -1);
-    if (m_mode == ScoreboardModeResults)
-        return (allow == 0 || allow == 2) && (m_showNow || (BoolSetting(m_autoDisplayMarkNode) && m_markFlag) ||
-                                              (BoolSetting(m_autoDisplayNextNode) && !m_markFlag));
+    if (m_mode == ScoreboardModeResults) {
+        const bool autoMark = BoolSetting(m_autoDisplayMarkNode);
+        const bool autoNext = BoolSetting(m_autoDisplayNextNode);
+        const bool automatic = m_showNow == ScoreboardShowIfAutomatic;
+        return (allow == 0 || allow == 2) &&
+               ((m_showNow && !automatic) || (automatic && (autoMark || autoNext)) || (autoMark && m_markFlag) ||
+                (autoNext && !m_markFlag));
+    }
     return allow == 1 || allow == 2;
 }
 

@@ -475,6 +475,7 @@ TEST_F(StandingsScoreboard, SendingTheStandingsAndTheBoardCommands)
         EXPECT_TRUE(board[3].enabled);
         EXPECT_TRUE(board[4].enabled);
         ui.ClickToolbar(&dlg, CStandingsDlg::CmdSendStandings);
+        theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
         ASSERT_NE(theScoreboards->m_standingsFlight, nullptr);
         EXPECT_NE(theScoreboards->m_standingsFlight, &doc.GetFlight(e, 0, 0));
         ASSERT_EQ(theScoreboards->m_standingsRefs.GetSize(), 4);

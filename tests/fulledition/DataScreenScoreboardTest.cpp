@@ -78,11 +78,13 @@ TEST_F(DataScreenScoreboard, DistanceScreenPostsEachResultAndRunsTheTimer)
     ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
     AthleteTimerSeconds = 45;
     auto dlg = Open<CHorizontalDataDlg>();
+    theScoreboards->RunCycle(m_tick += 100); // the host hands the posts to the boards in its cycle
     // Opening hands the athlete to the boards at once.
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     EXPECT_EQ(0, Board()->m_markFlag);
     ASSERT_TRUE(m_peer.WaitForConnections(1));
     ui.Click(dlg.get(), CHorizontalDataDlg::IdFoul);
+    theScoreboards->RunCycle(m_tick += 100); // the host hands the posts to the boards in its cycle
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     EXPECT_NE(&Flight(), theScoreboards->m_resultsFlight);
     ASSERT_EQ(1, theScoreboards->m_resultsFlight->m_athletes[0].m_marks.GetSize());
@@ -113,6 +115,7 @@ TEST_F(DataScreenScoreboard, DistanceScreenSendStopAndInitialize)
     // Send needs a selection.
     ui.ClickCell(dlg.get(), CHorizontalDataDlg::IdGrid, 1, 1);
     ui.ClickToolbar(dlg.get(), AthleteData::CmdSendMark);
+    theScoreboards->RunCycle(m_tick += 100); // the host hands the posts to the boards in its cycle
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     EXPECT_EQ(1, Board()->m_showNow);
     EXPECT_EQ(0, Board()->m_markFlag); // the selected cell holds no mark
@@ -128,9 +131,11 @@ TEST_F(DataScreenScoreboard, HeightScreenPostsEveryAttempt)
     Athlete().m_id = u"22";
     Flight().m_vertical.m_barHeights.Add(1.80);
     auto dlg = Open<CVerticalDataDlg>();
+    theScoreboards->RunCycle(m_tick += 100); // the host hands the posts to the boards in its cycle
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     EXPECT_EQ(0, Board()->m_markFlag);
     ui.Click(dlg.get(), CVerticalDataDlg::IdMiss);
+    theScoreboards->RunCycle(m_tick += 100); // the host hands the posts to the boards in its cycle
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     ASSERT_EQ(1, theScoreboards->m_resultsFlight->m_athletes[0].m_marks.GetSize());
     EXPECT_EQ(AttemptMiss, theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_attempts[0]);
@@ -141,6 +146,7 @@ TEST_F(DataScreenScoreboard, HeightScreenPostsEveryAttempt)
     // Send needs no selection.
     dlg->Grid().SetSelectedRange(-1, -1, -1, -1);
     ui.ChooseMenu(dlg.get(), AthleteData::CmdSendMark);
+    theScoreboards->RunCycle(m_tick += 100); // the host hands the posts to the boards in its cycle
     EXPECT_EQ(1, Board()->m_showNow);
     ui.Advance(1000);
     EXPECT_EQ(TimerBoard()->m_timerValue[0], 59);

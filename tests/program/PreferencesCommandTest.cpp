@@ -75,6 +75,7 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
 {
     CLiteMarkDataDlg& dlg = Open();
     CScoreboards* before = theScoreboards;
+    before->RunCycle(1000); // the host hands the posts to the boards in its cycle
     ASSERT_NE(nullptr, before->m_resultsFlight); // the window showed its athlete
     ASSERT_EQ(1, CountScoreboardScripts());
     // Changes the next build must see: a new script file, a second board, a port that appeared
@@ -94,7 +95,12 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
     ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdPreferences);
 
     ASSERT_NE(nullptr, theScoreboards);
-    // The new host keeps the latest result for its boards: a copy, as every post is.
+    // The new host keeps the latest result for its boards: a copy, as every post is. Its thread
+    // hands it to them in its next cycle.
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        KMutexLock lock(theScoreboards->m_mutex);
+        return theScoreboards->m_resultsFlight != nullptr;
+    }));
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     EXPECT_NE(&doc.GetFlight(0, 0, 0), theScoreboards->m_resultsFlight);
     EXPECT_EQ(2, theScoreboards->m_objects.GetCount());
@@ -304,6 +310,7 @@ TEST_F(MarkDataCommand, CancelRebuildsNothing)
     ui.ExpectDialog(CPreferencesSheet::IDD, [&](CDialog& sheet) { ui.Click(&sheet, IDCANCEL); });
     ui.ClickToolbar(&dlg, CLiteMarkDataDlg::CmdPreferences);
     EXPECT_EQ(before, theScoreboards);
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     EXPECT_NE(nullptr, theScoreboards->m_resultsFlight);
     EXPECT_TRUE(Listed(42));
     EXPECT_FALSE(fs::exists(ConfigFile()));

@@ -41,6 +41,7 @@ TEST_F(MarkDataScoreboard, AFoulReachesTheHostAsTheAthletesResult)
     ui.Type(dlg.get(), 1090, u"42");
     ui.ClickCell(dlg.get(), 1423, 1, 1);
     ui.Click(dlg.get(), 1427); // Foul
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     ASSERT_EQ(1, theScoreboards->m_resultsRefs.GetSize());
     EXPECT_EQ(0, theScoreboards->m_resultsRefs[0]);
@@ -53,9 +54,11 @@ TEST_F(MarkDataScoreboard, AFoulReachesTheHostAsTheAthletesResult)
 TEST_F(MarkDataScoreboard, SendStopAndInitializeCommands)
 {
     auto dlg = Open();
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     // Opening shows the athlete on the boards at once.
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdScoreboardStop);
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     EXPECT_EQ(nullptr, theScoreboards->m_resultsFlight);
 
     // A header click is no selection: the send asks for one and posts nothing.
@@ -66,6 +69,7 @@ TEST_F(MarkDataScoreboard, SendStopAndInitializeCommands)
 
     ui.ClickCell(dlg.get(), 1423, 1, 1);
     ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     auto* board = static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead());
     EXPECT_EQ(1, board->m_showNow);
@@ -87,11 +91,13 @@ TEST_F(MarkDataScoreboard, AnotherAthleteFoundIsPostedWithoutTheLastOnesResults)
     ui.Click(dlg.get(), 1072);
     for (int button : {1448, 1448, 1447})
         ui.Click(dlg.get(), button);
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     ASSERT_EQ(AttemptClear, theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_attempts[2]);
 
     ui.Select(dlg.get(), 1432, 2); // Long Jump
     ui.Type(dlg.get(), 1090, u"102");
     ui.Click(dlg.get(), 1072);
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     auto expectEmpty = [](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
@@ -110,6 +116,7 @@ TEST_F(MarkDataScoreboard, AnotherAthleteFoundIsPostedWithoutTheLastOnesResults)
     for (int col = 1; col <= 3; ++col)
         EXPECT_EQ("", dlg->Grid().GetItemText(1, col).ToUtf8()) << col;
     ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     EXPECT_EQ(1, Board()->m_showNow);
     expectEmpty("sent");
 }
@@ -143,6 +150,7 @@ TEST_F(MarkDataAutoDisplayBoard, AJumpConfirmedWithAnEmptyWindIsShown)
         ui.Click(&pad, KeyEnter); // no wind reading
     });
     ui.Click(dlg.get(), 1425);
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     const CMark& posted = theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0];
     EXPECT_DOUBLE_EQ(7.45, posted.m_value);
@@ -228,6 +236,7 @@ TEST_F(MarkDataBoardLine, ANewBarHeightStartsWithNoAttempts)
     EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "", "", ""}));
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(Athlete().m_marks[0].m_attempts[slot], AttemptNotTaken) << slot;
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     // Posted as it is, with no new mark.
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     EXPECT_EQ(AttemptNotTaken, theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_attempts[0]);
@@ -304,11 +313,13 @@ TEST_F(MarkDataBoardLine, ClearAndAChangeOfUnitsArePosted)
 {
     auto dlg = Open();
     const auto posted = [&]() -> const CMark& {
+        theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
         return theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0];
     };
     ui.Select(dlg.get(), 1432, 2); // Long Jump
     ui.Type(dlg.get(), 1090, u"105");
     ui.Click(dlg.get(), 1427); // foul
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     ASSERT_DOUBLE_EQ(posted().m_value, MarkFoul);
     ui.Click(dlg.get(), 1429); // clear
@@ -408,6 +419,7 @@ TEST_F(MarkDataBoardLine, ANewHeightIsPostedForTheAthleteTheWindowShows)
     ui.ClickCell(dlg.get(), 1423, 1, 0);
     EXPECT_EQ(ui.Boxes().back().text.Find(u"Is 1.75 a new height for 110?"), 0);
     EXPECT_EQ(Athlete().m_id, CString(u"110"));
+    theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
     // Posted as the window shows it, with no new mark.
     ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
     EXPECT_EQ(theScoreboards->m_resultsFlight->m_athletes[0].m_id, CString(u"110"));

@@ -637,6 +637,7 @@ TEST_F(MarkDataWindReading, AReadingIsKeptOnlyWhenTheKeypadConfirmsIt)
             EXPECT_DOUBLE_EQ(Mark().m_wind, 1.2);
             EXPECT_EQ(Mark().m_windDirection, 22);
             EXPECT_EQ(Cell(*dlg, 1, 2), "+1.2");
+            theScoreboards->RunCycle(1000); // the host hands the posts to the boards in its cycle
             ASSERT_NE(nullptr, theScoreboards->m_resultsFlight);
             EXPECT_DOUBLE_EQ(theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_wind, 1.2);
             ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdSendMark);

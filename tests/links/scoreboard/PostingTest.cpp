@@ -125,6 +125,7 @@ TEST_F(Posting, MarkPostsOneAthleteWithTheNextOnDeck)
     flight.m_onDeck = -1;
     m_doc.m_displayUnits = 1;
     m_doc.SendMarkToScoreboards(1, 0, 0, 0, 0, 2);
+    theScoreboards->RunCycle(1000); // the host hands a post to the boards in its cycle
     EXPECT_EQ(-1, board->m_nextAthlete);
     EXPECT_EQ(-1, board->m_attemptOverride);
     EXPECT_EQ(1, board->m_units);
@@ -134,6 +135,7 @@ TEST_F(Posting, MarkPostsOneAthleteWithTheNextOnDeck)
     EXPECT_NE(&m_doc.GetEvent(0), theScoreboards->m_resultsEvent);
     flight.m_onDeck = 1;
     m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    theScoreboards->RunCycle(1000); // the host hands a post to the boards in its cycle
     EXPECT_EQ(1, board->m_nextAthlete);
     EXPECT_EQ(1, board->m_showNow);
 }
@@ -150,6 +152,7 @@ TEST_F(Posting, StandingsLeaveTheFinalOutAndForceARedraw)
     f.m_athletes[f.AddAthlete()].m_id = "F";
     f.m_references.Add(MakeAthleteRef(0, 0, 0, 0));
     m_doc.SendStandingsToScoreboards(0, 0, 0, 0);
+    theScoreboards->RunCycle(1000); // the host hands a post to the boards in its cycle
     ASSERT_EQ(3, theScoreboards->m_standingsRefs.GetSize());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(0, AthleteRefFlight(theScoreboards->m_standingsRefs[i]));
@@ -167,6 +170,7 @@ TEST_F(Posting, StandingsOfAnEmptyRound)
     CVXScoreboard* board = MakeHost();
     m_doc.GetFlight(0, 0, 0).m_athletes.RemoveAll();
     m_doc.SendStandingsToScoreboards(0, 0, 0, 0);
+    theScoreboards->RunCycle(1000); // the host hands a post to the boards in its cycle
     EXPECT_EQ(0, theScoreboards->m_standingsRefs.GetSize());
     EXPECT_EQ(0, board->m_flightFlag);
     EXPECT_EQ(-1, board->m_lastStamp);
