@@ -437,9 +437,18 @@ inline bool HoldsKeyboard(CWinApp& app, XClient& input, CWnd* top)
     return win && win->shown() && input.KeyboardWindow() == fl_xid(win);
 }
 
+// Whether a window manager runs on the program's screen: it owns the screen's manager selection.
+inline bool WindowManagerRuns()
+{
+    const std::string name = "WM_S" + std::to_string(fl_screen);
+    return fl_display && XGetSelectionOwner(fl_display, XInternAtom(fl_display, name.c_str(), False)) != 0;
+}
+
 // Whether keys sent now reach the top-level window: the server's keyboard focus is on it (a window
-// manager has given it), or, with the focus following the pointer (no window manager), the pointer
-// is over it. Asked on the program's own connection, so no client of the test's is needed.
+// manager has given it), or, with the focus following the pointer and no window manager, the
+// pointer is over it. Under a window manager the focus may follow the pointer for a moment only (a
+// focused window has just gone) until the manager hands it on, maybe elsewhere. Asked on the
+// program's own connection, so no client of the test's is needed.
 inline bool TakesKeys(CWinApp& app, CWnd* top)
 {
     Fl_Window* win = top && app.IsAlive(top) && fl_display ? WindowOf(top) : nullptr;
@@ -451,7 +460,7 @@ inline bool TakesKeys(CWinApp& app, CWnd* top)
     if (focus == fl_xid(win))
         return true;
     // The root as the focus sends keys to the window below the pointer too.
-    if (focus != PointerRoot && focus != RootWindow(fl_display, fl_screen))
+    if ((focus != PointerRoot && focus != RootWindow(fl_display, fl_screen)) || WindowManagerRuns())
         return false;
     ::Window root = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
