@@ -469,15 +469,6 @@ inline bool TakesKeys(CWinApp& app, CWnd* top)
            wx < win->w() && wy < win->h();
 }
 
-// Our shown top-level window that keys sent now reach (null when none does).
-inline CWnd* TopTakingKeys(CWinApp& app)
-{
-    for (CWnd* top : app.TopLevelWindows())
-        if (top->GetShownFlag() && TakesKeys(app, top))
-            return top;
-    return nullptr;
-}
-
 // Waits until keys reach the window and the program has caught up with what it was sent (the
 // window drawn): where the test's next keys, clicks and screenshots can go. False when that did
 // not come within the time.
