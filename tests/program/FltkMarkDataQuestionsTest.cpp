@@ -32,11 +32,11 @@
 
 namespace {
 
+using vxtest::CaughtUp;
 using vxtest::Middle;
 using vxtest::ModalScript;
 using vxtest::OnScreen;
 using vxtest::Pump;
-using vxtest::CaughtUp;
 using vxtest::Shoot;
 using vxtest::ShownTop;
 
