@@ -73,6 +73,21 @@ struct WorkingSet {
 
 } // namespace
 
+ScoreboardPostCopy::ScoreboardPostCopy() = default;
+ScoreboardPostCopy::ScoreboardPostCopy(const CVXEvent& e, const CVXRound& r, const CVXFlight& f,
+                                       const CSortedArray<int>* references, int postKind,
+                                       const ScoreboardPostContext& postContext)
+    : event(std::make_unique<CVXEvent>(e)), round(std::make_unique<CVXRound>(r)),
+      flight(std::make_unique<CVXFlight>(f)), kind(postKind), context(postContext)
+{
+    if (references)
+        for (int i = 0; i < references->GetSize(); ++i)
+            refs.Add((*references)[i]);
+}
+ScoreboardPostCopy::~ScoreboardPostCopy() = default;
+ScoreboardPostCopy::ScoreboardPostCopy(ScoreboardPostCopy&&) noexcept = default;
+ScoreboardPostCopy& ScoreboardPostCopy::operator=(ScoreboardPostCopy&&) noexcept = default;
+
 ScoreboardCarry::ScoreboardCarry() = default;
 ScoreboardCarry::~ScoreboardCarry() = default;
 ScoreboardCarry::ScoreboardCarry(ScoreboardCarry&&) noexcept = default;
@@ -219,16 +234,8 @@ ScoreboardCarry CScoreboards::CopyCarry() const
     KMutexLock lock(m_mutex);
     auto copy = [&](const LatestPost& p, int kind, CVXEvent* e, CVXRound* r, CVXFlight* f,
                     const CSortedArray<int>& refs) {
-        if (!p.posted || !e || !r || !f)
-            return;
-        ScoreboardCarry::Post post;
-        post.event = std::make_unique<CVXEvent>(*e);
-        post.round = std::make_unique<CVXRound>(*r);
-        post.flight = std::make_unique<CVXFlight>(*f);
-        post.refs = refs;
-        post.kind = kind;
-        post.context = p.context;
-        carry.posts.push_back(std::move(post));
+        if (p.posted && e && r && f)
+            carry.posts.emplace_back(*e, *r, *f, &refs, kind, p.context);
     };
     auto standings = [&] {
         copy(m_standingsPost, ScoreboardModeStandings, m_standingsEvent, m_standingsRound, m_standingsFlight,
@@ -246,14 +253,8 @@ ScoreboardCarry CScoreboards::CopyCarry() const
         standings();
     }
     for (const PendingPost& pending : m_pendingPosts) {
-        ScoreboardCarry::Post post;
-        post.event = std::make_unique<CVXEvent>(*pending.event);
-        post.round = std::make_unique<CVXRound>(*pending.round);
-        post.flight = std::make_unique<CVXFlight>(*pending.flight);
-        post.refs = pending.refs;
-        post.kind = pending.kind;
-        post.context = pending.context;
-        carry.posts.push_back(std::move(post));
+        const ScoreboardPostCopy& p = pending.copy;
+        carry.posts.emplace_back(*p.event, *p.round, *p.flight, &p.refs, p.kind, p.context);
     }
     carry.hasNextAthlete = m_hasNextAthlete;
     carry.nextAthlete = m_nextAthlete;
@@ -367,14 +368,7 @@ void CScoreboards::QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight
         return;
     // Copied now, as the caller's model goes on changing; handed to the boards by the next cycle.
     PendingPost post;
-    post.event = std::make_unique<CVXEvent>(*event);
-    post.round = std::make_unique<CVXRound>(*round);
-    post.flight = std::make_unique<CVXFlight>(*flight);
-    if (references)
-        for (int i = 0; i < references->GetSize(); ++i)
-            post.refs.Add((*references)[i]);
-    post.kind = kind;
-    post.context = context;
+    post.copy = ScoreboardPostCopy(*event, *round, *flight, references, kind, context);
     post.hasNextAthlete = m_hasNextAthlete;
     post.nextAthlete = m_nextAthlete;
     post.hasDisplayNumber = m_hasDisplayNumber;
@@ -383,13 +377,14 @@ void CScoreboards::QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight
     m_pendingPosts.push_back(std::move(post));
 }
 
-void CScoreboards::ApplyPost(PendingPost& post)
+void CScoreboards::ApplyPost(PendingPost& pending)
 {
+    ScoreboardPostCopy& post = pending.copy;
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
-        if (post.hasNextAthlete)
-            object->SetNextAthlete(post.nextAthlete);
-        if (post.hasDisplayNumber)
-            object->SetAttemptOverride(post.displayNumber);
+        if (pending.hasNextAthlete)
+            object->SetNextAthlete(pending.nextAthlete);
+        if (pending.hasDisplayNumber)
+            object->SetAttemptOverride(pending.displayNumber);
         if (Admits(object, post.kind))
             object->SetEventContext(post.context.units, post.context.markFlag, post.context.showNow, post.kind,
                                     post.context.flightFlag, post.context.wholeInch, post.context.attempt);

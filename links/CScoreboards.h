@@ -37,17 +37,28 @@ struct ScoreboardPostContext {
     int attempt = 0;
 };
 
+// A post as the host keeps it: its own copies of the event, round and flight, whatever the
+// caller's model does next, with its athlete references, kind and context.
+struct ScoreboardPostCopy {
+    std::unique_ptr<CVXEvent> event;
+    std::unique_ptr<CVXRound> round;
+    std::unique_ptr<CVXFlight> flight;
+    CSortedArray<int> refs;
+    int kind = 0;
+    ScoreboardPostContext context;
+
+    ScoreboardPostCopy();
+    ScoreboardPostCopy(const CVXEvent& e, const CVXRound& r, const CVXFlight& f, const CSortedArray<int>* references,
+                       int postKind, const ScoreboardPostContext& postContext);
+    ~ScoreboardPostCopy();
+    ScoreboardPostCopy(ScoreboardPostCopy&&) noexcept;
+    ScoreboardPostCopy& operator=(ScoreboardPostCopy&&) noexcept;
+};
+
 // What a host built again takes over from the one it replaces: the latest posts, so each board
 // gets its latest result back, and each board's device and whether its outage was told.
 struct ScoreboardCarry {
-    struct Post {
-        std::unique_ptr<CVXEvent> event;
-        std::unique_ptr<CVXRound> round;
-        std::unique_ptr<CVXFlight> flight;
-        CSortedArray<int> refs;
-        int kind = 0;
-        ScoreboardPostContext context;
-    };
+    using Post = ScoreboardPostCopy;
     struct Board {
         const KRGroup* group = nullptr;
         CString link;         // the SerialPort text it was made with: another port carries nothing
@@ -157,12 +168,7 @@ private:
     // A post no cycle has taken yet: its own copies, and the next athlete and attempt number the
     // boards render it with.
     struct PendingPost {
-        std::unique_ptr<CVXEvent> event;
-        std::unique_ptr<CVXRound> round;
-        std::unique_ptr<CVXFlight> flight;
-        CSortedArray<int> refs;
-        int kind = 0;
-        ScoreboardPostContext context;
+        ScoreboardPostCopy copy;
         bool hasNextAthlete = false;
         int nextAthlete = -1;
         bool hasDisplayNumber = false;
@@ -210,7 +216,7 @@ private:
                    int kind, const ScoreboardPostContext& context, bool withNext);
     bool HasPending() const;
     // A pending post becomes its kind's snapshot, and every admitting board takes its context.
-    void ApplyPost(PendingPost& post);
+    void ApplyPost(PendingPost& pending);
     // One update of every board with the snapshots as they are; true when a board was lost in it.
     bool UpdateBoards(uint32_t tick, bool init, bool message);
     // Frees a snapshot's copies after every object has forgotten them.

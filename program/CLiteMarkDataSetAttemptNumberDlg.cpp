@@ -93,8 +93,7 @@ void CLiteMarkDataSetAttemptNumberDlg::OnOK()
 {
     if (!UpdateData(true))
         return;
-    if (m_attempt.IsEmpty())
-        throw CInvalidArgException("empty attempt number");
+    // An empty entry has no leading digits: 0, as any other text without them.
     ShownMark(m_pDoc).m_attemptNumber = LeadingInteger(m_attempt);
     EndDialog(IDOK);
 }

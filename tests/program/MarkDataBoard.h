@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,22 @@
 
 namespace vxtest {
 
-class MarkDataBoard {
+// The lines of a numbered board group in results mode showing the script b.ovb.
+inline std::vector<std::string> ResultsBoardLines(int number)
+{
+    const std::string group = "Scoreboards\\" + std::to_string(number) + "\\";
+    return {group + ":=", group + "MetricScript:String=b.ovb", group + "StandingsScript:String=b.ovb",
+            group + "ResultsMode:Int=1", group + "ResultsAllow:Int=2"};
+}
+
+// Boards from these configuration lines with the script b.ovb in the test's folder, hosted as the
+// program hosts them, the host's cycle run by the test.
+class HostedBoards {
 public:
-    MarkDataBoard(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
-                  const std::vector<std::string>& settings)
+    HostedBoards(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
+                 const std::vector<std::string>& lines)
     {
         WriteBytes(dir / "b.ovb", script);
-        std::vector<std::string> lines = {"Scoreboards\\1\\:=", "Scoreboards\\1\\MetricScript:String=b.ovb",
-                                          "Scoreboards\\1\\StandingsScript:String=b.ovb",
-                                          "Scoreboards\\1\\ResultsMode:Int=1", "Scoreboards\\1\\ResultsAllow:Int=2"};
-        lines.insert(lines.end(), settings.begin(), settings.end());
         for (const std::string& line : lines)
             ConfigRoot->AddLine(CString::FromUtf8(line));
         LoadScoreboardConfig(CString::FromUtf8(dir.string()), ConfigRoot);
@@ -36,21 +43,38 @@ public:
         SetScoreboardPluginLoaded(true);
         theScoreboards = new CScoreboards(&Create, ConfigRoot, false);
     }
-    ~MarkDataBoard()
+    ~HostedBoards()
     {
         CScoreboards::DeleteHost();
         ForgetScoreboardConfig();
         SetScoreboardPluginLoaded(false);
     }
-    MarkDataBoard(const MarkDataBoard&) = delete;
-    MarkDataBoard& operator=(const MarkDataBoard&) = delete;
-
-    CVXScoreboard* Board() { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()); }
+    HostedBoards(const HostedBoards&) = delete;
+    HostedBoards& operator=(const HostedBoards&) = delete;
 
 private:
     static CVXScoreboardBase* Create(KRGroup* root, CString* folder, CScoreboardHost* host)
     {
         return new CVXScoreboard(root, folder ? *folder : CString(), host);
+    }
+};
+
+class MarkDataBoard : public HostedBoards {
+public:
+    MarkDataBoard(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
+                  const std::vector<std::string>& settings)
+        : HostedBoards(app, dir, script, WithSettings(settings))
+    {
+    }
+
+    CVXScoreboard* Board() { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()); }
+
+private:
+    static std::vector<std::string> WithSettings(const std::vector<std::string>& settings)
+    {
+        std::vector<std::string> lines = ResultsBoardLines(1);
+        lines.insert(lines.end(), settings.begin(), settings.end());
+        return lines;
     }
 };
 
@@ -106,6 +130,46 @@ private:
         settings.push_back("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(port));
         return settings;
     }
+};
+
+// Several boards, each on a loopback peer of its own and with settings of its own besides results
+// mode, all with one script; hosted as the program hosts them, the host's cycle run by the test.
+class MarkDataBoardsOnPeers {
+public:
+    MarkDataBoardsOnPeers(ShellApp& app, const std::filesystem::path& dir, const std::string& script,
+                          const std::vector<std::vector<std::string>>& settings)
+    {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < settings.size(); ++i) {
+            m_peers.push_back(std::make_unique<FakeTcpPeer>());
+            const std::string group = "Scoreboards\\" + std::to_string(i + 1) + "\\";
+            for (const std::string& line : ResultsBoardLines(static_cast<int>(i + 1)))
+                lines.push_back(line);
+            lines.push_back(group + "PageMode:Int=0");
+            lines.push_back(group + "SerialPort:String=-1,127.0.0.1," + std::to_string(m_peers.back()->Port()));
+            for (const std::string& line : settings[i])
+                lines.push_back(group + line);
+        }
+        m_hosted = std::make_unique<HostedBoards>(app, dir, script, lines);
+    }
+
+    FakeTcpPeer& Peer(size_t board) { return *m_peers[board]; }
+    std::string Received(size_t board) { return m_peers[board]->Received().Text(); }
+    // One host cycle, once every board is connected: each board sends what the posts made since
+    // the last cycle give it, in order.
+    bool Cycle()
+    {
+        for (const auto& peer : m_peers)
+            if (!peer->WaitForConnections(1))
+                return false;
+        theScoreboards->RunCycle(m_tick += 100);
+        return true;
+    }
+
+private:
+    std::vector<std::unique_ptr<FakeTcpPeer>> m_peers;
+    std::unique_ptr<HostedBoards> m_hosted; // after the peers: the boards connect to them
+    uint32_t m_tick = 1000;
 };
 
 } // namespace vxtest

@@ -315,7 +315,7 @@ TEST_F(Startup, SetAttemptNumberStoresTheLeadingNumber)
         const char* typed;
         int stored;
     };
-    for (Case c : {Case{"3", 3}, Case{"12abc", 12}, Case{"-2", -2}, Case{"  +7", 7}, Case{"abc", 0}}) {
+    for (Case c : {Case{"3", 3}, Case{"12abc", 12}, Case{"-2", -2}, Case{"  +7", 7}, Case{"abc", 0}, Case{"", 0}}) {
         CLiteMarkDataSetAttemptNumberDlg dlg;
         dlg.m_pDoc = doc;
         ui->ExpectDialog(CLiteMarkDataSetAttemptNumberDlg::IDD, [&](CDialog& d) {

@@ -13,6 +13,7 @@
 #include "tests/links/transfer/TransferFixture.h"
 #include "tests/program/MarkDataBoard.h"
 #include "tests/program/MarkDataFixture.h"
+#include "tests/program/PostsCheckedAgainstDisk.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/TestFiles.h"
 
@@ -489,6 +490,105 @@ protected:
 
     vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path()};
 };
+
+// 105 Evans with 6.12 shown on a board; 109 typed over him: while the station is at work after
+// the question, the board names whom the file holds, and every post showed what the file held.
+class MarkDataMeasuredPosts : public MarkDataCommands {
+protected:
+    MarkDataMeasuredPosts()
+    {
+        std::filesystem::create_directories(m_dir / "input");
+        vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("109,Smith,John,SC\r\n"));
+        ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+        MakeLongJump();
+        MeasureJumpsWithoutAsking();
+        Athlete().m_id = "105";
+        Athlete().m_lastName = "Evans";
+        Mark().m_value = 6.12;
+    }
+    // While the station's dialog is open: the board's last frame and the file name the same athlete.
+    void ExpectBoardAndFileAgree(const char* id, const std::string& frame)
+    {
+        EXPECT_TRUE(m_board.LastFrameStartsWith(frame)) << m_board.m_peer.Received().Text();
+        EXPECT_EQ(AthleteOnDisk().m_id, CString(id));
+    }
+
+    vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path(), ";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n",
+                                        {"Scoreboards\\1\\AutoDisplayMark:Bool=1"}};
+    vxtest::PostsCheckedAgainstDisk m_checked;
+};
+
+TEST_F(MarkDataMeasuredPosts, WhileTheStationMeasuresTheFileHoldsWhatTheBoardShows)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool test; // Test Laser Measurement rather than Laser Measure
+        const char* id;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {"Laser Measure, Yes", IDYES, false, "109", "<ID 109><NAME Smith><MARK "},
+        {"Test Laser Measurement, No", IDNO, true, "109", "<ID 109><NAME Evans><MARK 6.12 >"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Athlete().m_id = "105";
+        Athlete().m_lastName = "Evans";
+        Athlete().m_firstName = "";
+        Mark().m_value = 6.12;
+        vxtest::PeerScript script;
+        script.Silence(); // a station slow to answer
+        vxtest::FakeTcpPeer station(script);
+        LaserAt(station.Port(), 1);
+        auto dlg = Open();
+        ASSERT_TRUE(m_board.LastFrameStartsWith("<ID 105><NAME Evans><MARK 6.12 >")) << m_board.m_peer.Received().Text();
+        ui.ClickCell(dlg.get(), 1423, 1, 1);
+        ui.Type(dlg.get(), CLiteMarkDataDlg::IdAthleteId, u"109");
+        ui.ExpectBox(c.answer, u"Is 109 the next athlete?");
+        bool measured = false;
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            measured = true;
+            ExpectBoardAndFileAgree(c.id, c.frame);
+            ui.ExpectBox(IDYES, u"Are you sure?");
+            if (c.test)
+                ui.ExpectBox(IDOK, u"Test Laser Measure Results");
+            ui.Click(&d, IDCANCEL);
+        });
+        ui.PressKey(dlg.get(), c.test ? 'T' : 'R', Alt);
+        EXPECT_TRUE(measured);
+        dlg->DestroyWindow();
+    }
+    EXPECT_GT(m_checked.Posts(), 0);
+    EXPECT_TRUE(m_checked.Differences().empty()) << ::testing::PrintToString(m_checked.Differences());
+}
+
+// Event 8 "Men TJ Q" typed over event 7: the mark the station measures is logged for the event
+// the window shows.
+TEST_F(MarkDataCommands, TheLaserMeasurementIsLoggedForTheEventShown)
+{
+    MakeLongJump();
+    MeasureJumpsWithoutAsking();
+    doc.GetEvent(0).m_number = 7;
+    doc.GetEvent(0).m_name = "Men LJ Final";
+    Athlete().m_id = "105";
+    Athlete().m_firstName = "Eve";
+    Athlete().m_lastName = "Evans";
+    vxtest::PeerScript script;
+    script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    auto dlg = Open();
+    ui.Type(dlg.get(), CLiteMarkDataDlg::IdEventNumber, u"8");
+    ui.Type(dlg.get(), CLiteMarkDataDlg::IdEventName, u"Men TJ Q");
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.PressKey(dlg.get(), 'R', Alt);
+    const std::vector<std::string> log = vxtest::TextLines(CString(app.GetLogPath()).ToUtf8());
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("(8, 1, 1 Men TJ Q) Eve Evans - Attempt 1: Mark (Laser): "), std::string::npos)
+        << log.back();
+    dlg->DestroyWindow();
+}
 
 TEST_F(MarkDataWindReading, AReadingThatBringsNoWindKeepsTheConfirmedOne)
 {

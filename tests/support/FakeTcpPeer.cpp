@@ -268,6 +268,7 @@ bool FakeTcpPeer::RunScript(int fd)
             std::lock_guard<std::mutex> hold(m_clientLock);
             if (!SendAll(fd, step.bytes))
                 return false;
+            m_replied.Add(step.bytes.data(), step.bytes.size());
             break;
         }
         case PeerScript::Step::Pause:

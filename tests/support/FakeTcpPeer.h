@@ -65,6 +65,8 @@ public:
     uint16_t Port() const { return m_port; }
     // Bytes received on all connections, in order.
     const ByteRecorder& Received() const { return m_received; }
+    // The script's replies as they were sent, one chunk each, in order.
+    const ByteRecorder& Replied() const { return m_replied; }
     // Bytes received on one connection (counted from 1).
     std::string ReceivedOn(int connection) const;
     // Connections that come after this get a receive buffer of about this size (the kernel
@@ -115,6 +117,7 @@ private:
     int m_client = -1;
     std::string m_pending; // received on this connection and not yet matched by Expect
     ByteRecorder m_received;
+    ByteRecorder m_replied;
     mutable std::mutex m_perConnectionLock;
     std::vector<std::string> m_perConnection;
     mutable std::mutex m_failLock;

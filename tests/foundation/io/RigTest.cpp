@@ -1,4 +1,6 @@
 // The simulated devices themselves: later device tests lean on these behaviours.
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/FakeTcpPeer.h"
@@ -19,12 +21,16 @@ TEST(Rig, SplitRepliesArriveInPiecesInOrder)
     FakeTcpClient client(peer.Port());
     ASSERT_TRUE(client.Send("M\r\n"));
     ASSERT_TRUE(client.Received().WaitForText("00123456\r\n"));
-    auto chunks = client.Received().Chunks();
+    // Each piece is a send of its own, the gap at least between them: how the receiver's reads cut
+    // the stream is up to how soon it reads, which a loaded machine delays.
+    auto chunks = peer.Replied().Chunks();
     ASSERT_EQ(3u, chunks.size());
     EXPECT_EQ("0012", chunks[0].bytes);
+    EXPECT_EQ("34", chunks[1].bytes);
     EXPECT_EQ("56\r\n", chunks[2].bytes);
-    EXPECT_LE(chunks[0].at, chunks[1].at);
-    EXPECT_LE(chunks[1].at, chunks[2].at);
+    EXPECT_GE(chunks[1].at - chunks[0].at, std::chrono::milliseconds(50));
+    EXPECT_GE(chunks[2].at - chunks[1].at, std::chrono::milliseconds(50));
+    EXPECT_EQ("00123456\r\n", client.Received().Text());
     EXPECT_TRUE(peer.Failures().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -209,6 +210,68 @@ TEST(Host, MessageLines)
     host->GetMessages(&out);
     EXPECT_EQ(CString("x\r\ny\r\n"), out);
     EXPECT_EQ(CString("y"), host->MessageAt(1)->m_text);
+}
+
+// Posts and requests made between two cycles reach every board in the order they were made, each
+// post shown or not as the board's own settings say, as if each had had a cycle of its own.
+TEST(Host, EachPostWaitingReachesTheBoardsInTurnAsTheirSettingsSay)
+{
+    auto with = [](const char* line) {
+        std::vector<std::string> lines = Board();
+        if (line)
+            lines.push_back(line);
+        return lines;
+    };
+    HostSetup setup({with(nullptr), with("AutoDisplayMark:Bool=1"), with("AutoDisplayNext:Bool=1")});
+    auto host = setup.Make(false);
+    host->SetMessages(CString("m"));
+    Model m;
+    auto post = [&](int athlete, uint8_t markFlag, uint8_t showNow) {
+        CSortedArray<int> refs;
+        refs.Add(athlete);
+        host->PostResults(&m.c.event, &m.c.Round(), &m.c.Flight(), &refs, 0, 0, ScoreboardModeResults, 0, markFlag,
+                          showNow, 0);
+    };
+    const std::string a = "HLJ|<11>", b = "HLJ|<22>", message = "[0m;]";
+    struct Case {
+        const char* what;
+        std::function<void()> between; // what the UI thread does between two cycles
+        std::string manual, autoMark, autoNext;
+    };
+    const Case cases[] = {
+        {"a correction shown at once, then a new mark",
+         [&] {
+             post(0, 0, ScoreboardShowAtOnce);
+             post(1, 1, ScoreboardShowBySettings);
+         },
+         a, a + b, a},
+        {"a new mark, then the next athlete by the settings",
+         [&] {
+             post(0, 1, ScoreboardShowBySettings);
+             post(1, 0, ScoreboardShowBySettings);
+         },
+         "", a, b},
+        {"after a start", [&] { post(0, 1, ScoreboardShowIfAutomatic); }, "", a, a},
+        {"the message, then a post", [&] {
+             host->RequestMessage();
+             post(1, 0, ScoreboardShowAtOnce);
+         },
+         message + b, message + b, message + b},
+        {"a post, then the message", [&] {
+             post(0, 0, ScoreboardShowAtOnce);
+             host->RequestMessage();
+         },
+         message, message, message},
+    };
+    uint32_t tick = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.between();
+        host->RunCycle(tick += 100);
+        EXPECT_EQ(setup.Take(0), c.manual);
+        EXPECT_EQ(setup.Take(1), c.autoMark);
+        EXPECT_EQ(setup.Take(2), c.autoNext);
+    }
 }
 
 TEST(Host, ThreadSendsWithinACycleOverTcp)
