@@ -32,11 +32,11 @@
 
 namespace {
 
+using vxtest::CaughtUp;
 using vxtest::Middle;
 using vxtest::ModalScript;
 using vxtest::OnScreen;
 using vxtest::Pump;
-using vxtest::Settle;
 using vxtest::Shoot;
 using vxtest::ShownTop;
 
@@ -55,8 +55,10 @@ protected:
         const CRect grid = OnScreen(&dlg.Grid());
         input.Click(grid.left + (cell.left + cell.right) / 2, grid.top + (cell.top + cell.bottom) / 2);
     }
-    static bool BoxUp() { return ShownTop<CPlainMessageBoxDlg>() != nullptr; }
-    static bool KeypadUp() { return ShownTop<CDataEntryDlg>() != nullptr; }
+    // The box or keypad is up and takes keys: the window manager has it where it is shown.
+    static bool TakingKeys(CWnd* top) { return top && vxtest::TakesKeys(*CWinApp::Current(), top); }
+    static bool BoxUp() { return TakingKeys(ShownTop<CPlainMessageBoxDlg>()); }
+    static bool KeypadUp() { return TakingKeys(ShownTop<CDataEntryDlg>()); }
     // The box that is up, as read before it is answered.
     struct Asked {
         CString text;
@@ -68,7 +70,7 @@ protected:
     void ReadBox(vxtest::XvfbDisplay& x, const char* shot, Asked& asked)
     {
         auto* box = ShownTop<CPlainMessageBoxDlg>();
-        Settle(app);
+        ASSERT_TRUE(vxtest::ReadyForInput(app, box));
         CString caption;
         box->DescribeAsBox(asked.text, caption, asked.type);
         asked.defaultButton = box->GetDefID();
@@ -89,28 +91,29 @@ protected:
     {
         keypad.ready = KeypadUp;
         keypad.run = [this, &input, height, &question] {
-            Settle(app);
+            EXPECT_TRUE(vxtest::ReadyForInput(app, ShownTop<CDataEntryDlg>()));
             for (int i = 0; i < 8; ++i)
                 input.Key("BackSpace");
             EXPECT_TRUE(input.Type(height));
-            Settle(app);
+            EXPECT_TRUE(CaughtUp(app));
             question.Arm();
             input.Key("Return");
         };
     }
-    // The question answered and its box gone.
+    // The question answered, its box gone and the window behind it taking keys again, drawn.
     bool Answered(ModalScript& question)
     {
         const bool answered = Pump(app, [&] { return question.ran && !ShownTop<CPlainMessageBoxDlg>(); }, 10000);
-        Settle(app);
-        return answered;
+        return answered && vxtest::ReadyForInput(app, vxtest::ShownTop<CLiteMarkDataDlg>());
     }
     // The athlete's ID typed over with real keys, no Find.
     void TypeIdOver(CLiteMarkDataDlg& dlg, vxtest::XClient& input, const char* id)
     {
-        const CPoint at = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdAthleteId));
-        input.Click(at.x, at.y);
-        Settle(app, 100);
+        // The keys go to the ID edit once the click on it has been taken and the window takes keys.
+        CWnd* edit = dlg.GetDlgItem(CLiteMarkDataDlg::IdAthleteId);
+        ASSERT_TRUE(vxtest::ClickTaken(app, input, Middle(edit)));
+        ASSERT_TRUE(vxtest::ReadyForInput(app, &dlg));
+        ASSERT_TRUE(Pump(app, [&] { return CWnd::GetFocus() == edit; }, 30000));
         input.Key("End");
         for (int i = 0; i < 3; ++i)
             input.Key("BackSpace");
@@ -186,10 +189,10 @@ TEST_F(FltkMarkDataQuestions, ASlipOnTheBarAnsweredNoKeepsTheMakeAtTheCorrectedH
     keypad.ready = KeypadUp;
     keypad.run = [&] {
         auto* pad = ShownTop<CDataEntryDlg>();
-        Settle(app);
+        EXPECT_TRUE(vxtest::ReadyForInput(app, pad));
         atOpen = pad->GetDlgItemText(DisplayControl);
         EXPECT_TRUE(input.Type("1.70"));
-        Settle(app);
+        EXPECT_TRUE(CaughtUp(app));
         typed = pad->GetDlgItemText(DisplayControl);
         Shoot(x, "questions_bar_corrected.ppm");
         question.Arm();
@@ -297,12 +300,12 @@ TEST_F(FltkMarkDataQuestions, TheNextAthletesIdAnsweredYesRecordsHisOwnResult)
     keypad.ready = KeypadUp;
     keypad.run = [&] {
         auto* pad = ShownTop<CDataEntryDlg>();
-        Settle(app);
+        EXPECT_TRUE(vxtest::ReadyForInput(app, pad));
         atOpen = pad->Engine().GetEntry();
         lastNameBehind = dlg.GetDlgItemText(CLiteMarkDataDlg::IdLastName);
         Shoot(x, "questions_next_athlete_keypad.ppm");
         EXPECT_TRUE(input.Type("7.20"));
-        Settle(app);
+        EXPECT_TRUE(CaughtUp(app));
         input.Key("Return");
     };
     question.Arm();
@@ -310,7 +313,7 @@ TEST_F(FltkMarkDataQuestions, TheNextAthletesIdAnsweredYesRecordsHisOwnResult)
     const CPoint enter = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdEnter));
     input.Click(enter.x, enter.y);
     ASSERT_TRUE(Pump(app, [&] { return keypad.ran && !ShownTop<CDataEntryDlg>(); }, 10000));
-    Settle(app);
+    ASSERT_TRUE(vxtest::ReadyForInput(app, &dlg));
     EXPECT_TRUE(question.ran);
     const std::string text = asked.text.ToUtf8();
     EXPECT_EQ(text.substr(0, text.find('\n')), "Is 107 the next athlete?");
@@ -390,8 +393,13 @@ TEST_F(FltkMarkDataQuestions, EnterOnTheNextAthleteQuestionChangesNothingWhateve
             ClickCell(dlg, input, 0);
             break;
         case Step::Clear: {
-            ClickCell(dlg, input, 1);
-            Settle(app);
+            {
+                // The cell's click taken before the one on Clear.
+                vxtest::ReleasesSeen released;
+                ClickCell(dlg, input, 1);
+                ASSERT_TRUE(Pump(app, [&] { return released.Count() > 0; }, 30000));
+                ASSERT_TRUE(CaughtUp(app));
+            }
             question.Arm();
             const CPoint clear = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdClear));
             input.Click(clear.x, clear.y);
@@ -486,7 +494,7 @@ TEST_F(FltkMarkDataQuestions, AFoulForATypedIdAsksFirstWhenTheShownAthleteHasNoA
     EXPECT_EQ(athlete.m_id, CString(u"120"));
     EXPECT_EQ(athlete.m_lastName, CString(u"Upton"));
     EXPECT_EQ(dlg.GetDlgItemText(CLiteMarkDataDlg::IdLastName).ToUtf8(), "Upton");
-    Settle(app);
+    ASSERT_TRUE(vxtest::ReadyForInput(app, &dlg));
     Shoot(x, "questions_foul_for_120.ppm");
     EXPECT_TRUE(board.LastFrameStartsWith("<ID 120><NAME Upton><MARK X>")) << board.m_peer.Received().Text();
     const std::string received = board.m_peer.Received().Text();
@@ -685,21 +693,24 @@ TEST_F(FltkMarkDataQuestions, AWalkThroughALongJumpKeepsTheBoardOnTheDocument)
             question.Arm();
         ModalScript entry;
         entry.ready = [&] {
-            return step.act == Act::Keypad ? KeypadUp() : ShownTop<CLiteMarkDataSetAttemptNumberDlg>() != nullptr;
+            return step.act == Act::Keypad ? KeypadUp() : TakingKeys(ShownTop<CLiteMarkDataSetAttemptNumberDlg>());
         };
         entry.run = [&] {
-            Settle(app);
+            CWnd* shown = step.act == Act::Keypad ? static_cast<CWnd*>(ShownTop<CDataEntryDlg>())
+                                                  : ShownTop<CLiteMarkDataSetAttemptNumberDlg>();
+            EXPECT_TRUE(vxtest::ReadyForInput(app, shown));
             if (step.act == Act::Attempt) {
                 CDialog* attempt = ShownTop<CLiteMarkDataSetAttemptNumberDlg>();
-                const CPoint at = Middle(attempt->GetDlgItem(1451));
-                input.Click(at.x, at.y);
-                Settle(app, 100);
+                // The keys go to the number's edit once the click on it has been taken.
+                CWnd* number = attempt->GetDlgItem(1451);
+                EXPECT_TRUE(vxtest::ClickTaken(app, input, Middle(number)));
+                EXPECT_TRUE(Pump(app, [&] { return CWnd::GetFocus() == number; }, 30000));
                 input.Key("End");
                 for (int i = 0; i < 3; ++i)
                     input.Key("BackSpace");
             }
             EXPECT_TRUE(input.Type(step.entry));
-            Settle(app);
+            EXPECT_TRUE(CaughtUp(app));
             input.Key("Return");
         };
         if (step.entry)
@@ -737,7 +748,7 @@ TEST_F(FltkMarkDataQuestions, AWalkThroughALongJumpKeepsTheBoardOnTheDocument)
             return held() && (!step.answer || question.ran) && (!step.entry || entry.ran) && !app.InnermostModal();
         }, 20000)) << athlete.m_id.ToUtf8() << " " << athlete.m_lastName.ToUtf8() << " "
                    << (athlete.m_marks.GetSize() > 0 ? athlete.m_marks[0].m_value : -1);
-        Settle(app);
+        ASSERT_TRUE(vxtest::ReadyForInput(app, &dlg));
         if (step.answer) {
             const std::string text = asked.text.ToUtf8();
             EXPECT_EQ(text.substr(0, text.find('\n')), "Is " + std::string(step.typed) + " the next athlete?");
@@ -832,7 +843,7 @@ TEST_F(FltkMarkDataQuestions, KeysInTheQuestionWalkItsButtonsInOrderAndOnlyAButt
             };
             script.run = [&] {
                 box = static_cast<CDialog*>(app.InnermostModal());
-                Settle(app);
+                EXPECT_TRUE(CaughtUp(app));
                 // The shown buttons from left to right: Yes, No, Cancel.
                 std::vector<CWnd*> buttons;
                 for (CWnd* w : box->Children())
@@ -850,9 +861,9 @@ TEST_F(FltkMarkDataQuestions, KeysInTheQuestionWalkItsButtonsInOrderAndOnlyAButt
                 EXPECT_EQ(nameOf(app.Focus(), false), "Cancel");
                 for (const std::string& key : c.walk) {
                     press(key);
-                    Settle(app);
+                    EXPECT_TRUE(CaughtUp(app));
                 }
-                Settle(app);
+                EXPECT_TRUE(CaughtUp(app));
                 upAfterWalk = app.InModalLoop(box);
                 focused = nameOf(app.Focus(), false);
                 toolkitFocused = nameOf(Fl::focus(), true);
@@ -868,7 +879,7 @@ TEST_F(FltkMarkDataQuestions, KeysInTheQuestionWalkItsButtonsInOrderAndOnlyAButt
             EXPECT_EQ(focused, c.focused);
             EXPECT_EQ(toolkitFocused, c.focused);
             EXPECT_EQ(answer, c.answer);
-            Settle(app);
+            ASSERT_TRUE(vxtest::ReadyForInput(app, &dlg));
         }
     }
     dlg.DestroyWindow();

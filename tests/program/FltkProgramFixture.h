@@ -94,7 +94,7 @@ protected:
         CRect r;
         dlg.GetWindowRect(&r);
         input.MoveMouse(r.left + 5, r.bottom - 5);
-        Settle(app, 100);
+        ASSERT_TRUE(ReadyForInput(app, &dlg)) << ListedWindows(input);
     }
 
     TempDir m_dir;

@@ -143,8 +143,10 @@ void ClickCloseBox(vxtest::XClient& input, const vxtest::XClient::Window& win)
 // 105 typed over 104, who has a result, and the window closed with its close box: asked "Is 105 the
 // next athlete?", Yes starts 105 Eve Evans and No corrects the ID under Dee Dunn's result. Either
 // way the program ends with the document holding 105 and the board's last frame naming 105, the
-// post the close made having gone out before the board's host ended. Each answer three times: the
-// post was lost on some closes only.
+// post the close made having gone out before the board's host ended. The close comes once the board
+// shows what the window opened on: its link is up and the start's post has gone out, and the host
+// hands the boards every post after it in turn, so one close per answer shows whether the close's
+// post gets there.
 TEST(RealExit, WhatTheCloseBoxStoresReachesTheBoardWhicheverTheAnswer)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
@@ -156,68 +158,69 @@ TEST(RealExit, WhatTheCloseBoxStoresReachesTheBoardWhicheverTheAnswer)
     };
     const Close yes {"yes", -1, "Evans", false};
     const Close no {"no", 0, "Dunn", true};
-    for (int round = 1; round <= 3; ++round) {
-        for (const Close& close : {yes, no}) {
-            const std::string name = "real_exit_board_" + std::string(close.name) + "_" + std::to_string(round);
-            SCOPED_TRACE(name);
-            vxtest::TempDir dir;
-            vxtest::FakeTcpPeer peer;
-            ASSERT_NO_FATAL_FAILURE(WriteCloseSetup(dir, peer.Port()));
-            vxtest::RealProgram program(dir.path(), true);
-            ASSERT_TRUE(program.WaitUntilWorking(input));
-            const std::optional<vxtest::XClient::Window> win = input.Find(MainCaption);
-            ASSERT_TRUE(win && win->viewable);
-            ASSERT_NO_FATAL_FAILURE(SaveScreen(display, name + "_open.ppm"));
-            ASSERT_TRUE(peer.WaitForConnections(1, 30000));
+    for (const Close& close : {yes, no}) {
+        const std::string name = "real_exit_board_" + std::string(close.name);
+        SCOPED_TRACE(name);
+        vxtest::TempDir dir;
+        vxtest::FakeTcpPeer peer;
+        ASSERT_NO_FATAL_FAILURE(WriteCloseSetup(dir, peer.Port()));
+        vxtest::RealProgram program(dir.path(), true);
+        ASSERT_TRUE(program.WaitUntilWorking(input));
+        const std::optional<vxtest::XClient::Window> win = input.Find(MainCaption);
+        ASSERT_TRUE(win && win->viewable);
+        ASSERT_NO_FATAL_FAILURE(SaveScreen(display, name + "_open.ppm"));
+        ASSERT_TRUE(peer.WaitForConnections(1, 30000));
+        ASSERT_TRUE(vxtest::WaitUntil(
+            [&] { return LastFrameStartsWith(peer.Received().Text(), "<ID 104><NAME Dunn>"); }, 30000))
+            << "the board never showed the window's athlete: " << peer.Received().Text();
 
-            // The ID edit holds the keyboard as the window opens.
-            input.Key("End");
-            for (int i = 0; i < 8; ++i)
-                input.Key("BackSpace");
-            ASSERT_TRUE(input.Type("105"));
-            ClickCloseBox(input, *win);
-            // The question is up and holds the keyboard: its buttons are drawn.
-            std::optional<vxtest::XClient::Window> box;
-            ASSERT_TRUE(vxtest::WaitUntil(
-                [&] {
-                    box = input.Find("Question");
-                    return (box && box->viewable && input.KeyboardWindow() == box->id) || program.Ended();
-                },
-                30000));
-            ASSERT_FALSE(program.Ended()) << "the program ended without asking";
-            // Mapped and holding the keyboard is not yet drawn: on a loaded machine the buttons come
-            // a moment later.
-            vxtest::XvfbDisplay::Image shot;
-            std::optional<CPoint> answer;
-            ASSERT_TRUE(vxtest::WaitUntil(
-                [&] {
-                    answer = display.Screenshot(shot) ? vxtest::MessageBoxButton(shot, *box, close.button)
-                                                      : std::nullopt;
-                    return answer.has_value();
-                },
-                30000))
-                << "no buttons in the box";
-            vxtest::SaveShot(shot, (name + "_question.ppm").c_str());
-            input.Click(answer->x, answer->y);
+        // The ID edit holds the keyboard as the window opens.
+        input.Key("End");
+        for (int i = 0; i < 8; ++i)
+            input.Key("BackSpace");
+        ASSERT_TRUE(input.Type("105"));
+        ClickCloseBox(input, *win);
+        // The question is up and holds the keyboard: its buttons are drawn.
+        std::optional<vxtest::XClient::Window> box;
+        ASSERT_TRUE(vxtest::WaitUntil(
+            [&] {
+                box = input.Find("Question");
+                return (box && box->viewable && input.KeyboardWindow() == box->id) || program.Ended();
+            },
+            30000));
+        ASSERT_FALSE(program.Ended()) << "the program ended without asking";
+        // Mapped and holding the keyboard is not yet drawn: on a loaded machine the buttons come
+        // a moment later.
+        vxtest::XvfbDisplay::Image shot;
+        std::optional<CPoint> answer;
+        ASSERT_TRUE(vxtest::WaitUntil(
+            [&] {
+                answer = display.Screenshot(shot) ? vxtest::MessageBoxButton(shot, *box, close.button)
+                                                  : std::nullopt;
+                return answer.has_value();
+            },
+            30000))
+            << "no buttons in the box";
+        vxtest::SaveShot(shot, (name + "_question.ppm").c_str());
+        input.Click(answer->x, answer->y);
 
-            ASSERT_TRUE(program.WaitForEnd());
-            ASSERT_TRUE(WIFEXITED(program.WaitStatus()));
-            EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
-            ASSERT_TRUE(peer.WaitForNoClient(20000));
-            const std::string received = peer.Received().Text();
-            if (const std::string shots = vxtest::ShotDir(); !shots.empty())
-                vxtest::WriteBytes(fs::path(shots) / (name + "_board.bin"), received);
-            EXPECT_TRUE(LastFrameStartsWith(received, "<ID 105><NAME " + std::string(close.lastName) + ">")) << received;
+        ASSERT_TRUE(program.WaitForEnd());
+        ASSERT_TRUE(WIFEXITED(program.WaitStatus()));
+        EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
+        ASSERT_TRUE(peer.WaitForNoClient(20000));
+        const std::string received = peer.Received().Text();
+        if (const std::string shots = vxtest::ShotDir(); !shots.empty())
+            vxtest::WriteBytes(fs::path(shots) / (name + "_board.bin"), received);
+        EXPECT_TRUE(LastFrameStartsWith(received, "<ID 105><NAME " + std::string(close.lastName) + ">")) << received;
 
-            CVextraDoc back;
-            back.SetDataFolder((dir / "data").string());
-            ASSERT_TRUE(back.LoadDataFile());
-            const CAthlete& athlete = back.GetAthlete(0, 0, 0, 0);
-            EXPECT_EQ(athlete.m_id, CString(u"105"));
-            EXPECT_EQ(athlete.m_lastName, CString::FromUtf8(close.lastName));
-            const bool kept = athlete.m_marks.GetSize() > 0 && athlete.m_marks[0].m_value == 6.90;
-            EXPECT_EQ(kept, close.keepsTheResult);
-        }
+        CVextraDoc back;
+        back.SetDataFolder((dir / "data").string());
+        ASSERT_TRUE(back.LoadDataFile());
+        const CAthlete& athlete = back.GetAthlete(0, 0, 0, 0);
+        EXPECT_EQ(athlete.m_id, CString(u"105"));
+        EXPECT_EQ(athlete.m_lastName, CString::FromUtf8(close.lastName));
+        const bool kept = athlete.m_marks.GetSize() > 0 && athlete.m_marks[0].m_value == 6.90;
+        EXPECT_EQ(kept, close.keepsTheResult);
     }
 }
 

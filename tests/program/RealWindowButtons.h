@@ -143,35 +143,52 @@ inline std::string KeyboardHolder(XClient& input)
 
 // A real click on the button dx to the right of the foul button's red cross, back once the
 // program has recorded the mark in the data folder's document; the screen after it is saved under
-// the name. The click waits until the window holds the keyboard (no box over it) and is placed
-// where the server and the screen have the window then. On a loaded machine a click can still go
-// astray, as tab and list clicks have: one that has left no mark a while later, with no box come
-// up, is clicked again. The button records the selected attempt and selects the first again, so a
-// second click changes nothing once the first has counted.
+// the name. The click waits until the window holds the keyboard (no box over it), and is placed
+// from a screenshot taken while the window stood where the server had it both before and after the
+// shot: a window the window manager or the program moved meanwhile is looked at again. The mark
+// then reaches the disk however slow the machine.
 inline void ClickMarkButton(XvfbDisplay& display, XClient& input, const XClient::Window& win, int dx, double mark,
                             const char* what, const std::filesystem::path& data, const char* shotName)
 {
-    ASSERT_TRUE(WaitUntil([&] { return input.KeyboardWindow() == win.id; }, 30000))
-        << "the window never held the keyboard; " << KeyboardHolder(input) << " does";
-    const std::optional<XClient::Window> now = input.Find(win.name);
-    ASSERT_TRUE(now && now->viewable) << "the window has gone";
+    auto same = [](const XClient::Window& a, const XClient::Window& b) {
+        return a.id == b.id && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
     XvfbDisplay::Image shot;
-    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
-    const std::optional<CPoint> foul = FoulCross(shot, *now);
-    ASSERT_TRUE(foul) << "no foul button below the window's top third";
-    constexpr int Clicks = 3;
-    bool there = false;
-    for (int click = 1; click <= Clicks && !there; ++click) {
-        if (click > 1) {
-            ASSERT_EQ(input.KeyboardWindow(), now->id) << "the " << what << " raised " << KeyboardHolder(input);
-        }
-        input.Click(foul->x + dx, foul->y);
-        there = LatestMarkOnDisk(data, mark, click < Clicks ? 8000 : 30000);
-    }
+    std::optional<XClient::Window> now;
+    std::optional<CPoint> foul;
+    std::string why;
+    const bool placed = WaitUntil(
+        [&] {
+            foul.reset();
+            if (input.KeyboardWindow() != win.id) {
+                why = "the window does not hold the keyboard; " + KeyboardHolder(input) + " does";
+                return false;
+            }
+            now = input.Find(win.name);
+            if (!now || !now->viewable) {
+                why = "the window has gone";
+                return false;
+            }
+            if (!display.Screenshot(shot)) {
+                why = display.Error();
+                return false;
+            }
+            foul = FoulCross(shot, *now);
+            const std::optional<XClient::Window> after = input.Find(win.name);
+            if (!foul || !after || !same(*now, *after)) {
+                why = foul ? "the window moved while it was shot" : "no foul button below the window's top third";
+                return false;
+            }
+            return input.KeyboardWindow() == win.id;
+        },
+        30000);
+    ASSERT_TRUE(placed && foul) << why;
+    input.Click(foul->x + dx, foul->y);
+    const bool there = LatestMarkOnDisk(data, mark, 60000);
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     SaveShot(shot, shotName);
-    ASSERT_TRUE(there) << "the " << what << " never reached the disk after " << Clicks << " clicks; "
-                       << KeyboardHolder(input) << " holds the keyboard";
+    ASSERT_TRUE(there) << "the " << what << " never reached the disk; " << KeyboardHolder(input)
+                       << " holds the keyboard";
 }
 
 // A real click on the foul button the window shows, as ClickMarkButton.

@@ -304,7 +304,9 @@ private:
         CWinApp* app = CWinApp::Current();
         CWnd* modal = app ? app->InnermostModal() : nullptr;
         const auto now = std::chrono::steady_clock::now();
-        if (!modal || modal != w.seen || w.waiting > 0 || w.running > 0) {
+        // A window whose loop has been told to end is answered, whoever answered it: it goes as
+        // soon as its loop runs again, and ending it once more would overwrite the answer.
+        if (!modal || !app->InModalLoop(modal) || modal != w.seen || w.waiting > 0 || w.running > 0) {
             w.seen = modal;
             w.since = now;
         } else if (now - w.since > Patience()) {
@@ -340,6 +342,84 @@ inline void Settle(CWinApp& app, int ms = 300)
     Pump(app, [] { return false; }, ms);
 }
 
+// Runs the toolkit and the layer until they have caught up with everything sent to the program
+// before the call, however slow the machine: every event the server holds for it handled (a key
+// of the test's own client among them, which has reached the server when its call returns), the
+// messages that posted run, and every shown window drawn, a window just mapped once it has been
+// exposed. False when that did not come within the time. What other programs do meanwhile (the
+// window manager handing over the keyboard, or passing on a click it holds) is a state of its own
+// to wait for.
+inline bool CaughtUp(CWinApp& app, int timeoutMs = 30000)
+{
+    return Pump(
+        app,
+        [&] {
+            if (!fl_display)
+                return app.PumpPending() == 0;
+            XSync(fl_display, False);
+            if (XQLength(fl_display) > 0 || app.PumpPending() > 0)
+                return false;
+            Fl::flush();
+            return Fl::damage() == 0;
+        },
+        timeoutMs);
+}
+
+// Counts, while it lives, the mouse buttons let go that the toolkit has handled. Under a window
+// manager a real click on a window reaches the program only once the window manager has passed it
+// on, and keys sent after the click can come before it: a test whose keys need the click taken
+// waits until its release has been.
+class ReleasesSeen {
+public:
+    ReleasesSeen() : m_outer(Current())
+    {
+        Current() = this;
+        if (!m_outer) {
+            m_before = Fl::event_dispatch();
+            Fl::event_dispatch(Dispatch);
+        }
+    }
+    ~ReleasesSeen()
+    {
+        Current() = m_outer;
+        if (!m_outer)
+            Fl::event_dispatch(m_before);
+    }
+    ReleasesSeen(const ReleasesSeen&) = delete;
+    ReleasesSeen& operator=(const ReleasesSeen&) = delete;
+    int Count() const { return m_count; }
+
+private:
+    static ReleasesSeen*& Current()
+    {
+        static ReleasesSeen* current = nullptr;
+        return current;
+    }
+    // Only the outermost counter stands in the toolkit's dispatch; the ones inside it count too.
+    static int Dispatch(int event, Fl_Window* w)
+    {
+        ReleasesSeen* outermost = Current();
+        for (ReleasesSeen* r = Current(); r; r = r->m_outer) {
+            if (event == FL_RELEASE)
+                ++r->m_count;
+            outermost = r;
+        }
+        return outermost && outermost->m_before ? outermost->m_before(event, w) : Fl::handle_(event, w);
+    }
+    ReleasesSeen* m_outer;
+    Fl_Event_Dispatch m_before = nullptr;
+    int m_count = 0;
+};
+
+// A real click at the screen point, back once the toolkit has handled its release and caught up
+// with it (false when that did not come within the time).
+inline bool ClickTaken(CWinApp& app, XClient& input, CPoint at, int timeoutMs = 30000)
+{
+    ReleasesSeen released;
+    input.Click(at.x, at.y);
+    return Pump(app, [&] { return released.Count() > 0; }, timeoutMs) && CaughtUp(app, timeoutMs);
+}
+
 // The screen as it is drawn now, kept under the name for a look by eye.
 inline XvfbDisplay::Image Shoot(XvfbDisplay& x, const char* name)
 {
@@ -355,6 +435,46 @@ inline bool HoldsKeyboard(CWinApp& app, XClient& input, CWnd* top)
 {
     Fl_Window* win = top && app.IsAlive(top) ? WindowOf(top) : nullptr;
     return win && win->shown() && input.KeyboardWindow() == fl_xid(win);
+}
+
+// Whether a window manager runs on the program's screen: it owns the screen's manager selection.
+inline bool WindowManagerRuns()
+{
+    const std::string name = "WM_S" + std::to_string(fl_screen);
+    return fl_display && XGetSelectionOwner(fl_display, XInternAtom(fl_display, name.c_str(), False)) != 0;
+}
+
+// Whether keys sent now reach the top-level window: the server's keyboard focus is on it (a window
+// manager has given it), or, with the focus following the pointer and no window manager, the
+// pointer is over it. Under a window manager the focus may follow the pointer for a moment only (a
+// focused window has just gone) until the manager hands it on, maybe elsewhere. Asked on the
+// program's own connection, so no client of the test's is needed.
+inline bool TakesKeys(CWinApp& app, CWnd* top)
+{
+    Fl_Window* win = top && app.IsAlive(top) && fl_display ? WindowOf(top) : nullptr;
+    if (!win || !win->shown())
+        return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    if (focus == fl_xid(win))
+        return true;
+    // The root as the focus sends keys to the window below the pointer too.
+    if ((focus != PointerRoot && focus != RootWindow(fl_display, fl_screen)) || WindowManagerRuns())
+        return false;
+    ::Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    return XQueryPointer(fl_display, fl_xid(win), &root, &child, &rx, &ry, &wx, &wy, &mask) && wx >= 0 && wy >= 0 &&
+           wx < win->w() && wy < win->h();
+}
+
+// Waits until keys reach the window and the program has caught up with what it was sent (the
+// window drawn): where the test's next keys, clicks and screenshots can go. False when that did
+// not come within the time.
+inline bool ReadyForInput(CWinApp& app, CWnd* top, int timeoutMs = 30000)
+{
+    return Pump(app, [&] { return TakesKeys(app, top); }, timeoutMs) && CaughtUp(app, timeoutMs);
 }
 
 // Waits until the window holds the keyboard; false when it did not within the time.
@@ -375,10 +495,11 @@ inline bool ShownWithKeyboard(CWinApp& app, XClient& input, CWnd* top, int timeo
     return true;
 }
 
-// Whether the window is the innermost modal one and the toolkit has shown it.
+// Whether the window is the innermost modal one, still waiting for its answer, and the toolkit has
+// shown it.
 inline bool ModalShown(CWinApp& app, CWnd* top)
 {
-    Fl_Window* win = app.InnermostModal() == top ? WindowOf(top) : nullptr;
+    Fl_Window* win = app.InnermostModal() == top && app.InModalLoop(top) ? WindowOf(top) : nullptr;
     return win && win->shown();
 }
 
@@ -534,14 +655,19 @@ private:
     std::chrono::steady_clock::time_point m_sentAt;
 };
 
-// A script run once from inside a modal loop, as soon as its window is up. A window that is not up
-// after a time no loaded machine needs never will be: the test fails and the innermost modal loop
-// ends, rather than run until the test is killed. While it lives, a window nobody waits for fails
-// the test too (UnexpectedModalWatch).
+// A script run once from inside a modal loop, as soon as its window is up. While the innermost
+// modal window's loop has been told to end, that window is answered and on its way out, and the
+// script does not look: a script armed by the one that answered it would otherwise take it for its
+// own, however fast the machine runs the loop. A window that is not up after a time no loaded
+// machine needs never will be: the test fails and the innermost modal loop ends, rather than run
+// until the test is killed. While it lives, a window nobody waits for fails the test too
+// (UnexpectedModalWatch).
 struct ModalScript {
     std::function<bool()> ready;
     std::function<void()> run;
     bool ran = false;
+    // How often it has looked for its window.
+    int looks = 0;
     static constexpr std::chrono::seconds kGiveUp {90};
     std::chrono::steady_clock::time_point armedAt;
     static void Tick(void* data)
@@ -551,14 +677,18 @@ struct ModalScript {
             s->StopWaiting();
             return;
         }
-        if (!s->ready()) {
+        ++s->looks;
+        CWinApp* app = CWinApp::Current();
+        CWnd* modal = app ? app->InnermostModal() : nullptr;
+        const bool ending = modal && !app->InModalLoop(modal);
+        if (ending || !s->ready()) {
             if (std::chrono::steady_clock::now() - s->armedAt > kGiveUp) {
                 s->StopWaiting();
-                CWnd* modal = CWinApp::Current()->InnermostModal();
                 ADD_FAILURE() << "the window a script waited for was not up after " << kGiveUp.count() << " s"
-                              << (modal ? "; up instead: " + DescribeModal(modal) : std::string());
-                if (modal)
-                    CWinApp::Current()->EndModalLoop(modal, IDCANCEL);
+                              << (modal ? "; up instead: " + DescribeModal(modal) : std::string())
+                              << (ending ? ", its loop told to end" : "");
+                if (modal && !ending)
+                    app->EndModalLoop(modal, IDCANCEL);
                 return;
             }
             Fl::repeat_timeout(0.05, Tick, data);
