@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "foundation/DataFolder.h"
@@ -260,12 +261,22 @@ void CSerialPort::OpenDevice(const std::filesystem::path& device, uint32_t baud,
 void CSerialPort::Close()
 {
     if (m_fd >= 0) {
+        DiscardUnsent();
         ForgetHeld(m_fd);
         ::ioctl(m_fd, TIOCNXCL);
         ::close(m_fd);
     }
     m_fd = -1;
     m_port = 0;
+}
+
+void CSerialPort::DiscardUnsent()
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
+    while (IsWritable() && BytesQueued() > 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!IsWritable() || BytesQueued() > 0)
+        ::tcflush(m_fd, TCOFLUSH); // a line that is gone refuses it; it holds nothing either
 }
 
 void CSerialPort::CheckOpen(const char* operation) const
@@ -540,6 +551,14 @@ uint32_t CSerialPort::ClearError()
 {
     CheckOpen("clear error");
     return 0;
+}
+
+size_t CSerialPort::BytesQueued() const
+{
+    int n = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, TIOCOUTQ, &n) != 0)
+        return 0;
+    return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
 size_t CSerialPort::BytesWaiting() const

@@ -128,7 +128,11 @@ public:
     // The same on a device path.
     void OpenDevice(const std::filesystem::path& device, uint32_t baud = 9600, Parity parity = NoParity,
                     uint8_t dataBits = 8, StopBits stopBits = OneStopBit, FlowControl flow = NoFlowControl);
+    // What the line does not take before the port closes is discarded: a line held back by flow
+    // control (an XOFF received, CTS low) would otherwise hold the close for the port's closing
+    // wait (30 s by default). A line that takes bytes gets up to kCloseDrainMs to send its queue.
     void Close();
+    static constexpr int kCloseDrainMs = 500;
     bool IsOpen() const { return m_fd >= 0; }
     int GetHandle() const { return m_fd; }
     int GetPortNumber() const { return m_port; }
@@ -161,6 +165,9 @@ public:
     uint32_t ClearError();
     // Bytes received and not yet read.
     size_t BytesWaiting() const;
+    // Bytes written and not yet sent on the line (0 where the driver does not say, as on a
+    // pseudo-terminal).
+    size_t BytesQueued() const;
 
     // Puts the state into terminal attributes (raw mode, size, parity, stop bits, flow, speed);
     // raises for a size or rate the line cannot take. A rate without a standard speed constant
@@ -174,6 +181,7 @@ public:
 
 private:
     void Configure(const State& state);
+    void DiscardUnsent();
     void CheckOpen(const char* operation) const;
 
     int m_fd = -1;

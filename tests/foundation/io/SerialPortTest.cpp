@@ -252,6 +252,40 @@ TEST_F(SerialPortTest, WriteToAStalledLineReturnsInsteadOfHanging)
     EXPECT_LT(written, big.size());
 }
 
+// What a line held back still queues when its port closes is discarded, so the close never waits
+// for it; a line that takes bytes keeps what was written. On a pseudo-terminal the queue is what
+// has not reached the device side's own read buffer (4 KiB) yet.
+TEST_F(SerialPortTest, ClosingDiscardsWhatAHeldLineStillQueues)
+{
+    constexpr size_t kDeviceBuffer = 4096;
+    struct Case {
+        const char* name;
+        size_t bytes;
+        bool held; // the line took no more
+    };
+    for (const Case& c : {Case{"a few bytes", 40, false}, Case{"more than the line takes", 1 << 20, true}}) {
+        SCOPED_TRACE(c.name);
+        vxtest::PtyPair device;
+        device.LinkAs(5, vx::PortsFolder());
+        CSerialPort port;
+        port.Open(5, 9600);
+        CSerialPort::Timeouts t;
+        t.WriteTotalConstant = 100;
+        port.SetTimeouts(t);
+        const std::string bytes(c.bytes, 'x');
+        const size_t written = port.Write(bytes.data(), bytes.size());
+        ASSERT_EQ(c.held, written < bytes.size());
+        port.Close();
+        const std::string got = device.Read(c.held ? 300 : 2000, 20);
+        if (c.held) {
+            ASSERT_GT(written, 2 * kDeviceBuffer);
+            EXPECT_LE(got.size(), kDeviceBuffer) << "of " << written << " written";
+        } else {
+            EXPECT_EQ(written, got.size());
+        }
+    }
+}
+
 TEST_F(SerialPortTest, AMissingDeviceRaisesTheException)
 {
     std::filesystem::create_directories(vx::PortsFolder());
