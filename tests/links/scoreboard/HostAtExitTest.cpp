@@ -146,4 +146,36 @@ TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
     EXPECT_EQ("", pty.Read(100, 20));
 }
 
+// A serial board whose adapter was pulled holds nothing to send: the exit does not wait for it,
+// and the board on the network gets the result.
+TEST_F(HostAtExit, AnUnpluggedSerialBoardHoldsTheExitNotAtAll)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::PtyPair pty;
+    pty.LinkAs(7, vx::PortsFolder());
+    vxtest::FakeTcpPeer peer;
+    AddBoard("7,9600,8,N,1.0,0");
+    AddBoard(peer.Port());
+    StartHost();
+    ASSERT_TRUE(peer.WaitForConnections(1));
+    ASSERT_TRUE(LinkUp(0));
+    ASSERT_TRUE(LinkUp(1));
+    pty.Unplug(7, vx::PortsFolder());
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        ScoreboardLinkReport report;
+        return theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report) && !report.up && report.outage > 0;
+    }, 20000));
+    Post105();
+    // A bound far beyond any wait for the board on the network.
+    constexpr uint32_t kBoundMs = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    theScoreboards->SendPending(kBoundMs);
+    const auto took = std::chrono::steady_clock::now() - start;
+    CScoreboards::DeleteHost();
+    ASSERT_TRUE(peer.WaitForNoClient(20000));
+    EXPECT_EQ("H<105>T", peer.Received().Text());
+    EXPECT_LT(took, std::chrono::milliseconds(kBoundMs / 2));
+}
+
 } // namespace
