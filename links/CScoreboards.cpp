@@ -249,6 +249,8 @@ ScoreboardCarry CScoreboards::CopyCarry() const
     carry.nextAthlete = m_nextAthlete;
     carry.hasDisplayNumber = m_hasDisplayNumber;
     carry.displayNumber = m_displayNumber;
+    GetMessages(&carry.messages);
+    carry.messageLast = m_messageRequested && m_messagePostCount == m_postCount;
     for (const MadeBoard& made : m_boards) {
         ScoreboardLinkReport report;
         made.object->GetLinkReport(&report);
@@ -270,6 +272,9 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
         SetDisplayNumber(carry.displayNumber);
     for (const ScoreboardCarry::Post& p : carry.posts)
         PostResults(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context);
+    SetMessages(carry.messages);
+    if (carry.messageLast)
+        RequestMessage();
 }
 
 bool CScoreboards::Admits(const CVXScoreboardBase* object, int kind)
@@ -317,6 +322,8 @@ void CScoreboards::RequestMessage()
 {
     KMutexLock lock(m_mutex);
     m_messageRequest = true;
+    m_messageRequested = true;
+    m_messagePostCount = m_postCount;
 }
 
 void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flight,
@@ -379,6 +386,7 @@ void CScoreboards::ClearSnapshots()
     m_standingsRefs.RemoveAll();
     m_resultsPost = LatestPost();
     m_standingsPost = LatestPost();
+    m_messageRequested = false;
 }
 
 void CScoreboards::ForceResend()

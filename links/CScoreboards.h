@@ -36,7 +36,8 @@ struct ScoreboardPostContext {
 };
 
 // What a host built again takes over from the one it replaces: the latest posts, so each board
-// gets its latest result back, and each board's device and whether its outage was told.
+// gets its latest result back, the message lines and whether the boards showed the message last,
+// and each board's device and whether its outage was told.
 struct ScoreboardCarry {
     struct Post {
         std::unique_ptr<CVXEvent> event;
@@ -57,6 +58,8 @@ struct ScoreboardCarry {
     int nextAthlete = -1;
     bool hasDisplayNumber = false;
     int displayNumber = -1;
+    CString messages;         // the lines, each followed by CR LF
+    bool messageLast = false; // the message was requested after the latest post
     std::vector<Board> boards;
 
     ScoreboardCarry();
@@ -132,7 +135,8 @@ public:
 
     // Copies of the latest posts and of what each board knows of its link; the host keeps its own.
     ScoreboardCarry CopyCarry() const;
-    // Posts the carried results again, in the order they were posted.
+    // Posts the carried results again, in the order they were posted, and gives the message lines
+    // back; a message the boards showed last is requested again after the posts.
     void Repost(const ScoreboardCarry& carry);
 
     KList m_objects;
@@ -172,6 +176,10 @@ private:
     LatestPost m_resultsPost;
     LatestPost m_standingsPost;
     unsigned m_postCount = 0;
+    // Whether a message was requested since the snapshots were last cleared, and the post count
+    // then: with no post after it, the boards show the message.
+    bool m_messageRequested = false;
+    unsigned m_messagePostCount = 0;
     // The post count the last cycle saw, and whether the official is due to be told.
     unsigned m_cyclePostCount = 0;
     std::atomic<bool> m_tellDue{false};

@@ -294,6 +294,92 @@ TEST_F(BoardAdapterAcrossOk, ABoardMovedToAnotherPortTakesTheAdapterThere)
     Gets(moved, "<42>");
 }
 
+// Two boards, on COM7 and COM8, that showed 42; then the Scoreboard message.
+class MessageAcrossOk : public BoardAdapterAcrossOk {
+protected:
+    void ShowOnBothAdapters()
+    {
+        m_second = std::make_unique<vxtest::PtyPair>();
+        m_second->LinkAs(8, vx::PortsFolder());
+        for (const char* line : {"Scoreboards\\2\\:=", "Scoreboards\\2\\MetricScript:String=a.ovb",
+                                 "Scoreboards\\2\\ResultsMode:Int=1", "Scoreboards\\2\\ResultsAllow:Int=2",
+                                 "Scoreboards\\2\\SerialPort:String=8,9600,8,N,1.0,0", "Scoreboards\\2\\PageMode:Int=0",
+                                 "Scoreboards\\2\\AutoDisplayMark:Bool=1", "Scoreboards\\2\\AutoDisplayNext:Bool=1"})
+            Set(line);
+        ShowOnAdapter("", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
+                          ";;MessageTrailer\n\\150]\n");
+        ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
+        Gets(*m_second, "<42>");
+    }
+    // The message as the dialog's Send gives it.
+    static void SendMessage(uint32_t tick)
+    {
+        theScoreboards->SetMessages(CString(u"JURY DECISION"));
+        theScoreboards->RequestMessage();
+        theScoreboards->RunCycle(tick);
+    }
+    // The board ends on the message: it comes, and the cycles after it bring nothing more.
+    static void EndsOnTheMessage(vxtest::PtyPair& board)
+    {
+        std::string got;
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            got += board.Read(50, 10);
+            return got.find("{JURY DECISION}]") != std::string::npos;
+        }, 20000)) << "the board got: " << got;
+        CyclesPass(5);
+        got += board.Read(100, 20);
+        EXPECT_EQ(std::string::npos, got.find("<42>")) << got;
+        const std::string last = "{JURY DECISION}]";
+        EXPECT_EQ(last, got.substr(got.size() - std::min(got.size(), last.size()))) << got;
+    }
+    // Waits until the running host has made this many more cycles.
+    static void CyclesPass(int cycles)
+    {
+        auto tick = [] {
+            KMutexLock lock(theScoreboards->m_mutex);
+            return static_cast<CVXScoreboardBase*>(theScoreboards->m_objects.GetHead())->m_hostTick;
+        };
+        const uint32_t from = tick();
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return tick() - from >= static_cast<uint32_t>(cycles) * CScoreboards::kPeriodMs; },
+                                      20000));
+    }
+
+    std::unique_ptr<vxtest::PtyPair> m_second;
+};
+
+// "JURY DECISION" on both boards, then OK with nothing changed: both boards show the message again
+// and keep it, and the message dialog still has its line.
+TEST_F(MessageAcrossOk, BothBoardsKeepTheMessageThroughOk)
+{
+    ShowOnBothAdapters();
+    SendMessage(1100);
+    Gets(*m_adapter, "{JURY DECISION}]");
+    Gets(*m_second, "{JURY DECISION}]");
+    Ok();
+    EndsOnTheMessage(*m_adapter);
+    EndsOnTheMessage(*m_second);
+    CString lines;
+    theScoreboards->GetMessages(&lines);
+    EXPECT_EQ(CString(u"JURY DECISION\r\n"), lines);
+}
+
+// The board on COM8 away when the message is sent and at OK: the other shows the message again, and
+// the one away ends on it once it is back.
+TEST_F(MessageAcrossOk, ABoardAwayAtTheMessageAndAtOkEndsOnTheMessageOnceBack)
+{
+    ShowOnBothAdapters();
+    m_second->Unplug(8, vx::PortsFolder());
+    m_second.reset();
+    theScoreboards->RunCycle(1100);
+    SendMessage(1200);
+    Gets(*m_adapter, "{JURY DECISION}]");
+    Ok();
+    EndsOnTheMessage(*m_adapter);
+    vxtest::PtyPair back;
+    back.LinkAs(8, vx::PortsFolder());
+    EndsOnTheMessage(back);
+}
+
 TEST_F(MarkDataCommand, CancelRebuildsNothing)
 {
     CLiteMarkDataDlg& dlg = Open();
