@@ -495,7 +495,14 @@ int CVXScoreboard::OpenTransport(const CString& text)
     }
     if (m_transport > 0) {
         m_identity = SerialDeviceIdentity(CSerialPort::DevicePath(m_transport));
-        NoteReachable();
+        // A line flow control holds back from the start (the board sent XOFF before) takes
+        // nothing: the board is stalled as if a write had found it so, in the same outage.
+        if (m_serialPort.IsWritable()) {
+            NoteReachable();
+        } else {
+            m_stalled = true;
+            NoteFault(ScoreboardLinkStalled);
+        }
     }
     return 0;
 }

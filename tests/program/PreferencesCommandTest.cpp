@@ -110,7 +110,8 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
 // the adapters that have one.
 class BoardAdapterAcrossOk : public MarkDataCommand {
 protected:
-    void ShowOnAdapter(const std::string& identity, const std::string& script = ";;Results\n\\143<%s>\n")
+    void ShowOnAdapter(const std::string& identity, const std::string& script = ";;Results\n\\143<%s>\n",
+                       const std::string& link = "7,9600,8,N,1.0,0")
     {
         vxtest::WriteBytes(ProgramFolder() / "a.ovb", script);
         m_adapter = std::make_unique<vxtest::PtyPair>();
@@ -118,8 +119,9 @@ protected:
             m_udev.Give(*m_adapter, identity);
         m_adapter->LinkAs(7, vx::PortsFolder());
         CScoreboards::DeleteHost();
-        for (const char* line : {"Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0", "Scoreboards\\1\\PageMode:Int=0",
-                                 "Scoreboards\\1\\AutoDisplayMark:Bool=1", "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
+        Set(("Scoreboards\\1\\SerialPort:String=" + link).c_str());
+        for (const char* line : {"Scoreboards\\1\\PageMode:Int=0", "Scoreboards\\1\\AutoDisplayMark:Bool=1",
+                                 "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
             Set(line);
         theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
         CLiteMarkDataDlg& dlg = Open();
@@ -243,6 +245,49 @@ TEST_F(BoardAdapterAcrossOk, AnOutageToldBeforeOkIsNotToldAgainAfterIt)
         theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
         return !report.up && report.outage > 1;
     }, 20000));
+    EXPECT_EQ(2, told());
+}
+
+// A board that stopped reading (XOFF) is told about once, at the post that found it; OK with
+// nothing changed inside that outage, and a post after it, tell nothing more. Once it read again
+// and stopped anew, it is told again.
+TEST_F(BoardAdapterAcrossOk, ABoardStoppedByXoffIsToldOncePerOutageThroughOk)
+{
+    modeltest::RecordingServices services;
+    auto told = [&] {
+        TellUnreachableBoards(*theScoreboards);
+        return std::count_if(services.alerts.begin(), services.alerts.end(), [](const std::string& text) {
+            return text.find("takes nothing") != std::string::npos;
+        });
+    };
+    auto stalled = [] {
+        return vxtest::WaitUntil([] {
+            ScoreboardLinkReport report;
+            theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
+            return !report.up && report.fault == ScoreboardLinkStalled;
+        }, 20000);
+    };
+    ShowOnAdapter("", ";;Results\n\\143<%s>\n", "7,9600,8,N,1.0,5");
+    m_adapter->Write("\x13"); // XOFF
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        return !static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead())->m_serialPort.IsWritable();
+    }, 20000));
+    ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    theScoreboards->RunCycle(2000);
+    ASSERT_TRUE(stalled());
+    EXPECT_EQ(1, told());
+
+    Ok();
+    ASSERT_TRUE(stalled());
+    ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    ASSERT_TRUE(stalled());
+    EXPECT_EQ(1, told());
+
+    m_adapter->Write("\x11"); // XON
+    Gets(*m_adapter, "<42>");
+    m_adapter->Write("\x13");
+    ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    ASSERT_TRUE(stalled());
     EXPECT_EQ(2, told());
 }
 
