@@ -102,7 +102,7 @@ const ScoreboardCarry::Board* CarriedBoard(const ScoreboardCarry* carry, const K
     if (!carry)
         return nullptr;
     for (const ScoreboardCarry::Board& board : carry->boards)
-        if (board.group == group && SameLink(board.link, LinkText(group)))
+        if (board.number == group->GetName() && SameLink(board.link, LinkText(group)))
             return &board;
     return nullptr;
 }
@@ -128,7 +128,7 @@ CScoreboards::CScoreboards(CreateScoreboardExport create, KRGroup* root, bool st
                 // The same outage goes on: the official who was told is not told again.
                 ScoreboardLinkReport report;
                 object->GetLinkReport(&report);
-                m_boards.push_back({group, object, LinkText(group),
+                m_boards.push_back({group, object, group->GetName(), LinkText(group),
                                     carried && carried->told && !report.up ? report.outage : 0});
             } else
                 delete object;
@@ -255,7 +255,7 @@ ScoreboardCarry CScoreboards::CopyCarry() const
         ScoreboardLinkReport report;
         made.object->GetLinkReport(&report);
         ScoreboardCarry::Board board;
-        board.group = made.group;
+        board.number = made.number;
         board.link = made.link;
         board.identity = report.identity;
         board.told = !report.up && report.outage != 0 && report.outage == made.toldOutage;

@@ -48,7 +48,7 @@ struct ScoreboardCarry {
         ScoreboardPostContext context;
     };
     struct Board {
-        const KRGroup* group = nullptr;
+        CString number;       // its group's number: a group made where another was is another board
         CString link;         // the SerialPort text it was made with: another port carries nothing
         std::string identity; // the device it had
         bool told = false;    // down, and the official was told
@@ -161,6 +161,7 @@ private:
     struct MadeBoard {
         const KRGroup* group = nullptr;
         CVXScoreboardBase* object = nullptr;
+        CString number;          // the group's number when it was made
         CString link;            // the SerialPort text it was made with: the device it has is that link's
         unsigned toldOutage = 0; // the outage the official was last told about
     };

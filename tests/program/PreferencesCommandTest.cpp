@@ -324,6 +324,24 @@ TEST_F(BoardAdapterAcrossOk, ABoardEndsOnTheKindPostedLastAfterOk)
     }
 }
 
+// A board deleted and another added in the same OK: even where the new group takes the place the
+// old one had in memory (here the same group, renumbered), it is another board and inherits
+// neither the old board's adapter nor its outage: it opens whatever adapter is on its port.
+TEST_F(BoardAdapterAcrossOk, ANewBoardInTheOldOnesPlaceInheritsNothing)
+{
+    ShowOnAdapter("usb-FTDI_Board_A1");
+    m_adapter->Unplug(7, vx::PortsFolder());
+    m_adapter.reset();
+    theScoreboards->RunCycle(1100);
+    Ok([] { ScoreboardConfigAt(0)->SetName(CString(u"2")); });
+
+    vxtest::PtyPair other;
+    m_udev.Give(other, "usb-FTDI_Board_B2");
+    other.LinkAs(7, vx::PortsFolder());
+    const ScoreboardLinkReport report = Settled();
+    EXPECT_TRUE(report.up) << "fault " << report.fault << ", found " << report.found;
+}
+
 // The official moves the board to COM8, where its new adapter is plugged in after OK: the board
 // built again opens it, as the port just chosen, and shows 42 there.
 TEST_F(BoardAdapterAcrossOk, ABoardMovedToAnotherPortTakesTheAdapterThere)
