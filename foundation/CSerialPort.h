@@ -120,6 +120,9 @@ public:
     // True when a CSerialPort of this program has the port's device open (a running scoreboard):
     // Probe fails on it, for this program's own lock, though the device is there.
     static bool IsHeldHere(int port);
+    // The COM number by which a CSerialPort of this program holds the device the port reaches (two
+    // numbers may reach one device); 0 when one holds it by its path, -1 when none holds it.
+    static int HeldHereAs(int port);
 
     // Opens COM port, exclusively, in raw mode with the given settings. The overlapped flag is
     // accepted for the callers' sake; every port here works the same way. Closes a port held before.
@@ -180,6 +183,7 @@ public:
     static State StateOf(const termios& tio);
 
 private:
+    void OpenAs(const std::filesystem::path& device, const State& state, int port);
     void Configure(const State& state);
     void DiscardUnsent();
     void CheckOpen(const char* operation) const;

@@ -348,6 +348,30 @@ TEST_F(SerialPortTest, APortIsHeldExclusively)
     EXPECT_NO_THROW(second.Open(2, 9600));
 }
 
+// Two COM numbers may reach one device: the process knows which number its port holds it by.
+TEST_F(SerialPortTest, ThePortsOfThisProcessSayByWhichNumberTheyHoldADevice)
+{
+    m_pty.LinkAs(5, vx::PortsFolder());
+    m_pty.LinkAs(6, vx::PortsFolder());
+    vxtest::PtyPair other;
+    other.LinkAs(7, vx::PortsFolder());
+    for (int port : {5, 6, 7})
+        EXPECT_EQ(-1, CSerialPort::HeldHereAs(port)) << port;
+    {
+        CSerialPort board;
+        board.Open(5, 9600);
+        EXPECT_EQ(5, CSerialPort::HeldHereAs(5));
+        EXPECT_EQ(5, CSerialPort::HeldHereAs(6));
+        EXPECT_TRUE(CSerialPort::IsHeldHere(6));
+        EXPECT_EQ(-1, CSerialPort::HeldHereAs(7));
+        CSerialPort byPath;
+        byPath.OpenDevice(other.SlavePath());
+        EXPECT_EQ(0, CSerialPort::HeldHereAs(7));
+    }
+    for (int port : {5, 6, 7})
+        EXPECT_EQ(-1, CSerialPort::HeldHereAs(port)) << port;
+}
+
 TEST_F(SerialPortTest, OperationsOnAClosedPortRaise)
 {
     CSerialPort port;
@@ -749,6 +773,10 @@ TEST_F(SerialPortTest, TheOpenFailureNamesThePortTheDeviceAndWhy)
     };
     for (const Case& c : cases)
         EXPECT_EQ(start + c.reason, SerialOpenFailureText(7, c.failure, 14400, 7).ToUtf8());
+    // A port this program holds itself names the holder.
+    EXPECT_EQ(start + "it is in use by Scoreboard 1 (COM5) of this program.",
+              SerialOpenFailureText(7, SerialFailure::InUse, 14400, 7, u"Scoreboard 1 (COM5) of this program")
+                  .ToUtf8());
     EXPECT_EQ("Unable to open serial port COM7 (" + m_pty.SlavePath() + ")",
               SerialOpenFailureText(7, SerialFailure::Other, 9600, 8).ToUtf8());
     EXPECT_EQ("Unable to open serial port COM500: there is no such device. Is the adapter plugged in and the device "

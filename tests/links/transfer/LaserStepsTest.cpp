@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "model/MarkLimits.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/OtherProgramHold.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/links/transfer/TransferFixture.h"
 
@@ -746,10 +748,11 @@ TEST_F(LaserSteps, AnEncoderLineThatDoesNotOpenSaysWhichAndWhy)
         encoder.LinkAs(8, vx::PortsFolder());
         SetInt(u"\\Tacheon\\Encoder\\Communication\\ConnectionType", 8);
         SetInt(u"\\Tacheon\\Encoder\\Communication\\Serial\\ComPort", 8);
-        CSerialPort other;
+        std::optional<vxtest::OtherProgramHold> other;
         std::string expected;
         if (c.encoderInUse) {
-            other.Open(8, 1200);
+            other.emplace(encoder.SlavePath());
+            ASSERT_TRUE(other->Holds());
             expected = "Unable to open serial port COM8 (" + encoder.SlavePath() + ")";
             if (c.contractLevel == PLUGIN_CONTRACT_LINK)
                 expected += ": it is in use by another program.";
@@ -821,8 +824,8 @@ TEST_F(LaserSteps, EveryOfferedRateMeasuresAndAPortThatDoesNotOpenSaysWhy)
     vxtest::PtyPair pty;
     LaserOnPty(pty, 1);
     {
-        CSerialPort other;
-        other.Open(7, 9600);
+        vxtest::OtherProgramHold other(pty.SlavePath());
+        ASSERT_TRUE(other.Holds());
         ui.ExpectBox(IDOK, CString::FromUtf8("Unable to open serial port COM7 (" + pty.SlavePath() +
                                              "): it is in use by another program."));
         EXPECT_EQ(Measure(), IDCANCEL);
