@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,15 @@ protected:
         ForgetScoreboardConfig();
         vx::SetDataFolderOverride({});
     }
-    // A results board on this link, showing each post at once.
-    void AddBoard(const std::string& link)
+    // A results board on this link, showing each post at once; more settings may follow.
+    void AddBoard(const std::string& link, const std::vector<std::string>& more = {})
     {
         const std::string prefix = "Scoreboards\\" + std::to_string(++m_boards) + "\\";
         for (const std::string& line :
              {std::string(":="), std::string("MetricScript:String=board.ovb"), std::string("ResultsMode:Int=1"),
               std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"), "SerialPort:String=" + link})
+            m_root.AddLine(CString(prefix + line));
+        for (const std::string& line : more)
             m_root.AddLine(CString(prefix + line));
     }
     // A results board on a TCP link to the port.
@@ -79,9 +82,10 @@ protected:
         EXPECT_LT(took, std::chrono::milliseconds(CScoreboards::kExitSendMs + 8000));
     }
     // 105 typed over 104 and stored: the post the closing window makes.
-    void Post105()
+    void Post105() { Post("105"); }
+    void Post(const char* id)
     {
-        m_c.Flight().m_athletes[0].m_id = "105";
+        m_c.Flight().m_athletes[0].m_id = id;
         CSortedArray<int> refs;
         refs.Add(0);
         theScoreboards->PostResults(&m_c.event, &m_c.Round(), &m_c.Flight(), &refs, 0, 0, ScoreboardModeResults, 0, 1,
@@ -145,6 +149,49 @@ TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
     ASSERT_NO_FATAL_FAILURE(PostAndExitWithinTheBound(peer));
     EXPECT_EQ("", pty.Read(100, 20));
 }
+
+// A board whose minimum update delay holds its updates back when the host is asked to go: what
+// was handed to it but not sent yet (a post, a message request, an initialise request) still
+// reaches it before the host goes, as the host's wait asks each board what it has pending.
+class HeldBackAtExit : public HostAtExit {
+protected:
+    void ExpectItArrives(const std::function<void()>& raise, const std::string& frame)
+    {
+        vxtest::WriteBytes(m_dir.path() / "board.ovb",
+                           sbtest::kOneAthleteResultsScript +
+                               ";;Initialization\n\\130I\n;;MessageHeader\n\\130[\n;;Message\n\\161{%s}\n"
+                               ";;MessageTrailer\n\\130]\n");
+        vxtest::FakeTcpPeer peer;
+        AddBoard("-1,127.0.0.1," + std::to_string(peer.Port()), {"MinUpdateDelay:Int=" + std::to_string(kDelayMs)});
+        StartHost();
+        ASSERT_TRUE(peer.WaitForConnections(1));
+        ASSERT_TRUE(LinkUp(0));
+        // 104 goes out as the delay lets an update through: the next one is a whole delay away.
+        Post("104");
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return peer.Received().Text() == "H<104>T"; }, 20000))
+            << peer.Received().Text();
+        raise();
+        theScoreboards->SendPending(20000);
+        CScoreboards::DeleteHost();
+        ASSERT_TRUE(peer.WaitForNoClient(20000));
+        EXPECT_EQ("H<104>T" + frame, peer.Received().Text());
+    }
+    static constexpr int kDelayMs = 2000;
+};
+
+TEST_F(HeldBackAtExit, APost) { ExpectItArrives([this] { Post105(); }, "H<105>T"); }
+
+TEST_F(HeldBackAtExit, AMessage)
+{
+    ExpectItArrives(
+        [] {
+            theScoreboards->SetMessages(CString(u"FINAL"));
+            theScoreboards->RequestMessage();
+        },
+        "[{FINAL}]");
+}
+
+TEST_F(HeldBackAtExit, AnInitialisation) { ExpectItArrives([] { theScoreboards->RequestInitialize(); }, "I"); }
 
 // A serial board whose adapter was pulled holds nothing to send: the exit does not wait for it,
 // and the board on the network gets the result.
