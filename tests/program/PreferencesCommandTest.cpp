@@ -175,6 +175,13 @@ protected:
         back.LinkAs(7, vx::PortsFolder());
         Gets(back, "<42>");
     }
+    // The boxes with these words the official was shown, the outages not told yet told first.
+    static long Told(const modeltest::RecordingServices& services, const char* words)
+    {
+        TellUnreachableBoards(*theScoreboards);
+        return std::count_if(services.alerts.begin(), services.alerts.end(),
+                             [&](const std::string& text) { return text.find(words) != std::string::npos; });
+    }
     static bool Gets(vxtest::PtyPair& device, const std::string& text)
     {
         std::string got;
@@ -222,12 +229,7 @@ TEST_F(BoardAdapterAcrossOk, ABoardWhoseBaudRateWasChangedKeepsItsAdapterThrough
 TEST_F(BoardAdapterAcrossOk, AnOutageToldBeforeOkIsNotToldAgainAfterIt)
 {
     modeltest::RecordingServices services;
-    auto told = [&] {
-        TellUnreachableBoards(*theScoreboards);
-        return std::count_if(services.alerts.begin(), services.alerts.end(), [](const std::string& text) {
-            return text.find("gets nothing") != std::string::npos;
-        });
-    };
+    auto told = [&] { return Told(services, "gets nothing"); };
     ShowOnAdapter("");
     m_adapter.reset();
     theScoreboards->RunCycle(1100);
@@ -254,12 +256,7 @@ TEST_F(BoardAdapterAcrossOk, AnOutageToldBeforeOkIsNotToldAgainAfterIt)
 TEST_F(BoardAdapterAcrossOk, ABoardStoppedByXoffIsToldOncePerOutageThroughOk)
 {
     modeltest::RecordingServices services;
-    auto told = [&] {
-        TellUnreachableBoards(*theScoreboards);
-        return std::count_if(services.alerts.begin(), services.alerts.end(), [](const std::string& text) {
-            return text.find("takes nothing") != std::string::npos;
-        });
-    };
+    auto told = [&] { return Told(services, "takes nothing"); };
     auto stalled = [] {
         return vxtest::WaitUntil([] {
             ScoreboardLinkReport report;

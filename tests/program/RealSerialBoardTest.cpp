@@ -251,6 +251,30 @@ void MessageSentFromTheWindow(vxtest::XvfbDisplay& display, vxtest::XClient& inp
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
 }
 
+// Two boards that page their results, one page a second: the field board on COM7, the stand board
+// on COM8.
+void WriteTwoPagingBoards(const vxtest::TempDir& dir)
+{
+    const std::vector<std::string> paging = {"PageMode:Int=1", "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=1000"};
+    WriteBoardSetup(dir, BoardGroup(1, "Field board", 7, paging) + BoardGroup(2, "Stand board", 8, paging));
+}
+
+// 101's foul shown on both boards; then the one on COM7 switched off and the message sent from the
+// window. The board that stays shows it: what it received from the message on is onStayed.
+void MessageWithOneBoardAway(vxtest::XvfbDisplay& display, vxtest::XClient& input, vxtest::RealProgram& program,
+                             const vxtest::TempDir& dir, vxtest::PtyPair& away, vxtest::PtyPair& stayed,
+                             const std::string& text, const char* shotName, std::string& onStayed)
+{
+    std::optional<vxtest::XClient::Window> win;
+    ASSERT_NO_FATAL_FAILURE(FoulShownOnTheBoard(display, input, program, dir.path(), away, shotName, win));
+    ASSERT_TRUE(BoardShows(stayed, onStayed, "<101>=X;", 20000)) << "the board that stays got: " << onStayed;
+
+    away.Unplug(7, dir / "data" / "ports"); // switched off
+    ASSERT_NO_FATAL_FAILURE(MessageSentFromTheWindow(display, input, program, text));
+    onStayed.clear();
+    ASSERT_TRUE(BoardShows(stayed, onStayed, "[{" + text + "}]", 20000)) << "the board that stays got: " << onStayed;
+}
+
 // Two boards page their results (one page a second). One is switched off and a message is sent
 // from the window: the board that stayed shows it; the board back on gets it too, and neither
 // shows the older result again, a page time later or several.
@@ -258,23 +282,15 @@ TEST(RealSerialBoard, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStaye
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
-    const std::vector<std::string> paging = {"PageMode:Int=1", "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=1000"};
-    WriteBoardSetup(dir, BoardGroup(1, "Field board", 7, paging) + BoardGroup(2, "Stand board", 8, paging));
+    WriteTwoPagingBoards(dir);
     auto away = BoardOn(dir, 7);
     auto stayed = BoardOn(dir, 8);
 
     vxtest::RealProgram program(dir.path(), true);
-    std::optional<vxtest::XClient::Window> win;
-    ASSERT_NO_FATAL_FAILURE(
-        FoulShownOnTheBoard(display, input, program, dir.path(), *away, "real_serial_board_message_first.ppm", win));
     std::string onStayed;
-    ASSERT_TRUE(BoardShows(*stayed, onStayed, "<101>=X;", 20000)) << "the board that stays got: " << onStayed;
-
-    away->Unplug(7, dir / "data" / "ports"); // switched off
-    ASSERT_NO_FATAL_FAILURE(MessageSentFromTheWindow(display, input, program, "Lane 3"));
+    ASSERT_NO_FATAL_FAILURE(MessageWithOneBoardAway(display, input, program, dir, *away, *stayed, "Lane 3",
+                                                    "real_serial_board_message_first.ppm", onStayed));
     const std::string message = "[{Lane 3}]";
-    onStayed.clear();
-    ASSERT_TRUE(BoardShows(*stayed, onStayed, message, 20000)) << "the board that stays got: " << onStayed;
 
     away = BoardOn(dir, 7);
     std::string onAway;
@@ -297,22 +313,15 @@ TEST(RealSerialBoard, BothBoardsKeepTheMessageThroughPreferencesOk)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
-    const std::vector<std::string> paging = {"PageMode:Int=1", "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=1000"};
-    WriteBoardSetup(dir, BoardGroup(1, "Field board", 7, paging) + BoardGroup(2, "Stand board", 8, paging));
+    WriteTwoPagingBoards(dir);
     auto away = BoardOn(dir, 7);
     auto stayed = BoardOn(dir, 8);
 
     vxtest::RealProgram program(dir.path(), true);
-    std::optional<vxtest::XClient::Window> win;
-    ASSERT_NO_FATAL_FAILURE(
-        FoulShownOnTheBoard(display, input, program, dir.path(), *away, "real_serial_board_keep_first.ppm", win));
     std::string onStayed;
-    ASSERT_TRUE(BoardShows(*stayed, onStayed, "<101>=X;", 20000)) << "the board that stays got: " << onStayed;
-
-    away->Unplug(7, dir / "data" / "ports"); // switched off
-    ASSERT_NO_FATAL_FAILURE(MessageSentFromTheWindow(display, input, program, "JURY DECISION"));
+    ASSERT_NO_FATAL_FAILURE(MessageWithOneBoardAway(display, input, program, dir, *away, *stayed, "JURY DECISION",
+                                                    "real_serial_board_keep_first.ppm", onStayed));
     const std::string message = "[{JURY DECISION}]";
-    ASSERT_TRUE(BoardShows(*stayed, onStayed, message, 20000)) << "the board that stays got: " << onStayed;
 
     onStayed.clear();
     input.KeyWith("Alt_L", "o");

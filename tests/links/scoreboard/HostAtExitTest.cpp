@@ -59,6 +59,18 @@ protected:
         theScoreboards = new CScoreboards(m_create, &m_root);
         ASSERT_EQ(m_boards, theScoreboards->m_objects.GetCount());
     }
+    // A serial board on COM7, its line the pseudo-terminal, and a board on the peer; the host
+    // started. The plug-in finds the line in the ports folder of a data folder of the test's own:
+    // the data folder is one per process.
+    void StartSerialAndNetworkBoards(const std::string& serialLink, vxtest::PtyPair& pty, vxtest::FakeTcpPeer& peer)
+    {
+        vx::SetDataFolderOverride(m_data.path());
+        pty.LinkAs(7, vx::PortsFolder());
+        AddBoard(serialLink);
+        AddBoard(peer.Port());
+        StartHost();
+        ASSERT_TRUE(peer.WaitForConnections(1));
+    }
     // Whether the board at this index has its link up, once it has or when the time ran out.
     static bool LinkUp(int board)
     {
@@ -94,6 +106,7 @@ protected:
 
     CreateScoreboardExport m_create = nullptr;
     vxtest::TempDir m_dir;
+    vxtest::TempDir m_data;
     KRegistry m_root;
     sbtest::Competition m_c {EventLongJump};
     int m_boards = 0;
@@ -127,19 +140,12 @@ TEST_F(HostAtExit, ABoardThatCannotBeReachedHoldsTheExitOnlyForTheBound)
 }
 
 // A serial board with XON/XOFF flow control that stopped reading: the exit gives it up after the
-// bound, and the board on the network gets the result. The plug-in finds the line in the ports
-// folder named here: the data folder is one per process.
+// bound, and the board on the network gets the result.
 TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
 {
-    vxtest::TempDir data;
-    vx::SetDataFolderOverride(data.path());
     vxtest::PtyPair pty;
-    pty.LinkAs(7, vx::PortsFolder());
     vxtest::FakeTcpPeer peer;
-    AddBoard("7,9600,8,N,1.0,5");
-    AddBoard(peer.Port());
-    StartHost();
-    ASSERT_TRUE(peer.WaitForConnections(1));
+    ASSERT_NO_FATAL_FAILURE(StartSerialAndNetworkBoards("7,9600,8,N,1.0,5", pty, peer));
     auto* serial = static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead());
     // The plug-in opened the line behind COM7: a line never opened is not writable either.
     ASSERT_TRUE(vxtest::WaitUntil([&] { return serial->m_serialPort.IsOpen(); }, 20000));
@@ -197,15 +203,9 @@ TEST_F(HeldBackAtExit, AnInitialisation) { ExpectItArrives([] { theScoreboards->
 // and the board on the network gets the result.
 TEST_F(HostAtExit, AnUnpluggedSerialBoardHoldsTheExitNotAtAll)
 {
-    vxtest::TempDir data;
-    vx::SetDataFolderOverride(data.path());
     vxtest::PtyPair pty;
-    pty.LinkAs(7, vx::PortsFolder());
     vxtest::FakeTcpPeer peer;
-    AddBoard("7,9600,8,N,1.0,0");
-    AddBoard(peer.Port());
-    StartHost();
-    ASSERT_TRUE(peer.WaitForConnections(1));
+    ASSERT_NO_FATAL_FAILURE(StartSerialAndNetworkBoards("7,9600,8,N,1.0,0", pty, peer));
     ASSERT_TRUE(LinkUp(0));
     ASSERT_TRUE(LinkUp(1));
     pty.Unplug(7, vx::PortsFolder());
