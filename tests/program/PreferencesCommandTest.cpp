@@ -110,6 +110,9 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
 // the adapters that have one.
 class BoardAdapterAcrossOk : public MarkDataCommand {
 protected:
+    // The host's thread asks the made-up udev records and writes to the adapters: it ends first.
+    ~BoardAdapterAcrossOk() override { CScoreboards::DeleteHost(); }
+
     void ShowOnAdapter(const std::string& identity, const std::string& script = ";;Results\n\\143<%s>\n",
                        const std::string& link = "7,9600,8,N,1.0,0")
     {

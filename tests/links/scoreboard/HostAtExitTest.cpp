@@ -159,7 +159,7 @@ TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
 // A board whose minimum update delay holds its updates back when the host is asked to go: what
 // was handed to it but not sent yet (a post, a message request, an initialise request) still
 // reaches it before the host goes, as the host's wait asks each board what it has pending.
-class HeldBackAtExit : public HostAtExit {
+class HostAtExitWithUpdateDelay : public HostAtExit {
 protected:
     void ExpectItArrives(const std::function<void()>& raise, const std::string& frame)
     {
@@ -185,9 +185,12 @@ protected:
     static constexpr int kDelayMs = 2000;
 };
 
-TEST_F(HeldBackAtExit, APost) { ExpectItArrives([this] { Post105(); }, "H<105>T"); }
+TEST_F(HostAtExitWithUpdateDelay, APostHeldBackStillReachesTheBoard)
+{
+    ExpectItArrives([this] { Post105(); }, "H<105>T");
+}
 
-TEST_F(HeldBackAtExit, AMessage)
+TEST_F(HostAtExitWithUpdateDelay, AMessageHeldBackStillReachesTheBoard)
 {
     ExpectItArrives(
         [] {
@@ -197,7 +200,10 @@ TEST_F(HeldBackAtExit, AMessage)
         "[{FINAL}]");
 }
 
-TEST_F(HeldBackAtExit, AnInitialisation) { ExpectItArrives([] { theScoreboards->RequestInitialize(); }, "I"); }
+TEST_F(HostAtExitWithUpdateDelay, AnInitialisationHeldBackStillReachesTheBoard)
+{
+    ExpectItArrives([] { theScoreboards->RequestInitialize(); }, "I");
+}
 
 // A serial board whose adapter was pulled holds nothing to send: the exit does not wait for it,
 // and the board on the network gets the result.
