@@ -1,6 +1,7 @@
 // Binding the three plug-in libraries: loaded by full path from the program folder (never through
 // the library search path), every export looked up by name, each missing one reported. The laser and
 // wind libraries' optional contract level is looked up as well; an earlier library lacks it quietly.
+// The scoreboard library must declare the driver table the host is built to.
 #include <filesystem>
 #include <system_error>
 
@@ -26,6 +27,24 @@ int ContractLevel(void* module, const char* exportName)
     return level ? level() : PLUGIN_CONTRACT_ORIGINAL;
 }
 } // namespace
+
+// The host calls every slot of the scoreboard driver: a library of another table is refused.
+bool CVextraAppBase::HasScoreboardContract(void* module)
+{
+    auto level = reinterpret_cast<ScoreboardContractLevelExport>(FindLibrarySymbol(module, "ScoreboardContractLevel"));
+    if (!level) {
+        ShowMessage(u"Missing Scoreboard DLL Function: 'ScoreboardContractLevel'.  Possible incorrect DLL version", BoxOk);
+        return false;
+    }
+    const int declared = level();
+    if (declared == kScoreboardContractLevel)
+        return true;
+    ShowMessage(CString::Formatted(u"The Scoreboard DLL was built to driver contract %d, this program to %d.  "
+                                   u"Possible incorrect DLL version",
+                                   declared, kScoreboardContractLevel),
+                BoxOk);
+    return false;
+}
 
 void SetScoreboardPluginLoaded(bool loaded) { thePluginLoaded = loaded; }
 bool IsScoreboardPluginLoaded() { return thePluginLoaded; }
@@ -79,6 +98,8 @@ void CVextraAppBase::LoadScoreboardPlugin()
                            {"VersionScoreboard", reinterpret_cast<void**>(&thePluginExports.VersionScoreboard)}},
                           3};
     m_scoreboardModule = LoadPlugin(spec);
+    if (m_scoreboardModule && !HasScoreboardContract(m_scoreboardModule))
+        m_scoreboardModule = nullptr; // counts as absent; the library itself stays loaded
     // The document's posts ask this before they reach the host.
     SetScoreboardPluginLoaded(m_scoreboardModule != nullptr);
 }

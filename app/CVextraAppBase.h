@@ -112,4 +112,5 @@ protected:
 private:
     struct PluginSpec;
     void* LoadPlugin(const PluginSpec& spec);
+    bool HasScoreboardContract(void* module);
 };

@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "foundation/DataFolder.h"
@@ -141,12 +142,12 @@ bool HungUp(int fd)
 
 // The devices this program's ports have open, by device number, in the one list of the process:
 // a board opens its port in the scoreboard plug-in, the preferences ask in the program.
-void NoteHeld(int fd)
+void NoteHeld(int fd, int port)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
         return;
-    vx::process::NoteHeldDevice(fd, st.st_rdev);
+    vx::process::NoteHeldDevice(fd, st.st_rdev, port);
 }
 
 void ForgetHeld(int fd)
@@ -200,11 +201,16 @@ bool CSerialPort::Probe(int port)
 
 bool CSerialPort::IsHeldHere(int port)
 {
+    return HeldHereAs(port) >= 0;
+}
+
+int CSerialPort::HeldHereAs(int port)
+{
     const std::filesystem::path device = DevicePath(port);
     struct stat st {};
     if (device.empty() || ::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-    return vx::process::IsDeviceHeld(st.st_rdev);
+        return -1;
+    return vx::process::HeldDevicePort(st.st_rdev);
 }
 
 void CSerialPort::Open(int port, uint32_t baud, Parity parity, uint8_t dataBits, StopBits stopBits,
@@ -214,12 +220,16 @@ void CSerialPort::Open(int port, uint32_t baud, Parity parity, uint8_t dataBits,
     std::filesystem::path device = DevicePath(port);
     if (device.empty())
         throw CSerialException(ENOENT, "open");
-    OpenDevice(device, baud, parity, dataBits, stopBits, flow);
-    m_port = port;
+    OpenAs(device, State{baud, dataBits, parity, stopBits, flow}, port);
 }
 
 void CSerialPort::OpenDevice(const std::filesystem::path& device, uint32_t baud, Parity parity,
                              uint8_t dataBits, StopBits stopBits, FlowControl flow)
+{
+    OpenAs(device, State{baud, dataBits, parity, stopBits, flow}, 0);
+}
+
+void CSerialPort::OpenAs(const std::filesystem::path& device, const State& state, int port)
 {
     Close();
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -239,15 +249,9 @@ void CSerialPort::OpenDevice(const std::filesystem::path& device, uint32_t baud,
     }
     ::ioctl(fd, TIOCEXCL);
     m_fd = fd;
-    NoteHeld(fd);
-    m_port = 0;
+    NoteHeld(fd, port);
+    m_port = port;
     m_timeouts = Timeouts{};
-    State state;
-    state.BaudRate = baud;
-    state.parity = parity;
-    state.DataBits = dataBits;
-    state.stopBits = stopBits;
-    state.flow = flow;
     try {
         Configure(state);
         ::tcflush(m_fd, TCIOFLUSH);
@@ -260,12 +264,22 @@ void CSerialPort::OpenDevice(const std::filesystem::path& device, uint32_t baud,
 void CSerialPort::Close()
 {
     if (m_fd >= 0) {
+        DiscardUnsent();
         ForgetHeld(m_fd);
         ::ioctl(m_fd, TIOCNXCL);
         ::close(m_fd);
     }
     m_fd = -1;
     m_port = 0;
+}
+
+void CSerialPort::DiscardUnsent()
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
+    while (IsWritable() && BytesQueued() > 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!IsWritable() || BytesQueued() > 0)
+        ::tcflush(m_fd, TCOFLUSH); // a line that is gone refuses it; it holds nothing either
 }
 
 void CSerialPort::CheckOpen(const char* operation) const
@@ -540,6 +554,14 @@ uint32_t CSerialPort::ClearError()
 {
     CheckOpen("clear error");
     return 0;
+}
+
+size_t CSerialPort::BytesQueued() const
+{
+    int n = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, TIOCOUTQ, &n) != 0)
+        return 0;
+    return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
 size_t CSerialPort::BytesWaiting() const

@@ -120,6 +120,9 @@ public:
     // True when a CSerialPort of this program has the port's device open (a running scoreboard):
     // Probe fails on it, for this program's own lock, though the device is there.
     static bool IsHeldHere(int port);
+    // The COM number by which a CSerialPort of this program holds the device the port reaches (two
+    // numbers may reach one device); 0 when one holds it by its path, -1 when none holds it.
+    static int HeldHereAs(int port);
 
     // Opens COM port, exclusively, in raw mode with the given settings. The overlapped flag is
     // accepted for the callers' sake; every port here works the same way. Closes a port held before.
@@ -128,7 +131,11 @@ public:
     // The same on a device path.
     void OpenDevice(const std::filesystem::path& device, uint32_t baud = 9600, Parity parity = NoParity,
                     uint8_t dataBits = 8, StopBits stopBits = OneStopBit, FlowControl flow = NoFlowControl);
+    // What the line does not take before the port closes is discarded: a line held back by flow
+    // control (an XOFF received, CTS low) would otherwise hold the close for the port's closing
+    // wait (30 s by default). A line that takes bytes gets up to kCloseDrainMs to send its queue.
     void Close();
+    static constexpr int kCloseDrainMs = 500;
     bool IsOpen() const { return m_fd >= 0; }
     int GetHandle() const { return m_fd; }
     int GetPortNumber() const { return m_port; }
@@ -161,6 +168,9 @@ public:
     uint32_t ClearError();
     // Bytes received and not yet read.
     size_t BytesWaiting() const;
+    // Bytes written and not yet sent on the line (0 where the driver does not say, as on a
+    // pseudo-terminal).
+    size_t BytesQueued() const;
 
     // Puts the state into terminal attributes (raw mode, size, parity, stop bits, flow, speed);
     // raises for a size or rate the line cannot take. A rate without a standard speed constant
@@ -173,7 +183,9 @@ public:
     static State StateOf(const termios& tio);
 
 private:
+    void OpenAs(const std::filesystem::path& device, const State& state, int port);
     void Configure(const State& state);
+    void DiscardUnsent();
     void CheckOpen(const char* operation) const;
 
     int m_fd = -1;

@@ -85,7 +85,7 @@ CString SerialLineLostText(int port)
                               SerialPortAndDevice(port));
 }
 
-CString SerialOpenFailureText(int port, SerialFailure failure, uint32_t baud, int dataBits)
+CString SerialOpenFailureText(int port, SerialFailure failure, uint32_t baud, int dataBits, const CString& holder)
 {
     const std::filesystem::path device = SerialDeviceShown(port);
     CString text = CString(u"Unable to open ") + SerialPortAndDevice(port);
@@ -98,7 +98,10 @@ CString SerialOpenFailureText(int port, SerialFailure failure, uint32_t baud, in
         text += SerialPermissionAdvice(device);
         break;
     case SerialFailure::InUse:
-        text += u": it is in use by another program.";
+        if (holder.IsEmpty())
+            text += u": it is in use by another program.";
+        else
+            text += CString::Formatted(u": it is in use by %s.", holder);
         break;
     case SerialFailure::SettingRefused:
         text += CString::Formatted(u": the device refuses the line settings (%lu baud, %d data bits).",

@@ -29,5 +29,7 @@ CString SerialPortAndDevice(int port);
 CString SerialLineLostText(int port);
 
 // "Unable to open serial port COM7 (/dev/ttyUSB0): ..." with the reason; the rate and data bits
-// name the settings a refusing device was given.
-CString SerialOpenFailureText(int port, SerialFailure failure, uint32_t baud, int dataBits);
+// name the settings a refusing device was given. A port this program holds itself names the
+// holder ("Scoreboard 1 (COM5) of this program"); an empty holder means another program.
+CString SerialOpenFailureText(int port, SerialFailure failure, uint32_t baud, int dataBits,
+                              const CString& holder = CString());

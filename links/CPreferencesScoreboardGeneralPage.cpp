@@ -13,6 +13,7 @@
 #include "links/PreferencesLinkLists.h"
 #include "links/ScoreboardConfig.h"
 #include "links/ScoreboardReach.h"
+#include "links/SerialPortHolders.h"
 #include "model/CVextraDoc.h"
 
 namespace {
@@ -537,14 +538,8 @@ void CPreferencesScoreboardGeneralPage::OnPageShown()
 
 CString CPreferencesScoreboardGeneralPage::BoardName(int row, const KRGroup* group) const
 {
-    const CString board = Text(u"Dialogs\\Preferences\\Scoreboard\\Title", u"Scoreboard");
-    CString name = CString::Formatted(u"%s %d", board, row);
-    CString own = group == m_currentGroup && m_name.IsCreated() ? m_name.GetWindowText() : group->GetString(u"Name");
-    own.TrimLeft();
-    own.TrimRight();
-    if (!own.IsEmpty() && own != Text(u"Dialogs\\Preferences\\Scoreboard\\DefaultName", board))
-        name += CString::Formatted(u" (%s)", own);
-    return name;
+    return ScoreboardBoardName(row, group == m_currentGroup && m_name.IsCreated() ? m_name.GetWindowText()
+                                                                                 : group->GetString(u"Name"));
 }
 
 void CPreferencesScoreboardGeneralPage::HeldPorts(std::vector<PreferencesHeldPort>& out) const

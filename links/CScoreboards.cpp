@@ -117,7 +117,7 @@ const ScoreboardCarry::Board* CarriedBoard(const ScoreboardCarry* carry, const K
     if (!carry)
         return nullptr;
     for (const ScoreboardCarry::Board& board : carry->boards)
-        if (board.group == group && SameLink(board.link, LinkText(group)))
+        if (board.number == group->GetName() && SameLink(board.link, LinkText(group)))
             return &board;
     return nullptr;
 }
@@ -143,7 +143,7 @@ CScoreboards::CScoreboards(CreateScoreboardExport create, KRGroup* root, bool st
                 // The same outage goes on: the official who was told is not told again.
                 ScoreboardLinkReport report;
                 object->GetLinkReport(&report);
-                m_boards.push_back({group, object, LinkText(group),
+                m_boards.push_back({group, object, group->GetName(), LinkText(group),
                                     carried && carried->told && !report.up ? report.outage : 0});
             } else
                 delete object;
@@ -260,11 +260,13 @@ ScoreboardCarry CScoreboards::CopyCarry() const
     carry.nextAthlete = m_nextAthlete;
     carry.hasDisplayNumber = m_hasDisplayNumber;
     carry.displayNumber = m_displayNumber;
+    GetMessages(&carry.messages);
+    carry.messageLast = m_messageRequested && m_messagePostCount == m_postsMade;
     for (const MadeBoard& made : m_boards) {
         ScoreboardLinkReport report;
         made.object->GetLinkReport(&report);
         ScoreboardCarry::Board board;
-        board.group = made.group;
+        board.number = made.number;
         board.link = made.link;
         board.identity = report.identity;
         board.told = !report.up && report.outage != 0 && report.outage == made.toldOutage;
@@ -280,11 +282,14 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     if (carry.hasDisplayNumber)
         SetDisplayNumber(carry.displayNumber);
     // Put back together: a board that admits several ends on the one posted last, and shows no other
-    // on the way.
+    // on the way; then the message, when the boards showed it last.
     for (size_t i = 0; i < carry.posts.size(); ++i) {
         const ScoreboardCarry::Post& p = carry.posts[i];
         QueuePost(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context, i + 1 < carry.posts.size());
     }
+    SetMessages(carry.messages);
+    if (carry.messageLast)
+        RequestMessage();
 }
 
 bool CScoreboards::Admits(const CVXScoreboardBase* object, int kind)
@@ -334,6 +339,8 @@ void CScoreboards::RequestMessage()
     KMutexLock lock(m_mutex);
     m_messageRequest = true;
     m_messageAfter = m_pendingPosts.size();
+    m_messageRequested = true;
+    m_messagePostCount = m_postsMade;
 }
 
 void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flight,
@@ -375,6 +382,7 @@ void CScoreboards::QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight
     post.displayNumber = m_displayNumber;
     post.withNext = withNext;
     m_pendingPosts.push_back(std::move(post));
+    ++m_postsMade;
 }
 
 void CScoreboards::ApplyPost(PendingPost& pending)
@@ -421,6 +429,7 @@ void CScoreboards::ClearSnapshots()
     m_standingsRefs.RemoveAll();
     m_resultsPost = LatestPost();
     m_standingsPost = LatestPost();
+    m_messageRequested = false;
 }
 
 void CScoreboards::ForceResend()

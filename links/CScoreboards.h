@@ -56,11 +56,12 @@ struct ScoreboardPostCopy {
 };
 
 // What a host built again takes over from the one it replaces: the latest posts, so each board
-// gets its latest result back, and each board's device and whether its outage was told.
+// gets its latest result back, the message lines and whether the boards showed the message last,
+// and each board's device and whether its outage was told.
 struct ScoreboardCarry {
     using Post = ScoreboardPostCopy;
     struct Board {
-        const KRGroup* group = nullptr;
+        CString number;       // its group's number: a group made where another was is another board
         CString link;         // the SerialPort text it was made with: another port carries nothing
         std::string identity; // the device it had
         bool told = false;    // down, and the official was told
@@ -70,6 +71,8 @@ struct ScoreboardCarry {
     int nextAthlete = -1;
     bool hasDisplayNumber = false;
     int displayNumber = -1;
+    CString messages;         // the lines, each followed by CR LF
+    bool messageLast = false; // the message was requested after the latest post
     std::vector<Board> boards;
 
     ScoreboardCarry();
@@ -145,7 +148,8 @@ public:
 
     // Copies of the latest posts and of what each board knows of its link; the host keeps its own.
     ScoreboardCarry CopyCarry() const;
-    // Posts the carried results again, in the order they were posted.
+    // Posts the carried results again, in the order they were posted, and gives the message lines
+    // back; a message the boards showed last is requested again after the posts.
     void Repost(const ScoreboardCarry& carry);
 
     KList m_objects;
@@ -189,6 +193,7 @@ private:
     struct MadeBoard {
         const KRGroup* group = nullptr;
         CVXScoreboardBase* object = nullptr;
+        CString number;          // the group's number when it was made
         CString link;            // the SerialPort text it was made with: the device it has is that link's
         unsigned toldOutage = 0; // the outage the official was last told about
     };
@@ -204,6 +209,11 @@ private:
     LatestPost m_resultsPost;
     LatestPost m_standingsPost;
     unsigned m_postCount = 0;
+    // The posts made, waiting or handed on; whether a message was requested since the snapshots
+    // were last cleared, and the posts made then: with no post after it, the boards show the message.
+    unsigned m_postsMade = 0;
+    bool m_messageRequested = false;
+    unsigned m_messagePostCount = 0;
     // Whether the official is due to be told.
     std::atomic<bool> m_tellDue{false};
     bool m_hasNextAthlete = false;

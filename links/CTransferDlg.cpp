@@ -9,6 +9,7 @@
 #include "foundation/SerialFailureText.h"
 #include "foundation/SocketError.h"
 #include "links/LaserTransfer.h"
+#include "links/SerialPortHolders.h"
 #include "links/TransferDefaults.h"
 #include "links/WindTransfer.h"
 #include "model/CVextraDoc.h"
@@ -266,7 +267,9 @@ void CTransferDlg::ReportSerialFailure(const CString& group)
     }
     const int baud = ConfigInt(group + u"Serial\\BaudRate", 9600);
     const int dataBits = ConfigInt(group + u"Serial\\DataBits", 8);
-    AfxMessageBox(SerialOpenFailureText(port, m_serialFailure, static_cast<uint32_t>(baud), dataBits), MB_OK);
+    AfxMessageBox(SerialOpenFailureText(port, m_serialFailure, static_cast<uint32_t>(baud), dataBits,
+                                        SerialPortHolderText(port)),
+                  MB_OK);
 }
 
 void CTransferDlg::UpdateViews()

@@ -4,6 +4,7 @@
 #include "foundation/SerialFailureText.h"
 #include "foundation/SerialPortList.h"
 #include "foundation/SerialSettingsString.h"
+#include "links/SerialPortHolders.h"
 #include "model/ModelServices.h"
 
 namespace {
@@ -71,7 +72,7 @@ CString ScoreboardUnreachableText(const UnreachableBoard& board)
         ParseSerialBaudRate(board.link, baud, 1);
         ParseSerialDataBits(board.link, dataBits, 2);
         text += SerialOpenFailureText(r.port, static_cast<SerialFailure>(r.fault), static_cast<uint32_t>(baud),
-                                      dataBits);
+                                      dataBits, SerialPortHolderText(r.port));
     }
     return text;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <utility>
 
 namespace vx::process {
 
@@ -11,7 +10,12 @@ namespace {
 
 // Boards open and close their ports on their own threads.
 std::mutex theHeldLock;
-std::vector<std::pair<int, dev_t>> theHeld;
+struct HeldDevice {
+    int fd;
+    dev_t device;
+    int port;
+};
+std::vector<HeldDevice> theHeld;
 
 std::mutex theFolderLock;
 std::filesystem::path theFolder;
@@ -23,23 +27,26 @@ std::atomic<TtyIdentityLookup> theIdentityLookup{nullptr};
 
 } // namespace
 
-void NoteHeldDevice(int fd, dev_t device)
+void NoteHeldDevice(int fd, dev_t device, int port)
 {
     std::lock_guard<std::mutex> hold(theHeldLock);
-    theHeld.emplace_back(fd, device);
+    theHeld.push_back({fd, device, port});
 }
 
 void ForgetHeldDevice(int fd)
 {
     std::lock_guard<std::mutex> hold(theHeldLock);
-    theHeld.erase(std::remove_if(theHeld.begin(), theHeld.end(), [fd](const auto& h) { return h.first == fd; }),
+    theHeld.erase(std::remove_if(theHeld.begin(), theHeld.end(), [fd](const HeldDevice& h) { return h.fd == fd; }),
                   theHeld.end());
 }
 
-bool IsDeviceHeld(dev_t device)
+int HeldDevicePort(dev_t device)
 {
     std::lock_guard<std::mutex> hold(theHeldLock);
-    return std::any_of(theHeld.begin(), theHeld.end(), [device](const auto& h) { return h.second == device; });
+    for (const HeldDevice& h : theHeld)
+        if (h.device == device)
+            return h.port;
+    return -1;
 }
 
 std::filesystem::path DataFolderOverride()

@@ -16,10 +16,12 @@
 
 namespace vx::process {
 
-// Serial devices this process has open, by descriptor and device number.
-VX_PROCESS_API void NoteHeldDevice(int fd, dev_t device);
+// Serial devices this process has open, by descriptor and device number, each with the COM number
+// it was opened by (0: by its path).
+VX_PROCESS_API void NoteHeldDevice(int fd, dev_t device, int port);
 VX_PROCESS_API void ForgetHeldDevice(int fd);
-VX_PROCESS_API bool IsDeviceHeld(dev_t device);
+// The COM number by which this process holds the device; -1 when it does not hold it.
+VX_PROCESS_API int HeldDevicePort(dev_t device);
 
 // The data folder set for this process; empty when none is set.
 VX_PROCESS_API std::filesystem::path DataFolderOverride();

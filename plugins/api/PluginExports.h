@@ -24,7 +24,15 @@ using DeleteWindExport = void (*)(CVXWind* wind);
 // library may lack it: its absence is no missing export.
 using TacheonContractLevelExport = int (*)();
 using WindContractLevelExport = int (*)();
+// Not optional: the scoreboard driver table the library was built to (kScoreboardContractLevel).
+using ScoreboardContractLevelExport = int (*)();
 }
+
+// The scoreboard driver table the host is built to (ScoreboardDriver.h). The host calls every slot
+// of it, those past the original operations too, so it binds only a library that declares this
+// table: one of an earlier build has no declaration and is refused, as is one of another table.
+// Raise it with every change to the driver's slots or its host-side block.
+constexpr int kScoreboardContractLevel = 3;
 
 // What a ...ContractLevel export reports. The host calls a slot past the original operations only
 // for an object whose library declared a level that has it: calling one on an earlier table would

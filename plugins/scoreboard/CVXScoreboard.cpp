@@ -245,6 +245,9 @@ void CVXScoreboard::SetPageItem(OVBPage* page) { m_pageItem = page; }
 bool CVXScoreboard::HasPendingOutput()
 {
     KMutexLock lock(m_mutex);
+    // A serial board whose line is down takes nothing until it is back: nobody waits for it.
+    if (m_transport > 0 && !m_byteSink && !m_serialPort.IsOpen())
+        return false;
     if (m_initRequested || m_messagePending || m_resendPending)
         return true;
     if (!m_event || m_lastStamp == m_event->m_changeStamp)
@@ -497,7 +500,14 @@ int CVXScoreboard::OpenTransport(const CString& text)
     }
     if (m_transport > 0) {
         m_identity = SerialDeviceIdentity(CSerialPort::DevicePath(m_transport));
-        NoteReachable();
+        // A line flow control holds back from the start (the board sent XOFF before) takes
+        // nothing: the board is stalled as if a write had found it so, in the same outage.
+        if (m_serialPort.IsWritable()) {
+            NoteReachable();
+        } else {
+            m_stalled = true;
+            NoteFault(ScoreboardLinkStalled);
+        }
     }
     return 0;
 }

@@ -1,4 +1,5 @@
-// The plug-in's three entry points; nothing else leaves the library.
+// The plug-in's entry points: the three exports and the driver table it was built to; nothing
+// else leaves the library.
 
 #include <type_traits>
 
@@ -33,6 +34,12 @@ VX_EXPORT void VersionScoreboard(CString* version)
         *version = kVersion;
 }
 
+VX_EXPORT int ScoreboardContractLevel()
+{
+    return kScoreboardContractLevel;
+}
+
 static_assert(std::is_same_v<decltype(&CreateScoreboard), CreateScoreboardExport>);
 static_assert(std::is_same_v<decltype(&DeleteScoreboard), DeleteScoreboardExport>);
 static_assert(std::is_same_v<decltype(&VersionScoreboard), VersionScoreboardExport>);
+static_assert(std::is_same_v<decltype(&ScoreboardContractLevel), ScoreboardContractLevelExport>);

@@ -58,6 +58,8 @@ int CVXTacheonDriver::Open()
     m_linkError = 0;
     if (IsTcp()) {
         if (!m_socket.Create(-1)) {
+            // The program's connect-failure box reads why from the process's last socket error.
+            vx::SetLastSocketError(m_socket.LastError());
             result = TACHEON_ERR_SOCKET;
         } else if (!m_socket.Connect(m_link.host.ToLatin1(), m_link.tcpPort)) {
             // The numbered socket code (connection refused 10061, ...); a failed connection always

@@ -168,6 +168,36 @@ TEST_F(PluginBinding, OnlyALibraryThatDeclaresTheLinkSlotsGetsThemCalled)
     }
 }
 
+// The host calls every slot of the scoreboard driver's table: a library of another table (an
+// earlier build without the declaration, or one that declares another) is refused, with a box,
+// and no host is made for it.
+TEST_F(PluginBinding, AScoreboardLibraryOfAnotherDriverTableIsRefused)
+{
+    struct Case {
+        const char* set;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"earlier", "Missing Scoreboard DLL Function: 'ScoreboardContractLevel'.  Possible incorrect DLL version"},
+        {"other", "The Scoreboard DLL was built to driver contract " + std::to_string(kScoreboardContractLevel + 1) +
+                      ", this program to " + std::to_string(kScoreboardContractLevel) +
+                      ".  Possible incorrect DLL version"},
+        {"full", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        const fs::path folder = ProgramFolder() / c.set;
+        fs::create_directories(folder);
+        fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / c.set / "libVXScoreboard.so", folder / "libVXScoreboard.so");
+        app.SetAppFolder(CString::FromUtf8(folder.string()));
+        app.boxes.clear();
+        app.LoadScoreboardPlugin();
+        EXPECT_EQ(app.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+        EXPECT_EQ(c.box.empty(), app.IsScoreboardLoaded());
+        EXPECT_EQ(c.box.empty(), IsScoreboardPluginLoaded());
+    }
+}
+
 TEST_F(PluginBinding, ALanguageFileChangesTheCantLoadText)
 {
     ConfigRoot->AddLine(CString("Strings\\Alerts\\CantLoadSBDLL:String=Keine Anzeigetafel."));

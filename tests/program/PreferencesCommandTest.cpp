@@ -116,7 +116,11 @@ TEST_F(MarkDataCommand, OkRebuildsTheScoreboardSideAndWritesTheConfiguration)
 // the adapters that have one.
 class BoardAdapterAcrossOk : public MarkDataCommand {
 protected:
-    void ShowOnAdapter(const std::string& identity, const std::string& script = ";;Results\n\\143<%s>\n")
+    // The host's thread asks the made-up udev records and writes to the adapters: it ends first.
+    ~BoardAdapterAcrossOk() override { CScoreboards::DeleteHost(); }
+
+    void ShowOnAdapter(const std::string& identity, const std::string& script = ";;Results\n\\143<%s>\n",
+                       const std::string& link = "7,9600,8,N,1.0,0")
     {
         vxtest::WriteBytes(ProgramFolder() / "a.ovb", script);
         m_adapter = std::make_unique<vxtest::PtyPair>();
@@ -124,8 +128,9 @@ protected:
             m_udev.Give(*m_adapter, identity);
         m_adapter->LinkAs(7, vx::PortsFolder());
         CScoreboards::DeleteHost();
-        for (const char* line : {"Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0", "Scoreboards\\1\\PageMode:Int=0",
-                                 "Scoreboards\\1\\AutoDisplayMark:Bool=1", "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
+        Set(("Scoreboards\\1\\SerialPort:String=" + link).c_str());
+        for (const char* line : {"Scoreboards\\1\\PageMode:Int=0", "Scoreboards\\1\\AutoDisplayMark:Bool=1",
+                                 "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
             Set(line);
         theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, false);
         CLiteMarkDataDlg& dlg = Open();
@@ -179,6 +184,13 @@ protected:
         back.LinkAs(7, vx::PortsFolder());
         Gets(back, "<42>");
     }
+    // The boxes with these words the official was shown, the outages not told yet told first.
+    static long Told(const modeltest::RecordingServices& services, const char* words)
+    {
+        TellUnreachableBoards(*theScoreboards);
+        return std::count_if(services.alerts.begin(), services.alerts.end(),
+                             [&](const std::string& text) { return text.find(words) != std::string::npos; });
+    }
     static bool Gets(vxtest::PtyPair& device, const std::string& text)
     {
         std::string got;
@@ -226,12 +238,7 @@ TEST_F(BoardAdapterAcrossOk, ABoardWhoseBaudRateWasChangedKeepsItsAdapterThrough
 TEST_F(BoardAdapterAcrossOk, AnOutageToldBeforeOkIsNotToldAgainAfterIt)
 {
     modeltest::RecordingServices services;
-    auto told = [&] {
-        TellUnreachableBoards(*theScoreboards);
-        return std::count_if(services.alerts.begin(), services.alerts.end(), [](const std::string& text) {
-            return text.find("gets nothing") != std::string::npos;
-        });
-    };
+    auto told = [&] { return Told(services, "gets nothing"); };
     ShowOnAdapter("");
     m_adapter.reset();
     theScoreboards->RunCycle(1100);
@@ -249,6 +256,44 @@ TEST_F(BoardAdapterAcrossOk, AnOutageToldBeforeOkIsNotToldAgainAfterIt)
         theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
         return !report.up && report.outage > 1;
     }, 20000));
+    EXPECT_EQ(2, told());
+}
+
+// A board that stopped reading (XOFF) is told about once, at the post that found it; OK with
+// nothing changed inside that outage, and a post after it, tell nothing more. Once it read again
+// and stopped anew, it is told again.
+TEST_F(BoardAdapterAcrossOk, ABoardStoppedByXoffIsToldOncePerOutageThroughOk)
+{
+    modeltest::RecordingServices services;
+    auto told = [&] { return Told(services, "takes nothing"); };
+    auto stalled = [] {
+        return vxtest::WaitUntil([] {
+            ScoreboardLinkReport report;
+            theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
+            return !report.up && report.fault == ScoreboardLinkStalled;
+        }, 20000);
+    };
+    ShowOnAdapter("", ";;Results\n\\143<%s>\n", "7,9600,8,N,1.0,5");
+    m_adapter->Write("\x13"); // XOFF
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        return !static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead())->m_serialPort.IsWritable();
+    }, 20000));
+    ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    theScoreboards->RunCycle(2000);
+    ASSERT_TRUE(stalled());
+    EXPECT_EQ(1, told());
+
+    Ok();
+    ASSERT_TRUE(stalled());
+    ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    ASSERT_TRUE(stalled());
+    EXPECT_EQ(1, told());
+
+    m_adapter->Write("\x11"); // XON
+    Gets(*m_adapter, "<42>");
+    m_adapter->Write("\x13");
+    ui.ChooseMenu(m_dlg.get(), CLiteMarkDataDlg::CmdSendMark);
+    ASSERT_TRUE(stalled());
     EXPECT_EQ(2, told());
 }
 
@@ -285,6 +330,24 @@ TEST_F(BoardAdapterAcrossOk, ABoardEndsOnTheKindPostedLastAfterOk)
     }
 }
 
+// A board deleted and another added in the same OK: even where the new group takes the place the
+// old one had in memory (here the same group, renumbered), it is another board and inherits
+// neither the old board's adapter nor its outage: it opens whatever adapter is on its port.
+TEST_F(BoardAdapterAcrossOk, ANewBoardInTheOldOnesPlaceInheritsNothing)
+{
+    ShowOnAdapter("usb-FTDI_Board_A1");
+    m_adapter->Unplug(7, vx::PortsFolder());
+    m_adapter.reset();
+    theScoreboards->RunCycle(1100);
+    Ok([] { ScoreboardConfigAt(0)->SetName(CString(u"2")); });
+
+    vxtest::PtyPair other;
+    m_udev.Give(other, "usb-FTDI_Board_B2");
+    other.LinkAs(7, vx::PortsFolder());
+    const ScoreboardLinkReport report = Settled();
+    EXPECT_TRUE(report.up) << "fault " << report.fault << ", found " << report.found;
+}
+
 // The official moves the board to COM8, where its new adapter is plugged in after OK: the board
 // built again opens it, as the port just chosen, and shows 42 there.
 TEST_F(BoardAdapterAcrossOk, ABoardMovedToAnotherPortTakesTheAdapterThere)
@@ -298,6 +361,92 @@ TEST_F(BoardAdapterAcrossOk, ABoardMovedToAnotherPortTakesTheAdapterThere)
     const ScoreboardLinkReport report = Settled();
     EXPECT_TRUE(report.up) << "fault " << report.fault << ", found " << report.found;
     Gets(moved, "<42>");
+}
+
+// Two boards, on COM7 and COM8, that showed 42; then the Scoreboard message.
+class MessageAcrossOk : public BoardAdapterAcrossOk {
+protected:
+    void ShowOnBothAdapters()
+    {
+        m_second = std::make_unique<vxtest::PtyPair>();
+        m_second->LinkAs(8, vx::PortsFolder());
+        for (const char* line : {"Scoreboards\\2\\:=", "Scoreboards\\2\\MetricScript:String=a.ovb",
+                                 "Scoreboards\\2\\ResultsMode:Int=1", "Scoreboards\\2\\ResultsAllow:Int=2",
+                                 "Scoreboards\\2\\SerialPort:String=8,9600,8,N,1.0,0", "Scoreboards\\2\\PageMode:Int=0",
+                                 "Scoreboards\\2\\AutoDisplayMark:Bool=1", "Scoreboards\\2\\AutoDisplayNext:Bool=1"})
+            Set(line);
+        ShowOnAdapter("", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
+                          ";;MessageTrailer\n\\150]\n");
+        ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
+        Gets(*m_second, "<42>");
+    }
+    // The message as the dialog's Send gives it.
+    static void SendMessage(uint32_t tick)
+    {
+        theScoreboards->SetMessages(CString(u"JURY DECISION"));
+        theScoreboards->RequestMessage();
+        theScoreboards->RunCycle(tick);
+    }
+    // The board ends on the message: it comes, and the cycles after it bring nothing more.
+    static void EndsOnTheMessage(vxtest::PtyPair& board)
+    {
+        std::string got;
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            got += board.Read(50, 10);
+            return got.find("{JURY DECISION}]") != std::string::npos;
+        }, 20000)) << "the board got: " << got;
+        CyclesPass(5);
+        got += board.Read(100, 20);
+        EXPECT_EQ(std::string::npos, got.find("<42>")) << got;
+        const std::string last = "{JURY DECISION}]";
+        EXPECT_EQ(last, got.substr(got.size() - std::min(got.size(), last.size()))) << got;
+    }
+    // Waits until the running host has made this many more cycles.
+    static void CyclesPass(int cycles)
+    {
+        auto tick = [] {
+            KMutexLock lock(theScoreboards->m_mutex);
+            return static_cast<CVXScoreboardBase*>(theScoreboards->m_objects.GetHead())->m_hostTick;
+        };
+        const uint32_t from = tick();
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return tick() - from >= static_cast<uint32_t>(cycles) * CScoreboards::kPeriodMs; },
+                                      20000));
+    }
+
+    std::unique_ptr<vxtest::PtyPair> m_second;
+};
+
+// "JURY DECISION" on both boards, then OK with nothing changed: both boards show the message again
+// and keep it, and the message dialog still has its line.
+TEST_F(MessageAcrossOk, BothBoardsKeepTheMessageThroughOk)
+{
+    ShowOnBothAdapters();
+    SendMessage(1100);
+    Gets(*m_adapter, "{JURY DECISION}]");
+    Gets(*m_second, "{JURY DECISION}]");
+    Ok();
+    EndsOnTheMessage(*m_adapter);
+    EndsOnTheMessage(*m_second);
+    CString lines;
+    theScoreboards->GetMessages(&lines);
+    EXPECT_EQ(CString(u"JURY DECISION\r\n"), lines);
+}
+
+// The board on COM8 away when the message is sent and at OK: the other shows the message again, and
+// the one away ends on it once it is back.
+TEST_F(MessageAcrossOk, ABoardAwayAtTheMessageAndAtOkEndsOnTheMessageOnceBack)
+{
+    ShowOnBothAdapters();
+    m_second->Unplug(8, vx::PortsFolder());
+    m_second.reset();
+    theScoreboards->RunCycle(1100);
+    SendMessage(1200);
+    Gets(*m_adapter, "{JURY DECISION}]");
+    Ok();
+    EndsOnTheMessage(*m_adapter);
+    vxtest::PtyPair back;
+    back.LinkAs(8, vx::PortsFolder());
+    EndsOnTheMessage(back);
 }
 
 TEST_F(MarkDataCommand, CancelRebuildsNothing)

@@ -2,7 +2,8 @@
 // data folder's ports/ folder): the board's line closed and opened again shows the next result on
 // the board without a trip to the preferences, and with one; a board another program holds is
 // told about once and gets the result once it is free; a board back after a message ends on the
-// message, as the board that stayed does.
+// message, as the board that stayed does, and through a Preferences OK; a device two COM numbers
+// reach, held by the board, is named in the station's box.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -250,6 +251,30 @@ void MessageSentFromTheWindow(vxtest::XvfbDisplay& display, vxtest::XClient& inp
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
 }
 
+// Two boards that page their results, one page a second: the field board on COM7, the stand board
+// on COM8.
+void WriteTwoPagingBoards(const vxtest::TempDir& dir)
+{
+    const std::vector<std::string> paging = {"PageMode:Int=1", "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=1000"};
+    WriteBoardSetup(dir, BoardGroup(1, "Field board", 7, paging) + BoardGroup(2, "Stand board", 8, paging));
+}
+
+// 101's foul shown on both boards; then the one on COM7 switched off and the message sent from the
+// window. The board that stays shows it: what it received from the message on is onStayed.
+void MessageWithOneBoardAway(vxtest::XvfbDisplay& display, vxtest::XClient& input, vxtest::RealProgram& program,
+                             const vxtest::TempDir& dir, vxtest::PtyPair& away, vxtest::PtyPair& stayed,
+                             const std::string& text, const char* shotName, std::string& onStayed)
+{
+    std::optional<vxtest::XClient::Window> win;
+    ASSERT_NO_FATAL_FAILURE(FoulShownOnTheBoard(display, input, program, dir.path(), away, shotName, win));
+    ASSERT_TRUE(BoardShows(stayed, onStayed, "<101>=X;", 20000)) << "the board that stays got: " << onStayed;
+
+    away.Unplug(7, dir / "data" / "ports"); // switched off
+    ASSERT_NO_FATAL_FAILURE(MessageSentFromTheWindow(display, input, program, text));
+    onStayed.clear();
+    ASSERT_TRUE(BoardShows(stayed, onStayed, "[{" + text + "}]", 20000)) << "the board that stays got: " << onStayed;
+}
+
 // Two boards page their results (one page a second). One is switched off and a message is sent
 // from the window: the board that stayed shows it; the board back on gets it too, and neither
 // shows the older result again, a page time later or several.
@@ -257,23 +282,15 @@ TEST(RealSerialBoard, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStaye
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
-    const std::vector<std::string> paging = {"PageMode:Int=1", "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=1000"};
-    WriteBoardSetup(dir, BoardGroup(1, "Field board", 7, paging) + BoardGroup(2, "Stand board", 8, paging));
+    WriteTwoPagingBoards(dir);
     auto away = BoardOn(dir, 7);
     auto stayed = BoardOn(dir, 8);
 
     vxtest::RealProgram program(dir.path(), true);
-    std::optional<vxtest::XClient::Window> win;
-    ASSERT_NO_FATAL_FAILURE(
-        FoulShownOnTheBoard(display, input, program, dir.path(), *away, "real_serial_board_message_first.ppm", win));
     std::string onStayed;
-    ASSERT_TRUE(BoardShows(*stayed, onStayed, "<101>=X;", 20000)) << "the board that stays got: " << onStayed;
-
-    away->Unplug(7, dir / "data" / "ports"); // switched off
-    ASSERT_NO_FATAL_FAILURE(MessageSentFromTheWindow(display, input, program, "Lane 3"));
+    ASSERT_NO_FATAL_FAILURE(MessageWithOneBoardAway(display, input, program, dir, *away, *stayed, "Lane 3",
+                                                    "real_serial_board_message_first.ppm", onStayed));
     const std::string message = "[{Lane 3}]";
-    onStayed.clear();
-    ASSERT_TRUE(BoardShows(*stayed, onStayed, message, 20000)) << "the board that stays got: " << onStayed;
 
     away = BoardOn(dir, 7);
     std::string onAway;
@@ -284,6 +301,68 @@ TEST(RealSerialBoard, ABoardBackAfterAMessageEndsOnTheMessageAsTheBoardThatStaye
     EXPECT_EQ(message, onAway);
     EXPECT_EQ(message, onStayed.substr(onStayed.find(message)));
     SaveScreen(display, "real_serial_board_message_back.ppm");
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+// A message sent from the window with one board switched off, then the preferences confirmed with
+// OK, nothing changed: the board that stayed shows the message again and is still on it 15 s
+// later; the board switched on after the OK ends on the message too. What each board received
+// after the OK goes to the test's record.
+TEST(RealSerialBoard, BothBoardsKeepTheMessageThroughPreferencesOk)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    WriteTwoPagingBoards(dir);
+    auto away = BoardOn(dir, 7);
+    auto stayed = BoardOn(dir, 8);
+
+    vxtest::RealProgram program(dir.path(), true);
+    std::string onStayed;
+    ASSERT_NO_FATAL_FAILURE(MessageWithOneBoardAway(display, input, program, dir, *away, *stayed, "JURY DECISION",
+                                                    "real_serial_board_keep_first.ppm", onStayed));
+    const std::string message = "[{JURY DECISION}]";
+
+    onStayed.clear();
+    input.KeyWith("Alt_L", "o");
+    ASSERT_NO_FATAL_FAILURE(
+        AnsweredWithReturn(display, input, program, "Options", "real_serial_board_keep_options.ppm"));
+    EXPECT_TRUE(BoardShows(*stayed, onStayed, message, 30000)) << "the board that stayed got: " << onStayed;
+    away = BoardOn(dir, 7);
+    std::string onAway;
+    EXPECT_TRUE(BoardShows(*away, onAway, message, 30000)) << "the board back got: " << onAway;
+    // Fifteen seconds, fifteen page times, with nothing more on either board.
+    EXPECT_FALSE(BoardShows(*stayed, onStayed, "<", 15000)) << "the board that stayed got: " << onStayed;
+    EXPECT_FALSE(BoardShows(*away, onAway, "<", 300)) << "the board back got: " << onAway;
+    EXPECT_EQ(message, onStayed);
+    EXPECT_EQ(message, onAway);
+    ::testing::Test::RecordProperty("stayed_after_ok", onStayed);
+    ::testing::Test::RecordProperty("back_after_ok", onAway);
+    SaveScreen(display, "real_serial_board_keep_end.ppm");
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+// COM5 and COM6 reach one device: the board opens it as COM5, and the station, set to COM6, cannot
+// open it. The box names the board of this program that holds it.
+TEST(RealSerialBoard, TheInUseBoxNamesTheBoardThatHoldsTheDevice)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    WriteBoardSetup(dir, BoardGroup(1, "Field board", 5, {"PageMode:Int=0"}) +
+                             "\\Tacheon\\Communication\\ConnectionType:Int=6\r\n"
+                             "\\Tacheon\\Communication\\Serial\\ComPort:Int=6\r\n");
+    auto device = BoardOn(dir, 5);
+    device->LinkAs(6, dir / "data" / "ports");
+
+    vxtest::RealProgram program(dir.path(), true);
+    std::optional<vxtest::XClient::Window> win;
+    ASSERT_NO_FATAL_FAILURE(
+        FoulShownOnTheBoard(display, input, program, dir.path(), *device, "real_serial_board_in_use_first.ppm", win));
+    input.KeyWith("Alt_L", "t"); // Test Laser Measurement
+    ASSERT_NO_FATAL_FAILURE(AnsweredWithReturn(display, input, program, "Warning", "real_serial_board_in_use_box.ppm"));
+    ASSERT_NO_FATAL_FAILURE(
+        AnsweredWithReturn(display, input, program, "Information", "real_serial_board_in_use_results.ppm"));
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
 }

@@ -1,5 +1,6 @@
 // A stand-in plug-in library: the exports of one kind (chosen at build time, some left out on
-// purpose, the contract level only when given) and counters the tests read back.
+// purpose, the contract level only when given; a complete scoreboard library declares the one the
+// program is built to) and counters the tests read back.
 #include "app/PluginExports.h"
 #include "foundation/CString.h"
 
@@ -50,6 +51,12 @@ FAKE_EXPORT void DeleteScoreboard(CVXScoreboardBase* object)
 FAKE_EXPORT void VersionScoreboard(CString* version)
 {
     *version = "7.01";
+}
+#endif
+#ifdef FAKE_CONTRACT_LEVEL
+FAKE_EXPORT int ScoreboardContractLevel()
+{
+    return FAKE_CONTRACT_LEVEL;
 }
 #endif
 #elif defined(FAKE_TACHEON)

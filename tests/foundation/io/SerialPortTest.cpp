@@ -252,6 +252,40 @@ TEST_F(SerialPortTest, WriteToAStalledLineReturnsInsteadOfHanging)
     EXPECT_LT(written, big.size());
 }
 
+// What a line held back still queues when its port closes is discarded, so the close never waits
+// for it; a line that takes bytes keeps what was written. On a pseudo-terminal the queue is what
+// has not reached the device side's own read buffer (4 KiB) yet.
+TEST_F(SerialPortTest, ClosingDiscardsWhatAHeldLineStillQueues)
+{
+    constexpr size_t kDeviceBuffer = 4096;
+    struct Case {
+        const char* name;
+        size_t bytes;
+        bool held; // the line took no more
+    };
+    for (const Case& c : {Case{"a few bytes", 40, false}, Case{"more than the line takes", 1 << 20, true}}) {
+        SCOPED_TRACE(c.name);
+        vxtest::PtyPair device;
+        device.LinkAs(5, vx::PortsFolder());
+        CSerialPort port;
+        port.Open(5, 9600);
+        CSerialPort::Timeouts t;
+        t.WriteTotalConstant = 100;
+        port.SetTimeouts(t);
+        const std::string bytes(c.bytes, 'x');
+        const size_t written = port.Write(bytes.data(), bytes.size());
+        ASSERT_EQ(c.held, written < bytes.size());
+        port.Close();
+        const std::string got = device.Read(c.held ? 300 : 2000, 20);
+        if (c.held) {
+            ASSERT_GT(written, 2 * kDeviceBuffer);
+            EXPECT_LE(got.size(), kDeviceBuffer) << "of " << written << " written";
+        } else {
+            EXPECT_EQ(written, got.size());
+        }
+    }
+}
+
 TEST_F(SerialPortTest, AMissingDeviceRaisesTheException)
 {
     std::filesystem::create_directories(vx::PortsFolder());
@@ -312,6 +346,30 @@ TEST_F(SerialPortTest, APortIsHeldExclusively)
     // Letting the object go frees the port as well.
     holder.reset();
     EXPECT_NO_THROW(second.Open(2, 9600));
+}
+
+// Two COM numbers may reach one device: the process knows which number its port holds it by.
+TEST_F(SerialPortTest, ThePortsOfThisProcessSayByWhichNumberTheyHoldADevice)
+{
+    m_pty.LinkAs(5, vx::PortsFolder());
+    m_pty.LinkAs(6, vx::PortsFolder());
+    vxtest::PtyPair other;
+    other.LinkAs(7, vx::PortsFolder());
+    for (int port : {5, 6, 7})
+        EXPECT_EQ(-1, CSerialPort::HeldHereAs(port)) << port;
+    {
+        CSerialPort board;
+        board.Open(5, 9600);
+        EXPECT_EQ(5, CSerialPort::HeldHereAs(5));
+        EXPECT_EQ(5, CSerialPort::HeldHereAs(6));
+        EXPECT_TRUE(CSerialPort::IsHeldHere(6));
+        EXPECT_EQ(-1, CSerialPort::HeldHereAs(7));
+        CSerialPort byPath;
+        byPath.OpenDevice(other.SlavePath());
+        EXPECT_EQ(0, CSerialPort::HeldHereAs(7));
+    }
+    for (int port : {5, 6, 7})
+        EXPECT_EQ(-1, CSerialPort::HeldHereAs(port)) << port;
 }
 
 TEST_F(SerialPortTest, OperationsOnAClosedPortRaise)
@@ -715,6 +773,10 @@ TEST_F(SerialPortTest, TheOpenFailureNamesThePortTheDeviceAndWhy)
     };
     for (const Case& c : cases)
         EXPECT_EQ(start + c.reason, SerialOpenFailureText(7, c.failure, 14400, 7).ToUtf8());
+    // A port this program holds itself names the holder.
+    EXPECT_EQ(start + "it is in use by Scoreboard 1 (COM5) of this program.",
+              SerialOpenFailureText(7, SerialFailure::InUse, 14400, 7, u"Scoreboard 1 (COM5) of this program")
+                  .ToUtf8());
     EXPECT_EQ("Unable to open serial port COM7 (" + m_pty.SlavePath() + ")",
               SerialOpenFailureText(7, SerialFailure::Other, 9600, 8).ToUtf8());
     EXPECT_EQ("Unable to open serial port COM500: there is no such device. Is the adapter plugged in and the device "

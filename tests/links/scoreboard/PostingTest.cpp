@@ -16,6 +16,7 @@
 #include "model/ModelServices.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/OtherProgramHold.h"
 
 namespace {
 
@@ -75,12 +76,15 @@ protected:
         return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead());
     }
     // The "Field board" on serial port COM7, showing the athlete's ID; the host made for it.
-    CVXScoreboard* MakeFieldBoardOnCom7()
+    // Lines given are added after the board's (a second board's, say).
+    CVXScoreboard* MakeFieldBoardOnCom7(const std::vector<const char*>& more = {})
     {
         vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
         AddBoard(false);
         for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0",
                                  "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0"})
+            m_root.AddLine(CString(line));
+        for (const char* line : more)
             m_root.AddLine(CString(line));
         Load();
         SetScoreboardPluginLoaded(true);
@@ -185,8 +189,8 @@ TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
     vx::SetDataFolderOverride(data.path());
     auto pty = std::make_unique<vxtest::PtyPair>();
     pty->LinkAs(7, vx::PortsFolder());
-    auto holder = std::make_unique<CSerialPort>();
-    holder->Open(7); // the other program
+    auto holder = std::make_unique<vxtest::OtherProgramHold>(pty->SlavePath());
+    ASSERT_TRUE(holder->Holds());
     CVXScoreboard* board = MakeFieldBoardOnCom7();
     ASSERT_NE(nullptr, board);
     EXPECT_FALSE(sbtest::LinkUp(*board));
@@ -226,6 +230,34 @@ TEST_F(Posting, ABoardThatCannotBeReachedIsToldOncePerOutage)
     ASSERT_EQ(2u, m_alerts.m_alerts.size());
     EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("\"Field board\"")) << m_alerts.m_alerts[1];
     EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("COM7")) << m_alerts.m_alerts[1];
+    CScoreboards::DeleteHost();
+    vx::SetDataFolderOverride({});
+}
+
+// Two COM numbers reaching one device: the "Field board" opens it as COM7 and a second board on
+// COM8 finds it held. The post tells of the second board, naming the board of this program that
+// holds its device.
+TEST_F(Posting, ABoardWhoseDeviceAnotherBoardHoldsNamesThatBoard)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::PtyPair pty;
+    pty.LinkAs(7, vx::PortsFolder());
+    pty.LinkAs(8, vx::PortsFolder());
+    CVXScoreboard* field = MakeFieldBoardOnCom7(
+        {"Scoreboards\\2\\:=", "Scoreboards\\2\\Name:String=Infield", "Scoreboards\\2\\MetricScript:String=b.ovb",
+         "Scoreboards\\2\\ResultsMode:Int=1", "Scoreboards\\2\\ResultsAllow:Int=2",
+         "Scoreboards\\2\\SerialPort:String=8,9600,8,N,1.0,0"});
+    ASSERT_NE(nullptr, field);
+    ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
+    EXPECT_TRUE(sbtest::LinkUp(*field));
+
+    m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_EQ(1u, m_alerts.m_alerts.size());
+    EXPECT_EQ("Scoreboard \"Infield\" gets nothing. Unable to open serial port COM8 (" + pty.SlavePath() +
+                  "): it is in use by Scoreboard 1 (Field board) (COM7) of this program.",
+              m_alerts.m_alerts[0]);
     CScoreboards::DeleteHost();
     vx::SetDataFolderOverride({});
 }

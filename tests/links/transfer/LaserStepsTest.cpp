@@ -3,14 +3,20 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "foundation/CSerialPort.h"
 #include "foundation/DataFolder.h"
 #include "model/MarkLimits.h"
+#include "platform/DynamicLibrary.h"
 #include "tests/support/FakeTcpPeer.h"
+#include "tests/support/OtherProgramHold.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/links/transfer/TransferFixture.h"
@@ -746,10 +752,11 @@ TEST_F(LaserSteps, AnEncoderLineThatDoesNotOpenSaysWhichAndWhy)
         encoder.LinkAs(8, vx::PortsFolder());
         SetInt(u"\\Tacheon\\Encoder\\Communication\\ConnectionType", 8);
         SetInt(u"\\Tacheon\\Encoder\\Communication\\Serial\\ComPort", 8);
-        CSerialPort other;
+        std::optional<vxtest::OtherProgramHold> other;
         std::string expected;
         if (c.encoderInUse) {
-            other.Open(8, 1200);
+            other.emplace(encoder.SlavePath());
+            ASSERT_TRUE(other->Holds());
             expected = "Unable to open serial port COM8 (" + encoder.SlavePath() + ")";
             if (c.contractLevel == PLUGIN_CONTRACT_LINK)
                 expected += ": it is in use by another program.";
@@ -821,8 +828,8 @@ TEST_F(LaserSteps, EveryOfferedRateMeasuresAndAPortThatDoesNotOpenSaysWhy)
     vxtest::PtyPair pty;
     LaserOnPty(pty, 1);
     {
-        CSerialPort other;
-        other.Open(7, 9600);
+        vxtest::OtherProgramHold other(pty.SlavePath());
+        ASSERT_TRUE(other.Holds());
         ui.ExpectBox(IDOK, CString::FromUtf8("Unable to open serial port COM7 (" + pty.SlavePath() +
                                              "): it is in use by another program."));
         EXPECT_EQ(Measure(), IDCANCEL);
@@ -833,6 +840,56 @@ TEST_F(LaserSteps, EveryOfferedRateMeasuresAndAPortThatDoesNotOpenSaysWhy)
                                          "): there is no such device. Is the adapter plugged in and the device "
                                          "switched on?"));
     EXPECT_EQ(Measure(), IDCANCEL);
+    ui.VerifyAllUsed();
+    ExpectSameMark(Mark(), RecordedMark());
+}
+
+// While it lives, the process has no file descriptor left: its soft limit is the lowest free one.
+class NoFreeDescriptor {
+public:
+    NoFreeDescriptor()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowest);
+        rlimit none = m_saved;
+        none.rlim_cur = static_cast<rlim_t>(lowest);
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFreeDescriptor() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    NoFreeDescriptor(const NoFreeDescriptor&) = delete;
+    NoFreeDescriptor& operator=(const NoFreeDescriptor&) = delete;
+
+private:
+    rlimit m_saved {};
+};
+
+// The station's socket cannot be made inside the plug-in library, loaded as the program loads it:
+// the box says why, from the error the plug-in met, which the program reads as the process's.
+TEST_F(LaserSteps, AStationSocketThePlugInCannotMakeSaysWhy)
+{
+    void* library = LoadDynamicLibrary(VX_PROGRAM_DIR "/libVXTacheon.so");
+    ASSERT_NE(nullptr, library);
+    auto create = reinterpret_cast<CreateTacheonExport>(FindLibrarySymbol(library, "CreateTacheon"));
+    auto destroy = reinterpret_cast<DeleteTacheonExport>(FindLibrarySymbol(library, "DeleteTacheon"));
+    ASSERT_TRUE(create && destroy);
+    CVXTacheon* station = create(ConfigRoot);
+    ASSERT_NE(nullptr, station);
+    theTacheon = station;
+    Mark() = RecordedMark();
+    LaserAt(vxtest::UnusedTcpPort(), 1);
+    CTransferDlg dlg;
+    Request(dlg, 0x20);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
+        {
+            NoFreeDescriptor none;
+            EXPECT_TRUE(TickUntil(dlg, [&] { return dlg.m_step == TransferStepReport; })) << dlg.m_step;
+        }
+        BoxEndsTheRun(dlg, u"No more file descriptors are available.");
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    theTacheon = &m_tacheon;
+    destroy(station);
     ui.VerifyAllUsed();
     ExpectSameMark(Mark(), RecordedMark());
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/CSerialPort.h"
 #include "foundation/SocketError.h"
+#include "links/ScoreboardConfig.h"
 #include "tests/links/transfer/TransferFixture.h"
 
 namespace {
@@ -149,6 +151,55 @@ TEST_F(TransferFrame, ConnectFailureSentences)
 }
 
 int g_viewUpdates = 0;
+
+// Two COM numbers reaching one device: one of this program's own devices holds it under the
+// other number, so the station's or the gauge's port does not open, and the box names that device
+// rather than another program.
+TEST_F(TransferFrame, APortThisProgramHoldsNamesItsHolder)
+{
+    struct Case {
+        const char* what;
+        int mode;        // the station's or the gauge's transfer
+        int com;         // its port
+        int holderCom;   // the holder's port, reaching the same device
+        const char* boardName; // the holder is a board of this name, else the gauge
+        const char* holder;
+    };
+    const Case cases[] = {
+        {"station, a board holds it", 0x20, 7, 5, "Scoreboard", "Scoreboard 1 (COM5)"},
+        {"gauge, a board of its own name holds it", 0x80, 6, 5, "Infield", "Scoreboard 1 (Infield) (COM5)"},
+        {"station, the gauge holds it", 0x20, 7, 6, nullptr, "Wind (COM6)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxtest::PtyPair device;
+        device.LinkAs(c.holderCom, vx::PortsFolder());
+        if (c.boardName) {
+            for (const std::string& line : {std::string("Scoreboards\\1\\:="),
+                                            std::string("Scoreboards\\1\\SerialPort:String=5,9600,8,N,1.0,0"),
+                                            "Scoreboards\\1\\Name:String=" + std::string(c.boardName)})
+                ConfigRoot->AddLine(CString(line));
+            LoadScoreboardConfig(CString(m_dir.path().string()), ConfigRoot);
+        }
+        if (c.mode == 0x80 || !c.boardName)
+            WindOnPty(device, 1);
+        if (c.mode == 0x20) {
+            device.LinkAs(7, vx::PortsFolder());
+            SetInt(u"\\Tacheon\\Communication\\ConnectionType", 7);
+            SetInt(u"\\Tacheon\\Communication\\Serial\\ComPort", 7);
+        }
+        CSerialPort holder; // as the board's plug-in or the gauge's opens it
+        holder.Open(c.holderCom, 9600);
+        CTransferDlg dlg;
+        Request(dlg, c.mode);
+        ui.ExpectBox(IDOK, CString::FromUtf8("Unable to open serial port COM" + std::to_string(c.com) + " (" +
+                                             device.SlavePath() + "): it is in use by " + c.holder +
+                                             " of this program."));
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ui.VerifyAllUsed();
+        ForgetScoreboardConfig();
+    }
+}
 
 TEST_F(TransferFrame, TheViewsAreUpdatedWhenTheMachineEnds)
 {

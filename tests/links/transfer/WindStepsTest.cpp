@@ -13,6 +13,7 @@
 #include "plugins/wind/WindFrames.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/OtherProgramHold.h"
 #include "tests/links/transfer/TransferFixture.h"
 
 namespace {
@@ -563,8 +564,8 @@ TEST_F(WindSteps, ASerialPortThatDoesNotOpenSaysWhichAndWhy)
     WindOnPty(pty, 1);
     const std::string start = "Unable to open serial port COM6 (" + pty.SlavePath() + "): ";
     {
-        CSerialPort other;
-        other.Open(6, 9600);
+        vxtest::OtherProgramHold other(pty.SlavePath());
+        ASSERT_TRUE(other.Holds());
         CTransferDlg dlg;
         Request(dlg, 0x80);
         ui.ExpectBox(IDOK, CString::FromUtf8(start + "it is in use by another program."));

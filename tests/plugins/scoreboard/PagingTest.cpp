@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 
 using sbtest::Board;
@@ -103,6 +105,37 @@ TEST(Paging, TwoPagesAlternateForOneAthlete)
         seen += b.Take() + "|";
     }
     EXPECT_EQ("HA0T|HB0T|HA0T|HB0T|", seen);
+}
+
+// A result the message came before (both handed to the board in one update) counts as shown on
+// the page it would have had: the board stays on the message for a page time and then goes on
+// with the page after it, as a board that showed the result before the message does. Each board's
+// frames are given with the tick they went out at.
+TEST(Paging, AResultBehindAMessageCountsAsShownOnItsPage)
+{
+    const std::string script = kFrame + ";;Results[2]\n" R"(\143B%s)" "\n;;Results[1]\n" R"(\143A%s)" "\n"
+                               ";;MessageHeader\n" R"(\130[)" "\n;;MessageTrailer\n" R"(\130])" "\n";
+    Paging p(1);
+    Board shown({{"metric.ovb", script}}, Settings({}));
+    Board behind({{"metric.ovb", script}}, Settings({}));
+    std::map<Board*, std::string> seen;
+    auto step = [&](Board& b, uint32_t t) {
+        b.Step(t);
+        const std::string sent = b.Take();
+        if (!sent.empty())
+            seen[&b] += std::to_string(t) + ":" + sent + " ";
+    };
+    p.Post(shown);
+    step(shown, 10000);
+    p.Post(behind);
+    for (Board* b : {&shown, &behind})
+        (*b)->m_messagePending = 1;
+    for (uint32_t t = 10100; t <= 20200; t += 100) {
+        step(shown, t);
+        step(behind, t);
+    }
+    EXPECT_EQ("10000:HA0T 10100:[] 15000:HB0T 20000:HA0T ", seen[&shown]);
+    EXPECT_EQ("10100:[] 15200:HB0T 20200:HA0T ", seen[&behind]);
 }
 
 TEST(Paging, RepostOfSameStampDoesNotResendUntilTurn)

@@ -34,11 +34,14 @@ protected:
     vxtest::TempDir m_dir;
 };
 
-TEST_F(Plugin, ExportsOnlyItsThreeFunctions)
+TEST_F(Plugin, ExportsOnlyItsThreeFunctionsAndItsDriverTable)
 {
     CString version("x");
     m_version(&version);
     EXPECT_EQ(CString("1.53"), version);
+    auto level = reinterpret_cast<ScoreboardContractLevelExport>(dlsym(m_handle, "ScoreboardContractLevel"));
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(kScoreboardContractLevel, level());
     EXPECT_EQ(nullptr, dlsym(m_handle, "_ZN13CVXScoreboard4InitEP7KRGroup"));
     EXPECT_EQ(nullptr, dlsym(m_handle, "theScoreboardRoot"));
     m_delete(nullptr);
