@@ -88,12 +88,15 @@ TEST_F(FltkBoardSettingsWalk, AMarkReachesTheManualBoardOnlyBySendMark)
     ASSERT_TRUE(doc.SaveDataFile());
     CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
 
-    enum class Act { Find, Keypad, Foul, Pass, Clear, SendMark };
+    // The window's button clicked, or Send Mark from the Scoreboard menu.
+    constexpr int Find = CLiteMarkDataDlg::IdFind, Keypad = CLiteMarkDataDlg::IdEnter,
+                  Foul = CLiteMarkDataDlg::IdFoul, Pass = CLiteMarkDataDlg::IdPass, Clear = CLiteMarkDataDlg::IdClear,
+                  SendMark = CLiteMarkDataDlg::CmdSendMark;
     struct Step {
         const char* what;
         const char* typedId;   // typed over the ID first, or none
         const char* typedName; // typed over the last name first, or none
-        Act act;
+        int act;
         int answer;        // to "Is <ID> the next athlete?", 0 when not asked
         const char* entry; // typed on the keypad
         const char* id;    // what the document then holds
@@ -105,31 +108,31 @@ TEST_F(FltkBoardSettingsWalk, AMarkReachesTheManualBoardOnlyBySendMark)
         return "<ID " + std::string(id) + "><NAME " + last + ">" + mark;
     };
     const Step steps[] = {
-        {"find_201", "201", nullptr, Act::Find, 0, nullptr, "201", "Adams", 0,
+        {"find_201", "201", nullptr, Find, 0, nullptr, "201", "Adams", 0,
          {{frame("201", "Adams", NoMark)}, {frame("201", "Adams", NoMark)}}},
-        {"mark_201", nullptr, nullptr, Act::Keypad, 0, "6.10", "201", "Adams", 6.10,
+        {"mark_201", nullptr, nullptr, Keypad, 0, "6.10", "201", "Adams", 6.10,
          {{frame("201", "Adams", "<MARK 6.10 >")}, {}}},
-        {"send_201", nullptr, nullptr, Act::SendMark, 0, nullptr, "201", "Adams", 6.10,
+        {"send_201", nullptr, nullptr, SendMark, 0, nullptr, "201", "Adams", 6.10,
          {{frame("201", "Adams", "<MARK 6.10 >")}, {frame("201", "Adams", "<MARK 6.10 >")}}},
         // The next athlete's ID answered Yes: he is shown at once; his mark only where marks show.
-        {"typed_202_yes_595", "202", nullptr, Act::Keypad, IDYES, "5.95", "202", "Brown", 5.95,
+        {"typed_202_yes_595", "202", nullptr, Keypad, IDYES, "5.95", "202", "Brown", 5.95,
          {{frame("202", "Brown", NoMark), frame("202", "Brown", "<MARK 5.95 >")}, {frame("202", "Brown", NoMark)}}},
-        {"send_202", nullptr, nullptr, Act::SendMark, 0, nullptr, "202", "Brown", 5.95,
+        {"send_202", nullptr, nullptr, SendMark, 0, nullptr, "202", "Brown", 5.95,
          {{frame("202", "Brown", "<MARK 5.95 >")}, {frame("202", "Brown", "<MARK 5.95 >")}}},
         // A corrected name stored by Foul: the correction is shown at once, the foul after it only
         // where marks show.
-        {"named_browne_foul", nullptr, "Browne", Act::Foul, 0, nullptr, "202", "Browne", MarkFoul,
+        {"named_browne_foul", nullptr, "Browne", Foul, 0, nullptr, "202", "Browne", MarkFoul,
          {{frame("202", "Browne", "<MARK 5.95 >"), frame("202", "Browne", "<MARK X>")},
           {frame("202", "Browne", "<MARK 5.95 >")}}},
-        {"send_202_foul", nullptr, nullptr, Act::SendMark, 0, nullptr, "202", "Browne", MarkFoul,
+        {"send_202_foul", nullptr, nullptr, SendMark, 0, nullptr, "202", "Browne", MarkFoul,
          {{frame("202", "Browne", "<MARK X>")}, {frame("202", "Browne", "<MARK X>")}}},
         // An ID typed over the foul answered No (a corrected ID), then Clear: both at once.
-        {"typed_203_no_clear", "203", nullptr, Act::Clear, IDNO, nullptr, "203", "Browne", 0,
+        {"typed_203_no_clear", "203", nullptr, Clear, IDNO, nullptr, "203", "Browne", 0,
          {{frame("203", "Browne", "<MARK X>"), frame("203", "Browne", NoMark)},
           {frame("203", "Browne", "<MARK X>"), frame("203", "Browne", NoMark)}}},
-        {"mark_203", nullptr, nullptr, Act::Keypad, 0, "6.33", "203", "Browne", 6.33,
+        {"mark_203", nullptr, nullptr, Keypad, 0, "6.33", "203", "Browne", 6.33,
          {{frame("203", "Browne", "<MARK 6.33 >")}, {}}},
-        {"pass_203", nullptr, nullptr, Act::Pass, 0, nullptr, "203", "Browne", MarkPass,
+        {"pass_203", nullptr, nullptr, Pass, 0, nullptr, "203", "Browne", MarkPass,
          {{frame("203", "Browne", "<MARK ->")}, {}}},
     };
 
@@ -179,31 +182,13 @@ TEST_F(FltkBoardSettingsWalk, AMarkReachesTheManualBoardOnlyBySendMark)
         ModalScript menu;
         menu.ready = vxtest::MenuDrawnOrNone(vxtest::WindowOf(&dlg));
         menu.run = [&] { input.Key("Return"); };
-        auto click = [&](int id) {
-            const CPoint at = Middle(dlg.GetDlgItem(id));
-            input.Click(at.x, at.y);
-        };
-        switch (step.act) {
-        case Act::Find:
-            click(CLiteMarkDataDlg::IdFind);
-            break;
-        case Act::Keypad:
-            click(CLiteMarkDataDlg::IdEnter);
-            break;
-        case Act::Foul:
-            click(CLiteMarkDataDlg::IdFoul);
-            break;
-        case Act::Pass:
-            click(CLiteMarkDataDlg::IdPass);
-            break;
-        case Act::Clear:
-            click(CLiteMarkDataDlg::IdClear);
-            break;
-        case Act::SendMark:
+        if (step.act == SendMark) {
             // Scoreboard > Send Mark to Scoreboard, the menu's first item, from the keyboard.
             menu.Arm();
             input.KeyWith("Alt_L", "s");
-            break;
+        } else {
+            const CPoint at = Middle(dlg.GetDlgItem(step.act));
+            input.Click(at.x, at.y);
         }
         const auto held = [&] {
             return athlete.m_id == CString::FromUtf8(step.id) && athlete.m_lastName == CString::FromUtf8(step.last) &&
@@ -211,7 +196,7 @@ TEST_F(FltkBoardSettingsWalk, AMarkReachesTheManualBoardOnlyBySendMark)
         };
         ASSERT_TRUE(Pump(app, [&] {
             return held() && (!step.answer || question.ran) && (!step.entry || keypad.ran) &&
-                   (step.act != Act::SendMark || (menu.ran && !vxtest::OpenPopup(vxtest::WindowOf(&dlg)))) &&
+                   (step.act != SendMark || (menu.ran && !vxtest::OpenPopup(vxtest::WindowOf(&dlg)))) &&
                    !app.InnermostModal();
         }, 30000)) << athlete.m_id.ToUtf8() << " " << athlete.m_lastName.ToUtf8() << " "
                    << (athlete.m_marks.GetSize() > 0 ? athlete.m_marks[0].m_value : -1);

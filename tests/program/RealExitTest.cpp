@@ -11,6 +11,7 @@
 
 #include "model/CVextraDoc.h"
 #include "tests/program/MarkDataDocument.h"
+#include "tests/program/RealNetworkBoards.h"
 #include "tests/program/RealProgram.h"
 #include "tests/program/RealWindowButtons.h"
 #include "tests/support/FltkTestWindows.h"
@@ -94,20 +95,7 @@ namespace {
 // 6.90, which the window shows as it opens.
 void WriteCloseSetup(const vxtest::TempDir& dir, uint16_t port)
 {
-    fs::create_directories(dir / "program");
-    fs::create_directories(dir / "data");
-    fs::create_directories(dir / "input");
-    vxtest::WriteBytes(dir / "program" / "board.ovb",
-                       std::string(";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n"));
-    std::string cfg = "Registry Version: 1.00\r\n\\General\\InputDirectory:String=" + (dir / "input").string() + "\r\n";
-    for (const std::string& line :
-         {std::string(":="), std::string("Name:String=Field board"), std::string("MetricScript:String=board.ovb"),
-          std::string("EnglishScript:String=board.ovb"), "SerialPort:String=-1,127.0.0.1," + std::to_string(port),
-          std::string("ResultsMode:Int=1"), std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"),
-          std::string("AutoDisplayMark:Bool=1")})
-        cfg += "\\Scoreboards\\1\\" + line + "\r\n";
-    vxtest::WriteBytes(dir / "data" / "VextraLite.cfg", cfg);
-    vxtest::WriteBytes(dir / "input" / "orvo.ppl", std::string("104,Dunn,Dee,DC\r\n105,Evans,Eve,EC\r\n"));
+    vxtest::WriteNetworkBoardsSetup(dir, {{"Field board", port, true}}, "104,Dunn,Dee,DC\r\n105,Evans,Eve,EC\r\n");
     CVextraDoc doc;
     doc.SetDataFolder((dir / "data").string());
     vxtest::AddLongJumpWithMark(doc, 6.90, 1.0);

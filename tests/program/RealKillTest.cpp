@@ -12,6 +12,7 @@
 
 #include "model/CVextraDoc.h"
 #include "tests/program/MarkDataDocument.h"
+#include "tests/program/RealNetworkBoards.h"
 #include "tests/program/RealProgram.h"
 #include "tests/program/RealWindowButtons.h"
 #include "tests/support/FakeTcpPeer.h"
@@ -60,27 +61,8 @@ namespace fs = std::filesystem;
 // the people file knows 106 and 109.
 void WriteTwoBoardsSetup(const vxtest::TempDir& dir, uint16_t portA, uint16_t portB)
 {
-    fs::create_directories(dir / "program");
-    fs::create_directories(dir / "data");
-    fs::create_directories(dir / "input");
-    vxtest::WriteBytes(dir / "program" / "board.ovb",
-                       std::string(";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n"));
-    std::string cfg = "Registry Version: 1.00\r\n\\General\\InputDirectory:String=" + (dir / "input").string() + "\r\n";
-    const struct {
-        const char* number;
-        const char* name;
-        uint16_t port;
-        const char* autoMark;
-    } boards[] = {{"1", "Board A", portA, "1"}, {"2", "Board B", portB, "0"}};
-    for (const auto& b : boards)
-        for (const std::string& line :
-             {std::string(":="), "Name:String=" + std::string(b.name), std::string("MetricScript:String=board.ovb"),
-              std::string("EnglishScript:String=board.ovb"), "SerialPort:String=-1,127.0.0.1," + std::to_string(b.port),
-              std::string("ResultsMode:Int=1"), std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"),
-              "AutoDisplayMark:Bool=" + std::string(b.autoMark)})
-            cfg += "\\Scoreboards\\" + std::string(b.number) + "\\" + line + "\r\n";
-    vxtest::WriteBytes(dir / "data" / "VextraLite.cfg", cfg);
-    vxtest::WriteBytes(dir / "input" / "orvo.ppl", std::string("106,Lane,Ned,NC\r\n109,Smith,John,SC\r\n"));
+    vxtest::WriteNetworkBoardsSetup(dir, {{"Board A", portA, true}, {"Board B", portB, false}},
+                                    "106,Lane,Ned,NC\r\n109,Smith,John,SC\r\n");
     CVextraDoc doc;
     doc.SetDataFolder((dir / "data").string());
     vxtest::AddLongJumpWithMark(doc, 5.07, NoWind);
