@@ -40,6 +40,12 @@ const std::string NoMark = "<MARK" + std::string(31, ' ') + ">";
 
 class FltkBoardSettingsWalk : public vxtest::FltkProgramFixture {
 protected:
+    // The boards go before the configuration whose nodes they keep.
+    void TearDown() override
+    {
+        m_boards.reset();
+        vxtest::FltkProgramFixture::TearDown();
+    }
     // The window holds the keyboard and no box or dialog is up: a click or key goes to it.
     bool Ready(CLiteMarkDataDlg& dlg, vxtest::XClient& input)
     {
