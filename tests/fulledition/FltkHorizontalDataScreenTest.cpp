@@ -73,12 +73,21 @@ TEST_F(FltkHorizontalScreen, MarksClockBarAndAFoulClicked)
     athlete.m_marks.Add(mark);
     AthleteTimerSeconds = 10;
 
+    // The clock counts whole seconds of real time from the opening: the screen is opened and the
+    // clock ticked within one second, opened again when a second boundary (or a slow machine) came
+    // between them.
     CHorizontalDataDlg dlg;
     dlg.m_pDoc = &doc;
     dlg.m_eventIndex = dlg.m_roundIndex = dlg.m_flightIndex = dlg.m_athleteIndex = 0;
-    ASSERT_TRUE(dlg.Create(CHorizontalDataDlg::IDD));
-    dlg.ShowWindow(SW_SHOW);
-    dlg.SendMessage(WM_TIMER, AthleteData::ClockTimerId);
+    for (int opening = 1;; ++opening) {
+        const int64_t opened = AthleteClockNow();
+        ASSERT_TRUE(dlg.Create(CHorizontalDataDlg::IDD));
+        dlg.ShowWindow(SW_SHOW);
+        dlg.SendMessage(WM_TIMER, AthleteData::ClockTimerId);
+        if (AthleteClockNow() == opened || opening == 20)
+            break;
+        dlg.DestroyWindow();
+    }
     app.OnIdle(0);
     CFltkBackend::Flush();
 
