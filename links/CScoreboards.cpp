@@ -381,8 +381,8 @@ void CScoreboards::QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight
     post.hasDisplayNumber = m_hasDisplayNumber;
     post.displayNumber = m_displayNumber;
     post.withNext = withNext;
+    post.order = ++m_postsMade;
     m_pendingPosts.push_back(std::move(post));
-    ++m_postsMade;
 }
 
 void CScoreboards::ApplyPost(PendingPost& pending)
@@ -412,7 +412,7 @@ void CScoreboards::ApplyPost(PendingPost& pending)
     LatestPost& p = results ? m_resultsPost : m_standingsPost;
     p.posted = true;
     p.context = post.context;
-    p.order = ++m_postCount;
+    p.order = pending.order;
 }
 
 void CScoreboards::ClearSnapshots()

@@ -179,6 +179,7 @@ private:
         int displayNumber = -1;
         // Restored with the post after it (a carry): the boards update once both are in place.
         bool withNext = false;
+        unsigned order = 0; // counts the posts made
     };
     std::vector<PendingPost> m_pendingPosts;
     // Where a request falls among the pending posts: the number of them made before it. The cycle
@@ -208,7 +209,6 @@ private:
     };
     LatestPost m_resultsPost;
     LatestPost m_standingsPost;
-    unsigned m_postCount = 0;
     // The posts made, waiting or handed on; whether a message was requested since the snapshots
     // were last cleared, and the posts made then: with no post after it, the boards show the message.
     unsigned m_postsMade = 0;

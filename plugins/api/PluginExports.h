@@ -31,7 +31,8 @@ using ScoreboardContractLevelExport = int (*)();
 // The scoreboard driver table the host is built to (ScoreboardDriver.h). The host calls every slot
 // of it, those past the original operations too, so it binds only a library that declares this
 // table: one of an earlier build has no declaration and is refused, as is one of another table.
-// Raise it with every change to the driver's slots or its host-side block.
+// Raise it with every change to the driver's slots, its host-side block or the meaning of the values
+// the host passes (the show-now byte's values among them).
 constexpr int kScoreboardContractLevel = 3;
 
 // What a ...ContractLevel export reports. The host calls a slot past the original operations only

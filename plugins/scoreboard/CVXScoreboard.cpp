@@ -259,12 +259,13 @@ bool CVXScoreboard::ShowsPosts() const
 {
     const int allow = IntSetting(m_resultsAllowNode, -1);
     if (m_mode == ScoreboardModeResults) {
+        if (allow != 0 && allow != 2)
+            return false;
         const bool autoMark = BoolSetting(m_autoDisplayMarkNode);
         const bool autoNext = BoolSetting(m_autoDisplayNextNode);
-        const bool automatic = m_showNow == ScoreboardShowIfAutomatic;
-        return (allow == 0 || allow == 2) &&
-               ((m_showNow && !automatic) || (automatic && (autoMark || autoNext)) || (autoMark && m_markFlag) ||
-                (autoNext && !m_markFlag));
+        if (m_showNow == ScoreboardShowIfAutomatic)
+            return autoMark || autoNext;
+        return m_showNow || (autoMark && m_markFlag) || (autoNext && !m_markFlag);
     }
     return allow == 1 || allow == 2;
 }
