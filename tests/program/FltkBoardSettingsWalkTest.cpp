@@ -80,9 +80,7 @@ TEST_F(FltkBoardSettingsWalk, AMarkReachesTheManualBoardOnlyBySendMark)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
     CFltkBackend backend;
-    std::filesystem::create_directories(m_dir / "input");
-    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("201,Adams,Ada,AC\r\n202,Brown,Ben,BC\r\n"));
-    ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+    vxtest::UsePeopleFile(m_dir.path(), "201,Adams,Ada,AC\r\n202,Brown,Ben,BC\r\n");
     m_boards = std::make_unique<vxtest::MarkDataBoardsOnPeers>(app, m_dir.path(), Script,
                                                                std::vector<std::vector<std::string>>{
                                                                    {"AutoDisplayMark:Bool=1"}, {}});

@@ -147,13 +147,7 @@ protected:
         box->DescribeAsBox(shown, caption, type);
         return shown.Find(text) != -1;
     }
-    // The people file Find reads, in the input folder the settings name.
-    void UsePeopleFile(const std::string& lines)
-    {
-        std::filesystem::create_directories(m_dir / "input");
-        vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", lines);
-        ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
-    }
+    void UsePeopleFile(const std::string& lines) { vxtest::UsePeopleFile(m_dir.path(), lines); }
     // The bytes the board received, kept beside the screenshots.
     static void KeepBoardBytes(const std::string& bytes, const char* name)
     {

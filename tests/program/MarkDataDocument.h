@@ -1,7 +1,13 @@
-// The documents the mark-data window's tests open it on, headless or in a real window.
+// The documents the mark-data window's tests open it on, headless or in a real window, and the
+// people file Find reads.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
+#include "foundation/KRNode.h"
 #include "model/CVextraDoc.h"
+#include "tests/support/TestFiles.h"
 
 namespace vxtest {
 
@@ -39,6 +45,15 @@ inline CAthlete& AddHighJumpWithAthlete(CVextraDoc& doc, double barHeight, const
     athlete.m_id = id;
     athlete.m_marks.Add(CMark());
     return athlete;
+}
+
+// The people file Find reads, in the folder "input" below the test's folder, which the settings name
+// as the input folder.
+inline void UsePeopleFile(const std::filesystem::path& dir, const std::string& lines)
+{
+    std::filesystem::create_directories(dir / "input");
+    WriteBytes(dir / "input" / "orvo.ppl", lines);
+    ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((dir / "input").string()));
 }
 
 } // namespace vxtest

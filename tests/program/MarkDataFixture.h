@@ -13,6 +13,7 @@
 #include "model/CVextraDoc.h"
 #include "results/ResultsServices.h"
 #include "tests/app/ShellFixture.h"
+#include "tests/program/MarkDataDocument.h"
 
 namespace vxtest {
 

@@ -33,10 +33,7 @@ class MarkDataPosts : public vxtest::MarkDataFixture {
 protected:
     MarkDataPosts()
     {
-        std::filesystem::create_directories(m_dir / "input");
-        vxtest::WriteBytes(m_dir / "input" / "orvo.ppl",
-                           std::string("106,Lane,Ned,NC\r\n109,Smith,John,SC\r\n110,Brown,Bo,BC\r\n"));
-        ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+        vxtest::UsePeopleFile(m_dir.path(), "106,Lane,Ned,NC\r\n109,Smith,John,SC\r\n110,Brown,Bo,BC\r\n");
     }
     // Whatever a test does, every post showed what the document file held already.
     void TearDown() override

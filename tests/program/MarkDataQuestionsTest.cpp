@@ -135,10 +135,7 @@ class MarkDataQuestions : public vxtest::MarkDataFixture {
 protected:
     MarkDataQuestions()
     {
-        std::filesystem::create_directories(m_dir / "input");
-        vxtest::WriteBytes(m_dir / "input" / "orvo.ppl",
-                           std::string("106,Lane,Ned,NC\r\n107,Moss,Ola,OC\r\n101,Lee,Ann,AC\r\n"));
-        ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+        vxtest::UsePeopleFile(m_dir.path(), "106,Lane,Ned,NC\r\n107,Moss,Ola,OC\r\n101,Lee,Ann,AC\r\n");
     }
     // The box asks with three answers, Cancel the default.
     static void ExpectThreeAnswers(const BoxRecord& box)

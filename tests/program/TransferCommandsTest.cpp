@@ -497,9 +497,7 @@ class MarkDataMeasuredPosts : public MarkDataCommands {
 protected:
     MarkDataMeasuredPosts()
     {
-        std::filesystem::create_directories(m_dir / "input");
-        vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("109,Smith,John,SC\r\n"));
-        ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
+        vxtest::UsePeopleFile(m_dir.path(), "109,Smith,John,SC\r\n");
         MakeLongJump();
         MeasureJumpsWithoutAsking();
         Athlete().m_id = "105";
