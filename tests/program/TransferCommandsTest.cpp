@@ -64,6 +64,21 @@ protected:
         Round().m_eventType = EventLongJump;
         Flight().m_horizontal.m_circleRadius = -1.0;
     }
+    // Event 7 "Men LJ Final" with 105 Eve Evans's 6.12 shown; event 8 "Men TJ Q" typed over it.
+    void Event7WithEvans()
+    {
+        doc.GetEvent(0).m_number = 7;
+        doc.GetEvent(0).m_name = "Men LJ Final";
+        Athlete().m_id = "105";
+        Athlete().m_firstName = "Eve";
+        Athlete().m_lastName = "Evans";
+        Mark().m_value = 6.12;
+    }
+    void TypeEvent8(CLiteMarkDataDlg& dlg)
+    {
+        ui.Type(&dlg, CLiteMarkDataDlg::IdEventNumber, u"8");
+        ui.Type(&dlg, CLiteMarkDataDlg::IdEventName, u"Men TJ Q");
+    }
 };
 
 TEST_F(MarkDataCommands, LaserMeasureStoresAndShowsTheMark)
@@ -367,19 +382,13 @@ TEST_F(MarkDataCommands, TheTestMeasurementIsLoggedForTheEventAndAthleteShown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        doc.GetEvent(0).m_number = 7;
-        doc.GetEvent(0).m_name = "Men LJ Final";
-        Athlete().m_id = "105";
-        Athlete().m_firstName = "Eve";
-        Athlete().m_lastName = "Evans";
-        Mark().m_value = 6.12;
+        Event7WithEvans();
         vxtest::PeerScript script;
         script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
         vxtest::FakeTcpPeer peer(script);
         LaserAt(peer.Port(), 1);
         auto dlg = Open();
-        ui.Type(dlg.get(), CLiteMarkDataDlg::IdEventNumber, u"8");
-        ui.Type(dlg.get(), CLiteMarkDataDlg::IdEventName, u"Men TJ Q");
+        TypeEvent8(*dlg);
         ui.Type(dlg.get(), CLiteMarkDataDlg::IdAthleteId, u"106");
         const size_t logged = vxtest::TextLines(CString(app.GetLogPath()).ToUtf8()).size();
         const size_t boxes = ui.Boxes().size();
@@ -500,9 +509,6 @@ protected:
         vxtest::UsePeopleFile(m_dir.path(), "109,Smith,John,SC\r\n");
         MakeLongJump();
         MeasureJumpsWithoutAsking();
-        Athlete().m_id = "105";
-        Athlete().m_lastName = "Evans";
-        Mark().m_value = 6.12;
     }
     // While the station's dialog is open: the board's last frame and the file name the same athlete.
     void ExpectBoardAndFileAgree(const char* id, const std::string& frame)
@@ -531,10 +537,7 @@ TEST_F(MarkDataMeasuredPosts, WhileTheStationMeasuresTheFileHoldsWhatTheBoardSho
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Athlete().m_id = "105";
-        Athlete().m_lastName = "Evans";
-        Athlete().m_firstName = "";
-        Mark().m_value = 6.12;
+        Event7WithEvans();
         vxtest::PeerScript script;
         script.Silence(); // a station slow to answer
         vxtest::FakeTcpPeer station(script);
@@ -567,18 +570,13 @@ TEST_F(MarkDataCommands, TheLaserMeasurementIsLoggedForTheEventShown)
 {
     MakeLongJump();
     MeasureJumpsWithoutAsking();
-    doc.GetEvent(0).m_number = 7;
-    doc.GetEvent(0).m_name = "Men LJ Final";
-    Athlete().m_id = "105";
-    Athlete().m_firstName = "Eve";
-    Athlete().m_lastName = "Evans";
+    Event7WithEvans();
     vxtest::PeerScript script;
     script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
     vxtest::FakeTcpPeer peer(script);
     LaserAt(peer.Port(), 1);
     auto dlg = Open();
-    ui.Type(dlg.get(), CLiteMarkDataDlg::IdEventNumber, u"8");
-    ui.Type(dlg.get(), CLiteMarkDataDlg::IdEventName, u"Men TJ Q");
+    TypeEvent8(*dlg);
     ui.ClickCell(dlg.get(), 1423, 1, 1);
     ui.PressKey(dlg.get(), 'R', Alt);
     const std::vector<std::string> log = vxtest::TextLines(CString(app.GetLogPath()).ToUtf8());
