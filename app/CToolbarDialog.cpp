@@ -187,6 +187,9 @@ bool CToolbarDialog::OnInitDialog()
     CDialog::OnInitDialog();
     m_bar.CreateBar(this, m_barId);
     m_float.CreateFloat(this, &m_bar);
+    // A window made again from its template has its controls back where the template puts them
+    // and nothing taken for the bar yet.
+    m_left = m_top = m_width = m_height = 0;
     DWORD stored = m_position;
     m_position = 0;
     SetBarPosition(stored);

@@ -71,6 +71,22 @@ TEST_F(ToolbarDialogTest, ADockedBarSitsAtTheTopAndPushesTheControlsDown)
     }
 }
 
+TEST_F(ToolbarDialogTest, ADialogClosedAndOpenedAgainMakesRoomForItsBarAgain)
+{
+    CBarDlg dlg(TBD_POS_TOP);
+    ASSERT_TRUE(dlg.Create(kDlg));
+    dlg.DestroyWindow();
+    ASSERT_TRUE(dlg.Create(kDlg));
+    const int barH = dlg.Bar().CalcFixedLayout(false, true).cy;
+    CRect edit = DialogUnitsToPixels(10, 10, 60, 14);
+    edit.OffsetRect(0, barH);
+    EXPECT_EQ(dlg.GetDlgItem(kEdit)->PlaceInParent(), edit);
+    CRect client;
+    dlg.GetClientRect(&client);
+    EXPECT_EQ(client.Height(), DialogUnitsToPixelsY(100) + barH);
+    EXPECT_EQ(dlg.TopInset(), barH);
+}
+
 TEST_F(ToolbarDialogTest, ADockedBarLaysItsButtonsInARowInsideItself)
 {
     for (DWORD pos : {TBD_POS_TOP, TBD_POS_ANY}) {
