@@ -59,6 +59,15 @@ protected:
         SetInt(u"\\Tacheon\\Control\\Far\\HorizAngle", 90 * 3600);
         ConfigRoot->GetBool(u"\\Tacheon\\PromptJump")->m_value = false;
     }
+    // A station on the network that measures one jump at 90 degrees, set up as station 1.
+    std::unique_ptr<vxtest::FakeTcpPeer> StationMeasuringOneJump()
+    {
+        vxtest::PeerScript script;
+        script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
+        auto station = std::make_unique<vxtest::FakeTcpPeer>(script);
+        LaserAt(station->Port(), 1);
+        return station;
+    }
     void MakeLongJump()
     {
         Round().m_eventType = EventLongJump;
@@ -83,10 +92,7 @@ protected:
 
 TEST_F(MarkDataCommands, LaserMeasureStoresAndShowsTheMark)
 {
-    vxtest::PeerScript script;
-    script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
-    vxtest::FakeTcpPeer peer(script);
-    LaserAt(peer.Port(), 1);
+    const auto station = StationMeasuringOneJump();
     auto dlg = Open();
     ui.ClickCell(dlg.get(), 1423, 1, 1);
     ui.PressKey(dlg.get(), 'R', Alt);
@@ -174,10 +180,7 @@ TEST_F(MarkDataCommands, AMeasurementRefusedForAFoulLeavesTheCellsSelectable)
 TEST_F(MarkDataCommands, ThrowWithoutCircleRadiusIsAnnouncedAndMeasured)
 {
     Flight().m_horizontal.m_circleRadius = -1.0;
-    vxtest::PeerScript script;
-    script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
-    vxtest::FakeTcpPeer peer(script);
-    LaserAt(peer.Port(), 1);
+    const auto station = StationMeasuringOneJump();
     auto dlg = Open();
     Flight().m_horizontal.m_circleRadius = -1.0; // the window sets a default radius when it opens
     ui.ClickCell(dlg.get(), 1423, 1, 1);
@@ -301,10 +304,7 @@ TEST_F(MarkDataCommands, TestMeasurementsShowTheirResultsAndKeepTheRecordedMark)
 {
     Mark().m_value = 50.12;
     {
-        vxtest::PeerScript script;
-        script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
-        vxtest::FakeTcpPeer peer(script);
-        LaserAt(peer.Port(), 1);
+        const auto station = StationMeasuringOneJump();
         auto dlg = Open();
         ui.ExpectBox(IDOK, "Test Laser Measure Results: 14.630");
         ui.PressKey(dlg.get(), 'T', Alt);
@@ -383,10 +383,7 @@ TEST_F(MarkDataCommands, TheTestMeasurementIsLoggedForTheEventAndAthleteShown)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Event7WithEvans();
-        vxtest::PeerScript script;
-        script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
-        vxtest::FakeTcpPeer peer(script);
-        LaserAt(peer.Port(), 1);
+        const auto station = StationMeasuringOneJump();
         auto dlg = Open();
         TypeEvent8(*dlg);
         ui.Type(dlg.get(), CLiteMarkDataDlg::IdAthleteId, u"106");
@@ -571,10 +568,7 @@ TEST_F(MarkDataCommands, TheLaserMeasurementIsLoggedForTheEventShown)
     MakeLongJump();
     MeasureJumpsWithoutAsking();
     Event7WithEvans();
-    vxtest::PeerScript script;
-    script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
-    vxtest::FakeTcpPeer peer(script);
-    LaserAt(peer.Port(), 1);
+    const auto station = StationMeasuringOneJump();
     auto dlg = Open();
     TypeEvent8(*dlg);
     ui.ClickCell(dlg.get(), 1423, 1, 1);
