@@ -48,43 +48,33 @@ protected:
     static LPARAM Pt(int x, int y) { return static_cast<LPARAM>(MAKEWPARAM(x, y)); }
 };
 
+// Each time the dialog's window is made: closed and made again, it makes room for its bar again.
 TEST_F(ToolbarDialogTest, ADockedBarSitsAtTheTopAndPushesTheControlsDown)
 {
     for (DWORD pos : {TBD_POS_TOP, TBD_POS_ANY}) {
         CBarDlg dlg(pos);
-        ASSERT_TRUE(dlg.Create(kDlg));
-        int barH = dlg.Bar().CalcFixedLayout(false, true).cy;
-        EXPECT_EQ(barH, 64 + 7 + 4);
-        EXPECT_EQ(dlg.Bar().PlaceInParent().top, 0);
-        EXPECT_TRUE(dlg.Bar().IsWindowVisible());
-        CRect edit = DialogUnitsToPixels(10, 10, 60, 14);
-        edit.OffsetRect(0, barH);
-        EXPECT_EQ(dlg.GetDlgItem(kEdit)->PlaceInParent(), edit);
-        CRect client;
-        dlg.GetClientRect(&client);
-        EXPECT_EQ(client.Height(), DialogUnitsToPixelsY(100) + barH);
-        EXPECT_EQ(client.Width(), DialogUnitsToPixelsX(200));
-        EXPECT_EQ(dlg.TopInset(), barH);
-        EXPECT_EQ(dlg.HeightTaken(), barH);
-        EXPECT_FALSE(dlg.FloatWindow().GetShownFlag());
-        EXPECT_EQ(dlg.FloatWindow().GetWindowText(), "Toolbar");
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            if (opening > 1)
+                dlg.DestroyWindow();
+            ASSERT_TRUE(dlg.Create(kDlg));
+            int barH = dlg.Bar().CalcFixedLayout(false, true).cy;
+            EXPECT_EQ(barH, 64 + 7 + 4);
+            EXPECT_EQ(dlg.Bar().PlaceInParent().top, 0);
+            EXPECT_TRUE(dlg.Bar().IsWindowVisible());
+            CRect edit = DialogUnitsToPixels(10, 10, 60, 14);
+            edit.OffsetRect(0, barH);
+            EXPECT_EQ(dlg.GetDlgItem(kEdit)->PlaceInParent(), edit);
+            CRect client;
+            dlg.GetClientRect(&client);
+            EXPECT_EQ(client.Height(), DialogUnitsToPixelsY(100) + barH);
+            EXPECT_EQ(client.Width(), DialogUnitsToPixelsX(200));
+            EXPECT_EQ(dlg.TopInset(), barH);
+            EXPECT_EQ(dlg.HeightTaken(), barH);
+            EXPECT_FALSE(dlg.FloatWindow().GetShownFlag());
+            EXPECT_EQ(dlg.FloatWindow().GetWindowText(), "Toolbar");
+        }
     }
-}
-
-TEST_F(ToolbarDialogTest, ADialogClosedAndOpenedAgainMakesRoomForItsBarAgain)
-{
-    CBarDlg dlg(TBD_POS_TOP);
-    ASSERT_TRUE(dlg.Create(kDlg));
-    dlg.DestroyWindow();
-    ASSERT_TRUE(dlg.Create(kDlg));
-    const int barH = dlg.Bar().CalcFixedLayout(false, true).cy;
-    CRect edit = DialogUnitsToPixels(10, 10, 60, 14);
-    edit.OffsetRect(0, barH);
-    EXPECT_EQ(dlg.GetDlgItem(kEdit)->PlaceInParent(), edit);
-    CRect client;
-    dlg.GetClientRect(&client);
-    EXPECT_EQ(client.Height(), DialogUnitsToPixelsY(100) + barH);
-    EXPECT_EQ(dlg.TopInset(), barH);
 }
 
 TEST_F(ToolbarDialogTest, ADockedBarLaysItsButtonsInARowInsideItself)
