@@ -590,9 +590,14 @@ bool CDataEntryEngine::EnterMarkOrWind()
     else
         mark.m_value = value;
 
+    return true;
+}
+
+void CDataEntryEngine::LogRecorded()
+{
     // Marks are logged in the flight's own units, whatever the window shows at the moment.
-    const CAthlete athleteCopy(athlete);
-    const CMark markCopy(mark);
+    const CAthlete athleteCopy(Athlete());
+    const CMark markCopy(athleteCopy.m_marks[m_markIndex]);
     // The gauge's reading is logged as the gauge's only when the official confirmed it as it came.
     if (m_windMode)
         m_host.LogWind(m_eventNumber, m_roundNumber, m_flightNumber, m_eventName, athleteCopy, markCopy,
@@ -600,7 +605,6 @@ bool CDataEntryEngine::EnterMarkOrWind()
     else
         m_host.LogMark(m_eventNumber, m_roundNumber, m_flightNumber, m_eventName, athleteCopy, markCopy,
                        m_markIndex + 1, m_eventType, m_units, m_pDoc->m_wholeInch != 0, false);
-    return true;
 }
 
 CDataEntryEngine::EnterResult CDataEntryEngine::CommonTail()
@@ -617,8 +621,12 @@ CDataEntryEngine::EnterResult CDataEntryEngine::CommonTail()
     // The distance qualifies once it is recorded, however the wind step after it ends.
     if (m_useQualifyingMark)
         m_pDoc->UpdateQualifiedStatus(m_eventIndex, m_roundIndex, m_flightIndex, m_athleteIndex);
-    if (!m_barHeightMode)
+    if (!m_barHeightMode) {
+        // The log line comes after the save: a kill between them never leaves a logged mark that
+        // the document lacks.
         m_host.ValueRecorded();
+        LogRecorded();
+    }
     const EventTypeCode liveType = m_pDoc->GetRound(m_eventIndex, m_roundIndex).m_eventType;
     if (distance && (liveType & EventClassHorizontalJump) != 0 && m_host.EnterWindWithMark()) {
         m_windMode = true;

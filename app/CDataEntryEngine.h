@@ -54,8 +54,8 @@ public:
                          bool wholeInch, bool laser) = 0;
     virtual void LogWind(int eventNumber, int roundNumber, int flightNumber, const CString& eventName,
                          const CAthlete& athlete, const CMark& mark, int attemptNumber, bool windGauge) = 0;
-    // A mark or wind was stored and logged; the keypad may stay open for the wind, and the caller
-    // may open another dialog after it: the document goes to disk now.
+    // A mark or wind was stored; the keypad may stay open for the wind, and the caller may open
+    // another dialog after it: the document goes to disk now, before the value's log line.
     virtual void ValueRecorded() = 0;
 };
 
@@ -149,6 +149,8 @@ private:
     bool EnterEmpty();
     bool EnterBarHeight();
     bool EnterMarkOrWind();
+    // The log line of the mark or wind just stored.
+    void LogRecorded();
     EnterResult CommonTail();
     void UpdateFinishedAfterFinal();
     CAthlete& Athlete();

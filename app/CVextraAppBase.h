@@ -77,7 +77,7 @@ public:
     // Log file (in the data folder, or the program folder when that cannot be made).
     CString GetLogPath() const;
     bool OpenLogFile();
-    void AppendLogLine(const CString& text);
+    virtual void AppendLogLine(const CString& text);
     void LogMark(int event, int round, int flight, const CString& eventName, CAthlete athlete, CMark mark,
                  int attempt, uint32_t eventType, int units, bool wholeInch, bool laser);
     void LogWind(int event, int round, int flight, const CString& eventName, CAthlete athlete, CMark mark,

@@ -87,6 +87,7 @@ public:
     uint8_t m_sendingWind = 0;     // wind machine: send the mark's wind to the gauge instead of reading
     uint8_t m_nearPoint = 1;       // control point: near (true) or far
     int m_boardNumber = 0;         // jump board whose offset is added or measured; 0 = none
+    bool m_deviceTest = false;     // the document is a device test's scratch copy: never written
     CEventInfo m_request;          // results-server request (SetEventNumbers)
 
     // Stores the results-server request.

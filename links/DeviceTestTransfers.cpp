@@ -61,6 +61,7 @@ const CMark* RunTest(CWnd* parent, CVextraDoc& scratch, int mode)
     dlg.m_athleteIndex = 0;
     dlg.m_attemptIndex = 0;
     dlg.m_mode = mode;
+    dlg.m_deviceTest = true;
     if (dlg.DoModal() == IDCANCEL)
         return nullptr;
     return &scratch.GetAthlete(0, 0, 0, 0).m_marks[0];

@@ -570,15 +570,11 @@ int CLaserTransfer::Triangulate(CTransferDlg& dlg, CMark* mark)
     return r;
 }
 
-// The measured mark goes into the log and moves the athlete on.
+// The measured mark moves the athlete on, goes to disk, and only then into the log: the run goes
+// on a while (the station's close, the dialog's end) before the window saves, and a kill then
+// must not leave a logged mark the document lacks.
 void CLaserTransfer::RecordMark(CTransferDlg& dlg, CMark& mark)
 {
-    if (CVextraAppBase* shell = MarkDataShell()) {
-        // The log shows the mark in the units it was measured in.
-        shell->LogMark(dlg.m_pEvent->m_number, dlg.m_pRound->m_number, dlg.m_pFlight->m_number, dlg.m_pEvent->m_name,
-                       *dlg.m_pAthlete, mark, dlg.m_attemptIndex + 1, dlg.m_pRound->m_eventType,
-                       dlg.m_pFlight->m_units, dlg.m_pDoc->m_wholeInch != 0, true);
-    }
     dlg.m_pDoc->m_upNextDirty = 1;
     const CHorizontalEvent& h = dlg.m_pFlight->m_horizontal;
     if (dlg.m_pFlight->m_useQualifyingMark) {
@@ -586,6 +582,15 @@ void CLaserTransfer::RecordMark(CTransferDlg& dlg, CMark& mark)
     } else if (h.m_finalAttempts != 0 && h.m_finalStarted &&
                h.m_prelimAttempts + h.m_finalAttempts <= dlg.m_attemptIndex + 1) {
         dlg.m_pAthlete->m_status = StatusFinished;
+    }
+    // A document closed under the dialog holds no event: never written over the saved one.
+    if (!dlg.m_deviceTest && dlg.m_pDoc->m_events.GetSize() > 0)
+        dlg.m_pDoc->SaveDataFileIfChanged();
+    if (CVextraAppBase* shell = MarkDataShell()) {
+        // The log shows the mark in the units it was measured in.
+        shell->LogMark(dlg.m_pEvent->m_number, dlg.m_pRound->m_number, dlg.m_pFlight->m_number, dlg.m_pEvent->m_name,
+                       *dlg.m_pAthlete, mark, dlg.m_attemptIndex + 1, dlg.m_pRound->m_eventType,
+                       dlg.m_pFlight->m_units, dlg.m_pDoc->m_wholeInch != 0, true);
     }
 }
 

@@ -3,6 +3,8 @@
 // while its plug-in is loaded; a test that shows them pretends the load instead of loading one.
 #pragma once
 
+#include <functional>
+
 #include "app/CVextraAppBase.h"
 #include "platform/CWinApp.h"
 
@@ -18,6 +20,16 @@ public:
         PretendScoreboardLoaded(loaded);
         PretendTacheonLoaded(loaded);
         PretendWindLoaded(loaded);
+    }
+
+    // Called with each log line once it is in the log file, while the program waits: what the
+    // other files hold at the moment a line appears.
+    std::function<void(const CString&)> m_onLogLine;
+    void AppendLogLine(const CString& text) override
+    {
+        CVextraAppBase::AppendLogLine(text);
+        if (m_onLogLine)
+            m_onLogLine(text);
     }
 };
 

@@ -237,6 +237,81 @@ TEST_F(MarkDataCommands, ATypedWindIsOnDiskBeforeTheGaugeShowsIt)
         [&] { return peer.Received().Text().find(wind::ShowWindFrame("+01.50")) != std::string::npos; }));
 }
 
+// Every mark and wind line of the log is written after the document file holds what it records:
+// the file is read at the moment each line appears. The station's mark, the keypad's mark and
+// wind, and the gauge's wind confirmed on the keypad.
+TEST_F(MarkDataCommands, EveryLoggedResultIsOnDiskWhenItsLineIsWritten)
+{
+    enum class Way { Station, KeypadMark, KeypadWind, Gauge };
+    struct Case {
+        Way way;
+        const char* line;
+    };
+    const Case cases[] = {
+        {Way::Station, "Attempt 1: Mark (Laser): "},
+        {Way::KeypadMark, "Attempt 1: Mark (Manual): 7.45"},
+        {Way::KeypadWind, "Attempt 1: Wind: (Manual) +1.5"},
+        {Way::Gauge, "Attempt 1: Wind (Wind Gauge): +1.2"},
+    };
+    auto attempt = [](const CAthlete& a) {
+        if (a.m_marks.GetSize() == 0)
+            return std::string("none");
+        return std::to_string(a.m_marks[0].m_value) + " wind " + std::to_string(a.m_marks[0].m_wind);
+    };
+    struct Seen {
+        std::string line, shown, onDisk;
+    };
+    std::vector<Seen> seen;
+    app.m_onLogLine = [&](const CString& line) {
+        seen.push_back({line.ToUtf8(), attempt(Athlete()), attempt(AthleteOnDisk())});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ui.ClearRecords();
+        seen.clear();
+        MakeLongJump();
+        MeasureJumpsWithoutAsking();
+        Mark() = CMark();
+        if (c.way == Way::KeypadWind || c.way == Way::Gauge)
+            Mark().m_value = 7.95;
+        vxtest::PeerScript script;
+        if (c.way == Way::Station)
+            script.Expect("b").Reply(kDistance).Expect("e").Reply(kAngle90);
+        else if (c.way == Way::Gauge)
+            script.Pause(300).Reply(StreamFrame("+01.20", "-00.50"));
+        vxtest::FakeTcpPeer peer(script);
+        LaserAt(peer.Port(), 1);
+        if (c.way == Way::Gauge)
+            WindAt(peer.Port(), 2);
+        else
+            SetInt(u"\\Wind\\Communication\\ConnectionType", 0);
+        auto dlg = Open();
+        switch (c.way) {
+        case Way::Station:
+            ui.ClickCell(dlg.get(), 1423, 1, 1);
+            ui.PressKey(dlg.get(), 'R', Alt);
+            break;
+        case Way::KeypadMark:
+        case Way::KeypadWind:
+            ui.ClickCell(dlg.get(), 1423, 1, c.way == Way::KeypadMark ? 1 : 2);
+            ui.ExpectDialog(190, [&](CDialog& pad) {
+                ui.TypeChars(&pad, c.way == Way::KeypadMark ? u"7.45" : u"+1.50");
+                ui.Click(&pad, KeyEnter);
+            });
+            ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnter);
+            break;
+        case Way::Gauge:
+            ReadAndConfirmWind(*dlg);
+            break;
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0].line.find(c.line), std::string::npos) << seen[0].line;
+        EXPECT_EQ(seen[0].onDisk, seen[0].shown) << seen[0].line;
+        dlg->DestroyWindow();
+    }
+    app.m_onLogLine = nullptr;
+}
+
 // The Wind button the official pressed gives way to Laser when the reading is confirmed, and keeps
 // the focus: a digit typed then changes no field (it would turn event 7 into 79, which the next
 // mark stores), and Tab goes on from the button's place.
