@@ -15,6 +15,7 @@ namespace {
 // The last frame seen (or the answer to the one question asked), of a window of fixed size and of
 // one that can be resized.
 std::optional<FltkFrame> g_lastFrame[2];
+int g_questions = 0;
 
 std::optional<FltkFrame> ReadFrame(Display* d, Window w)
 {
@@ -98,6 +99,7 @@ void AskWindowManager()
             if (!answered[kind])
                 probes[kind] = MakeProbe(d, kind != 0);
         XFlush(d);
+        ++g_questions;
         const auto end = std::chrono::steady_clock::now() + kAnswerTime;
         for (;;) {
             while (XPending(d)) {
@@ -138,4 +140,9 @@ FltkFrame FltkFrameExtents(unsigned long xid, bool resizable)
     if (!g_lastFrame[resizable])
         AskWindowManager();
     return *g_lastFrame[resizable];
+}
+
+int FltkFrameQuestionsAsked()
+{
+    return g_questions;
 }

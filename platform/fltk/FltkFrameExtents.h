@@ -12,3 +12,6 @@ struct FltkFrame {
 // managers give a window that can be resized a wider frame (a grip at the bottom). No frame
 // without a window manager.
 FltkFrame FltkFrameExtents(unsigned long xid, bool resizable);
+
+// How many times the program has waited for the window manager's answer: once in its life at most.
+int FltkFrameQuestionsAsked();

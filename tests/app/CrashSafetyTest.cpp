@@ -116,7 +116,8 @@ protected:
     // Kills a saver child at random moments, then checks the file each time. The child first
     // finishes a random number of saves, so either save can be the last one whole on disk; the
     // kill then lands anywhere from the start of the next save to a little past its end, timed by
-    // how long the child's last save took. A loaded or instrumented machine only slows it down.
+    // how long the child's last save took. A loaded or instrumented machine only slows it down:
+    // it takes longer to reach the kills it must make.
     template <class Check>
     void KillRepeatedly(const std::vector<std::function<void()>>& saves, const Check& check,
                         const std::string& tempPrefix)
@@ -131,7 +132,9 @@ protected:
         const std::chrono::milliseconds limit(5000 * kSlowdown);
         int kills = 0;
         std::set<std::string> leftovers;
-        while (kills < kKills && Clock::now() < deadline) {
+        // The first kKillsAtLeast run whatever the clock says (each child's saves are bounded on
+        // their own, so a hang still ends); more follow while time allows.
+        while (kills < kKillsAtLeast || (kills < kKills && Clock::now() < deadline)) {
             int fds[2];
             ASSERT_EQ(::pipe(fds), 0);
             const pid_t pid = StartSaver(saves, fds[1]);
@@ -161,11 +164,12 @@ protected:
                 if (name.rfind(tempPrefix, 0) == 0)
                     leftovers.insert(name);
         }
-        EXPECT_GE(kills, 50) << "too few kills in the time allowed";
+        EXPECT_GE(kills, kKillsAtLeast) << "too few kills";
         std::cout << "[          ] " << kills << " kills, " << leftovers.size() << " of them left a temporary file\n";
     }
 
     static constexpr int kKills = 150;
+    static constexpr int kKillsAtLeast = 50;
 };
 
 TEST_F(CrashSafety, DocumentKilledMidSaveIsAlwaysTheOldOrTheNewWhole)

@@ -15,6 +15,7 @@
 #include "platform/CWnd.h"
 #include "platform/Monitors.h"
 #include "platform/fltk/FltkBackend.h"
+#include "platform/fltk/FltkFrameExtents.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/Rects.h"
 #include "tests/support/XClient.h"
@@ -97,29 +98,42 @@ TEST(FltkFrameExtents, AWindowManagerThatNeverAnswersHoldsTheFirstWindowsBackAMo
     CFltkBackend::Flush();
     ASSERT_TRUE(Pump(app, [&] { return Viewable(input, "Plain"); }));
 
+    // Centred, a window with a title bar asks for the frame it will have: the time from asking
+    // for both kinds to their being shown, in ms.
+    const auto show = [](CWnd (&windows)[2], const char* suffix) {
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(windows[i].CreateEx(WndKind::Window, CString::FromUtf8(std::string(kKinds[i].caption) + suffix),
+                                            kKinds[i].style, CRect(0, 0, 320, 200), nullptr, 0));
+        const auto start = std::chrono::steady_clock::now();
+        for (CWnd& w : windows) {
+            w.CenterWindow();
+            w.ShowWindow(SW_SHOW);
+            CFltkBackend::Flush();
+        }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
     CWnd windows[2];
-    for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(windows[i].CreateEx(WndKind::Window, CString::FromUtf8(kKinds[i].caption), kKinds[i].style,
-                                        CRect(0, 0, 320, 200), nullptr, 0));
-    // Centred, a window with a title bar asks for the frame it will have.
-    const auto start = std::chrono::steady_clock::now();
-    for (CWnd& w : windows) {
-        w.CenterWindow();
-        w.ShowWindow(SW_SHOW);
-        CFltkBackend::Flush();
-    }
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    // The question waits 200 ms at most; asked for each kind for a second, it held them back 2 s.
-    EXPECT_LT(waited, 600) << "the windows were shown " << waited << " ms after they were asked for";
+    const int askedBefore = FltkFrameQuestionsAsked();
+    const auto waited = show(windows, "");
+    // One question for both kinds; asked for each kind, with a second's wait each, it held them
+    // back 2 s.
+    EXPECT_EQ(FltkFrameQuestionsAsked() - askedBefore, 1);
+    // The same again once the question is settled is this machine's time to show two windows: the
+    // question (200 ms at most) adds a moment to it, however loaded the machine is.
+    CWnd again[2];
+    const auto baseline = show(again, " again");
+    EXPECT_EQ(FltkFrameQuestionsAsked() - askedBefore, 1);
+    EXPECT_LT(waited - baseline, 600) << "the windows were shown " << waited << " ms after they were asked for, "
+                                      << baseline << " ms without the question";
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(kKinds[i].caption);
         EXPECT_TRUE(Pump(app, [&] { return Viewable(input, kKinds[i].caption); }));
         // No answer, no frame.
         EXPECT_EQ(RectText(WindowFrameMargins(&windows[i])), RectText(CRect()));
     }
-    for (CWnd& w : windows)
-        w.DestroyWindow();
+    for (CWnd* set : {windows, again})
+        for (int i = 0; i < 2; ++i)
+            set[i].DestroyWindow();
     plain.DestroyWindow();
 }
 

@@ -21,6 +21,8 @@ TEST(Rig, SplitRepliesArriveInPiecesInOrder)
     FakeTcpClient client(peer.Port());
     ASSERT_TRUE(client.Send("M\r\n"));
     ASSERT_TRUE(client.Received().WaitForText("00123456\r\n"));
+    // The peer records a send once it is made, which may be after the client has its bytes.
+    ASSERT_TRUE(peer.Replied().WaitForText("00123456\r\n"));
     // Each piece is a send of its own, the gap at least between them: how the receiver's reads cut
     // the stream is up to how soon it reads, which a loaded machine delays.
     auto chunks = peer.Replied().Chunks();
