@@ -1,11 +1,18 @@
-// The example script the README gives a first board, on a board of the loopback interface: the
-// bytes it puts on the board for a jump, shown by itself with "Auto Display Mark" and on the send
-// command without it.
+// The examples the README gives a newcomer, taken from the README itself: the first board's
+// script on a board of the loopback interface (the bytes it puts on the board for a jump, shown by
+// itself with "Auto Display Mark" and on the send command without it), its message section, the
+// people file on a fresh home, and the configuration line for "Auto Display Next Athlete".
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/DataFolder.h"
+#include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "tests/program/MarkDataBoard.h"
@@ -14,21 +21,54 @@
 
 namespace {
 
-// As the README shows it.
-const char* const kReadmeScript = ";;Results\n"
-                                  "\\143%-4s\n"
-                                  "\\144 %-12.12s\n"
-                                  "\\146 %6s\n"
-                                  "\\147 %5s\\0d\\0a\n";
+// The text of the first fenced block after the first line holding this text, without the
+// block's indent; empty when there is none.
+std::string ReadmeBlock(const std::string& after)
+{
+    std::ifstream in(std::string(VX_SOURCE_DIR) + "/README.md");
+    std::string line, block;
+    bool found = false, inside = false;
+    size_t indent = 0;
+    while (std::getline(in, line)) {
+        if (!found) {
+            found = line.find(after) != std::string::npos;
+            continue;
+        }
+        const size_t fence = line.find("```");
+        if (fence != std::string::npos && line.find_first_not_of(' ') == fence) {
+            if (inside)
+                return block;
+            inside = true;
+            indent = fence;
+            continue;
+        }
+        if (inside)
+            block += line.substr(std::min(indent, line.find_first_not_of(' '))) + "\n";
+    }
+    return std::string();
+}
+
+// The first board's script with the message section the README adds to it.
+std::string ReadmeScript()
+{
+    return ReadmeBlock("## A first board") + ReadmeBlock("goes out through the script's `Message` section");
+}
 
 // The peer is a base only so that it is built first: the board's settings name its port.
 class ExampleBoardScript : protected vxtest::LoopbackPeer, public vxtest::MarkDataFixture {
 protected:
     explicit ExampleBoardScript(bool autoDisplay)
-        : m_board(app, m_dir.path(), kReadmeScript,
-                  {std::string("Scoreboards\\1\\AutoDisplayMark:Bool=") + (autoDisplay ? "1" : "0"),
-                   "Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(m_peer.Port())})
+        : ExampleBoardScript({std::string("Scoreboards\\1\\AutoDisplayMark:Bool=") + (autoDisplay ? "1" : "0")})
     {
+    }
+    explicit ExampleBoardScript(std::vector<std::string> settings)
+        : m_board(app, m_dir.path(), ReadmeScript(), WithPeer(settings, m_peer.Port()))
+    {
+    }
+    static std::vector<std::string> WithPeer(std::vector<std::string> settings, uint16_t port)
+    {
+        settings.push_back("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(port));
+        return settings;
     }
     // 7.45 and +1.2 typed for athlete 42, Lee, in the long jump.
     std::unique_ptr<CLiteMarkDataDlg> OpenAndRecordAJump()
@@ -79,6 +119,93 @@ TEST_F(ExampleBoardOnSend, AJumpGoesToTheBoardWithTheSendCommand)
     EXPECT_FALSE(m_peer.Received().WaitForText("7.45", 500)) << m_peer.Received().Text();
     SendMark(*dlg);
     EXPECT_TRUE(BoardGets(kLine)) << m_peer.Received().Text();
+}
+
+
+// A newcomer's home with nothing in it: the README's folder for the people file made with the
+// README's command, the README's people file in it, and a board made from the README's script with
+// the README's line for "Auto Display Next Athlete". Find fills the names and shows the athlete on
+// the board, and the Scoreboard message reaches the board.
+class ExampleOnAFreshHome : public ExampleBoardScript {
+protected:
+    ExampleOnAFreshHome() : ExampleBoardScript(std::vector<std::string> {ReadmeConfigLine()})
+    {
+        const char* home = std::getenv("HOME");
+        const char* docs = std::getenv("XDG_DOCUMENTS_DIR");
+        m_home = home ? home : "";
+        m_hadDocs = docs != nullptr;
+        m_docs = docs ? docs : "";
+        std::filesystem::create_directories(m_dir / "home");
+        setenv("HOME", (m_dir / "home").c_str(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+    }
+    ~ExampleOnAFreshHome() override
+    {
+        setenv("HOME", m_home.c_str(), 1);
+        if (m_hadDocs)
+            setenv("XDG_DOCUMENTS_DIR", m_docs.c_str(), 1);
+    }
+    // The configuration line, as the program's own reading of the file takes it.
+    static std::string ReadmeConfigLine()
+    {
+        std::string line = ReadmeBlock("no \"Auto Display Next Athlete\"");
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        return line;
+    }
+    // The command the README gives for the people file's folder.
+    static std::string ReadmeFolderCommand()
+    {
+        std::ifstream in(std::string(VX_SOURCE_DIR) + "/README.md");
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        const size_t start = all.find("`mkdir -p ~/Documents/");
+        if (start == std::string::npos)
+            return std::string();
+        return all.substr(start + 1, all.find('`', start + 1) - start - 1);
+    }
+
+    std::string m_home, m_docs;
+    bool m_hadDocs = false;
+};
+
+TEST_F(ExampleOnAFreshHome, FindFillsTheNamesAndTheBoardShowsThemAndTheMessage)
+{
+    ASSERT_NE(ReadmeConfigLine(), "");
+    // The line sets the board's setting the board reads.
+    KRBool* next = ConfigRoot->GetBool(u"\\Scoreboards\\1\\AutoDisplayNext");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->m_value);
+    const std::string command = ReadmeFolderCommand();
+    ASSERT_NE(command, "");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // The folder a start on this home takes as the input folder's default (the default is made once
+    // in a process, so it is set here as a start makes it).
+    const std::filesystem::path input = vx::DocumentsFolder() / "VextraLite Sample Data";
+    ASSERT_TRUE(std::filesystem::is_directory(input)) << input;
+    ConfigRoot->GetStringNode(u"\\General\\InputDirectory")->m_value = CString::FromUtf8(input.string());
+    const std::string people = ReadmeBlock("Each line of the people file is one athlete");
+    ASSERT_NE(people, "");
+    vxtest::WriteBytes(input / "orvo.ppl", people);
+
+    auto dlg = Open();
+    EXPECT_TRUE(m_peer.WaitForConnections(1));
+    ui.Type(dlg.get(), CLiteMarkDataDlg::IdAthleteId, u"117");
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdFind);
+    EXPECT_EQ(dlg->GetDlgItemText(CLiteMarkDataDlg::IdLastName), CString(u"Smith, Jr."));
+    EXPECT_EQ(dlg->GetDlgItemText(CLiteMarkDataDlg::IdFirstName), CString(u"John"));
+    EXPECT_EQ(dlg->GetDlgItemText(CLiteMarkDataDlg::IdAffiliation), CString(u"Athletic Club, North"));
+    EXPECT_TRUE(BoardGets("117  Smith, Jr.  ")) << m_peer.Received().Text();
+
+    ui.ExpectDialog(CScoreboardMessageDlg::IDD, [&](CDialog& d) {
+        ui.Type(&d, CScoreboardMessageDlg::IdMessage, u"Lane 3");
+        ui.Click(&d, CScoreboardMessageDlg::IdSend);
+        ui.Click(&d, IDOK);
+    });
+    ui.ChooseMenu(dlg.get(), CLiteMarkDataDlg::CmdScoreboardMessage);
+    EXPECT_TRUE(BoardGets("Lane 3\r\n")) << m_peer.Received().Text();
+    dlg->DestroyWindow();
 }
 
 } // namespace
