@@ -25,6 +25,7 @@
 #include "model/CVextraDoc.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
+#include "platform/PlainMessageBox.h"
 #include "platform/Resources.h"
 #include "platform/fltk/FltkBackend.h"
 #include "program/CAboutDlg.h"
@@ -276,6 +277,7 @@ TEST_F(FltkDialogKeys, SpaceOrAClickOnTheCheckedUnitsKeepsTheMark)
         int checked;
         double value;
     };
+    ModalScript discard;
     const Step steps[] = {
         {"Space on Metric", [&] { input.Key("space"); }, metric, 7.45},
         {"click on Metric",
@@ -286,6 +288,15 @@ TEST_F(FltkDialogKeys, SpaceOrAClickOnTheCheckedUnitsKeepsTheMark)
          metric, 7.45},
         {"click on English",
          [&] {
+             // The mark goes only once the official says so: Yes clicked in the question.
+             discard.ready = [] { return vxtest::ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+             discard.run = [&] {
+                 auto* box = vxtest::ShownTop<CPlainMessageBoxDlg>();
+                 ASSERT_TRUE(vxtest::ReadyForInput(app, box));
+                 const CPoint yes = vxtest::Middle(box->GetDlgItem(IDYES));
+                 input.Click(yes.x, yes.y);
+             };
+             discard.Arm();
              CPoint p = vxtest::Middle(dlg.GetDlgItem(english));
              input.Click(p.x, p.y);
          },
@@ -295,6 +306,8 @@ TEST_F(FltkDialogKeys, SpaceOrAClickOnTheCheckedUnitsKeepsTheMark)
         SCOPED_TRACE(s.what);
         s.act();
         EXPECT_TRUE(Pump(app, [&] { return dlg.IsDlgButtonChecked(s.checked) == BST_CHECKED; }, 20000));
+        EXPECT_TRUE(Pump(app, [&] { return s.checked == metric || doc.GetFlight(0, 0, 0).m_units == UnitsImperial; },
+                         20000));
         Settle(app, 200);
         EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, s.checked == english ? UnitsImperial : UnitsMetric);
         EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, s.value);
