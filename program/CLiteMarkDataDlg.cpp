@@ -26,6 +26,7 @@
 #include "links/ScoreboardConfig.h"
 #include "model/JumpBoards.h"
 #include "model/MarkLimits.h"
+#include "model/NumberText.h"
 #include "platform/CWinApp.h"
 #include "platform/Monitors.h"
 
@@ -526,11 +527,34 @@ int CLiteMarkDataDlg::SelectedAttempt(int* column)
 
 // Model binding ---------------------------------------------------------------------------------
 
+bool CLiteMarkDataDlg::RefusesTypedNumbers()
+{
+    const struct {
+        int edit, label;
+        int32_t stored;
+    } fields[] = {{IdEventNumber, 1437, Event().m_number},
+                  {IdRoundNumber, 1438, Round().m_number},
+                  {IdFlightNumber, 1439, Flight().m_number}};
+    for (const auto& field : fields) {
+        const CString typed = GetDlgItemText(field.edit);
+        int32_t number = 0;
+        if (WholeNumberFromText(typed, &number))
+            continue;
+        // Stored, it would be another number than the one shown: refused, the stored one shown.
+        AfxMessageBox(NumberNotStoredAlert(typed, GetDlgItemText(field.label)), MB_OK | MB_ICONWARNING);
+        SetDlgItemText(field.edit, CString::Formatted(u"%ld", field.stored));
+        return true;
+    }
+    return false;
+}
+
 void CLiteMarkDataDlg::StoreEventFields()
 {
-    Event().SetNumberFromText(GetDlgItemText(IdEventNumber));
-    Round().SetNumberFromText(GetDlgItemText(IdRoundNumber));
-    Flight().SetNumberFromText(GetDlgItemText(IdFlightNumber));
+    // Blanks typed around a number are no part of it.
+    const auto typed = [this](int id) { return GetDlgItemText(id).Trim(); };
+    Event().SetNumberFromText(typed(IdEventNumber));
+    Round().SetNumberFromText(typed(IdRoundNumber));
+    Flight().SetNumberFromText(typed(IdFlightNumber));
     Event().m_name = GetDlgItemText(IdEventName);
 }
 
@@ -577,6 +601,8 @@ struct PostedFields {
 
 bool CLiteMarkDataDlg::StoreFields(StorePost post)
 {
+    if (RefusesTypedNumbers())
+        return false;
     const TypedId named = AskWhomTheTypedIdNames();
     if (named == TypedId::NotStored)
         return false;
@@ -1378,6 +1404,21 @@ void CLiteMarkDataDlg::SetUnits(int units)
         UpdateData(false);
         return;
     }
+    // The value goes, not converted: a recorded result is discarded only when the official says
+    // so. The ID's question (above) came first; No and Cancel, the default, keep.
+    if (ShownAttemptHoldsResult()) {
+        const CAthlete& athlete = Athlete();
+        const CString unitsName = GetDlgItemText(units == 1 ? IdEnglish : IdMetric);
+        const int answer =
+            AfxMessageBox(DiscardResultQuestion(unitsName, AthleteNameForQuestion(athlete.m_id, athlete.m_firstName,
+                                                                                  athlete.m_lastName)),
+                          MarkDataQuestionType);
+        if (answer != IDYES) {
+            m_units = before;
+            UpdateData(false);
+            return;
+        }
+    }
     Flight().m_units = static_cast<uint16_t>(units);
     m_pDoc->m_displayUnits = units;
     if (Flight().m_vertical.m_barHeights.GetSize() > 0)
@@ -1458,6 +1499,8 @@ void CLiteMarkDataDlg::OnFindAthlete()
         ProgramAlert(u"EnterValidID", u"Enter a valid athlete ID", MB_OK);
         return;
     }
+    if (RefusesTypedNumbers())
+        return;
     bool fromFile = true;
     if (ConfigRoot)
         if (const KRInt* source = ConfigRoot->GetInt(u"\\Database\\DataSource"))

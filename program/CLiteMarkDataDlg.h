@@ -90,6 +90,9 @@ public:
     // The grid shows the document again and the entry cell is selected; nothing is posted.
     void RefreshGrid();
     void SelectEntryCell();
+    // An event, round or flight number typed that its field cannot store as shown (letters, a
+    // number beyond its range) is refused with a box and the stored one shown again.
+    [[nodiscard]] bool RefusesTypedNumbers();
     // The event edits become the current event's, round's and flight's; no question.
     void StoreEventFields();
     // The athlete edits become the shown athlete's ID and names; no question. Only the one store

@@ -1,11 +1,11 @@
 #include "program/CLiteMarkDataSetAttemptNumberDlg.h"
 
-#include <limits>
-
 #include "app/AppFonts.h"
 #include "app/CVextraAppBase.h"
 #include "foundation/CInvalidArgException.h"
 #include "model/CVextraDoc.h"
+#include "model/NumberText.h"
+#include "program/MarkDataQuestions.h"
 
 namespace {
 
@@ -39,30 +39,6 @@ CMark& ShownMark(CVextraDoc* doc)
 
 } // namespace
 
-int LeadingInteger(const CString& text)
-{
-    int i = 0;
-    const int n = text.GetLength();
-    while (i < n && CString::IsSpaceChar(text.GetAt(i)))
-        ++i;
-    bool negative = false;
-    if (i < n && (text.GetAt(i) == u'+' || text.GetAt(i) == u'-'))
-        negative = text.GetAt(i++) == u'-';
-    long long value = 0;
-    while (i < n && text.GetAt(i) >= u'0' && text.GetAt(i) <= u'9') {
-        value = value * 10 + (text.GetAt(i++) - u'0');
-        if (value > std::numeric_limits<int>::max())
-            value = std::numeric_limits<int>::max() + 1LL; // held just past the limit while digits go on
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
 CLiteMarkDataSetAttemptNumberDlg::CLiteMarkDataSetAttemptNumberDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CLiteMarkDataSetAttemptNumberDlg::DoDataExchange(CDataExchange* pDX)
@@ -93,7 +69,17 @@ void CLiteMarkDataSetAttemptNumberDlg::OnOK()
 {
     if (!UpdateData(true))
         return;
-    // An empty entry has no leading digits: 0, as any other text without them.
-    ShownMark(m_pDoc).m_attemptNumber = LeadingInteger(m_attempt);
+    // An empty entry is 0. A text the number cannot be stored as shown is refused, the stored
+    // number shown again and the dialog left open.
+    int32_t number = 0;
+    if (!WholeNumberFromText(m_attempt, &number)) {
+        AfxMessageBox(NumberNotStoredAlert(m_attempt, GetDlgItemText(1450)), MB_OK | MB_ICONWARNING);
+        m_attempt = CString::Formatted(u"%ld", ShownMark(m_pDoc).m_attemptNumber);
+        UpdateData(false);
+        if (CWnd* edit = GetDlgItem(1451))
+            edit->SetFocus();
+        return;
+    }
+    ShownMark(m_pDoc).m_attemptNumber = number;
     EndDialog(IDOK);
 }

@@ -19,7 +19,3 @@ public:
     CVextraDoc* m_pDoc = nullptr;
     CString m_attempt;
 };
-
-// The decimal number at the start of a text: blanks skipped, an optional sign, the digits; 0
-// when no digit comes first.
-int LeadingInteger(const CString& text);

@@ -90,3 +90,32 @@ CString NextAthleteQuestion(const CString& id)
                      ConfigText(u"\\Strings\\Alerts\\NextAthleteCancel",
                                 u"Cancel puts the ID back and does nothing.")});
 }
+
+CString DiscardResultQuestion(const CString& units, const CString& athleteName)
+{
+    // An athlete not yet named is not named in the question either.
+    const CString question =
+        athleteName.IsEmpty()
+            ? CString::Formatted(ConfigText(u"\\Strings\\Alerts\\ChangeUnitsUnnamed",
+                                            u"Change to %s and discard the result shown?"),
+                                 units)
+            : CString::Formatted(ConfigText(u"\\Strings\\Alerts\\ChangeUnits",
+                                            u"Change to %s and discard the result shown for %s?"),
+                                 units, athleteName);
+    return Question(question,
+                    {ConfigText(u"\\Strings\\Alerts\\ChangeUnitsAnswers",
+                                u"Yes discards it: a change of units does not convert it. No keeps the result and "
+                                u"the units."),
+                     ConfigText(u"\\Strings\\Alerts\\ChangeUnitsCancel", u"Cancel puts the units back.")});
+}
+
+CString NumberNotStoredAlert(const CString& typed, const CString& label)
+{
+    CString field = label;
+    field.Trim();
+    field.Trim(u':');
+    field.Trim();
+    return CString::Formatted(ConfigText(u"\\Strings\\Alerts\\NumberNotStored",
+                                         u"%s cannot be \"%s\".  Enter a whole number up to 2147483647."),
+                              field, typed);
+}

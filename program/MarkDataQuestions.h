@@ -1,7 +1,7 @@
-// The two places where the mark-data window cannot tell what the official means and asks before
-// it stores: a bar height changed after the shown athlete is done with it, and an ID typed that is
-// not the shown athlete's. The rules and the texts of the questions; the window asks and acts on
-// the answer.
+// The places where the mark-data window cannot tell what the official means and asks before it
+// stores: a bar height changed after the shown athlete is done with it, an ID typed that is not
+// the shown athlete's, and a change of units that would discard a recorded result. The rules and
+// the texts of the questions; the window asks and acts on the answer.
 #pragma once
 
 #include "foundation/CString.h"
@@ -43,3 +43,11 @@ constexpr UINT MarkDataQuestionType = MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFB
 // say what Yes, No and Cancel do.
 CString NewBarHeightQuestion(const CString& height, const CString& athleteName);
 CString NextAthleteQuestion(const CString& id);
+
+// A change of units discards the shown result rather than convert it: Yes discards it, No and
+// Cancel keep the units and the result.
+CString DiscardResultQuestion(const CString& units, const CString& athleteName);
+
+// The refusal of a number typed that the field cannot store as shown; the field named by its
+// label ("Event #:"), the colon left out.
+CString NumberNotStoredAlert(const CString& typed, const CString& label);

@@ -25,6 +25,7 @@
 #include "model/CVextraDoc.h"
 #include "platform/CGridCtrl.h"
 #include "platform/CWinApp.h"
+#include "platform/PlainMessageBox.h"
 #include "platform/Resources.h"
 #include "platform/fltk/FltkBackend.h"
 #include "program/CAboutDlg.h"
@@ -230,6 +231,7 @@ TEST_F(FltkDialogKeys, TheUnitRadiosAreOneTabStopAndTheArrowsChooseWithin)
         {"Tab", true, english, english, "dialogkeys_units_back_at_english.ppm"},
     };
     int clicks = 0;
+    ModalScript discard;
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.shift ? "Shift+" : "") + s.key + " to " + std::to_string(s.focused));
         const bool arrow = std::string(s.key) != "Tab";
@@ -238,11 +240,24 @@ TEST_F(FltkDialogKeys, TheUnitRadiosAreOneTabStopAndTheArrowsChooseWithin)
             EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, UnitsMetric);
             EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
         }
+        // The first choice discards the recorded mark once the official says so: Yes in the
+        // question, with the keyboard as the rest.
+        if (arrow && clicks == 0) {
+            discard.ready = [] { return vxtest::ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+            discard.run = [&] {
+                ASSERT_TRUE(vxtest::ReadyForInput(app, vxtest::ShownTop<CPlainMessageBoxDlg>()));
+                input.KeyWith("Alt_L", "y");
+            };
+            discard.Arm();
+        }
         if (s.shift)
             input.KeyWith("Shift_L", s.key);
         else
             input.Key(s.key);
         clicks += arrow ? 1 : 0;
+        if (arrow && clicks == 1) {
+            EXPECT_TRUE(Pump(app, [&] { return discard.ran && !vxtest::ShownTop<CPlainMessageBoxDlg>(); }, 20000));
+        }
         EXPECT_TRUE(Pump(app, [&] { return app.Focus() == dlg.GetDlgItem(s.focused); }, 20000))
             << "focus on " << (app.Focus() ? app.Focus()->GetDlgCtrlID() : -1);
         Settle(app, 100);
@@ -276,6 +291,7 @@ TEST_F(FltkDialogKeys, SpaceOrAClickOnTheCheckedUnitsKeepsTheMark)
         int checked;
         double value;
     };
+    ModalScript discard;
     const Step steps[] = {
         {"Space on Metric", [&] { input.Key("space"); }, metric, 7.45},
         {"click on Metric",
@@ -286,6 +302,15 @@ TEST_F(FltkDialogKeys, SpaceOrAClickOnTheCheckedUnitsKeepsTheMark)
          metric, 7.45},
         {"click on English",
          [&] {
+             // The mark goes only once the official says so: Yes clicked in the question.
+             discard.ready = [] { return vxtest::ShownTop<CPlainMessageBoxDlg>() != nullptr; };
+             discard.run = [&] {
+                 auto* box = vxtest::ShownTop<CPlainMessageBoxDlg>();
+                 ASSERT_TRUE(vxtest::ReadyForInput(app, box));
+                 const CPoint yes = vxtest::Middle(box->GetDlgItem(IDYES));
+                 input.Click(yes.x, yes.y);
+             };
+             discard.Arm();
              CPoint p = vxtest::Middle(dlg.GetDlgItem(english));
              input.Click(p.x, p.y);
          },
@@ -295,6 +320,8 @@ TEST_F(FltkDialogKeys, SpaceOrAClickOnTheCheckedUnitsKeepsTheMark)
         SCOPED_TRACE(s.what);
         s.act();
         EXPECT_TRUE(Pump(app, [&] { return dlg.IsDlgButtonChecked(s.checked) == BST_CHECKED; }, 20000));
+        EXPECT_TRUE(Pump(app, [&] { return s.checked == metric || doc.GetFlight(0, 0, 0).m_units == UnitsImperial; },
+                         20000));
         Settle(app, 200);
         EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, s.checked == english ? UnitsImperial : UnitsMetric);
         EXPECT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, s.value);

@@ -880,3 +880,70 @@ TEST_F(FltkMarkDataQuestions, KeysInTheQuestionWalkItsButtonsInOrderAndOnlyAButt
 }
 
 } // namespace
+
+namespace {
+
+// Ann Lee's 15.00 in the shot put, a real click on English: the window asks before the mark is
+// discarded, and Esc keeps everything: the mark on the screen, in the document and its file, the
+// units (the radio back on Metric) and the board's frame.
+TEST_F(FltkMarkDataQuestions, AClickOnEnglishOverARecordedMarkAsksAndEscKeepsIt)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
+    vxtest::AddLongJumpWithMark(doc, 15.0, NoWind);
+    doc.GetRound(0, 0).m_eventType = EventShotPut;
+    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+    athlete.m_id = "101";
+    athlete.m_firstName = "Ann";
+    athlete.m_lastName = "Lee";
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    SendMark(dlg);
+    ASSERT_TRUE(board.LastFrameStartsWith("<ID 101><NAME Lee><MARK 15.00 >")) << board.m_peer.Received().Text();
+    const auto row = [&] { return dlg.Grid().GetItemText(1, 1).ToUtf8(); };
+    ASSERT_EQ(row(), "15.00");
+    const vxtest::Bytes file = vxtest::ReadBytes(doc.GetDataFilePath());
+    // Within the frame the board shows (the rest of it may still be on its way).
+    const size_t from = board.m_peer.Received().Text().rfind("<ID ") + 1;
+
+    Asked asked;
+    ModalScript question;
+    question.ready = BoxUp;
+    question.run = [&] {
+        ReadBox(x, "questions_units_box.ppm", asked);
+        input.Key("Escape");
+    };
+    question.Arm();
+    const CPoint english = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdEnglish));
+    input.Click(english.x, english.y);
+    ASSERT_TRUE(Answered(question));
+    const std::string text = asked.text.ToUtf8();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Change to English and discard the result shown for Ann Lee?");
+    EXPECT_NE(text.find("Cancel puts the units back."), std::string::npos) << text;
+    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3));
+    EXPECT_EQ(asked.defaultButton, IDCANCEL);
+    EXPECT_TRUE(asked.cancelFocused);
+
+    ASSERT_TRUE(Pump(app, [&] { return dlg.IsDlgButtonChecked(CLiteMarkDataDlg::IdMetric) == BST_CHECKED; }));
+    EXPECT_EQ(dlg.IsDlgButtonChecked(CLiteMarkDataDlg::IdEnglish), BST_UNCHECKED);
+    EXPECT_EQ(row(), "15.00");
+    EXPECT_DOUBLE_EQ(athlete.m_marks[0].m_value, 15.0);
+    EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, UnitsMetric);
+    EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
+    ASSERT_TRUE(CaughtUp(app));
+    Shoot(x, "questions_units_kept_after_esc.ppm");
+    // Nothing was posted in between: the next frame the board gets (the name corrected, the mark
+    // as it was) is the first since.
+    theScoreboards->RunCycle(1000);
+    dlg.SetDlgItemText(CLiteMarkDataDlg::IdLastName, u"Lea");
+    SendMark(dlg);
+    ASSERT_TRUE(board.LastFrameStartsWith("<ID 101><NAME Lea><MARK 15.00 >")) << board.m_peer.Received().Text();
+    const std::string since = board.m_peer.Received().Text().substr(from);
+    KeepBoardBytes(since, "questions_units_board_after_esc.bin");
+    EXPECT_EQ(since.find("<ID "), since.find("<ID 101><NAME Lea><MARK 15.00 >")) << since;
+    dlg.DestroyWindow();
+}
+
+} // namespace

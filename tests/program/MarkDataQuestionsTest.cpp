@@ -1,8 +1,9 @@
 // Where the mark-data window cannot tell what the official means it asks once, with three answers:
 // Yes and No do what the box says, and Cancel (the default: Enter, Esc, the close box) undoes the
 // change that raised the question. A bar height changed after the athlete is done with it, and an
-// ID typed over another athlete's recorded attempt. The rules directly, then the window headless
-// with a board on a loopback peer and the document on disk.
+// ID typed over another athlete's recorded attempt; a change of units over a recorded result asks
+// Yes or No. The rules directly, then the window headless with a board on a loopback peer and the
+// document on disk; last, the number fields that refuse what they cannot store.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -285,7 +286,9 @@ TEST_F(MarkDataQuestions, AHeightWhereThereWasNoneOrBeforeHeIsDoneAsksNothing)
     ui.Click(dlg.get(), 1448);
     ui.Click(dlg.get(), 1447);
     ASSERT_EQ(Row(*dlg), (std::vector<std::string>{"1.70", "X", "O", ""}));
+    ui.ExpectBox(IDYES, u"Change to English and discard");
     ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+    ui.ExpectBox(IDYES, u"Change to Metric and discard");
     ui.Click(dlg.get(), CLiteMarkDataDlg::IdMetric);
     ASSERT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 0);
     const size_t boxes = ui.Boxes().size();
@@ -745,8 +748,11 @@ TEST_F(MarkDataStoreAsks, YesAndNoWhereverTheTypedIdIsStored)
         const size_t boxes = Type110(*dlg, c.step, c.answer);
         if (c.step == Step::Bar && c.answer == IDNO)
             ui.ExpectBox(IDNO, u"Is 1.75 a new height for John Smith?");
+        // The jump kept for 110 is discarded by the units only when the official says so.
+        if (c.step == Step::Units && c.answer == IDNO)
+            ui.ExpectBox(IDYES, u"Change to English and discard the result shown for John Smith?");
         TakeStep(*dlg, c.step);
-        EXPECT_EQ(ui.Boxes().size(), boxes + (c.step == Step::Bar && c.answer == IDNO ? 2 : 1));
+        EXPECT_EQ(ui.Boxes().size(), boxes + (c.answer == IDNO && (c.step == Step::Bar || c.step == Step::Units) ? 2 : 1));
         EXPECT_EQ(ui.Boxes()[boxes].text.Find(u"Is 110 the next athlete?"), 0);
         EXPECT_EQ(Athlete().m_id, CString(u"110"));
         EXPECT_EQ(Athlete().m_lastName, CString(c.last));
@@ -1062,3 +1068,181 @@ TEST_F(MarkDataStoreAsks, AChangeOfEventTypeAsksTheIdQuestionBeforeTheBound)
 }
 
 } // namespace
+
+// A change of units discards the shown result rather than convert it, so over a recorded one (a
+// mark, a foul, a pass, an attempt at the bar) it asks first. Cancel, the answer Enter, Esc and the
+// close box give, and No change nothing: the radio back on Metric, the grid, the document file's bytes
+// and the board's frames as they were. Yes discards the value (the mark, or the bar height with
+// its X kept) and the board shows that. With nothing recorded it asks nothing.
+TEST_F(MarkDataQuestions, AChangeOfUnitsOverARecordedResultAsksFirst)
+{
+    struct Result {
+        const char* what;
+        int eventType;            // entry of the list
+        std::vector<int> buttons; // recorded after Find
+        const char* frame;        // what the board shows of it
+        const char* discarded;    // the board's frame after Yes
+    };
+    const std::vector<int> keypad15 = {KeyDigit1, KeyDigit5, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter};
+    const Result results[] = {
+        {"a mark", 4, {1425}, "<ID 101><NAME Lee><MARK 15.00 >", "<ID 101><NAME Lee><MARK  "},
+        {"a foul", 2, {1427}, "<ID 101><NAME Lee><MARK X>", "<ID 101><NAME Lee><MARK  "},
+        {"a pass", 2, {1428}, "<ID 101><NAME Lee><MARK ->", "<ID 101><NAME Lee><MARK  "},
+        {"an attempt at the bar", 1, {1448}, "<ID 101><NAME Lee><MARK 1.70 X>", "<ID 101><NAME Lee><MARK 0'00"},
+        {"nothing recorded", 2, {}, "<ID 101><NAME Lee><MARK  ", "<ID 101><NAME Lee><MARK  "},
+    };
+    const int answers[] = {CHeadlessBackend::PressEnter, CHeadlessBackend::PressEscape, CHeadlessBackend::CloseTheBox,
+                           IDNO, IDCANCEL, IDYES};
+    for (const Result& r : results) {
+        for (int answer : answers) {
+            SCOPED_TRACE(std::string(r.what) + ", answer " + std::to_string(answer));
+            auto dlg = OpenWithoutEarlierEvent();
+            ui.Select(dlg.get(), 1432, r.eventType);
+            ui.Type(dlg.get(), 1090, u"101");
+            ui.Click(dlg.get(), 1072); // Find: Ann Lee
+            if (r.eventType == 1)
+                SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+            for (int button : r.buttons) {
+                if (button == 1425)
+                    ExpectKeypad(keypad15);
+                ui.Click(dlg.get(), button);
+            }
+            SendMark(*dlg);
+            ASSERT_TRUE(m_board.LastFrameStartsWith(r.frame)) << m_board.m_peer.Received().Text();
+            const std::vector<std::string> row = Row(*dlg);
+            const vxtest::Bytes file = vxtest::ReadBytes(doc.GetDataFilePath());
+            // Within the frame the board shows (the rest of it may still be on its way).
+            const size_t from = m_board.m_peer.Received().Text().rfind("<ID ") + 1;
+            const size_t boxes = ui.Boxes().size();
+            const bool recorded = !r.buttons.empty();
+
+            if (recorded)
+                ui.ExpectBox(answer, u"Change to English and discard the result shown for Ann Lee?");
+            ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+            ASSERT_EQ(ui.Boxes().size(), boxes + (recorded ? 1 : 0));
+            if (recorded) {
+                const BoxRecord& box = ui.Boxes().back();
+                EXPECT_NE(box.text.Find(u"Yes discards it: a change of units does not convert it."), -1);
+                EXPECT_NE(box.text.Find(u"No keeps the result and the units."), -1);
+                EXPECT_NE(box.text.Find(u"Cancel puts the units back."), -1);
+                ExpectThreeAnswers(box);
+            }
+            // The host's cycle sends whatever the click posted, before anything the test sends.
+            theScoreboards->RunCycle(1000);
+
+            if (recorded && answer != IDYES) {
+                EXPECT_EQ(dlg->m_units, 0);
+                EXPECT_EQ(dlg->IsDlgButtonChecked(CLiteMarkDataDlg::IdMetric), BST_CHECKED);
+                EXPECT_EQ(dlg->IsDlgButtonChecked(CLiteMarkDataDlg::IdEnglish), BST_UNCHECKED);
+                EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, UnitsMetric);
+                EXPECT_EQ(doc.m_displayUnits, 0);
+                EXPECT_EQ(Row(*dlg), row);
+                EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
+                // Nothing came in between: the next frame the board gets (the name corrected, the
+                // result as it was) is the first since.
+                ui.Type(dlg.get(), 1091, u"Lea");
+                SendMark(*dlg);
+                std::string next = r.frame;
+                next.replace(next.find("Lee"), 3, "Lea");
+                theScoreboards->RunCycle(1000);
+                ASSERT_TRUE(vxtest::WaitUntil(
+                    [&] { return m_board.m_peer.Received().Text().find(next, from) != std::string::npos; }, 20000))
+                    << m_board.m_peer.Received().Text();
+                const std::string since = m_board.m_peer.Received().Text().substr(from);
+                EXPECT_EQ(since.find("<ID "), since.find(next)) << since;
+                continue;
+            }
+            // Yes, or nothing to lose: the units change and the value goes, not converted.
+            EXPECT_EQ(dlg->m_units, 1);
+            EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, UnitsImperial);
+            const CAthlete onDisk = AthleteOnDisk();
+            ASSERT_EQ(onDisk.m_marks.GetSize(), 1);
+            if (r.eventType == 1) {
+                EXPECT_DOUBLE_EQ(BarOnDisk(), 0);
+                EXPECT_EQ(Slots(onDisk), (std::vector<int32_t>{X, _, _}));
+            } else {
+                EXPECT_DOUBLE_EQ(onDisk.m_marks[0].m_value, 0);
+            }
+            EXPECT_TRUE(m_board.LastFrameStartsWith(r.discarded)) << m_board.m_peer.Received().Text().substr(from);
+        }
+    }
+}
+
+// What the event, round and flight numbers and the attempt number store is what they show: a text
+// the number cannot hold as typed is refused with a box, the stored number shown again and nothing
+// stored (the command does not run, the attempt dialog stays open); a number is stored.
+TEST_F(MarkDataQuestions, ANumberFieldStoresWhatItShowsOrRefuses)
+{
+    struct Case {
+        const char16_t* typed;
+        bool refused;
+        int stored; // when not refused
+    };
+    const Case cases[] = {
+        {u"abc", true, 0},        {u"99999999999", true, 0}, {u"12x", true, 0}, {u"12", false, 12},
+        {u" 7 ", false, 7},       {u"2147483647", false, 2147483647},
+    };
+    struct Field {
+        int edit;
+        const char16_t* name;
+        int& (*number)(CVextraDoc&);
+    };
+    const Field fields[] = {
+        {1085, u"Event #", [](CVextraDoc& d) -> int& { return d.GetEvent(0).m_number; }},
+        {1086, u"Round #", [](CVextraDoc& d) -> int& { return d.GetRound(0, 0).m_number; }},
+        {1087, u"Flight #", [](CVextraDoc& d) -> int& { return d.GetFlight(0, 0, 0).m_number; }},
+    };
+    for (const Case& c : cases) {
+        for (const Field& f : fields) {
+            SCOPED_TRACE(CString(f.name).ToUtf8() + " typed \"" + CString(c.typed).ToUtf8() + "\"");
+            auto dlg = OpenWithoutEarlierEvent();
+            ui.Select(dlg.get(), 1432, 2); // Long Jump
+            ui.Type(dlg.get(), 1090, u"101");
+            ui.Click(dlg.get(), 1072);
+            const vxtest::Bytes file = vxtest::ReadBytes(doc.GetDataFilePath());
+            ui.Type(dlg.get(), f.edit, c.typed);
+            if (c.refused)
+                ui.ExpectBox(IDOK, CString(f.name) + u" cannot be \"" + c.typed + u"\".");
+            ui.Click(dlg.get(), 1427); // Foul
+            if (c.refused) {
+                EXPECT_EQ(f.number(doc), 1);
+                EXPECT_EQ(dlg->GetDlgItemText(f.edit), CString(u"1"));
+                EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 0); // the foul not recorded
+                EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
+            } else {
+                EXPECT_EQ(f.number(doc), c.stored);
+                EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, MarkFoul);
+                CVextraDoc back;
+                back.SetDataFolder(doc.GetDataFolder());
+                ASSERT_TRUE(back.LoadDataFile());
+                EXPECT_EQ(f.number(back), c.stored);
+            }
+            dlg->DestroyWindow();
+        }
+
+        SCOPED_TRACE("Attempt # typed \"" + CString(c.typed).ToUtf8() + "\"");
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Select(dlg.get(), 1432, 2); // Long Jump
+        ui.Type(dlg.get(), 1090, u"101");
+        ui.Click(dlg.get(), 1072);
+        CString shownAfterRefusal;
+        ui.ExpectDialog(2291, [&](CDialog& set) {
+            ui.Type(&set, 1451, c.typed);
+            if (c.refused)
+                ui.ExpectBox(IDOK, CString(u"Attempt # cannot be \"") + c.typed + u"\".");
+            ui.Click(&set, IDOK);
+            if (c.refused) {
+                shownAfterRefusal = set.GetDlgItemText(1451);
+                ui.Click(&set, IDCANCEL);
+            }
+        });
+        ui.ClickCell(dlg.get(), 1423, 1, 0);
+        const int expected = c.refused ? 1 : c.stored;
+        EXPECT_EQ(Athlete().m_marks[0].m_attemptNumber, expected);
+        EXPECT_EQ(Row(*dlg)[0], std::to_string(expected));
+        if (c.refused) {
+            EXPECT_EQ(shownAfterRefusal, CString(u"1"));
+        }
+        dlg->DestroyWindow();
+    }
+}

@@ -152,6 +152,7 @@ TEST_F(MarkDataMarksBoard, EveryPostReachesABoardThatShowsNewMarks)
     ui.Click(dlg.get(), 1425);
     ASSERT_TRUE(ShowsSince(from, "[105][7.00 ]"));
     from = Received();
+    ui.ExpectBox(IDYES, u"Change to English and discard");
     ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
     EXPECT_TRUE(ShowsSince(from, cleared));
     ui.Click(dlg.get(), CLiteMarkDataDlg::IdMetric);

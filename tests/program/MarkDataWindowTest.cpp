@@ -131,7 +131,8 @@ TEST_F(MarkDataWindow, ConvertShowsTheOtherUnitsAndTheLogKeepsTheFlights)
     EXPECT_EQ(Message(Log().back()), "(1, 1, 1 ) Bo Lee - Attempt 1: Mark (Manual): 7.50");
     EXPECT_EQ(Row(*dlg, 1)[1], "7.50");
 
-    // English discards the entered mark instead of converting it.
+    // English discards the entered mark instead of converting it, once the official says so.
+    ui.ExpectBox(IDYES, u"Change to English and discard the result shown for Bo Lee?");
     ui.Click(dlg.get(), 1434);
     EXPECT_EQ(doc.GetFlight(0, 0, 0).m_units, UnitsImperial);
     EXPECT_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 0);
@@ -174,8 +175,11 @@ TEST_F(MarkDataWindow, AClickOnTheUnitsAlreadyChosenKeepsTheMark)
         SCOPED_TRACE(c.radio);
         auto dlg = Open();
         ui.Select(dlg.get(), 1432, 2); // Long Jump
-        if (c.units == UnitsImperial)
+        if (c.units == UnitsImperial) {
+            // The case before left its mark: English discards it once the official says so.
+            ui.ExpectBox(IDYES, u"Change to English and discard the result shown?");
             ui.Click(dlg.get(), c.radio);
+        }
         ExpectKeypad(c.keys);
         ui.Click(dlg.get(), 1425);
         ASSERT_DOUBLE_EQ(doc.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, c.value);

@@ -329,6 +329,7 @@ TEST_F(MarkDataBoardLine, ClearAndAChangeOfUnitsArePosted)
     ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter});
     ui.Click(dlg.get(), 1425);
     ASSERT_DOUBLE_EQ(posted().m_value, 7.0);
+    ui.ExpectBox(IDYES, u"Change to English and discard");
     ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
     EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 0);
     EXPECT_DOUBLE_EQ(posted().m_value, 0);
@@ -395,6 +396,7 @@ TEST_F(MarkDataBoardLine, ACorrectedBarHeightKeepsTheAttemptsMadeAtIt)
     // X at 1.70, the units changed to English and the height typed again as 5'07: the X stays.
     SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
     EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.70", "X", "", ""}));
+    ui.ExpectBox(IDYES, u"Change to English and discard");
     ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
     SetBar(*dlg, {KeyDigit5, KeyFeet, KeyDigit0, KeyDigit7});
     EXPECT_EQ(Row(*dlg)[1], "X");

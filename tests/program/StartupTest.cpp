@@ -302,7 +302,9 @@ TEST_F(Startup, AboutBoxListsTheLoadedPlugins)
     EXPECT_EQ(theScoreboards, nullptr);
 }
 
-TEST_F(Startup, SetAttemptNumberStoresTheLeadingNumber)
+// The number typed is stored; a text that is no number as typed is refused with a box, the stored
+// number shown again, and the dialog stays until Cancel.
+TEST_F(Startup, SetAttemptNumberStoresTheNumberTypedOrRefusesIt)
 {
     Make();
     ExpectMissingPlugins();
@@ -314,17 +316,29 @@ TEST_F(Startup, SetAttemptNumberStoresTheLeadingNumber)
     struct Case {
         const char* typed;
         int stored;
+        bool refused;
     };
-    for (Case c : {Case{"3", 3}, Case{"12abc", 12}, Case{"-2", -2}, Case{"  +7", 7}, Case{"abc", 0}, Case{"", 0}}) {
+    for (Case c : {Case{"3", 3, false}, Case{"12abc", 3, true}, Case{"-2", -2, false}, Case{"  +7", 7, false},
+                   Case{"abc", 7, true}, Case{"", 0, false}}) {
         CLiteMarkDataSetAttemptNumberDlg dlg;
         dlg.m_pDoc = doc;
+        CString shownAfterRefusal;
         ui->ExpectDialog(CLiteMarkDataSetAttemptNumberDlg::IDD, [&](CDialog& d) {
             EXPECT_EQ(d.GetWindowText(), CString("Set Attempt Number"));
             ui->Type(&d, 1451, CString(c.typed));
+            if (c.refused)
+                ui->ExpectBox(IDOK, CString(u"Attempt # cannot be \"") + CString(c.typed) + u"\".");
             ui->Click(&d, IDOK);
+            if (c.refused) {
+                shownAfterRefusal = d.GetDlgItemText(1451);
+                ui->Click(&d, IDCANCEL);
+            }
         });
-        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.DoModal(), c.refused ? IDCANCEL : IDOK) << c.typed;
         EXPECT_EQ(doc->GetAthlete(e, 0, 0, 0).m_marks[0].m_attemptNumber, c.stored) << c.typed;
+        if (c.refused) {
+            EXPECT_EQ(shownAfterRefusal, CString::Formatted(u"%d", c.stored)) << c.typed;
+        }
     }
     CloseAndExit();
 }
