@@ -71,6 +71,11 @@ bool CVextraDoc::OnNewDocument()
 void CVextraDoc::OnCloseDocument()
 {
     SaveDataFile();
+    DeleteContents();
+}
+
+void CVextraDoc::DeleteContents()
+{
     while (m_events.GetSize() > 0)
         RemoveEvent(m_events.GetSize() - 1);
 }

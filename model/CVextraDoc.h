@@ -61,6 +61,8 @@ public:
     // Document lifecycle: load the document file / write it and empty the model.
     virtual bool OnNewDocument();
     virtual void OnCloseDocument();
+    // Empties the model without writing the document file.
+    void DeleteContents();
 
     int AddEvent(int eventNumber, int roundNumber, int flightNumber);
     void RemoveEvent(int index);

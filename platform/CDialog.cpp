@@ -179,6 +179,8 @@ intptr_t CDialog::DoModal()
     CWinApp* app = CWinApp::Current();
     if (!tmpl || !app || m_created)
         return -1;
+    // A close from outside under way: no window opens, and the caller goes no further.
+    app->CutShortIfClosingFromOutside();
     CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : nullptr;
     if (!owner)
         owner = app->InnermostModal() ? app->InnermostModal() : app->m_pMainWnd;
@@ -195,26 +197,39 @@ intptr_t CDialog::DoModal()
     if (ownerWasEnabled)
         owner->EnableWindow(false);
     CWnd* oldFocus = app->Focus();
-    bool initResult = SendMessage(WM_INITDIALOG, 0, 0) != 0;
-    if (!m_endedEarly && app->IsAlive(this))
-        InitialFocus(*this, initResult);
+    // The window goes, the owner takes input again and the focus goes back, also when a box opened
+    // by the initialisation was cut short by a close from outside.
+    auto end = [&] {
+        if (ownerWasEnabled && app->IsAlive(owner))
+            owner->EnableWindow(true);
+        if (m_created) {
+            ShowWindow(SW_HIDE);
+            DestroyWindow();
+        }
+        if (oldFocus && app->IsAlive(oldFocus))
+            oldFocus->SetFocus();
+        m_modal = false;
+    };
     int result = m_nModalResult;
-    if (!m_endedEarly && app->IsAlive(this)) {
-        ShowWindow(SW_SHOW);
-        result = app->RunModalLoop(this);
-        if (m_nModalResult != -1 || result == -1)
-            result = m_nModalResult;
+    try {
+        bool initResult = SendMessage(WM_INITDIALOG, 0, 0) != 0;
+        if (!m_endedEarly && app->IsAlive(this))
+            InitialFocus(*this, initResult);
+        result = m_nModalResult;
+        if (!m_endedEarly && app->IsAlive(this)) {
+            ShowWindow(SW_SHOW);
+            result = app->RunModalLoop(this);
+            if (m_nModalResult != -1 || result == -1)
+                result = m_nModalResult;
+        }
+    } catch (const CModalCutShort&) {
+        end();
+        throw;
     }
     m_nModalResult = result;
-    if (ownerWasEnabled && app->IsAlive(owner))
-        owner->EnableWindow(true);
-    if (m_created) {
-        ShowWindow(SW_HIDE);
-        DestroyWindow();
-    }
-    if (oldFocus && app->IsAlive(oldFocus))
-        oldFocus->SetFocus();
-    m_modal = false;
+    end();
+    // Ended by a close from outside (or answered as it came): the caller does not go on.
+    app->CutShortIfClosingFromOutside();
     return m_nModalResult;
 }
 

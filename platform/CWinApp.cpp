@@ -86,19 +86,69 @@ int CWinApp::Run()
 {
     long idle = 0;
     while (!m_quit) {
+        // Here no handler runs: a close from outside asked for meanwhile is made now.
+        if (m_closeFromOutside) {
+            CloseFromOutsideNow();
+            continue;
+        }
         if (PumpMessage()) {
             idle = 0;
             continue;
         }
-        while (!m_quit && idle < 16 && OnIdle(idle++)) {
+        while (!m_quit && !m_closeFromOutside && idle < 16 && RunIdle(idle++)) {
         }
-        if (m_quit || !m_queue.empty())
+        if (m_quit || m_closeFromOutside || !m_queue.empty())
             continue;
         if (!m_backend)
             break;
         m_backend->WaitForEvents(*this, nullptr);
     }
     return ExitInstance();
+}
+
+bool CWinApp::RunIdle(long count)
+{
+    try {
+        return OnIdle(count);
+    } catch (...) {
+        ReportHandlerException();
+        return false;
+    }
+}
+
+void CWinApp::RequestCloseFromOutside()
+{
+    m_closeFromOutside = true;
+    if (m_backend)
+        m_backend->Wake();
+}
+
+void CWinApp::CutShortIfClosingFromOutside()
+{
+    if (!m_closeFromOutside)
+        return;
+    m_cutShort = true;
+    throw CModalCutShort();
+}
+
+void CWinApp::CloseFromOutsideNow()
+{
+    // From here boxes show again: one the close raises (a file that cannot be written) waits for
+    // the official, as at any exit.
+    m_closeFromOutside = false;
+    const bool cutShort = m_cutShort;
+    m_cutShort = false;
+    try {
+        OnCloseFromOutside(cutShort);
+    } catch (...) {
+        ReportHandlerException();
+    }
+}
+
+void CWinApp::OnCloseFromOutside(bool)
+{
+    if (m_pMainWnd && IsAlive(m_pMainWnd))
+        CallWndProc(m_pMainWnd, WM_CLOSE, 0, 0);
 }
 
 bool CWinApp::OnIdle(long count)
@@ -228,6 +278,11 @@ int CWinApp::RunModalLoop(CWnd* wnd)
         Modal* e = entry();
         if (!e)
             break;
+        // A close from outside ends the window as cancelled, whatever it was about to answer.
+        if (m_closeFromOutside) {
+            result = IDCANCEL;
+            break;
+        }
         if (e->done) {
             result = e->result;
             break;
@@ -240,12 +295,12 @@ int CWinApp::RunModalLoop(CWnd* wnd)
             idle = 0;
             continue;
         }
-        while (idle < 16 && OnIdle(idle++)) {
+        while (idle < 16 && !m_closeFromOutside && RunIdle(idle++)) {
         }
         if (idle < 16)
             idle = 16;
         e = entry();
-        if (!e || e->done || quitting())
+        if (!e || e->done || quitting() || m_closeFromOutside)
             continue;
         if (!m_backend) {
             result = -1;
@@ -297,6 +352,20 @@ LRESULT CWinApp::CallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
+LRESULT CWinApp::SendWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!wnd)
+        return 0;
+    try {
+        return wnd->WindowProc(message, wParam, lParam);
+    } catch (const CModalCutShort&) {
+        throw;
+    } catch (...) {
+        ReportHandlerException();
+        return 0;
+    }
+}
+
 void CWinApp::RunInput(const std::function<void()>& input)
 {
     try {
@@ -304,26 +373,32 @@ void CWinApp::RunInput(const std::function<void()>& input)
     } catch (...) {
         ReportHandlerException();
     }
+    // Once a close from outside is asked for, nothing more runs before it is made.
+    if (m_closeFromOutside)
+        return;
     PumpPending();
     long idle = 0;
-    while (idle < 16 && OnIdle(idle++)) {
+    while (idle < 16 && !m_closeFromOutside && RunIdle(idle++)) {
     }
 }
 
 void CWinApp::ReportHandlerException()
 {
-    if (m_reporting)
-        return;
-    m_reporting = true;
-    // What the exception says is for whoever mends the fault; the official sees the box.
+    // What the exception says is for whoever mends the fault; the official sees the box. A handler
+    // cut short by a close from outside is no fault.
     CString what(u"an exception of unknown type");
     try {
         if (std::exception_ptr current = std::current_exception())
             std::rethrow_exception(current);
+    } catch (const CModalCutShort&) {
+        return;
     } catch (const std::exception& e) {
         what = CString::FromUtf8(e.what());
     } catch (...) {
     }
+    if (m_reporting)
+        return;
+    m_reporting = true;
     try {
         LogHandlerException(what);
     } catch (...) {

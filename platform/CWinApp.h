@@ -4,8 +4,14 @@
 //
 // Every message is handed to its window through CallWndProc, which catches whatever a handler
 // throws and shows "Internal application error." in a box; the program goes on.
+//
+// A close from outside (RequestCloseFromOutside, from any thread) ends every modal loop that runs
+// as cancelled, and the handler that opened a modal window goes no further: DoModal throws
+// CModalCutShort, which the loop's catches take without a word. Once the main loop is reached
+// again, with no handler left running, the close is made (OnCloseFromOutside).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -16,6 +22,11 @@
 #include "foundation/CString.h"
 #include "platform/Backend.h"
 #include "platform/CWnd.h"
+
+// Thrown by DoModal while a close from outside is under way, once its window has gone (or instead
+// of making one): the handler that opened it does not go on. Not an error: the catches of the
+// loop take it without the internal-error box.
+struct CModalCutShort {};
 
 // A user-interface thread: for the application, the main thread with its message loop.
 class CWinThread {
@@ -57,7 +68,8 @@ public:
     // Lets the time pass with the windows on the screen kept drawn (the backend's Pause); a plain
     // sleep without a backend.
     void Pause(unsigned ms);
-    // Runs a modal loop for the window until EndModalLoop; returns its result.
+    // Runs a modal loop for the window until EndModalLoop; returns its result (IDCANCEL when a
+    // close from outside ended it).
     int RunModalLoop(CWnd* wnd);
     void EndModalLoop(CWnd* wnd, int result);
     bool InModalLoop(const CWnd* wnd) const;
@@ -65,6 +77,9 @@ public:
 
     // Runs one message through the window, catching what the handler throws.
     LRESULT CallWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // As CallWndProc, for a message a handler sends (SendMessage): a handler cut short by a close
+    // from outside cuts its sender short too.
+    LRESULT SendWndProc(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
     // Runs a piece of user input (a click, a key) the way the loop runs a message: exceptions are
     // caught and shown, and posted messages and idle work follow.
     void RunInput(const std::function<void()>& input);
@@ -80,8 +95,22 @@ public:
     // modifiers stay set for GetKeyState until the next key changes them.
     bool PreTranslateKey(MSG& msg, unsigned mods);
     // Shows the internal-error box (used when a handler throws), after LogHandlerException has
-    // written what the exception says.
+    // written what the exception says; a handler cut short by a close from outside (CModalCutShort)
+    // is neither logged nor shown.
     void ReportHandlerException();
+
+    // A close from outside (the session ends, SIGTERM): safe from any thread and from a handler.
+    // Every modal loop running ends as cancelled, each handler that opened a modal window is cut
+    // short there, no modal window opens meanwhile, and back in the main loop OnCloseFromOutside
+    // makes the close. Boxes the close itself raises, or the exit after it, show as usual.
+    void RequestCloseFromOutside();
+    bool CloseFromOutsidePending() const { return m_closeFromOutside; }
+    // Throws CModalCutShort while a close from outside is pending (DoModal calls it), and notes
+    // that a handler was cut short.
+    void CutShortIfClosingFromOutside();
+    // Makes the close from outside: by default the main window is sent WM_CLOSE. cutShort tells
+    // whether a handler was cut short on the way (a command ended half way through).
+    virtual void OnCloseFromOutside(bool cutShort);
     // Where that goes: the error output here; the program adds its own log.
     virtual void LogHandlerException(const CString& what);
 
@@ -139,6 +168,10 @@ private:
     bool LoadProfile();
     bool SaveProfile();
     void Dispatch(const MSG& msg);
+    // OnIdle with what it throws caught as a handler's exception is; false after one.
+    bool RunIdle(long count);
+    // The pending close from outside, made from the main loop.
+    void CloseFromOutsideNow();
 
     CBackend* m_backend = nullptr;
     std::mutex m_queueLock;
@@ -153,6 +186,8 @@ private:
     unsigned m_keyMods = 0;
     int m_waitDepth = 0;
     bool m_reporting = false;
+    std::atomic<bool> m_closeFromOutside{false};
+    bool m_cutShort = false;
     std::string m_profilePath;
     std::map<std::string, std::map<std::string, std::string>> m_profile; // hex values
     bool m_profileLoaded = false;

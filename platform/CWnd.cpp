@@ -411,7 +411,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     CWinApp* app = CWinApp::Current();
     if (!app)
         return WindowProc(message, wParam, lParam);
-    return app->CallWndProc(this, message, wParam, lParam);
+    return app->SendWndProc(this, message, wParam, lParam);
 }
 
 bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -4,8 +4,9 @@
 // input into the same calls the headless tests make (see platform/Headless.h).
 //
 // Messages: SendMessage runs the window's WindowProc at once (through the application, which
-// catches any exception a handler lets out and shows "Internal application error."); PostMessage
-// queues it for the message loop. WindowProc first looks in the window's message map, then falls
+// catches any exception a handler lets out and shows "Internal application error.", but lets a
+// handler cut short by a close from outside cut its sender short too); PostMessage queues it for
+// the message loop. WindowProc first looks in the window's message map, then falls
 // back on the virtual handlers below (OnCommand, OnNotify, OnTimer, OnClose, ...).
 //
 // Message maps are filled in the constructor of each class, most-derived entries win:

@@ -46,8 +46,12 @@ int CMainFrame::OnCreate()
 
 void CMainFrame::OnClose()
 {
-    if (m_pDoc)
-        m_pDoc->OnCloseDocument();
+    if (m_pDoc) {
+        if (m_writeDocumentOnClose)
+            m_pDoc->OnCloseDocument();
+        else
+            m_pDoc->DeleteContents();
+    }
     DestroyWindow();
 }
 

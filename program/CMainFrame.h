@@ -1,6 +1,6 @@
 // The main window of the document structure. It exists because the view and the document need a
 // frame, but it hides itself: no size, no menu. Closing it closes the document (which writes the
-// document file) and ends the program.
+// document file, unless a close from outside cut a command short) and ends the program.
 #pragma once
 
 #include <functional>
@@ -30,4 +30,7 @@ public:
 
     CVextraDoc* m_pDoc = nullptr;
     CVextraView* m_pView = nullptr;
+    // False once a close from outside has cut a command short: the document is emptied without
+    // writing what the command left half done.
+    bool m_writeDocumentOnClose = true;
 };

@@ -84,6 +84,15 @@ void CVextraApp::LogHandlerException(const CString& what)
     AppendLogLine(CString(u"Internal application error: ") + what);
 }
 
+void CVextraApp::OnCloseFromOutside(bool cutShort)
+{
+    // A command cut short may leave the document half changed (a measurement under way, a wind
+    // emptied for its reading, an ID stored before its keypad): none of it reaches the file.
+    if (cutShort && m_frame)
+        m_frame->m_writeDocumentOnClose = false;
+    CWinApp::OnCloseFromOutside(cutShort);
+}
+
 void CVextraApp::OnAppAbout()
 {
     CAboutDlg about(this, m_pMainWnd);
@@ -215,9 +224,13 @@ bool CVextraApp::OnIdle(long count)
     // A board that cannot take the result posted: told once the posting command has ended (and
     // written the document), also when the board was found lost only while sending it.
     if (count == 0 && !m_tellingBoards && theScoreboards) {
-        m_tellingBoards = true;
+        // Also when its box is cut short by a close from outside.
+        struct Telling {
+            bool& flag;
+            explicit Telling(bool& f) : flag(f) { flag = true; }
+            ~Telling() { flag = false; }
+        } telling(m_tellingBoards);
         TellUnreachableBoardsWhenDue(*theScoreboards);
-        m_tellingBoards = false;
     }
     return more;
 }

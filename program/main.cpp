@@ -1,6 +1,7 @@
 // The program's entry: the application object, the screen backend, start-up, the message loop
-// and exit. A termination request (logout, kill) closes the main window the way its close box
-// does, so the document and the configuration are written as on any other exit.
+// and exit. A termination request (logout, SIGTERM, Ctrl+C) is a close from outside: whatever
+// modal window is up ends as cancelled and its command goes no further, then the main window
+// closes and the program ends as at any other exit (CVextraApp::OnCloseFromOutside).
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -54,10 +55,8 @@ int main(int argc, char** argv)
         std::signal(SIGINT, OnTerminate);
         watcher = std::thread([&app] {
             char byte = 0;
-            if (read(g_signalPipe[0], &byte, 1) == 1 && byte == 1) {
-                if (CWnd* main = app.m_pMainWnd)
-                    app.Post(main, WM_CLOSE, 0, 0);
-            }
+            if (read(g_signalPipe[0], &byte, 1) == 1 && byte == 1)
+                app.RequestCloseFromOutside();
         });
     }
     const int code = app.Run();

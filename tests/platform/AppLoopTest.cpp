@@ -1,5 +1,6 @@
 // The application loop: modal loops that nest, timers on the virtual clock, boxes, exceptions,
-// accelerators, command states of menus and tool bars, posted messages and the profile store.
+// accelerators, command states of menus and tool bars, posted messages, the close from outside and
+// the profile store.
 #include <gtest/gtest.h>
 
 #include "platform/CDialog.h"
@@ -162,6 +163,82 @@ TEST_F(AppLoopTest, AnExceptionLeavingAHandlerIsShownAndTheDialogGoesOn)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].type & MB_ICONMASK, MB_ICONSTOP);
+}
+
+// The main window of a program: its close box ends the program. Its close raises a box, as a
+// configuration that cannot be written does at exit.
+class CMainWnd : public CWnd {
+public:
+    void OnClose() override
+    {
+        ++closes;
+        AfxMessageBox("Cannot write", MB_OK);
+        DestroyWindow();
+    }
+    int closes = 0;
+};
+
+// A working window whose command opens the dialog with a step timer, which opens another from its
+// Ask button (as the mark-data window opens the transfer dialog, whose Cancel asks). What each
+// command does after its dialog ends is counted.
+class CLauncherDlg : public CDialog {
+public:
+    CLauncherDlg() : CDialog(kOuter) { MapCommand(kAsk, &CLauncherDlg::OnAsk); }
+    void OnAsk()
+    {
+        COuterDlg outer;
+        outerResult = static_cast<int>(outer.DoModal());
+        ++wentOn;
+    }
+    int outerResult = 0;
+    int wentOn = 0;
+};
+
+// A close from outside (SIGTERM) with two modal dialogs up, one opened from the other: both end as
+// cancelled, neither command that opened them goes on, no internal-error box shows, no modal window
+// opens until the close is made, and back in the main loop the main window is closed; a box the close
+// raises shows as at any exit.
+TEST_F(AppLoopTest, ACloseFromOutsideEndsEveryModalWindowAndNoCommandGoesOn)
+{
+    CMainWnd main;
+    ASSERT_TRUE(main.CreateEx(WndKind::Window, CString(), 0, CRect(0, 0, 0, 0), nullptr, 0));
+    app.m_pMainWnd = &main;
+    CLauncherDlg launcher;
+    ASSERT_TRUE(launcher.Create(kOuter));
+    COuterDlg* outer = nullptr;
+    ui.ExpectDialog(kOuter, [&](CDialog& d) {
+        outer = static_cast<COuterDlg*>(&d);
+        ui.ExpectBox(IDYES, "Continue?");
+        ui.ExpectDialog(kInner, [&](CDialog&) {
+            // The request comes from another thread; here it is simply made inside the loop.
+            app.RequestCloseFromOutside();
+        });
+        ui.Click(&d, kAsk);
+        // The inner dialog ended, and the Ask command went no further.
+        EXPECT_EQ(outer->answer, IDYES);
+        EXPECT_EQ(outer->innerResult, 0);
+        EXPECT_TRUE(d.IsWindowVisible());
+    });
+    ui.Click(&launcher, kAsk);
+    ASSERT_NE(outer, nullptr) << "the outer dialog never came";
+    EXPECT_EQ(launcher.wentOn, 0);
+    EXPECT_EQ(launcher.outerResult, 0);
+    EXPECT_EQ(app.InnermostModal(), nullptr);
+    ASSERT_EQ(ui.Boxes().size(), 1u) << "no internal-error box";
+    EXPECT_EQ(main.closes, 0);
+    // Until the close is made no modal window opens: its command is cut short at once.
+    EXPECT_TRUE(app.CloseFromOutsidePending());
+    CDialog late(kInner);
+    EXPECT_THROW(late.DoModal(), CModalCutShort);
+    EXPECT_FALSE(late.IsCreated());
+
+    // The main loop makes the close; its box waits for the official.
+    ui.ExpectBox(IDOK, "Cannot write");
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(main.closes, 1);
+    EXPECT_FALSE(app.CloseFromOutsidePending());
+    EXPECT_EQ(ui.Boxes().size(), 2u);
+    launcher.DestroyWindow();
 }
 
 TEST_F(AppLoopTest, ABoxNobodyExpectedIsAFailure)

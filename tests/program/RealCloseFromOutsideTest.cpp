@@ -1,0 +1,320 @@
+// The real program closed from outside (SIGTERM, as the session's end sends it) while the official
+// has a modal window up over the mark-data window, each kind brought up with real input under a
+// window manager: the keypad with digits typed, the three-answer questions (the next athlete, a new
+// bar height), the station's and the gauge's transfer dialog (each device a silent pseudo-terminal
+// behind its COMn link), the preferences, Set Attempt Number and a message box. Each time the
+// program ends by itself, with a clean exit, no internal error in its log, the document file as it
+// was before the signal and nothing more sent to the board.
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/CVextraDoc.h"
+#include "tests/program/MarkDataDocument.h"
+#include "tests/program/RealNetworkBoards.h"
+#include "tests/program/RealProgram.h"
+#include "tests/program/RealWindowButtons.h"
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/FltkTestWindows.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XClient.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vxtest::MainCaption;
+
+std::string FileText(const fs::path& file)
+{
+    const vxtest::Bytes bytes = vxtest::ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The gauge and the station, on serial lines that never answer, and the board on the network; the
+// station measures a jump at once (both control points set, no jump-board question).
+void WriteSetup(const vxtest::TempDir& dir, uint16_t boardPort, vxtest::PtyPair& gauge, vxtest::PtyPair& station)
+{
+    vxtest::WriteNetworkBoardsSetup(dir, {{"Field board", boardPort, true}}, "104,Dunn,Dee,DC\r\n124,Lee,Ann,AC\r\n");
+    gauge.LinkAs(6, dir / "data" / "ports");
+    station.LinkAs(7, dir / "data" / "ports");
+    std::string cfg = FileText(dir / "data" / "VextraLite.cfg");
+    for (const char* line : {"\\Wind\\Communication\\ConnectionType:Int=6",
+                             "\\Wind\\Communication\\Serial\\ComPort:Int=6",
+                             "\\Tacheon\\Communication\\ConnectionType:Int=7",
+                             "\\Tacheon\\Communication\\Serial\\ComPort:Int=7", "\\Tacheon\\LaserType:Int=1",
+                             "\\Tacheon\\PromptJump:Bool=0", "\\Tacheon\\Control\\Near\\HorizDist:Float=10",
+                             "\\Tacheon\\Control\\Far\\HorizDist:Float=10",
+                             "\\Tacheon\\Control\\Far\\HorizAngle:Int=324000"})
+        cfg += std::string(line) + "\r\n";
+    vxtest::WriteBytes(dir / "data" / "VextraLite.cfg", cfg);
+}
+
+// 104 Dee Dunn's 6.90 with +1.0 in a long jump.
+void WriteLongJump(const vxtest::TempDir& dir)
+{
+    CVextraDoc doc;
+    doc.SetDataFolder((dir / "data").string());
+    vxtest::AddLongJumpWithMark(doc, 6.90, 1.0);
+    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+    athlete.m_id = "104";
+    athlete.m_lastName = "Dunn";
+    athlete.m_firstName = "Dee";
+    ASSERT_TRUE(doc.SaveDataFile());
+}
+
+// 104 Dee Dunn over 1.75 at the first attempt in a high jump: he is done with the height, and the
+// window selects the bar height.
+void WriteHighJump(const vxtest::TempDir& dir)
+{
+    CVextraDoc doc;
+    doc.SetDataFolder((dir / "data").string());
+    CAthlete& athlete = vxtest::AddHighJumpWithAthlete(doc, 1.75, "104");
+    athlete.m_lastName = "Dunn";
+    athlete.m_firstName = "Dee";
+    athlete.m_marks[0].m_attempts[0] = AttemptClear;
+    ASSERT_TRUE(doc.SaveDataFile());
+}
+
+// The grid's selected cell: the largest patch of the selection's dark blue in the window's right half
+// above the entry buttons (the edits of the left half show a selected text in the same colour).
+std::optional<CRect> SelectedCell(const vxtest::XvfbDisplay::Image& shot, const vxtest::XClient::Window& w,
+                                  const CPoint& foul)
+{
+    const int left = std::max(0, w.x + w.width / 2), right = std::min(shot.width, w.x + w.width);
+    const int top = std::max(0, w.y), bottom = std::min(shot.height, foul.y - 40);
+    int minX = right, maxX = left - 1, minY = bottom, maxY = top - 1, count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = shot.At(x, y);
+            if (((p >> 16) & 0xFF) <= 60 && ((p >> 8) & 0xFF) <= 60 && (p & 0xFF) >= 100) {
+                ++count;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    if (count < 100)
+        return std::nullopt;
+    return CRect(minX, minY, maxX + 1, maxY + 1);
+}
+
+// The window over the working window that holds the keyboard: the modal one, once it does. A
+// window without a caption (the transfer dialog's) is not among the named windows the window
+// manager frames: it is told by its id.
+std::optional<vxtest::XClient::Window> ModalWithKeyboard(vxtest::XClient& input, unsigned long mainId)
+{
+    const unsigned long id = input.KeyboardWindow();
+    if (id == 0 || id == mainId)
+        return std::nullopt;
+    for (const vxtest::XClient::Window& w : input.Windows())
+        if (w.id == id)
+            return w.viewable ? std::optional(w) : std::nullopt;
+    vxtest::XClient::Window unnamed;
+    unnamed.id = id;
+    unnamed.viewable = true;
+    return unnamed;
+}
+
+// Half way down the rectangle.
+int Middle(const CRect& r) { return (r.top + r.bottom) / 2; }
+
+// What a row of the table has to work with: the screen, the input, the program's window and its
+// foul button and selected cell as the window opened.
+struct Scene {
+    vxtest::XvfbDisplay& display;
+    vxtest::XClient& input;
+    vxtest::XClient::Window win;
+    CPoint foul;
+    CRect selected;
+    vxtest::PtyPair& station;
+
+    void Click(int x, int y) { input.Click(x, y); }
+    // The ID edit holds the keyboard as the window opens: what it holds goes, and the text comes.
+    void TypeId(const char* id)
+    {
+        input.Key("End");
+        for (int i = 0; i < 8; ++i)
+            input.Key("BackSpace");
+        input.Type(id);
+    }
+    // Waits for the modal of the caption (any when empty) to hold the keyboard.
+    bool ModalUp(const std::string& caption)
+    {
+        return vxtest::WaitUntil(
+            [&] {
+                const auto modal = ModalWithKeyboard(input, win.id);
+                return modal && (caption.empty() || modal->name == caption);
+            },
+            30000);
+    }
+};
+
+struct ModalKind {
+    const char* name;
+    bool highJump;
+    // The caption of the modal window it brings up; empty for one without a caption.
+    const char* caption;
+    // Brings it up with real input; false when it never came.
+    std::function<bool(Scene&)> open;
+};
+
+// Enter stands two buttons left of Foul.
+constexpr int ButtonStep = 82;
+
+const std::vector<ModalKind>& ModalKinds()
+{
+    static const std::vector<ModalKind> kinds = {
+        {"keypad", false, "Horizontal Data Entry",
+         [](Scene& s) {
+             s.Click(s.foul.x - 2 * ButtonStep, s.foul.y);
+             if (!s.ModalUp("Horizontal Data Entry"))
+                 return false;
+             return s.input.Type("645");
+         }},
+        {"next_athlete_question", false, "Question",
+         [](Scene& s) {
+             s.TypeId("124");
+             s.Click(s.foul.x, s.foul.y);
+             return s.ModalUp("Question");
+         }},
+        {"bar_height_question", true, "Question",
+         [](Scene& s) {
+             // The bar height is selected: a click on it opens the keypad for the height.
+             s.Click((s.selected.left + s.selected.right) / 2, Middle(s.selected));
+             if (!s.ModalUp(""))
+                 return false;
+             s.input.Type("1.80");
+             s.input.Key("Return");
+             return s.ModalUp("Question");
+         }},
+        {"station_transfer", false, "",
+         [](Scene& s) {
+             // The mark's cell is selected: Laser Measure, and the station is asked for the
+             // distance, which never comes.
+             s.input.KeyWith("Alt_L", "r");
+             std::string heard;
+             return s.ModalUp("") &&
+                    vxtest::WaitUntil([&] { return (heard += s.station.Read(50, 10)).find('b') != std::string::npos; },
+                                      30000);
+         }},
+        {"gauge_transfer", false, "",
+         [](Scene& s) {
+             // The wind's cell, right of the mark's, then Laser Measure reads the gauge.
+             s.Click(s.selected.right + 20, Middle(s.selected));
+             vxtest::WaitUntil([] { return false; }, 500);
+             s.input.KeyWith("Alt_L", "r");
+             return s.ModalUp("");
+         }},
+        {"preferences", false, "Options",
+         [](Scene& s) {
+             s.input.KeyWith("Alt_L", "o");
+             return s.ModalUp("Options");
+         }},
+        {"set_attempt_number", false, "Set Attempt Number",
+         [](Scene& s) {
+             // The attempt's number, left of the mark's cell.
+             s.Click(s.selected.left - 15, Middle(s.selected));
+             return s.ModalUp("Set Attempt Number");
+         }},
+        {"message_box", false, "Warning",
+         [](Scene& s) {
+             // A foul with the ID emptied: "Enter a valid athlete ID".
+             s.TypeId("");
+             s.Click(s.foul.x, s.foul.y);
+             return s.ModalUp("Warning");
+         }},
+    };
+    return kinds;
+}
+
+// The kind of modal window up, then SIGTERM: the program ends by itself within the bound the other
+// exit tests give it (RealProgram::WaitForEnd), with exit code 0, its log without an internal error
+// and with its closing line, the document file byte for byte as before the signal and the board sent
+// nothing more. The screen before the signal is kept for a look.
+void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& input, const ModalKind& kind)
+{
+    const std::string name = std::string("close_from_outside_") + kind.name;
+    vxtest::TempDir dir;
+    vxtest::FakeTcpPeer board;
+    vxtest::PtyPair gauge, station;
+    ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board.Port(), gauge, station));
+    if (kind.highJump) {
+        ASSERT_NO_FATAL_FAILURE(WriteHighJump(dir));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(WriteLongJump(dir));
+    }
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    const std::optional<vxtest::XClient::Window> win = input.Find(MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    // The board shows the window's athlete: the start's post has gone out.
+    ASSERT_TRUE(
+        vxtest::WaitUntil([&] { return board.Received().Text().find("<ID 104>") != std::string::npos; }, 30000))
+        << board.Received().Text();
+
+    vxtest::XvfbDisplay::Image shot;
+    std::optional<CPoint> foul;
+    std::optional<CRect> selected;
+    ASSERT_TRUE(vxtest::WaitUntil(
+        [&] {
+            if (!display.Screenshot(shot))
+                return false;
+            foul = vxtest::FoulCross(shot, *win);
+            selected = foul ? SelectedCell(shot, *win, *foul) : std::nullopt;
+            return foul && selected;
+        },
+        30000))
+        << "no foul button or no selected cell";
+    Scene scene {display, input, *win, *foul, *selected, station};
+    const bool up = kind.open(scene);
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, (name + "_open.ppm").c_str());
+    ASSERT_TRUE(up) << "it never came up; " << vxtest::KeyboardHolder(input) << " holds the keyboard";
+    // What it shows is drawn, and what the command did before it is over.
+    vxtest::WaitUntil([] { return false; }, 1000);
+    ASSERT_FALSE(program.Ended());
+    const std::optional<vxtest::XClient::Window> modal = ModalWithKeyboard(input, win->id);
+    ASSERT_TRUE(modal) << vxtest::KeyboardHolder(input) << " holds the keyboard";
+    if (*kind.caption) {
+        EXPECT_EQ(modal->name, kind.caption);
+    }
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, (name + "_open.ppm").c_str());
+    const vxtest::Bytes file = vxtest::ReadBytes(dir / "data" / "VextraLite.dat");
+    const std::string sent = board.Received().Text();
+
+    program.Terminate();
+    const bool ended = program.WaitForEnd();
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, (name + "_after.ppm").c_str());
+    ASSERT_TRUE(ended) << "the program is still there; " << vxtest::KeyboardHolder(input) << " holds the keyboard";
+    ASSERT_TRUE(WIFEXITED(program.WaitStatus()));
+    EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
+    const std::string log = FileText(dir / "data" / "VextraLite.log");
+    EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
+    ASSERT_TRUE(board.WaitForNoClient(20000));
+    EXPECT_EQ(board.Received().Text(), sent);
+}
+
+TEST(RealCloseFromOutside, EveryKindOfModalWindowUpEndsTheProgramAsAnyExitWithTheFileAsStored)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    for (const ModalKind& kind : ModalKinds()) {
+        SCOPED_TRACE(kind.name);
+        CloseFromOutsideWithModalUp(display, input, kind);
+    }
+}
+
+} // namespace
