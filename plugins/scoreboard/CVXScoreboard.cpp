@@ -647,6 +647,8 @@ void CVXScoreboard::PageUnseen()
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             MessageShown();
+            // Counted as shown, so it is still to be shown once the board is back.
+            m_resendPending = true;
         } else {
             LoadScript(false);
             if (ShowsPosts())
