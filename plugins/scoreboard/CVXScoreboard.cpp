@@ -622,6 +622,8 @@ void CVXScoreboard::UpdateOnLink()
             LoadScript(false);
             if (ShowsPosts())
                 PageResults();
+            else if (m_reshowPending)
+                ReshowShownPost();
         } else if (BoolSetting(m_athleteTimerNode)) {
             LoadScript(false);
             SendTimer();
