@@ -1,14 +1,12 @@
 // The mark-data window hands each changed result to the scoreboard host, and its scoreboard
 // commands reach the host.
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/CDataEntryEngine.h"
-#include "foundation/DataFolder.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
@@ -18,9 +16,7 @@
 #include "tests/program/MarkDataFixture.h"
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/HeadlessTest.h"
-#include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -166,95 +162,19 @@ TEST_F(MarkDataAutoDisplayBoard, AJumpConfirmedWithAnEmptyWindIsShown)
     EXPECT_TRUE(m_peer.Received().WaitForText("<42>"));
 }
 
-// Four boards on one results line, "<ID>" then "[mark]": two that show a new mark only when it is
-// sent (Manual), one on a serial adapter at COM7 and one on a network peer, and two on network
-// peers, one showing each new mark by itself and one each next athlete. The host's cycle is run by
-// the test.
+// The mark-data window with the four boards of BoardsAwayAndBack.
 class MarkDataBoardsBack : public vxtest::MarkDataFixture {
 protected:
-    enum { ManualSerial, ManualNetwork, AutoMark, AutoNext, Boards };
+    using Boards = vxtest::BoardsAwayAndBack;
+    MarkDataBoardsBack() { vxtest::UsePeopleFile(m_dir.path(), "107,Ames,Al,A\r\n108,Baker,Bo,B\r\n"); }
 
-    MarkDataBoardsBack()
-    {
-        std::filesystem::create_directories(m_dir / "input");
-        vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("107,Ames,Al,A\r\n108,Baker,Bo,B\r\n"));
-        ConfigRoot->AddLine(CString(u"General\\InputDirectory:String=") + CString::FromUtf8((m_dir / "input").string()));
-        m_adapter = std::make_unique<vxtest::PtyPair>();
-        m_adapter->LinkAs(7, vx::PortsFolder());
-        for (int board = ManualNetwork; board < Boards; ++board)
-            m_peers[board] = std::make_unique<vxtest::FakeTcpPeer>();
-        const char* own[Boards] = {"SerialPort:String=7,9600,8,N,1.0,0", nullptr, "AutoDisplayMark:Bool=1",
-                                   "AutoDisplayNext:Bool=1"};
-        std::vector<std::string> lines;
-        for (int board = 0; board < Boards; ++board) {
-            const std::string group = "Scoreboards\\" + std::to_string(board + 1) + "\\";
-            for (const std::string& line : vxtest::ResultsBoardLines(board + 1))
-                lines.push_back(line);
-            lines.push_back(group + "PageMode:Int=0");
-            if (board != ManualSerial)
-                lines.push_back(group + "SerialPort:String=-1,127.0.0.1," + std::to_string(m_peers[board]->Port()));
-            if (own[board])
-                lines.push_back(group + own[board]);
-        }
-        m_hosted = std::make_unique<vxtest::HostedBoards>(app, m_dir.path(), ";;Results\n\\143<%s>\n\\146[%s]\n",
-                                                          lines);
-    }
-
-    // What each board got since the last call.
-    std::string Take(int board)
-    {
-        if (board == ManualSerial) {
-            if (!m_adapter)
-                return "";
-            m_got[board] += m_adapter->Read(0, 5);
-        } else if (m_peers[board]) {
-            m_got[board] = m_peers[board]->Received().Text();
-        }
-        std::string out = m_got[board].substr(m_taken[board]);
-        m_taken[board] = m_got[board].size();
-        return out;
-    }
-    void Cycle() { theScoreboards->RunCycle(m_tick += 100); }
-    // Cycles until every board's bytes end on its frame, then a few more; what each got meanwhile.
-    std::vector<std::string> CycleUntilShown(const std::vector<std::string>& frames)
-    {
-        std::vector<std::string> got(Boards);
-        auto shown = [&] {
-            bool all = true;
-            for (int board = 0; board < Boards; ++board) {
-                got[board] += Take(board);
-                all = all && got[board].ends_with(frames[board]);
-            }
-            return all;
-        };
-        EXPECT_TRUE(vxtest::WaitUntil([&] {
-            Cycle();
-            return shown();
-        }, 20000)) << "the boards got \"" << got[0] << "\", \"" << got[1] << "\", \"" << got[2] << "\", \""
-                   << got[3] << "\"";
-        for (int i = 0; i < 5; ++i)
-            Cycle();
-        shown();
-        return got;
-    }
-    bool Up(int board)
-    {
-        ScoreboardLinkReport report;
-        theScoreboards->GetLinkReport(ScoreboardConfigAt(board), report);
-        return report.up;
-    }
     void Find(CLiteMarkDataDlg& dlg, const char16_t* id)
     {
         ui.Type(&dlg, 1090, id);
         ui.Click(&dlg, 1072);
     }
 
-    std::unique_ptr<vxtest::PtyPair> m_adapter;
-    std::unique_ptr<vxtest::FakeTcpPeer> m_peers[Boards];
-    std::string m_got[Boards];
-    size_t m_taken[Boards] = {};
-    uint32_t m_tick = 1000;
-    std::unique_ptr<vxtest::HostedBoards> m_hosted; // last: the host goes before its peers
+    Boards m_boards {app, m_dir.path()};
 };
 
 // The Manual boards showing 107 go away, the serial one's adapter pulled and the network one's peer
@@ -265,25 +185,13 @@ TEST_F(MarkDataBoardsBack, AManualBoardBackEndsOnTheAthleteFoundWithoutTheMarkAf
 {
     auto dlg = Open();
     ui.Select(dlg.get(), 1432, 2); // Long Jump
-    for (int board = ManualNetwork; board < Boards; ++board)
-        ASSERT_TRUE(m_peers[board]->WaitForConnections(1));
+    ASSERT_TRUE(m_boards.Connected());
     Find(*dlg, u"107");
-    // No mark yet is a blank field 30 wide.
-    auto frame = [](const std::string& id, const std::string& mark) {
-        return "<" + id + ">[" + (mark.empty() ? std::string(30, ' ') : mark) + "]";
-    };
-    const std::string found107 = frame("107", ""), found108 = frame("108", ""), foul108 = frame("108", "X");
-    CycleUntilShown(std::vector<std::string>(Boards, found107));
+    const std::string found107 = Boards::Frame("107", ""), found108 = Boards::Frame("108", ""),
+                      foul108 = Boards::Frame("108", "X");
+    m_boards.CycleUntilShown(std::vector<std::string>(Boards::Count, found107));
 
-    const uint16_t port = m_peers[ManualNetwork]->Port();
-    m_adapter->Unplug(7, vx::PortsFolder());
-    m_adapter.reset();
-    m_peers[ManualNetwork].reset();
-    ASSERT_TRUE(vxtest::WaitUntil([&] {
-        Cycle();
-        return !Up(ManualSerial) && !Up(ManualNetwork);
-    }, 20000));
-
+    ASSERT_TRUE(m_boards.ManualBoardsAway());
     Find(*dlg, u"108");
     ui.ClickCell(dlg.get(), 1423, 1, 1);
     ui.Click(dlg.get(), 1427); // Foul
@@ -291,18 +199,14 @@ TEST_F(MarkDataBoardsBack, AManualBoardBackEndsOnTheAthleteFoundWithoutTheMarkAf
     ASSERT_DOUBLE_EQ(MarkFoul, Athlete().m_marks[0].m_value);
     ASSERT_DOUBLE_EQ(MarkFoul, AthleteOnDisk().m_marks[0].m_value);
     for (int i = 0; i < 5; ++i)
-        Cycle();
+        m_boards.Cycle();
 
-    m_adapter = std::make_unique<vxtest::PtyPair>();
-    m_adapter->LinkAs(7, vx::PortsFolder());
-    m_peers[ManualNetwork] = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript(), port);
-    m_got[ManualNetwork].clear();
-    m_taken[ManualNetwork] = 0;
-    const std::vector<std::string> got = CycleUntilShown({found108, found108, foul108, found108});
-    EXPECT_EQ(found108, got[ManualSerial]) << "the Manual board on its adapter";
-    EXPECT_EQ(found108, got[ManualNetwork]) << "the Manual board on the network";
-    EXPECT_EQ(found108 + foul108, got[AutoMark]);
-    EXPECT_EQ(found108, got[AutoNext]);
+    m_boards.ManualBoardsBack();
+    const std::vector<std::string> got = m_boards.CycleUntilShown({found108, found108, foul108, found108});
+    EXPECT_EQ(found108, got[Boards::ManualSerial]) << "the Manual board on its adapter";
+    EXPECT_EQ(found108, got[Boards::ManualNetwork]) << "the Manual board on the network";
+    EXPECT_EQ(found108 + foul108, got[Boards::AutoMark]);
+    EXPECT_EQ(found108, got[Boards::AutoNext]);
 }
 
 // The window's grid and the board's line, after each step, read what the document holds.
