@@ -622,6 +622,8 @@ void CVXScoreboard::UpdateOnLink()
             LoadScript(false);
             if (ShowsPosts())
                 PageResults();
+            else if (m_reshowPending)
+                ReshowShownPost();
         } else if (BoolSetting(m_athleteTimerNode)) {
             LoadScript(false);
             SendTimer();
@@ -647,6 +649,8 @@ void CVXScoreboard::PageUnseen()
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             MessageShown();
+            // Counted as shown, so it is still to be shown once the board is back.
+            m_resendPending = true;
         } else {
             LoadScript(false);
             if (ShowsPosts())

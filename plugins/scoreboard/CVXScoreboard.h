@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -229,6 +230,29 @@ public:
     // What the board shows is the message, not a page: a board back on its line gets it again.
     bool m_showsMessage = false;
     unsigned m_frameLink = 0; // the socket's link count when the frame began
+    // The results the board last showed or was due to show, with what they were rendered by: a board
+    // back on its line gets them again, also when the posts after them were not for it (a new mark
+    // on a board that shows marks only when they are sent).
+    struct ShownPost {
+        std::unique_ptr<CVXEvent> event;
+        std::unique_ptr<CVXRound> round;
+        std::unique_ptr<CVXFlight> flight;
+        CSortedArray<int> refs;
+        int units = 0;
+        uint8_t markFlag = 0;
+        uint8_t showNow = 0;
+        int mode = ScoreboardModeNone;
+        uint8_t flightFlag = 0;
+        uint8_t wholeInch = 0;
+        int attempt = 0;
+        int nextAthlete = -1;
+        int attemptOverride = 0;
+        int pageIndex = 0;
+
+        ShownPost();
+        ~ShownPost();
+    };
+    std::unique_ptr<ShownPost> m_shownPost;
     // Tests and measurements may take the bytes here instead of a link.
     std::function<void(const uint8_t* bytes, int count)> m_byteSink;
 
@@ -275,6 +299,10 @@ private:
     bool ConvertAtLastPage(PagingPass& pass, bool converting, OVBPage*& nextPage);
     void TurnPage(const PagingPass& pass, OVBPage* nextPage, int limit);
     void SendResults(PagingPass& pass);
+    void SendResultsFrame(int body);
+    void KeepShownPost();
+    // A board back on its line whose latest post is not for it: it gets what it showed before.
+    void ReshowShownPost();
 
     KRGroup* m_root = nullptr;
 };

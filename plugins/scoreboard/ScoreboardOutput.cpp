@@ -2,6 +2,7 @@
 #include "plugins/scoreboard/CVXScoreboard.h"
 
 #include "foundation/KRNode.h"
+#include "foundation/KX.h"
 #include "plugins/api/ScoreboardHost.h"
 #include "model/CAthlete.h"
 #include "model/CVXEvent.h"
@@ -282,6 +283,9 @@ void CVXScoreboard::SendResults(PagingPass& pass)
         m_showsMessage = false;
     const bool newPost = m_lastStamp != m_event->m_changeStamp;
     m_lastStamp = m_event->m_changeStamp;
+    if (newPost || !m_shownPost)
+        KeepShownPost();
+    m_shownPost->pageIndex = m_pageIndex;
     if (pass.behindMessage)
         return;
     if (m_unseen) {
@@ -290,7 +294,11 @@ void CVXScoreboard::SendResults(PagingPass& pass)
             m_resendPending = true;
         return;
     }
-    const int body = pass.body;
+    SendResultsFrame(pass.body);
+}
+
+void CVXScoreboard::SendResultsFrame(int body)
+{
     const bool timed = (!m_pageModeNode || m_pageModeNode->m_value == 1) && (!m_pageTimeNode || m_pageTimeNode->m_value > 0);
     const bool pageRows = !m_pageModeNode || m_pageModeNode->m_value == 1;
     int limit = -1;
@@ -302,6 +310,95 @@ void CVXScoreboard::SendResults(PagingPass& pass)
     SendAthleteLines(m_athleteRefs, m_pageIndex, pageRows ? IntSetting(m_pageSizeNode, 1) : -1, limit, m_attempt,
                      m_pageItem);
     SendSection(body - 1);
+}
+
+CVXScoreboard::ShownPost::ShownPost() = default;
+CVXScoreboard::ShownPost::~ShownPost() = default;
+
+// Copies, as the host frees its snapshot once a later post replaces it.
+void CVXScoreboard::KeepShownPost()
+{
+    auto kept = std::make_unique<ShownPost>();
+    kept->event = std::make_unique<CVXEvent>(*m_event);
+    kept->round = std::make_unique<CVXRound>(*m_round);
+    kept->flight = std::make_unique<CVXFlight>(*m_flight);
+    kept->refs = m_athleteRefs;
+    kept->units = m_units;
+    kept->markFlag = m_markFlag;
+    kept->showNow = m_showNow;
+    kept->mode = m_mode;
+    kept->flightFlag = m_flightFlag;
+    kept->wholeInch = m_wholeInch;
+    kept->attempt = m_attempt;
+    kept->nextAthlete = m_nextAthlete;
+    kept->attemptOverride = m_attemptOverride;
+    m_shownPost = std::move(kept);
+}
+
+void CVXScoreboard::ReshowShownPost()
+{
+    // Only while the host has a post: after the boards were stopped nothing older comes back.
+    if (!m_shownPost || !m_event || !m_round || !m_flight)
+        return;
+    m_reshowPending = false;
+    ShownPost& kept = *m_shownPost;
+    // Rendered as it was, then everything back as the latest post set it.
+    struct State {
+        CVXEvent* event;
+        CVXRound* round;
+        CVXFlight* flight;
+        CSortedArray<int> refs;
+        int units, mode, attempt, nextAthlete, attemptOverride, pageIndex, section;
+        uint8_t markFlag, showNow, flightFlag, wholeInch;
+        OVBPage* page;
+    };
+    const State latest {m_event, m_round, m_flight, m_athleteRefs, m_units, m_mode, m_attempt, m_nextAthlete,
+                        m_attemptOverride, m_pageIndex, m_section, m_markFlag, m_showNow, m_flightFlag, m_wholeInch,
+                        m_pageItem};
+    m_event = kept.event.get();
+    m_round = kept.round.get();
+    m_flight = kept.flight.get();
+    m_athleteRefs = kept.refs;
+    m_units = kept.units;
+    m_mode = kept.mode;
+    m_attempt = kept.attempt;
+    m_nextAthlete = kept.nextAthlete;
+    m_attemptOverride = kept.attemptOverride;
+    m_markFlag = kept.markFlag;
+    m_showNow = kept.showNow;
+    m_flightFlag = kept.flightFlag;
+    m_wholeInch = kept.wholeInch;
+    m_pageIndex = kept.pageIndex;
+    const int loadedBefore = m_loadedKind;
+    const CString scriptBefore = m_scriptFile;
+    try {
+        LoadScript(false);
+        const int body = ResultsBody();
+        m_section = body;
+        m_pageItem = m_sections.FirstPage(body);
+        m_showsMessage = false;
+        SendResultsFrame(body);
+    } catch (const KX&) {
+    }
+    m_event = latest.event;
+    m_round = latest.round;
+    m_flight = latest.flight;
+    m_athleteRefs = latest.refs;
+    m_units = latest.units;
+    m_mode = latest.mode;
+    m_attempt = latest.attempt;
+    m_nextAthlete = latest.nextAthlete;
+    m_attemptOverride = latest.attemptOverride;
+    m_markFlag = latest.markFlag;
+    m_showNow = latest.showNow;
+    m_flightFlag = latest.flightFlag;
+    m_wholeInch = latest.wholeInch;
+    m_pageIndex = latest.pageIndex;
+    m_section = latest.section;
+    // Another script for it means the pages shown before went with the script parsed again.
+    const bool reparsed = m_loadedKind != loadedBefore || m_scriptFile != scriptBefore;
+    LoadScript(false);
+    m_pageItem = reparsed ? nullptr : latest.page;
 }
 
 void CVXScoreboard::SendAthleteLines(const CSortedArray<int>& refs, int first, int rows, int limit, int attempt,

@@ -2,7 +2,8 @@
 // real clicks and keys: board A shows each new mark by itself (Auto Display Mark), board B only
 // what it is sent (Manual, the default). After every command A's last frame is what the document
 // holds in memory and on disk, and B gets exactly the posts that are shown at once: a mark reaches
-// B only by Send Mark, a correction or the next athlete reaches it at once.
+// B only by Send Mark, a correction or the next athlete reaches it at once. Manual boards away during a
+// Find end on the athlete found once they are back.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -231,6 +232,62 @@ TEST_F(FltkBoardSettingsWalk, AMarkReachesTheManualBoardOnlyBySendMark)
         vxtest::WriteBytes(std::filesystem::path(dir) / "boards_walk_a.bin", m_boards->Received(A));
         vxtest::WriteBytes(std::filesystem::path(dir) / "boards_walk_b.bin", m_boards->Received(B));
     }
+    dlg.DestroyWindow();
+}
+
+// Two Manual boards, one on a serial adapter and one on a network peer, show 107; the adapter is
+// pulled and the peer goes away; 108 is found and fouls, by real keys and clicks. Back, each Manual
+// board ends on 108 without the foul, as it would had it stayed, while the board that shows each
+// new mark holds the foul.
+TEST_F(FltkBoardSettingsWalk, AManualBoardAwayDuringAFindEndsOnThatAthleteWithoutTheMarkOnceBack)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    using Boards = vxtest::BoardsAwayAndBack;
+    vxtest::UsePeopleFile(m_dir.path(), "107,Ames,Al,A\r\n108,Baker,Bo,B\r\n");
+    Boards boards(app, m_dir.path());
+    vxtest::AddLongJumpWithMark(doc, 6.12, NoWind);
+    doc.GetAthlete(0, 0, 0, 0).m_id = "105";
+    ASSERT_TRUE(doc.SaveDataFile());
+    const CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    ASSERT_TRUE(boards.Connected());
+    auto act = [&](const char* id, int button, double mark) {
+        ASSERT_TRUE(Ready(dlg, input)) << "the window never held the keyboard";
+        if (id) {
+            ASSERT_NO_FATAL_FAILURE(TypeOver(dlg, input, CLiteMarkDataDlg::IdAthleteId, id));
+        }
+        const CPoint at = Middle(dlg.GetDlgItem(button));
+        input.Click(at.x, at.y);
+        ASSERT_TRUE(Pump(app, [&] {
+            return (!id || athlete.m_id == CString::FromUtf8(id)) && athlete.m_marks.GetSize() > 0 &&
+                   athlete.m_marks[0].m_value == mark && !app.InnermostModal();
+        }, 30000)) << athlete.m_id.ToUtf8();
+    };
+    const std::string found107 = Boards::Frame("107", ""), found108 = Boards::Frame("108", ""),
+                      foul108 = Boards::Frame("108", "X");
+    ASSERT_NO_FATAL_FAILURE(act("107", CLiteMarkDataDlg::IdFind, 0));
+    boards.CycleUntilShown(std::vector<std::string>(Boards::Count, found107));
+    Shoot(x, "boards_back_found_107.ppm");
+
+    ASSERT_TRUE(boards.ManualBoardsAway());
+    ASSERT_NO_FATAL_FAILURE(act("108", CLiteMarkDataDlg::IdFind, 0));
+    ASSERT_NO_FATAL_FAILURE(act(nullptr, CLiteMarkDataDlg::IdFoul, MarkFoul));
+    for (int i = 0; i < 5; ++i)
+        boards.Cycle();
+    Shoot(x, "boards_back_108_fouled_while_away.ppm");
+
+    boards.ManualBoardsBack();
+    const std::vector<std::string> got = boards.CycleUntilShown({found108, found108, foul108, found108});
+    EXPECT_EQ(found108, got[Boards::ManualSerial]) << "the Manual board on its adapter";
+    EXPECT_EQ(found108, got[Boards::ManualNetwork]) << "the Manual board on the network";
+    EXPECT_EQ(found108 + foul108, got[Boards::AutoMark]);
+    EXPECT_EQ(found108, got[Boards::AutoNext]);
+    ::testing::Test::RecordProperty("manual_serial_back", got[Boards::ManualSerial]);
+    ::testing::Test::RecordProperty("manual_network_back", got[Boards::ManualNetwork]);
+    Shoot(x, "boards_back_108.ppm");
     dlg.DestroyWindow();
 }
 

@@ -366,7 +366,7 @@ TEST_F(BoardAdapterAcrossOk, ABoardMovedToAnotherPortTakesTheAdapterThere)
 // Two boards, on COM7 and COM8, that showed 42; then the Scoreboard message.
 class MessageAcrossOk : public BoardAdapterAcrossOk {
 protected:
-    void ShowOnBothAdapters()
+    void ShowOnBothAdapters(const std::string& firstLink = "7,9600,8,N,1.0,0")
     {
         m_second = std::make_unique<vxtest::PtyPair>();
         m_second->LinkAs(8, vx::PortsFolder());
@@ -376,7 +376,8 @@ protected:
                                  "Scoreboards\\2\\AutoDisplayMark:Bool=1", "Scoreboards\\2\\AutoDisplayNext:Bool=1"})
             Set(line);
         ShowOnAdapter("", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
-                          ";;MessageTrailer\n\\150]\n");
+                          ";;MessageTrailer\n\\150]\n",
+                      firstLink);
         ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
         Gets(*m_second, "<42>");
     }
@@ -447,6 +448,29 @@ TEST_F(MessageAcrossOk, ABoardAwayAtTheMessageAndAtOkEndsOnTheMessageOnceBack)
     vxtest::PtyPair back;
     back.LinkAs(8, vx::PortsFolder());
     EndsOnTheMessage(back);
+}
+
+// The board on COM7 stopped by XOFF (XON/XOFF flow control) when the message is sent and through OK
+// with nothing changed: the board built again opens the line still held back. Released by XON, it
+// ends on the message, as the other board does.
+TEST_F(MessageAcrossOk, ABoardHeldByXoffThroughOkEndsOnTheMessageOnceReleased)
+{
+    ShowOnBothAdapters("7,9600,8,N,1.0,5");
+    m_adapter->Write("\x13"); // XOFF
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        return !static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead())->m_serialPort.IsWritable();
+    }, 20000));
+    SendMessage(1100);
+    Gets(*m_second, "{JURY DECISION}]");
+    Ok();
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        ScoreboardLinkReport report;
+        theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
+        return !report.up && report.fault == ScoreboardLinkStalled;
+    }, 20000)) << "the line is opened again held back";
+    EndsOnTheMessage(*m_second);
+    m_adapter->Write("\x11"); // XON
+    EndsOnTheMessage(*m_adapter);
 }
 
 TEST_F(MarkDataCommand, CancelRebuildsNothing)

@@ -2,8 +2,8 @@
 // data folder's ports/ folder): the board's line closed and opened again shows the next result on
 // the board without a trip to the preferences, and with one; a board another program holds is
 // told about once and gets the result once it is free; a board back after a message ends on the
-// message, as the board that stayed does, and through a Preferences OK; a device two COM numbers
-// reach, held by the board, is named in the station's box.
+// message, as the board that stayed does, and through a Preferences OK, also when XOFF held it back;
+// a device two COM numbers reach, held by the board, is named in the station's box.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -40,14 +40,16 @@ bool BoardShows(vxtest::PtyPair& board, std::string& received, const std::string
         ms);
 }
 
-// A board's group in the configuration: its name, COM port and paging.
-std::string BoardGroup(int number, const std::string& name, int com, const std::vector<std::string>& paging)
+// A board's group in the configuration: its name, COM port and paging, and its flow control (the
+// settings' code: 0 none, 5 XON/XOFF).
+std::string BoardGroup(int number, const std::string& name, int com, const std::vector<std::string>& paging,
+                       int flow = 0)
 {
     const std::string key = "\\Scoreboards\\" + std::to_string(number) + "\\";
     std::string lines = key + ":=\r\n";
     std::vector<std::string> settings = {"Name:String=" + name, "MetricScript:String=board.ovb",
                                          "EnglishScript:String=board.ovb",
-                                         "SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0,0",
+                                         "SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0," + std::to_string(flow),
                                          "ResultsMode:Int=1", "ResultsAllow:Int=2"};
     settings.insert(settings.end(), paging.begin(), paging.end());
     settings.insert(settings.end(), {"AutoDisplayMark:Bool=1", "AutoDisplayNext:Bool=1"});
@@ -259,17 +261,22 @@ void WriteTwoPagingBoards(const vxtest::TempDir& dir)
     WriteBoardSetup(dir, BoardGroup(1, "Field board", 7, paging) + BoardGroup(2, "Stand board", 8, paging));
 }
 
-// 101's foul shown on both boards; then the one on COM7 switched off and the message sent from the
-// window. The board that stays shows it: what it received from the message on is onStayed.
+// 101's foul shown on both boards; then the one on COM7 switched off (or stopped by XOFF) and the
+// message sent from the window. The board that stays shows it: what it received from the message on
+// is onStayed.
 void MessageWithOneBoardAway(vxtest::XvfbDisplay& display, vxtest::XClient& input, vxtest::RealProgram& program,
                              const vxtest::TempDir& dir, vxtest::PtyPair& away, vxtest::PtyPair& stayed,
-                             const std::string& text, const char* shotName, std::string& onStayed)
+                             const std::string& text, const char* shotName, std::string& onStayed,
+                             bool byXoff = false)
 {
     std::optional<vxtest::XClient::Window> win;
     ASSERT_NO_FATAL_FAILURE(FoulShownOnTheBoard(display, input, program, dir.path(), away, shotName, win));
     ASSERT_TRUE(BoardShows(stayed, onStayed, "<101>=X;", 20000)) << "the board that stays got: " << onStayed;
 
-    away.Unplug(7, dir / "data" / "ports"); // switched off
+    if (byXoff)
+        away.Write("\x13");
+    else
+        away.Unplug(7, dir / "data" / "ports"); // switched off
     ASSERT_NO_FATAL_FAILURE(MessageSentFromTheWindow(display, input, program, text));
     onStayed.clear();
     ASSERT_TRUE(BoardShows(stayed, onStayed, "[{" + text + "}]", 20000)) << "the board that stays got: " << onStayed;
@@ -339,6 +346,42 @@ TEST(RealSerialBoard, BothBoardsKeepTheMessageThroughPreferencesOk)
     ::testing::Test::RecordProperty("stayed_after_ok", onStayed);
     ::testing::Test::RecordProperty("back_after_ok", onAway);
     SaveScreen(display, "real_serial_board_keep_end.ppm");
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+// The field board, on XON/XOFF flow control, stopped by XOFF when the message is sent from the
+// window and through a Preferences OK with nothing changed: the board that stayed shows the message
+// again; released by XON, the field board ends on it too, and neither shows the older result again.
+TEST(RealSerialBoard, ABoardHeldByXoffThroughPreferencesOkEndsOnTheMessageOnceReleased)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    WriteBoardSetup(dir, BoardGroup(1, "Field board", 7, {"PageMode:Int=0"}, 5) +
+                             BoardGroup(2, "Stand board", 8, {"PageMode:Int=0"}));
+    auto held = BoardOn(dir, 7);
+    auto stayed = BoardOn(dir, 8);
+
+    vxtest::RealProgram program(dir.path(), true);
+    std::string onStayed;
+    ASSERT_NO_FATAL_FAILURE(MessageWithOneBoardAway(display, input, program, dir, *held, *stayed, "JURY DECISION",
+                                                    "real_serial_board_xoff_first.ppm", onStayed, true));
+    const std::string message = "[{JURY DECISION}]";
+    std::string onHeld;
+    EXPECT_FALSE(BoardShows(*held, onHeld, "[", 300)) << "the board held back got: " << onHeld;
+
+    onStayed.clear();
+    input.KeyWith("Alt_L", "o");
+    ASSERT_NO_FATAL_FAILURE(AnsweredWithReturn(display, input, program, "Options", "real_serial_board_xoff_options.ppm"));
+    EXPECT_TRUE(BoardShows(*stayed, onStayed, message, 30000)) << "the board that stayed got: " << onStayed;
+    held->Write("\x11");
+    EXPECT_TRUE(BoardShows(*held, onHeld, message, 30000)) << "the board released got: " << onHeld;
+    EXPECT_FALSE(BoardShows(*held, onHeld, "<", 3000)) << "the board released got: " << onHeld;
+    EXPECT_FALSE(BoardShows(*stayed, onStayed, "<", 300)) << "the board that stayed got: " << onStayed;
+    EXPECT_EQ(message, onHeld.substr(onHeld.find('[')));
+    EXPECT_EQ(message, onStayed);
+    ::testing::Test::RecordProperty("released_after_ok", onHeld);
+    SaveScreen(display, "real_serial_board_xoff_end.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
 }

@@ -162,6 +162,53 @@ TEST_F(MarkDataAutoDisplayBoard, AJumpConfirmedWithAnEmptyWindIsShown)
     EXPECT_TRUE(m_peer.Received().WaitForText("<42>"));
 }
 
+// The mark-data window with the four boards of BoardsAwayAndBack.
+class MarkDataBoardsBack : public vxtest::MarkDataFixture {
+protected:
+    using Boards = vxtest::BoardsAwayAndBack;
+    MarkDataBoardsBack() { vxtest::UsePeopleFile(m_dir.path(), "107,Ames,Al,A\r\n108,Baker,Bo,B\r\n"); }
+
+    void Find(CLiteMarkDataDlg& dlg, const char16_t* id)
+    {
+        ui.Type(&dlg, 1090, id);
+        ui.Click(&dlg, 1072);
+    }
+
+    Boards m_boards {app, m_dir.path()};
+};
+
+// The Manual boards showing 107 go away, the serial one's adapter pulled and the network one's peer
+// gone; 108 is found, on every board at once, and fouls, which a Manual board does not show by
+// itself. Back, each Manual board ends on 108 without the foul, as it would had it stayed, while the
+// document and the board showing each new mark hold the foul.
+TEST_F(MarkDataBoardsBack, AManualBoardBackEndsOnTheAthleteFoundWithoutTheMarkAfterIt)
+{
+    auto dlg = Open();
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    ASSERT_TRUE(m_boards.Connected());
+    Find(*dlg, u"107");
+    const std::string found107 = Boards::Frame("107", ""), found108 = Boards::Frame("108", ""),
+                      foul108 = Boards::Frame("108", "X");
+    m_boards.CycleUntilShown(std::vector<std::string>(Boards::Count, found107));
+
+    ASSERT_TRUE(m_boards.ManualBoardsAway());
+    Find(*dlg, u"108");
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.Click(dlg.get(), 1427); // Foul
+    ASSERT_EQ(CString(u"108"), Athlete().m_id);
+    ASSERT_DOUBLE_EQ(MarkFoul, Athlete().m_marks[0].m_value);
+    ASSERT_DOUBLE_EQ(MarkFoul, AthleteOnDisk().m_marks[0].m_value);
+    for (int i = 0; i < 5; ++i)
+        m_boards.Cycle();
+
+    m_boards.ManualBoardsBack();
+    const std::vector<std::string> got = m_boards.CycleUntilShown({found108, found108, foul108, found108});
+    EXPECT_EQ(found108, got[Boards::ManualSerial]) << "the Manual board on its adapter";
+    EXPECT_EQ(found108, got[Boards::ManualNetwork]) << "the Manual board on the network";
+    EXPECT_EQ(found108 + foul108, got[Boards::AutoMark]);
+    EXPECT_EQ(found108, got[Boards::AutoNext]);
+}
+
 // The window's grid and the board's line, after each step, read what the document holds.
 class MarkDataBoardLine : public vxtest::MarkDataFixture {
 protected:
