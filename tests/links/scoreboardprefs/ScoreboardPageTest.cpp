@@ -411,6 +411,9 @@ TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
         {static_cast<int>(SerialFailure::Other), "Fails", "fails"},
         {ScoreboardLinkOtherDevice, "NotItsOwn", "not its own"},
         {ScoreboardLinkStalled, "Stalled", "stalled"},
+        {ScoreboardLinkRefused, "ConnectRefused", "refused"},
+        {ScoreboardLinkNoRoute, "NoRoute", "no route"},
+        {ScoreboardLinkTimedOut, "TimedOut", "timed out"},
     };
     const std::string group = "Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\";
     for (const Case& c : cases) {
@@ -437,7 +440,7 @@ TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
 }
 
 // A link the official picks, written through the setter, is what the status speaks of at once:
-// the Infield, whose COM120 had no device, moved to a network peer that is not there yet, says
+// the Infield, whose COM120 had no device, moved to a network peer that refuses, says so and
 // nothing of a serial port; the Field board, whose adapter was pulled, moved to COM8 where another
 // adapter sits, runs there without waiting for OK.
 TEST_F(ScoreboardPage, TheStatusSpeaksOfTheLinkJustPicked)
@@ -468,7 +471,7 @@ TEST_F(ScoreboardPage, TheStatusSpeaksOfTheLinkJustPicked)
     theScoreboards->RunCycle(1100);
     page->OnTimer(Page::StatusTimerId);
     EXPECT_EQ(CString(u"Running"), Grid().GetItemText(1, 1));
-    EXPECT_EQ(CString(u"Not Running"), Grid().GetItemText(2, 1));
+    EXPECT_EQ(CString(u"Not Running\n(refused)"), Grid().GetItemText(2, 1));
     CScoreboards::DeleteHost();
     vx::SetDataFolderOverride({});
 }
