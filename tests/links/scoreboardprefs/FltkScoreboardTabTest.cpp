@@ -333,6 +333,32 @@ TEST_F(FltkScoreboardTab, ANewBoardShowsItsWholeStatus)
     });
 }
 
+// A new board's Name typed with real keys: the list names it as it is typed.
+TEST_F(FltkScoreboardTab, TheListFollowsANewBoardsNameTypedWithKeys)
+{
+    VX_REAL_INPUT(input, wm);
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        using Page = CPreferencesScoreboardGeneralPage;
+        Page& page = sheet.m_scoreboardPage;
+        AddBoardByClick(app, sheet, input);
+        ASSERT_EQ(CString(u"Scoreboard"), page.m_grid.GetItemText(3, 0));
+        // The whole name selected, then typed over.
+        const CPoint at = Middle(&page.m_name);
+        input.Click(at.x, at.y);
+        ASSERT_TRUE(Pump(app, [&] { return CWnd::GetFocus() == &page.m_name; }));
+        input.KeyWith("Control_L", "a");
+        input.Type("Infield");
+        ASSERT_TRUE(Pump(app, [&] { return page.m_name.GetWindowText() == CString(u"Infield"); }))
+            << page.m_name.GetWindowText().ToUtf8();
+        Settle(app);
+        EXPECT_EQ(CString(u"Infield"), page.m_grid.GetItemText(3, 0));
+        EXPECT_EQ(CString(u"Video wall"), page.m_grid.GetItemText(2, 0));
+        const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard_new_board_named.ppm");
+        ASSERT_FALSE(shot.rgb.empty()) << x.Error();
+        EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
+    });
+}
+
 TEST_F(FltkScoreboardTab, TheNetworkLinkChosenWithKeysShowsWhole)
 {
     VX_REAL_INPUT(input, wm);

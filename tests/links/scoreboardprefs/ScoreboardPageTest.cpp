@@ -393,6 +393,32 @@ TEST_F(ScoreboardPage, RunningOnlyWhileTheBoardsLinkIsOpen)
     vx::SetDataFolderOverride({});
 }
 
+// The list names a board as its Name is typed, a new board too, not once another row is picked;
+// a redraw of the list (a board deleted) keeps the name typed, and the group gets it when stored.
+TEST_F(ScoreboardPage, TheListFollowsTheNameAsItIsTyped)
+{
+    AddLines(GroupLines("1", "Field board", "3,19200,7,E,2.0,1"));
+    Ports({3});
+    OpenPage();
+    ui.Click(page.get(), Page::IdNew);
+    ASSERT_EQ(3, Grid().GetRowCount());
+    EXPECT_EQ(CString(u"Scoreboard"), Grid().GetItemText(2, 0));
+    ui.Type(page.get(), Page::IdName, u"Infield");
+    EXPECT_EQ(CString(u"Infield"), Grid().GetItemText(2, 0));
+    EXPECT_EQ(CString(u"Field board"), Grid().GetItemText(1, 0));
+    ui.Click(page.get(), Page::IdDelete);
+    EXPECT_EQ(CString(u"Infield"), Grid().GetItemText(2, 0));
+
+    ClickRow(1);
+    EXPECT_EQ(CString(u"Infield"), Value("Scoreboards\\2\\Name"));
+    EXPECT_EQ(CString(u"Infield"), Grid().GetItemText(2, 0));
+    EXPECT_EQ(CString(u"Field board"), Grid().GetItemText(1, 0));
+    EXPECT_EQ(CString(u"Field board"), page->GetDlgItemText(Page::IdName));
+    ui.Type(page.get(), Page::IdName, u"North");
+    EXPECT_EQ(CString(u"North"), Grid().GetItemText(1, 0));
+    EXPECT_EQ(CString(u"Infield"), Grid().GetItemText(2, 0));
+}
+
 // The reason beside "Not Running" is read from the language file, each with its built-in English.
 TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
 {
