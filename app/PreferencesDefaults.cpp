@@ -72,6 +72,9 @@ const char16_t* const kPreferencesStringLines[] = {
     u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\Fails:String=fails",
     u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\NotItsOwn:String=not its own",
     u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\Stalled:String=stalled",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\ConnectRefused:String=refused",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\NoRoute:String=no route",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\TimedOut:String=timed out",
 };
 
 // The input folder's default lies in the user's documents folder, known only at run time.

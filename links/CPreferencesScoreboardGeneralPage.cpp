@@ -95,6 +95,7 @@ CPreferencesScoreboardGeneralPage::CPreferencesScoreboardGeneralPage(CVextraDoc*
     MapControl(CBN_SELCHANGE, IdMetric, &Page::OnScriptChanged);
     MapControl(CBN_SELCHANGE, IdEnglish, &Page::OnScriptChanged);
     MapControl(CBN_SELCHANGE, IdStandings, &Page::OnScriptChanged);
+    MapControl(EN_CHANGE, IdName, &Page::OnNameChanged);
 }
 
 void CPreferencesScoreboardGeneralPage::DoDataExchange(CDataExchange* pDX)
@@ -211,8 +212,8 @@ void CPreferencesScoreboardGeneralPage::FillGrid()
         KRGroup* group = ScoreboardConfigAt(i);
         if (!group)
             continue;
-        const int row = m_grid.InsertRow(group->GetString(u"Name"));
-        m_grid.SetItemText(row, 0, group->GetString(u"Name"));
+        const int row = m_grid.InsertRow(ListedName(group));
+        m_grid.SetItemText(row, 0, ListedName(group));
         m_grid.SetItemText(row, 1, StatusText(group));
         m_grid.AutoSizeRow(row);
         for (int col = 0; col < 2; ++col) {
@@ -222,6 +223,27 @@ void CPreferencesScoreboardGeneralPage::FillGrid()
         }
     }
     m_grid.SetFont(&NormalFont);
+    m_grid.Invalidate();
+}
+
+CString CPreferencesScoreboardGeneralPage::ListedName(const KRGroup* group) const
+{
+    if (group == m_currentGroup && m_name.IsCreated())
+        return m_name.GetWindowText();
+    return group->GetString(u"Name");
+}
+
+void CPreferencesScoreboardGeneralPage::OnNameChanged()
+{
+    // Filled for another row that is about to be shown: not this row's name.
+    if (!m_currentGroup || SelectedGroup() != m_currentGroup)
+        return;
+    const int row = SelectedRow();
+    const CString name = m_name.GetWindowText();
+    if (m_grid.GetItemText(row, 0) == name)
+        return;
+    m_grid.SetItemText(row, 0, name);
+    m_grid.AutoSizeRow(row);
     m_grid.Invalidate();
 }
 

@@ -72,6 +72,8 @@ public:
     void OnMessage();
     void OnLinkChanged();
     void OnScriptChanged();
+    // The list follows the Name as it is typed; the group gets it when the controls are stored.
+    void OnNameChanged();
 
     void FillGrid();
     // The Status column made again: it follows each board's link while the page is open.
@@ -115,6 +117,8 @@ public:
 
 private:
     CString StatusText(KRGroup* group) const;
+    // The name the list shows for a group: what the Name field holds for the group shown.
+    CString ListedName(const KRGroup* group) const;
     bool PluginLoaded() const;
     // "Scoreboard 2 (Infield)": the grid row and, unless it is the default one, the name.
     CString BoardName(int row, const KRGroup* group) const;

@@ -511,7 +511,7 @@ void CScoreboards::Run(uint32_t tick)
         const bool nothingYet = pass == 0 ? !pending.empty() : pending[pass - 1].withNext && pass < pending.size();
         if (nothingYet && !init && !message)
             continue;
-        lost = UpdateBoards(tick, init, message) || lost;
+        lost = UpdateBoards(tick, init, message, !pending.empty()) || lost;
     }
     // A value set after the last post reaches the boards now.
     if (!pending.empty())
@@ -524,15 +524,15 @@ void CScoreboards::Run(uint32_t tick)
     m_initRequest = false;
     m_messageRequest = false;
     m_resendRequest = false;
-    // The result just posted went nowhere: wake the UI thread, which tells the official.
-    if (!pending.empty() && lost) {
+    // A result went nowhere: wake the UI thread, which tells the official.
+    if (lost) {
         m_tellDue = true;
         if (CWinApp* app = CWinApp::Current())
             app->Post(nullptr, WM_NULL, 0, 0);
     }
 }
 
-bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message)
+bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message, bool posted)
 {
     WorkingSet results;
     results.Take(m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
@@ -555,7 +555,9 @@ bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message)
         object->Update();
         ScoreboardLinkReport after;
         object->GetLinkReport(&after);
-        if (!after.up && after.outage != before.outage)
+        // Lost under the result just posted, or under one it still holds: a network board's
+        // outage may show only a cycle or more after the frame it could not take.
+        if (!after.up && after.outage != before.outage && (posted || object->HasPendingOutput()))
             lost = true;
     });
     standings.Release();

@@ -227,8 +227,9 @@ private:
     bool HasPending() const;
     // A pending post becomes its kind's snapshot, and every admitting board takes its context.
     void ApplyPost(PendingPost& pending);
-    // One update of every board with the snapshots as they are; true when a board was lost in it.
-    bool UpdateBoards(uint32_t tick, bool init, bool message);
+    // One update of every board with the snapshots as they are; true when a board was lost in it
+    // under a result: one posted in this cycle, or one it has yet to show.
+    bool UpdateBoards(uint32_t tick, bool init, bool message, bool posted);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

@@ -4,6 +4,7 @@
 #include "foundation/SerialFailureText.h"
 #include "foundation/SerialPortList.h"
 #include "foundation/SerialSettingsString.h"
+#include "foundation/SocketSettingsString.h"
 #include "links/SerialPortHolders.h"
 #include "model/ModelServices.h"
 
@@ -25,6 +26,44 @@ CString AdapterNames(const ScoreboardLinkReport& r)
     return CString();
 }
 
+bool IsNetworkFault(int fault)
+{
+    return fault >= ScoreboardLinkRefused && fault <= ScoreboardLinkConnectFails;
+}
+
+// The address and port as the official typed them on the page.
+CString NetworkText(const UnreachableBoard& board)
+{
+    uint32_t address = 0;
+    uint16_t port = 0;
+    CString where;
+    ParseSocketAddress(board.link, address, 1);
+    ParseSocketPort(board.link, port, 2);
+    if (!AppendSocketAddress(where, address))
+        where = u"its address";
+    where += CString::Formatted(u" port %d", static_cast<int>(port));
+    CString why;
+    switch (board.report.fault) {
+    case ScoreboardLinkRefused:
+        why = u"the connection is refused: nothing takes connections at that port (the board is off, or set "
+              u"to another port).";
+        break;
+    case ScoreboardLinkNoRoute:
+        why = u"there is no route to that address (a network cable unplugged, or an address of another "
+              u"network).";
+        break;
+    case ScoreboardLinkTimedOut:
+        why = u"nothing answers at that address (the board is off or unplugged, or the address is another).";
+        break;
+    default:
+        why = u"the connection fails.";
+        break;
+    }
+    return CString::Formatted(u"Unable to connect to %s: %s The program keeps trying and sends to the board "
+                              u"once it is connected.",
+                              where, why);
+}
+
 } // namespace
 
 CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
@@ -37,6 +76,10 @@ CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
     switch (report.fault) {
     case ScoreboardLinkOtherDevice: return text(u"NotItsOwn", u"not its own");
     case ScoreboardLinkStalled: return text(u"Stalled", u"stalled");
+    case ScoreboardLinkRefused: return text(u"ConnectRefused", u"refused");
+    case ScoreboardLinkNoRoute: return text(u"NoRoute", u"no route");
+    case ScoreboardLinkTimedOut: return text(u"TimedOut", u"timed out");
+    case ScoreboardLinkConnectFails: return text(u"Fails", u"fails");
     default: break;
     }
     switch (static_cast<SerialFailure>(report.fault)) {
@@ -54,6 +97,8 @@ CString ScoreboardUnreachableText(const UnreachableBoard& board)
 {
     const ScoreboardLinkReport& r = board.report;
     CString text = CString::Formatted(u"Scoreboard \"%s\" gets nothing. ", board.name);
+    if (IsNetworkFault(r.fault))
+        return text + NetworkText(board);
     const CString port = CString::Formatted(u"serial port COM%d", r.port);
     const CString device = r.device[0] ? CString::Formatted(u" (%s)", CString::FromUtf8(r.device)) : CString();
     if (r.fault == ScoreboardLinkOtherDevice) {

@@ -1,6 +1,7 @@
 // What the official learns about a scoreboard that cannot be reached: the short reason the
 // preferences show beside "Not Running", and the box a post raises once per outage, naming the
-// board, its port and device and why, as the station's box does.
+// board, its port and device (a network board: its address and port) and why, as the station's
+// box does.
 #pragma once
 
 #include "foundation/CString.h"

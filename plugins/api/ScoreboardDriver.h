@@ -37,18 +37,24 @@ enum ScoreboardShowNow : uint8_t {
 };
 
 // Why a board cannot be reached. The serial port's failures keep their SerialFailure values
-// (NoDevice 1 ... Other 7); two are the board's own.
+// (NoDevice 1 ... Other 7); the others are the board's own.
 enum ScoreboardLinkFault : int {
     ScoreboardLinkReachable = 0,
     ScoreboardLinkOtherDevice = 100, // another adapter is under the board's COM number now
     ScoreboardLinkStalled = 101,     // the line takes nothing (flow control holds it back)
+    // A network board the program connects to:
+    ScoreboardLinkRefused = 102,      // the peer refuses the connection
+    ScoreboardLinkNoRoute = 103,      // no route to the peer's address
+    ScoreboardLinkTimedOut = 104,     // the peer does not answer
+    ScoreboardLinkConnectFails = 105, // the connection fails otherwise
 };
 
 // A board's link as the host's UI side sees it: copied out under the board's own small lock,
 // never while the board writes.
 struct ScoreboardLinkReport {
     bool up = false;       // bytes sent now reach the board
-    int port = 0;          // COM number of a serial board, 0 for none or a network link
+    int port = 0;          // COM number of a serial board, 0 for none or a network link (its
+                           // address is in its link text)
     int fault = ScoreboardLinkReachable;
     unsigned outage = 0;   // counts the times the board became unreachable (0: never)
     char device[256] = {};   // the device the COM number reaches now

@@ -1,6 +1,7 @@
 #include "plugins/scoreboard/CVXScoreboard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -376,6 +377,7 @@ void CVXScoreboard::OpenConnection()
         transport = -1;
     m_transport = transport;
     m_stalled = false;
+    m_downNoted = false;
     if (m_transport > 0)
         OpenSerialBoard(text);
     else
@@ -405,12 +407,12 @@ void CVXScoreboard::NoteReachable()
 // A new outage is counted when a reachable board (or one never reached) becomes unreachable.
 void CVXScoreboard::NoteFault(int fault, const std::string& found)
 {
-    const std::string device = SerialDeviceShown(m_transport).string();
+    const std::string device = m_transport > 0 ? SerialDeviceShown(m_transport).string() : std::string();
     std::lock_guard<std::mutex> lock(m_reportLock);
     if (m_report.fault == ScoreboardLinkReachable)
         ++m_report.outage;
     m_report.fault = fault;
-    m_report.port = m_transport;
+    m_report.port = std::max(m_transport, 0);
     auto copy = [](char* out, const std::string& text) {
         const size_t n = std::min(text.size(), sizeof(ScoreboardLinkReport::device) - 1);
         text.copy(out, n);
@@ -473,6 +475,46 @@ void CVXScoreboard::KeepSerialLink()
     // The board may have been off for any number of posts: it gets the latest again, whole.
     m_resendPending = true;
     m_lastTimerText.Empty();
+}
+
+namespace {
+
+int NetworkFault(int error)
+{
+    switch (error) {
+    case ECONNREFUSED:
+        return ScoreboardLinkRefused;
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case EHOSTDOWN:
+    case ENETDOWN:
+        return ScoreboardLinkNoRoute;
+    case ETIMEDOUT:
+        return ScoreboardLinkTimedOut;
+    default:
+        return ScoreboardLinkConnectFails;
+    }
+}
+
+} // namespace
+
+void CVXScoreboard::KeepNetworkLink()
+{
+    if (m_byteSink || m_transport != CWinTcpSocket::TcpClient || !m_socket.HasDataSocket())
+        return;
+    if (m_socket.PollLink()) {
+        m_downNoted = false;
+        NoteReachable();
+        return;
+    }
+    if (!m_downNoted) {
+        m_downNoted = true;
+        m_downSince = m_hostTick;
+    }
+    if (const int error = m_socket.GetConnectError())
+        NoteFault(NetworkFault(error));
+    else if (m_hostTick - m_downSince >= kConnectWaitMs)
+        NoteFault(ScoreboardLinkTimedOut);
 }
 
 int CVXScoreboard::OpenTransport(const CString& text)
@@ -575,6 +617,7 @@ void CVXScoreboard::Update()
         m_messageOrder = ++m_order;
     }
     KeepSerialLink();
+    KeepNetworkLink();
     UpdateOnLink();
     NoteLinkState();
 }

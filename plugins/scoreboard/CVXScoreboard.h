@@ -125,6 +125,12 @@ public:
     // A write the line does not take within this time means the board stopped reading (flow
     // control holds the line back): the frame fails and the board counts as not reachable.
     static constexpr uint32_t kStallWriteMs = 250;
+    // A board the program connects to over the network: an attempt the system ends (refused, no
+    // route, timed out) is an outage, and so is a link not up for kConnectWaitMs of host ticks,
+    // told like a serial board's; the socket keeps trying, and the board counts as back once it
+    // is connected.
+    void KeepNetworkLink();
+    static constexpr uint32_t kConnectWaitMs = 5000;
 
     CScoreboardHost* m_host = nullptr;
     CString m_scriptsFolder;
@@ -147,6 +153,8 @@ public:
     std::string m_identity;        // the device the serial port had when it last opened
     bool m_identityRequired = false; // only a device with m_identity is opened (after a loss)
     bool m_stalled = false;        // the line took nothing: no output until it takes bytes again
+    bool m_downNoted = false;      // a network link found down at m_downSince (host ticks)
+    uint32_t m_downSince = 0;
     // Why the board is not reachable, for the UI thread; its lock is never held across a write.
     mutable std::mutex m_reportLock;
     ScoreboardLinkReport m_report;

@@ -120,6 +120,7 @@ TEST_F(MarkDataPosts, EachBoardShowsEachPostAsItsSettingsSay)
     const std::string brown = "<EV ><ID 110><NAME Brown>";
     const std::string browne = "<EV ><ID 110><NAME Browne>";
     const std::string final = "<EV LJ Final><ID 110><NAME Browne>";
+    const std::string browning = "<EV LJ Final><ID 110><NAME Browning>";
     const std::string none = "<EV ><ID ><NAME >" + NoMark;
     const std::vector<Step> steps = {
         // The start shows the document on the boards that show posts by themselves; a change of
@@ -166,6 +167,13 @@ TEST_F(MarkDataPosts, EachBoardShowsEachPostAsItsSettingsSay)
          {{}, {}, {final + "<MARK 6.20 >"}}},
         {"Send Mark", [&] { SendMark(*dlg); },
          {{final + "<MARK 6.20 >"}, {final + "<MARK 6.20 >"}, {final + "<MARK 6.20 >"}}},
+        // What Send Mark stores goes out once, in its own post, and is on disk before it.
+        {"the last name corrected, then Send Mark",
+         [&] {
+             ui.Type(dlg.get(), CLiteMarkDataDlg::IdLastName, u"Browning");
+             SendMark(*dlg);
+         },
+         {{browning + "<MARK 6.20 >"}, {browning + "<MARK 6.20 >"}, {browning + "<MARK 6.20 >"}}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

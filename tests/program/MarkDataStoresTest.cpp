@@ -114,6 +114,22 @@ TEST_F(MarkDataStores, TheDocumentIsWrittenOnceACommandEnds)
     EXPECT_DOUBLE_EQ(back.GetAthlete(0, 0, 0, 0).m_marks[0].m_value, 7.45);
 }
 
+// The scoreboard plug-in loaded but no board set up: nothing is posted, so the file is written as
+// without the plug-in, once a command ends; opening the window writes nothing.
+TEST_F(MarkDataStores, WithThePluginButNoBoardTheDocumentIsWrittenOnceACommandEnds)
+{
+    app.PretendScoreboardLoaded();
+    auto dlg = Open();
+    EXPECT_EQ(doc.GetSaveCount(), 0u);
+    ui.Select(dlg.get(), 1432, 2); // Long Jump
+    EXPECT_EQ(doc.GetSaveCount(), 1u);
+    ExpectKeypad({KeyDigit7, KeyPoint, KeyDigit4, KeyDigit5, KeyEnter});
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    ui.Click(dlg.get(), 1425);
+    EXPECT_EQ(doc.GetSaveCount(), 4u);
+    app.PretendScoreboardLoaded(false);
+}
+
 // A board that shows each new mark by itself and nothing else unasked (the only choice this
 // edition's board preferences offer), its line "[ID][mark][wind]" on a loopback peer.
 class MarkDataMarksBoard : public MarkDataStores {

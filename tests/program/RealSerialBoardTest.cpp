@@ -27,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vxtest::AnsweredWithReturn;
 using vxtest::MainCaption;
 
 // What the board received, read until it holds the text or the time runs out.
@@ -91,25 +92,6 @@ void SaveScreen(vxtest::XvfbDisplay& display, const char* name)
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, name);
-}
-
-// The window of the caption, once it holds the keyboard, shot and answered with Return; back once
-// it has gone. A Return pressed before the window manager has handed it the keyboard goes to the
-// window behind.
-void AnsweredWithReturn(vxtest::XvfbDisplay& display, vxtest::XClient& input, vxtest::RealProgram& program,
-                        const char* caption, const char* shotName)
-{
-    const bool held = vxtest::WaitUntil(
-        [&] {
-            auto w = input.Find(caption);
-            return w && w->viewable && input.KeyboardWindow() == w->id;
-        },
-        30000);
-    SaveScreen(display, shotName);
-    ASSERT_TRUE(held) << caption << (input.Find(caption) ? " never held the keyboard" : " never came up")
-                      << "; ended: " << program.Ended();
-    input.Key("Return");
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
 }
 
 // The window open, 101's foul clicked, and the board shows it.

@@ -14,6 +14,7 @@
 #include "model/ModelCodes.h"
 
 #include "platform/WinTypes.h"
+#include "tests/program/RealProgram.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
@@ -210,6 +211,27 @@ inline void ExpectFoulOnDisk(const std::filesystem::path& data, const CString& i
     EXPECT_EQ(athlete.m_id, id);
     ASSERT_GT(athlete.m_marks.GetSize(), 0);
     EXPECT_EQ(athlete.m_marks[0].m_value, MarkFoul);
+}
+
+// The window of the caption, once it holds the keyboard, shot and answered with Return; back once
+// it has gone. A Return pressed before the window manager has handed it the keyboard goes to the
+// window behind.
+inline void AnsweredWithReturn(XvfbDisplay& display, XClient& input, RealProgram& program, const char* caption,
+                               const char* shotName)
+{
+    const bool held = WaitUntil(
+        [&] {
+            auto w = input.Find(caption);
+            return w && w->viewable && input.KeyboardWindow() == w->id;
+        },
+        30000);
+    XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    SaveShot(shot, shotName);
+    ASSERT_TRUE(held) << caption << (input.Find(caption) ? " never held the keyboard" : " never came up")
+                      << "; ended: " << program.Ended();
+    input.Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
 }
 
 } // namespace vxtest

@@ -475,4 +475,63 @@ TEST_F(MarkDataBoardLine, ANewHeightIsPostedForTheAthleteTheWindowShows)
     EXPECT_EQ(AttemptNotTaken, theScoreboards->m_resultsFlight->m_athletes[0].m_marks[0].m_attempts[0]);
 }
 
+// A board that shows posts by itself, whose line names the athlete and the attempt number; its
+// bytes are taken as the host's cycle sends them.
+class MarkDataBoardAttempt : public vxtest::MarkDataFixture {
+protected:
+    MarkDataBoardAttempt()
+    {
+        m_board.Board()->m_byteSink = [this](const uint8_t* bytes, int count) {
+            m_sent.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+        };
+    }
+    // What the board got from the posts made since the last call.
+    std::string Sent()
+    {
+        theScoreboards->RunCycle(m_tick += 100);
+        std::string sent;
+        sent.swap(m_sent);
+        return sent;
+    }
+
+    vxtest::MarkDataBoard m_board{app, m_dir.path(), ";;Results\n\\143<ID %s>\n\\142<ATT %s>\n",
+                                  {"Scoreboards\\1\\AutoDisplayMark:Bool=1"}};
+    std::string m_sent;
+    uint32_t m_tick = 1000;
+};
+
+// The program started again on a high jump (after a kill, say): the board shows the attempt the
+// document holds as the post of the command that recorded it did. An attempt made at the height
+// is the one shown; with the bar set and nothing made yet, the first is about to be made.
+TEST_F(MarkDataBoardAttempt, AfterAStartABoardShowsTheHeightsAttemptAsRecorded)
+{
+    struct Case {
+        const char* what;
+        int slot; // the button clicked at 1.70, 0 for none
+    };
+    const Case cases[] = {{"X at 1.70", CLiteMarkDataDlg::IdMiss}, {"1.70 set, nothing made", 0}};
+    const std::string frame = "<ID 101><ATT 1>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto dlg = OpenWithoutEarlierEvent();
+            ui.Select(dlg.get(), 1432, 1); // High Jump
+            ui.Type(dlg.get(), 1090, u"101");
+            SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+            if (c.slot)
+                ui.Click(dlg.get(), c.slot);
+            const std::string sent = Sent();
+            ASSERT_GE(sent.size(), frame.size());
+            EXPECT_EQ(sent.substr(sent.size() - frame.size()), frame);
+            dlg->DestroyWindow();
+        }
+        // As at a start: the document loaded from its file.
+        doc.RemoveEvent(0);
+        ASSERT_TRUE(doc.LoadDataFile());
+        auto dlg = Open();
+        EXPECT_EQ(Sent(), frame);
+        dlg->DestroyWindow();
+    }
+}
+
 } // namespace

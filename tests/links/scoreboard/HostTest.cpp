@@ -35,9 +35,9 @@ const std::string kScript = ";;Initialization\n" R"(\100I)" "\n"
 // caught per group.
 class HostSetup {
 public:
-    explicit HostSetup(const std::vector<std::vector<std::string>>& groups)
+    explicit HostSetup(const std::vector<std::vector<std::string>>& groups, const std::string& script = kScript)
     {
-        vxtest::WriteBytes(m_dir / "board.ovb", kScript);
+        vxtest::WriteBytes(m_dir / "board.ovb", script);
         m_root.AddLine(CString("Scoreboards\\:="));
         int n = 1;
         for (const auto& lines : groups) {
@@ -262,6 +262,18 @@ TEST(Host, EachPostWaitingReachesTheBoardsInTurnAsTheirSettingsSay)
              host->RequestMessage();
          },
          message, message, message},
+        {"a post, then the boards stopped", [&] {
+             post(1, 0, ScoreboardShowAtOnce);
+             host->ClearSnapshots();
+         },
+         "", "", ""},
+        {"a post, the boards initialised, then a new mark", [&] {
+             post(0, 0, ScoreboardShowAtOnce);
+             host->RequestInitialize();
+             post(1, 1, ScoreboardShowBySettings);
+         },
+         "I", "I" + b, "I"},
+        {"nothing more", [] {}, "", "", ""},
     };
     uint32_t tick = 1000;
     for (const Case& c : cases) {
@@ -272,6 +284,36 @@ TEST(Host, EachPostWaitingReachesTheBoardsInTurnAsTheirSettingsSay)
         EXPECT_EQ(setup.Take(1), c.autoMark);
         EXPECT_EQ(setup.Take(2), c.autoNext);
     }
+}
+
+// Two posts waiting for one cycle each reach the boards with the next athlete and the attempt
+// number they were made with; a next athlete set after the last post is what the boards show
+// when they show that post again.
+TEST(Host, EachPostWaitingShowsItsOwnNextAthleteAndAttemptNumber)
+{
+    const std::string script = ";;Results\n" R"(\143<%s>)" "\n" R"(\142#%s)" "\n" R"(\14\12>%s)" "\n";
+    HostSetup setup({Board()}, script);
+    auto host = setup.Make(false);
+    Competition c {EventHighJump};
+    c.event.m_name = "HJ";
+    for (const char* id : {"11", "22", "33"})
+        c.Add(id, id, "", "");
+    auto post = [&](int athlete, int next, int attempt) {
+        host->SetNextAthlete(next);
+        host->SetDisplayNumber(attempt);
+        CSortedArray<int> refs;
+        refs.Add(athlete);
+        host->PostResults(&c.event, &c.Round(), &c.Flight(), &refs, 0, 0, ScoreboardModeResults, 0, 0,
+                          ScoreboardShowAtOnce, 0);
+    };
+    post(0, 1, 2);
+    post(1, 2, 3);
+    host->SetNextAthlete(0); // after the last post: 11 is up after 22 after all
+    host->RunCycle(1000);
+    EXPECT_EQ("<11>#2>22<22>#3>33", setup.Take(0));
+    host->ForceResend();
+    host->RunCycle(1100);
+    EXPECT_EQ("<22>#3>11", setup.Take(0));
 }
 
 TEST(Host, ThreadSendsWithinACycleOverTcp)

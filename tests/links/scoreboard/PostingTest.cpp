@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +22,8 @@
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/OtherProgramHold.h"
+#include "tests/support/FakeTcpPeer.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -79,11 +86,15 @@ protected:
     // Lines given are added after the board's (a second board's, say).
     CVXScoreboard* MakeFieldBoardOnCom7(const std::vector<const char*>& more = {})
     {
+        return MakeFieldBoard("7,9600,8,N,1.0,0", more);
+    }
+    CVXScoreboard* MakeFieldBoard(const std::string& link, const std::vector<const char*>& more = {})
+    {
         vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
         AddBoard(false);
-        for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0",
-                                 "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0"})
+        for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
             m_root.AddLine(CString(line));
+        m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=" + link));
         for (const char* line : more)
             m_root.AddLine(CString(line));
         Load();
@@ -293,6 +304,153 @@ TEST_F(Posting, ABoardLostUnderTheResultJustPostedIsToldThen)
     vx::SetDataFolderOverride({});
 }
 
+// A loopback port whose listener takes no one: one client fills its queue, and a connection
+// attempt after it stays pending (the system drops it), as with a peer that never answers.
+class UnansweringPort {
+public:
+    UnansweringPort()
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(m_listener, 0) != 0)
+            return;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_full = ::connect(m_filler, reinterpret_cast<sockaddr*>(&a), len) == 0;
+    }
+    ~UnansweringPort()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    uint16_t Port() const { return m_full ? m_port : 0; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    uint16_t m_port = 0;
+    bool m_full = false;
+};
+
+// A board on "network (connect)" that cannot be reached is told like a serial board: once per
+// outage, after the command that posted, naming the board, its address and port and why, and the
+// page's status says why too. A port that refuses from the start, a peer that goes away after the
+// board showed a result, and a peer that never answers. Back, the board is connected and gets the
+// latest result; gone again, it is a new outage and told again.
+TEST_F(Posting, ANetworkBoardThatCannotBeReachedIsToldOncePerOutage)
+{
+    enum Start { Refusing, PeerGoesAway, Unanswering };
+    struct Case {
+        Start start;
+        const char* reason;
+        const char* box;
+    };
+    const Case cases[] = {
+        {Refusing, "refused", "the connection is refused"},
+        {PeerGoesAway, "refused", "the connection is refused"},
+        {Unanswering, "timed out", "nothing answers at that address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason + std::string(" from ") + std::to_string(c.start));
+        m_alerts.m_alerts.clear();
+        std::unique_ptr<UnansweringPort> unanswering;
+        std::unique_ptr<vxtest::FakeTcpPeer> peer;
+        uint16_t port = vxtest::UnusedTcpPort();
+        if (c.start == Unanswering) {
+            unanswering = std::make_unique<UnansweringPort>();
+            port = unanswering->Port();
+            ASSERT_NE(0, port);
+        } else if (c.start == PeerGoesAway) {
+            peer = std::make_unique<vxtest::FakeTcpPeer>();
+            port = peer->Port();
+        }
+        const std::string where = "127.0.0.1 port " + std::to_string(port);
+        CVXScoreboard* board = MakeFieldBoard("-1,127.0.0.1," + std::to_string(port));
+        ASSERT_NE(nullptr, board);
+        uint32_t tick = 1000;
+        auto cycle = [&] { theScoreboards->RunCycle(tick += 100); };
+        auto report = [&] {
+            ScoreboardLinkReport r;
+            theScoreboards->GetLinkReport(ScoreboardConfigAt(0), r);
+            return r;
+        };
+        if (peer) {
+            m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+            ASSERT_TRUE(vxtest::WaitUntil([&] {
+                cycle();
+                return peer->Received().Text().find("<1>") != std::string::npos;
+            }));
+            TellUnreachableBoardsWhenDue(*theScoreboards);
+            EXPECT_EQ(0u, m_alerts.m_alerts.size());
+            peer.reset(); // goes away
+        }
+
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 1);
+        // The command has ended before any cycle found the board unreachable: nothing to tell yet.
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        EXPECT_EQ(0u, m_alerts.m_alerts.size());
+        cycle();
+        if (c.start == Unanswering) {
+            EXPECT_EQ(ScoreboardLinkReachable, report().fault) << "not yet: an attempt may take a while";
+            tick += CVXScoreboard::kConnectWaitMs;
+        }
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            return report().fault != ScoreboardLinkReachable;
+        }));
+        EXPECT_FALSE(report().up);
+        EXPECT_EQ(std::string(c.reason), ScoreboardFaultReason(report()).ToUtf8());
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(1u, m_alerts.m_alerts.size());
+        const std::string told = m_alerts.m_alerts[0];
+        for (const std::string& part : {std::string("Scoreboard \"Field board\" gets nothing. "),
+                                       "Unable to connect to " + where, std::string(c.box)})
+            EXPECT_NE(std::string::npos, told.find(part)) << part << " in: " << told;
+        EXPECT_EQ(static_cast<unsigned>(AlertWarning), m_alerts.m_styles[0]);
+
+        // The same outage: not told again, whatever is posted.
+        for (int athlete : {2, 0}) {
+            m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, athlete);
+            cycle();
+            cycle();
+            TellUnreachableBoardsWhenDue(*theScoreboards);
+        }
+        EXPECT_EQ(1u, m_alerts.m_alerts.size());
+
+        // Back: connected and sent the latest.
+        unanswering.reset();
+        peer = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            return peer->Received().Text().find("<1>") != std::string::npos;
+        }));
+        EXPECT_TRUE(report().up);
+        EXPECT_TRUE(ScoreboardFaultReason(report()).IsEmpty());
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        EXPECT_EQ(1u, m_alerts.m_alerts.size());
+
+        // Gone again: a new outage, told again.
+        peer.reset();
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 2);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        EXPECT_EQ(1u, m_alerts.m_alerts.size());
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            return report().fault != ScoreboardLinkReachable;
+        }));
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(2u, m_alerts.m_alerts.size());
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("\"Field board\"")) << m_alerts.m_alerts[1];
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find(where)) << m_alerts.m_alerts[1];
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("refused")) << m_alerts.m_alerts[1];
+        CScoreboards::DeleteHost(); // the next case makes the board again, on its own link
+    }
+}
+
 // The box names what the official can act on, for each reason a board cannot be reached.
 TEST(ScoreboardReachText, EachReasonIsNamed)
 {
@@ -326,6 +484,35 @@ TEST(ScoreboardReachText, EachReasonIsNamed)
     ScoreboardLinkReport up;
     up.up = true;
     EXPECT_TRUE(ScoreboardFaultReason(up).IsEmpty());
+}
+
+// A network board's box names its address and port as typed on the page, for each reason.
+TEST(ScoreboardReachText, EachNetworkReasonIsNamed)
+{
+    struct Case {
+        int fault;
+        const char* status;
+        const char* box;
+    };
+    const Case cases[] = {
+        {ScoreboardLinkRefused, "refused", "the connection is refused"},
+        {ScoreboardLinkNoRoute, "no route", "there is no route to that address"},
+        {ScoreboardLinkTimedOut, "timed out", "nothing answers at that address"},
+        {ScoreboardLinkConnectFails, "fails", "the connection fails"},
+    };
+    for (const Case& c : cases) {
+        UnreachableBoard board;
+        board.name = CString("Video wall");
+        board.link = CString("-1,10.0.0.7,1950");
+        board.report.fault = c.fault;
+        board.report.outage = 1;
+        EXPECT_EQ(std::string(c.status), ScoreboardFaultReason(board.report).ToUtf8());
+        const std::string text = ScoreboardUnreachableText(board).ToUtf8();
+        EXPECT_EQ(0u, text.find("Scoreboard \"Video wall\" gets nothing. Unable to connect to 10.0.0.7 port 1950: "))
+            << text;
+        EXPECT_NE(std::string::npos, text.find(c.box)) << text;
+        EXPECT_EQ(std::string::npos, text.find("serial")) << text;
+    }
 }
 
 // The other-adapter box names the adapters as `ls -l /dev/serial/by-id/` shows them, never by the

@@ -324,12 +324,38 @@ TEST_F(FltkScoreboardTab, ANewBoardShowsItsWholeStatus)
              {u"Not Loaded", u"Running", u"Not Running", u"Not Running\n(no device)", u"Not Running\n(no access)",
               u"Not Running\n(in use)", u"Not Running\n(refused)", u"Not Running\n(line lost)",
               u"Not Running\n(not serial)", u"Not Running\n(fails)", u"Not Running\n(not its own)",
-              u"Not Running\n(stalled)"}) {
+              u"Not Running\n(stalled)", u"Not Running\n(no route)", u"Not Running\n(timed out)"}) {
             page.m_grid.SetItemText(3, 1, CString(status));
             page.m_grid.AutoSizeRow(3);
             CFltkBackend::Flush();
             EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
         }
+    });
+}
+
+// A new board's Name typed with real keys: the list names it as it is typed.
+TEST_F(FltkScoreboardTab, TheListFollowsANewBoardsNameTypedWithKeys)
+{
+    VX_REAL_INPUT(input, wm);
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        using Page = CPreferencesScoreboardGeneralPage;
+        Page& page = sheet.m_scoreboardPage;
+        AddBoardByClick(app, sheet, input);
+        ASSERT_EQ(CString(u"Scoreboard"), page.m_grid.GetItemText(3, 0));
+        // The whole name selected, then typed over.
+        const CPoint at = Middle(&page.m_name);
+        input.Click(at.x, at.y);
+        ASSERT_TRUE(Pump(app, [&] { return CWnd::GetFocus() == &page.m_name; }));
+        input.KeyWith("Control_L", "a");
+        input.Type("Infield");
+        ASSERT_TRUE(Pump(app, [&] { return page.m_name.GetWindowText() == CString(u"Infield"); }))
+            << page.m_name.GetWindowText().ToUtf8();
+        Settle(app);
+        EXPECT_EQ(CString(u"Infield"), page.m_grid.GetItemText(3, 0));
+        EXPECT_EQ(CString(u"Video wall"), page.m_grid.GetItemText(2, 0));
+        const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard_new_board_named.ppm");
+        ASSERT_FALSE(shot.rgb.empty()) << x.Error();
+        EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
     });
 }
 

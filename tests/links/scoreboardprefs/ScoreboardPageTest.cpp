@@ -393,6 +393,32 @@ TEST_F(ScoreboardPage, RunningOnlyWhileTheBoardsLinkIsOpen)
     vx::SetDataFolderOverride({});
 }
 
+// The list names a board as its Name is typed, a new board too, not once another row is picked;
+// a redraw of the list (a board deleted) keeps the name typed, and the group gets it when stored.
+TEST_F(ScoreboardPage, TheListFollowsTheNameAsItIsTyped)
+{
+    AddLines(GroupLines("1", "Field board", "3,19200,7,E,2.0,1"));
+    Ports({3});
+    OpenPage();
+    ui.Click(page.get(), Page::IdNew);
+    ASSERT_EQ(3, Grid().GetRowCount());
+    EXPECT_EQ(CString(u"Scoreboard"), Grid().GetItemText(2, 0));
+    ui.Type(page.get(), Page::IdName, u"Infield");
+    EXPECT_EQ(CString(u"Infield"), Grid().GetItemText(2, 0));
+    EXPECT_EQ(CString(u"Field board"), Grid().GetItemText(1, 0));
+    ui.Click(page.get(), Page::IdDelete);
+    EXPECT_EQ(CString(u"Infield"), Grid().GetItemText(2, 0));
+
+    ClickRow(1);
+    EXPECT_EQ(CString(u"Infield"), Value("Scoreboards\\2\\Name"));
+    EXPECT_EQ(CString(u"Infield"), Grid().GetItemText(2, 0));
+    EXPECT_EQ(CString(u"Field board"), Grid().GetItemText(1, 0));
+    EXPECT_EQ(CString(u"Field board"), page->GetDlgItemText(Page::IdName));
+    ui.Type(page.get(), Page::IdName, u"North");
+    EXPECT_EQ(CString(u"North"), Grid().GetItemText(1, 0));
+    EXPECT_EQ(CString(u"Infield"), Grid().GetItemText(2, 0));
+}
+
 // The reason beside "Not Running" is read from the language file, each with its built-in English.
 TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
 {
@@ -411,6 +437,9 @@ TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
         {static_cast<int>(SerialFailure::Other), "Fails", "fails"},
         {ScoreboardLinkOtherDevice, "NotItsOwn", "not its own"},
         {ScoreboardLinkStalled, "Stalled", "stalled"},
+        {ScoreboardLinkRefused, "ConnectRefused", "refused"},
+        {ScoreboardLinkNoRoute, "NoRoute", "no route"},
+        {ScoreboardLinkTimedOut, "TimedOut", "timed out"},
     };
     const std::string group = "Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\";
     for (const Case& c : cases) {
@@ -437,7 +466,7 @@ TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
 }
 
 // A link the official picks, written through the setter, is what the status speaks of at once:
-// the Infield, whose COM120 had no device, moved to a network peer that is not there yet, says
+// the Infield, whose COM120 had no device, moved to a network peer that refuses, says so and
 // nothing of a serial port; the Field board, whose adapter was pulled, moved to COM8 where another
 // adapter sits, runs there without waiting for OK.
 TEST_F(ScoreboardPage, TheStatusSpeaksOfTheLinkJustPicked)
@@ -468,7 +497,7 @@ TEST_F(ScoreboardPage, TheStatusSpeaksOfTheLinkJustPicked)
     theScoreboards->RunCycle(1100);
     page->OnTimer(Page::StatusTimerId);
     EXPECT_EQ(CString(u"Running"), Grid().GetItemText(1, 1));
-    EXPECT_EQ(CString(u"Not Running"), Grid().GetItemText(2, 1));
+    EXPECT_EQ(CString(u"Not Running\n(refused)"), Grid().GetItemText(2, 1));
     CScoreboards::DeleteHost();
     vx::SetDataFolderOverride({});
 }
