@@ -242,6 +242,11 @@ ScoreboardCarry CScoreboards::CopyCarry() const
              m_standingsRefs);
     };
     auto results = [&] {
+        // A board that shows only what goes to every board at once showed that one last.
+        if (m_resultsPost.posted && m_atOncePost && m_atOnceOrder < m_resultsPost.order) {
+            const ScoreboardPostCopy& p = *m_atOncePost;
+            carry.posts.emplace_back(*p.event, *p.round, *p.flight, &p.refs, p.kind, p.context);
+        }
         copy(m_resultsPost, ScoreboardModeResults, m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
     };
     // In the order they were posted: a board showing both kinds ends on the later one.
@@ -398,6 +403,11 @@ void CScoreboards::ApplyPost(PendingPost& pending)
                                     post.context.flightFlag, post.context.wholeInch, post.context.attempt);
     });
     const bool results = post.kind == ScoreboardModeResults;
+    if (results && post.context.showNow == ScoreboardShowAtOnce) {
+        m_atOncePost = std::make_unique<ScoreboardPostCopy>(*post.event, *post.round, *post.flight, &post.refs,
+                                                            post.kind, post.context);
+        m_atOnceOrder = pending.order;
+    }
     CVXEvent*& e = results ? m_resultsEvent : m_standingsEvent;
     CVXRound*& r = results ? m_resultsRound : m_standingsRound;
     CVXFlight*& f = results ? m_resultsFlight : m_standingsFlight;
@@ -429,6 +439,7 @@ void CScoreboards::ClearSnapshots()
     m_standingsRefs.RemoveAll();
     m_resultsPost = LatestPost();
     m_standingsPost = LatestPost();
+    m_atOncePost.reset();
     m_messageRequested = false;
 }
 
@@ -509,8 +520,13 @@ void CScoreboards::Run(uint32_t tick)
         const bool init = m_initRequest && m_initAfter == pass;
         const bool message = m_messageRequest && m_messageAfter == pass;
         const bool nothingYet = pass == 0 ? !pending.empty() : pending[pass - 1].withNext && pass < pending.size();
-        if (nothingYet && !init && !message)
+        if (nothingYet && !init && !message) {
+            // A board known to be unreachable shows nothing on the way either; it takes the post as
+            // one it is due to show, should it be the one it ends on.
+            if (pass > 0)
+                lost = UpdateBoards(tick, false, false, true, true) || lost;
             continue;
+        }
         lost = UpdateBoards(tick, init, message, !pending.empty()) || lost;
     }
     // A value set after the last post reaches the boards now.
@@ -532,7 +548,7 @@ void CScoreboards::Run(uint32_t tick)
     }
 }
 
-bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message, bool posted)
+bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message, bool posted, bool unreachableOnly)
 {
     WorkingSet results;
     results.Take(m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
@@ -542,6 +558,9 @@ bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message, bool pos
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
         ScoreboardLinkReport before;
         object->GetLinkReport(&before);
+        // A link still coming up (a network board connecting) is no outage: it may take bytes now.
+        if (unreachableOnly && (before.up || before.fault == ScoreboardLinkReachable))
+            return;
         const int mode = object->GetMode();
         if (mode == ScoreboardModeResults && Admits(object, ScoreboardModeResults))
             results.Hand(object);

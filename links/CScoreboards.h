@@ -209,6 +209,10 @@ private:
     };
     LatestPost m_resultsPost;
     LatestPost m_standingsPost;
+    // The latest results post shown on every board at once, for a carry whose latest results post
+    // followed it: a board that shows only such posts ends on it.
+    std::unique_ptr<ScoreboardPostCopy> m_atOncePost;
+    unsigned m_atOnceOrder = 0;
     // The posts made, waiting or handed on; whether a message was requested since the snapshots
     // were last cleared, and the posts made then: with no post after it, the boards show the message.
     unsigned m_postsMade = 0;
@@ -227,9 +231,10 @@ private:
     bool HasPending() const;
     // A pending post becomes its kind's snapshot, and every admitting board takes its context.
     void ApplyPost(PendingPost& pending);
-    // One update of every board with the snapshots as they are; true when a board was lost in it
-    // under a result: one posted in this cycle, or one it has yet to show.
-    bool UpdateBoards(uint32_t tick, bool init, bool message, bool posted);
+    // One update of every board with the snapshots as they are (only of the boards known to be
+    // unreachable, when unreachableOnly); true when a board was lost in it under a result: one
+    // posted in this cycle, or one it has yet to show.
+    bool UpdateBoards(uint32_t tick, bool init, bool message, bool posted, bool unreachableOnly = false);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

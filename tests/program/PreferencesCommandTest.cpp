@@ -202,6 +202,18 @@ protected:
         return came;
     }
 
+    // Waits until the running host has made this many more cycles.
+    static void CyclesPass(int cycles)
+    {
+        auto tick = [] {
+            KMutexLock lock(theScoreboards->m_mutex);
+            return static_cast<CVXScoreboardBase*>(theScoreboards->m_objects.GetHead())->m_hostTick;
+        };
+        const uint32_t from = tick();
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return tick() - from >= static_cast<uint32_t>(cycles) * CScoreboards::kPeriodMs; },
+                                      20000));
+    }
+
     vxtest::MadeUpIdentities m_udev;
     std::unique_ptr<vxtest::PtyPair> m_adapter;
 };
@@ -306,6 +318,40 @@ TEST_F(BoardAdapterAcrossOk, TheNextAthleteStaysOnTheBoardsAfterOk)
     Gets(*m_adapter, "<42>(42)");
 }
 
+// A Manual board (it shows a mark only when it is sent) whose adapter was pulled while 108 was
+// found and fouled, and at OK: back, it ends on 108 as found, without the foul, as it would had it
+// stayed.
+TEST_F(BoardAdapterAcrossOk, AManualBoardAwayAtAFindAndAtOkEndsOnThatAthleteOnceBack)
+{
+    fs::create_directories(m_dir / "input");
+    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("108,Baker,Bo,B\r\n"));
+    Set(("General\\InputDirectory:String=" + (m_dir / "input").string()).c_str());
+    ShowOnAdapter("", ";;Results\n\\143<%s>\n\\146[%s]\n");
+    Set("Scoreboards\\1\\AutoDisplayMark:Bool=0");
+    Set("Scoreboards\\1\\AutoDisplayNext:Bool=0");
+    m_adapter->Unplug(7, vx::PortsFolder());
+    m_adapter.reset();
+    theScoreboards->RunCycle(1100);
+    ui.Type(m_dlg.get(), 1090, u"108");
+    ui.Click(m_dlg.get(), 1072); // Find
+    ui.ClickCell(m_dlg.get(), 1423, 1, 1);
+    ui.Click(m_dlg.get(), 1427); // Foul
+    theScoreboards->RunCycle(1200);
+    Ok();
+
+    vxtest::PtyPair back;
+    back.LinkAs(7, vx::PortsFolder());
+    const std::string found = "<108>[" + std::string(30, ' ') + "]";
+    std::string got;
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        got += back.Read(50, 10);
+        return got.find(found) != std::string::npos;
+    }, 20000)) << "the board got: " << got;
+    CyclesPass(5);
+    got += back.Read(100, 20);
+    EXPECT_EQ(found, got);
+}
+
 // A board that shows results and standings ends, after OK, on the one posted last.
 TEST_F(BoardAdapterAcrossOk, ABoardEndsOnTheKindPostedLastAfterOk)
 {
@@ -402,18 +448,6 @@ protected:
         const std::string last = "{JURY DECISION}]";
         EXPECT_EQ(last, got.substr(got.size() - std::min(got.size(), last.size()))) << got;
     }
-    // Waits until the running host has made this many more cycles.
-    static void CyclesPass(int cycles)
-    {
-        auto tick = [] {
-            KMutexLock lock(theScoreboards->m_mutex);
-            return static_cast<CVXScoreboardBase*>(theScoreboards->m_objects.GetHead())->m_hostTick;
-        };
-        const uint32_t from = tick();
-        EXPECT_TRUE(vxtest::WaitUntil([&] { return tick() - from >= static_cast<uint32_t>(cycles) * CScoreboards::kPeriodMs; },
-                                      20000));
-    }
-
     std::unique_ptr<vxtest::PtyPair> m_second;
 };
 
