@@ -66,6 +66,7 @@ TEST(RealNetworkBoard, ABoardWhosePeerWentAwayIsToldOnceAndGetsTheResultOnceBack
 
     board = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port); // back
     EXPECT_TRUE(LastFrameBegins(*board, "<ID 101><NAME ><MARK X>")) << board->Received().Text();
+    EXPECT_FALSE(input.Find("Warning")) << "told twice, or of a board that is back";
     if (const std::string shots = vxtest::ShotDir(); !shots.empty())
         vxtest::WriteBytes(std::filesystem::path(shots) / "real_network_board_back.bin", board->Received().Text());
     vxtest::XvfbDisplay::Image shot;
