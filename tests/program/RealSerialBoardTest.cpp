@@ -200,9 +200,10 @@ TEST(RealSerialBoard, ABoardHeldByAnotherProgramIsToldOnceAndGetsTheResultOnceFr
 }
 
 // The scoreboard menu's message item from the keyboard, the text typed and sent with the dialog's Send
-// button, and the dialog closed with its OK button.
+// button, and the dialog closed with its OK button. A board held back by XOFF takes nothing of the
+// message: the official is told so (toldAfterSend) before the dialog is closed.
 void MessageSentFromTheWindow(vxtest::XvfbDisplay& display, vxtest::XClient& input, vxtest::RealProgram& program,
-                              const std::string& text)
+                              const std::string& text, bool toldAfterSend = false)
 {
     const char* caption = "Scoreboard Message";
     std::vector<unsigned long> before;
@@ -231,6 +232,9 @@ void MessageSentFromTheWindow(vxtest::XvfbDisplay& display, vxtest::XClient& inp
     const int buttonY = dlg->y + dlg->height * 117 / 132;
     input.Click(dlg->x + dlg->width * 78 / 220, buttonY);
     SaveScreen(display, "real_serial_board_message_sent.ppm");
+    if (toldAfterSend)
+        ASSERT_NO_FATAL_FAILURE(
+            AnsweredWithReturn(display, input, program, "Warning", "real_serial_board_message_told.ppm"));
     input.Click(dlg->x + dlg->width * 142 / 220, buttonY);
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
 }
@@ -259,7 +263,7 @@ void MessageWithOneBoardAway(vxtest::XvfbDisplay& display, vxtest::XClient& inpu
         away.Write("\x13");
     else
         away.Unplug(7, dir / "data" / "ports"); // switched off
-    ASSERT_NO_FATAL_FAILURE(MessageSentFromTheWindow(display, input, program, text));
+    ASSERT_NO_FATAL_FAILURE(MessageSentFromTheWindow(display, input, program, text, byXoff));
     onStayed.clear();
     ASSERT_TRUE(BoardShows(stayed, onStayed, "[{" + text + "}]", 20000)) << "the board that stays got: " << onStayed;
 }
