@@ -33,6 +33,21 @@ inline void AddLongJumpWithMark(CVextraDoc& doc, double value, double wind, cons
     doc.GetAthlete(0, 0, 0, 0).m_marks.Add(mark);
 }
 
+// The document file in the data folder: a long jump with 104 Dee Dunn's 6.90 with +1.0; false when it
+// could not be written.
+inline bool SaveDeeDunnsLongJump(const std::filesystem::path& data, const char* affiliation = "")
+{
+    CVextraDoc doc;
+    doc.SetDataFolder(data.string());
+    AddLongJumpWithMark(doc, 6.90, 1.0);
+    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
+    athlete.m_id = "104";
+    athlete.m_lastName = "Dunn";
+    athlete.m_firstName = "Dee";
+    athlete.m_affiliation = affiliation;
+    return doc.SaveDataFile();
+}
+
 // A metric high jump with the bar at the height and one athlete with this ID and nothing yet
 // recorded at it; the athlete, for the test to name further.
 inline CAthlete& AddHighJumpWithAthlete(CVextraDoc& doc, double barHeight, const char* id)

@@ -47,6 +47,16 @@ protected:
         return Open();
     }
 
+    // The window again, a high jump chosen, 101 typed and the bar set at 1.70.
+    std::unique_ptr<CLiteMarkDataDlg> OpenHighJumpFor101At170()
+    {
+        auto dlg = OpenWithoutEarlierEvent();
+        this->ui.Select(dlg.get(), 1432, 1); // High Jump
+        this->ui.Type(dlg.get(), 1090, u"101");
+        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+        return dlg;
+    }
+
     // A row of the marks grid as shown (row 0 is the heading).
     static std::vector<std::string> Row(CLiteMarkDataDlg& dlg, int row = 1)
     {

@@ -61,14 +61,7 @@ void WriteSetup(const vxtest::TempDir& dir, uint16_t boardPort, vxtest::PtyPair&
 // 104 Dee Dunn's 6.90 with +1.0 in a long jump.
 void WriteLongJump(const vxtest::TempDir& dir)
 {
-    CVextraDoc doc;
-    doc.SetDataFolder((dir / "data").string());
-    vxtest::AddLongJumpWithMark(doc, 6.90, 1.0);
-    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
-    athlete.m_id = "104";
-    athlete.m_lastName = "Dunn";
-    athlete.m_firstName = "Dee";
-    ASSERT_TRUE(doc.SaveDataFile());
+    ASSERT_TRUE(vxtest::SaveDeeDunnsLongJump(dir / "data"));
 }
 
 // 104 Dee Dunn over 1.75 at the first attempt in a high jump: he is done with the height, and the

@@ -96,15 +96,7 @@ namespace {
 void WriteCloseSetup(const vxtest::TempDir& dir, uint16_t port)
 {
     vxtest::WriteNetworkBoardsSetup(dir, {{"Field board", port, true}}, "104,Dunn,Dee,DC\r\n105,Evans,Eve,EC\r\n");
-    CVextraDoc doc;
-    doc.SetDataFolder((dir / "data").string());
-    vxtest::AddLongJumpWithMark(doc, 6.90, 1.0);
-    CAthlete& athlete = doc.GetAthlete(0, 0, 0, 0);
-    athlete.m_id = "104";
-    athlete.m_lastName = "Dunn";
-    athlete.m_firstName = "Dee";
-    athlete.m_affiliation = "DC";
-    ASSERT_TRUE(doc.SaveDataFile());
+    ASSERT_TRUE(vxtest::SaveDeeDunnsLongJump(dir / "data", "DC"));
 }
 
 // The board's last frame starts with this, whatever it got before.

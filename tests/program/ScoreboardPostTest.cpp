@@ -414,10 +414,7 @@ TEST_F(MarkDataBoardLine, ACorrectedBarHeightKeepsTheAttemptsMadeAtIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto dlg = OpenWithoutEarlierEvent();
-        ui.Select(dlg.get(), 1432, 1); // High Jump
-        ui.Type(dlg.get(), 1090, u"101");
-        SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+        auto dlg = OpenHighJumpFor101At170();
         for (int button : c.buttons)
             ui.Click(dlg.get(), button);
         SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5}, c.answer);
@@ -514,10 +511,7 @@ TEST_F(MarkDataBoardAttempt, AfterAStartABoardShowsTheHeightsAttemptAsRecorded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            auto dlg = OpenWithoutEarlierEvent();
-            ui.Select(dlg.get(), 1432, 1); // High Jump
-            ui.Type(dlg.get(), 1090, u"101");
-            SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0});
+            auto dlg = OpenHighJumpFor101At170();
             if (c.slot)
                 ui.Click(dlg.get(), c.slot);
             const std::string sent = Sent();
