@@ -238,13 +238,12 @@ public:
     // What the board shows is the message, not a page: a board back on its line gets it again.
     bool m_showsMessage = false;
     unsigned m_frameLink = 0; // the socket's link count when the frame began
-    // The results the board last showed or was due to show, with what they were rendered by: a board
-    // back on its line gets them again, also when the posts after them were not for it (a new mark
-    // on a board that shows marks only when they are sent).
-    struct ShownPost {
-        std::unique_ptr<CVXEvent> event;
-        std::unique_ptr<CVXRound> round;
-        std::unique_ptr<CVXFlight> flight;
+    // What a results frame is rendered from: the post's event, round, flight and athletes (not
+    // owned) and the context it came with.
+    struct PostState {
+        CVXEvent* event = nullptr;
+        CVXRound* round = nullptr;
+        CVXFlight* flight = nullptr;
         CSortedArray<int> refs;
         int units = 0;
         uint8_t markFlag = 0;
@@ -256,6 +255,16 @@ public:
         int nextAthlete = -1;
         int attemptOverride = 0;
         int pageIndex = 0;
+    };
+    // The results the board last showed or was due to show, with what they were rendered by: a board
+    // back on its line gets them again, also when the posts after them were not for it (a new mark
+    // on a board that shows marks only when they are sent). Its own copies, as the host frees a
+    // snapshot once a later post replaces it.
+    struct ShownPost {
+        std::unique_ptr<CVXEvent> event;
+        std::unique_ptr<CVXRound> round;
+        std::unique_ptr<CVXFlight> flight;
+        PostState state; // pointing at the copies above
 
         ShownPost();
         ~ShownPost();
@@ -308,6 +317,8 @@ private:
     void TurnPage(const PagingPass& pass, OVBPage* nextPage, int limit);
     void SendResults(PagingPass& pass);
     void SendResultsFrame(int body);
+    PostState CurrentPostState() const;
+    void SetPostState(const PostState& state);
     void KeepShownPost();
     // A board back on its line whose latest post is not for it: it gets what it showed before.
     void ReshowShownPost();

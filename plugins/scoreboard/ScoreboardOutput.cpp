@@ -285,7 +285,7 @@ void CVXScoreboard::SendResults(PagingPass& pass)
     m_lastStamp = m_event->m_changeStamp;
     if (newPost || !m_shownPost)
         KeepShownPost();
-    m_shownPost->pageIndex = m_pageIndex;
+    m_shownPost->state.pageIndex = m_pageIndex;
     if (pass.behindMessage)
         return;
     if (m_unseen) {
@@ -315,23 +315,54 @@ void CVXScoreboard::SendResultsFrame(int body)
 CVXScoreboard::ShownPost::ShownPost() = default;
 CVXScoreboard::ShownPost::~ShownPost() = default;
 
-// Copies, as the host frees its snapshot once a later post replaces it.
+CVXScoreboard::PostState CVXScoreboard::CurrentPostState() const
+{
+    PostState state;
+    state.event = m_event;
+    state.round = m_round;
+    state.flight = m_flight;
+    state.refs = m_athleteRefs;
+    state.units = m_units;
+    state.markFlag = m_markFlag;
+    state.showNow = m_showNow;
+    state.mode = m_mode;
+    state.flightFlag = m_flightFlag;
+    state.wholeInch = m_wholeInch;
+    state.attempt = m_attempt;
+    state.nextAthlete = m_nextAthlete;
+    state.attemptOverride = m_attemptOverride;
+    state.pageIndex = m_pageIndex;
+    return state;
+}
+
+void CVXScoreboard::SetPostState(const PostState& state)
+{
+    m_event = state.event;
+    m_round = state.round;
+    m_flight = state.flight;
+    m_athleteRefs = state.refs;
+    m_units = state.units;
+    m_markFlag = state.markFlag;
+    m_showNow = state.showNow;
+    m_mode = state.mode;
+    m_flightFlag = state.flightFlag;
+    m_wholeInch = state.wholeInch;
+    m_attempt = state.attempt;
+    m_nextAthlete = state.nextAthlete;
+    m_attemptOverride = state.attemptOverride;
+    m_pageIndex = state.pageIndex;
+}
+
 void CVXScoreboard::KeepShownPost()
 {
     auto kept = std::make_unique<ShownPost>();
     kept->event = std::make_unique<CVXEvent>(*m_event);
     kept->round = std::make_unique<CVXRound>(*m_round);
     kept->flight = std::make_unique<CVXFlight>(*m_flight);
-    kept->refs = m_athleteRefs;
-    kept->units = m_units;
-    kept->markFlag = m_markFlag;
-    kept->showNow = m_showNow;
-    kept->mode = m_mode;
-    kept->flightFlag = m_flightFlag;
-    kept->wholeInch = m_wholeInch;
-    kept->attempt = m_attempt;
-    kept->nextAthlete = m_nextAthlete;
-    kept->attemptOverride = m_attemptOverride;
+    kept->state = CurrentPostState();
+    kept->state.event = kept->event.get();
+    kept->state.round = kept->round.get();
+    kept->state.flight = kept->flight.get();
     m_shownPost = std::move(kept);
 }
 
@@ -341,34 +372,11 @@ void CVXScoreboard::ReshowShownPost()
     if (!m_shownPost || !m_event || !m_round || !m_flight)
         return;
     m_reshowPending = false;
-    ShownPost& kept = *m_shownPost;
     // Rendered as it was, then everything back as the latest post set it.
-    struct State {
-        CVXEvent* event;
-        CVXRound* round;
-        CVXFlight* flight;
-        CSortedArray<int> refs;
-        int units, mode, attempt, nextAthlete, attemptOverride, pageIndex, section;
-        uint8_t markFlag, showNow, flightFlag, wholeInch;
-        OVBPage* page;
-    };
-    const State latest {m_event, m_round, m_flight, m_athleteRefs, m_units, m_mode, m_attempt, m_nextAthlete,
-                        m_attemptOverride, m_pageIndex, m_section, m_markFlag, m_showNow, m_flightFlag, m_wholeInch,
-                        m_pageItem};
-    m_event = kept.event.get();
-    m_round = kept.round.get();
-    m_flight = kept.flight.get();
-    m_athleteRefs = kept.refs;
-    m_units = kept.units;
-    m_mode = kept.mode;
-    m_attempt = kept.attempt;
-    m_nextAthlete = kept.nextAthlete;
-    m_attemptOverride = kept.attemptOverride;
-    m_markFlag = kept.markFlag;
-    m_showNow = kept.showNow;
-    m_flightFlag = kept.flightFlag;
-    m_wholeInch = kept.wholeInch;
-    m_pageIndex = kept.pageIndex;
+    const PostState latest = CurrentPostState();
+    const int latestSection = m_section;
+    OVBPage* const latestPage = m_pageItem;
+    SetPostState(m_shownPost->state);
     const int loadedBefore = m_loadedKind;
     const CString scriptBefore = m_scriptFile;
     try {
@@ -380,25 +388,12 @@ void CVXScoreboard::ReshowShownPost()
         SendResultsFrame(body);
     } catch (const KX&) {
     }
-    m_event = latest.event;
-    m_round = latest.round;
-    m_flight = latest.flight;
-    m_athleteRefs = latest.refs;
-    m_units = latest.units;
-    m_mode = latest.mode;
-    m_attempt = latest.attempt;
-    m_nextAthlete = latest.nextAthlete;
-    m_attemptOverride = latest.attemptOverride;
-    m_markFlag = latest.markFlag;
-    m_showNow = latest.showNow;
-    m_flightFlag = latest.flightFlag;
-    m_wholeInch = latest.wholeInch;
-    m_pageIndex = latest.pageIndex;
-    m_section = latest.section;
+    SetPostState(latest);
+    m_section = latestSection;
     // Another script for it means the pages shown before went with the script parsed again.
     const bool reparsed = m_loadedKind != loadedBefore || m_scriptFile != scriptBefore;
     LoadScript(false);
-    m_pageItem = reparsed ? nullptr : latest.page;
+    m_pageItem = reparsed ? nullptr : latestPage;
 }
 
 void CVXScoreboard::SendAthleteLines(const CSortedArray<int>& refs, int first, int rows, int limit, int attempt,
