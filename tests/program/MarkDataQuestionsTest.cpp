@@ -446,8 +446,9 @@ TEST_F(MarkDataQuestions, TheSlotsOverAClearedBarBelongToTheHeightTheyWereMadeAt
         EXPECT_EQ(Slots(Athlete()), c.slots);
         EXPECT_EQ(Slots(AthleteOnDisk()), c.slots);
         if (c.row.empty()) {
-            // Nothing changed: the grid, the file's bytes, and the board, whose next frame (a name
-            // corrected, the result as it was) is the first since.
+            // Nothing changed: the grid, the file's bytes, and the board, which gets nothing but the
+            // frame it showed (still on its way, or sent again) until a name corrected goes out with
+            // the result as it was.
             EXPECT_EQ(Row(*dlg), row);
             EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
             EXPECT_DOUBLE_EQ(BarOnDisk(), 0);
@@ -460,7 +461,9 @@ TEST_F(MarkDataQuestions, TheSlotsOverAClearedBarBelongToTheHeightTheyWereMadeAt
                 [&] { return m_board.m_peer.Received().Text().find(next, from) != std::string::npos; }, 20000))
                 << m_board.m_peer.Received().Text();
             const std::string since = m_board.m_peer.Received().Text().substr(from);
-            EXPECT_EQ(since.find("<ID "), since.find(next)) << since;
+            const std::string before = since.substr(0, since.find(next));
+            for (size_t at = before.find("<ID "); at != std::string::npos; at = before.find("<ID ", at + 1))
+                EXPECT_EQ(before.compare(at, cleared.size(), cleared), 0) << since;
         } else {
             EXPECT_EQ(Row(*dlg), c.row);
             EXPECT_FALSE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
