@@ -329,6 +329,18 @@ bool CLiteMarkDataDlg::OnInitDialog()
 
     m_pDoc->m_displayUnits = Flight().m_units;
     m_units = Flight().m_units == UnitsImperial ? 1 : 0;
+    // Slots over a bar of 0 in the document were made at a height cleared before: which one is
+    // not kept.
+    {
+        const CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
+        const bool cleared = heights.GetSize() == 0 || heights[0] == 0;
+        const CMark& mark = Athlete().m_marks[0];
+        const bool slotsUsed = std::any_of(std::begin(mark.m_attempts), std::end(mark.m_attempts),
+                                           [](int32_t slot) { return slot != AttemptNotTaken; });
+        m_slotsHeight = SlotsHeight();
+        if (cleared && slotsUsed)
+            m_slotsHeight.kind = SlotsHeight::Kind::Unknown;
+    }
 
     m_eventTypeList.ResetContent();
     for (const auto& entry : EventTypeKeys)
@@ -994,7 +1006,9 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
     // After the athlete is done with a height the window cannot tell a raise from a corrected
     // slip: a raise starts with three attempts, a correction keeps what was made at it. Cancel
     // keeps the height.
-    if (ClassifyBarHeightChange(before, height, Athlete()) == BarHeightChange::AskIfNew) {
+    const bool elsewhere = before == 0 && SlotsMadeElsewhere(m_slotsHeight, height, Flight().m_units,
+                                                             Round().m_eventType, m_pDoc->m_wholeInch != 0);
+    if (ClassifyBarHeightChange(before, height, Athlete(), elsewhere) == BarHeightChange::AskIfNew) {
         const CAthlete& athlete = Athlete();
         const CString question = NewBarHeightQuestion(
             BarHeightText(height), AthleteNameForQuestion(athlete.m_id, athlete.m_firstName, athlete.m_lastName));
@@ -1006,8 +1020,22 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
             return false;
         }
     }
+    // A 0 typed clears the bar as a change of units does: the slots stay with the height before.
+    if (height == 0 && before != 0)
+        KeepSlotsHeight(before);
+    else
+        m_slotsHeight = SlotsHeight();
     heights[0] = height;
     return true;
+}
+
+void CLiteMarkDataDlg::KeepSlotsHeight(double height)
+{
+    if (!ShownAttemptHoldsResult())
+        return;
+    m_slotsHeight.kind = SlotsHeight::Kind::Known;
+    m_slotsHeight.height = height;
+    m_slotsHeight.units = Flight().m_units;
 }
 
 CString CLiteMarkDataDlg::BarHeightText(double height)
@@ -1290,6 +1318,9 @@ void CLiteMarkDataDlg::HeightAttempt(int32_t code)
         ProgramAlert(u"MakeSelection", u"Please make a selection.", MB_OK);
         return;
     }
+    // The first slot taken over a bar of 0 is taken where no height is set.
+    if (!ShownAttemptHoldsResult())
+        m_slotsHeight = SlotsHeight();
     CAthlete& athlete = Athlete();
     if (athlete.m_marks.GetSize() == 0)
         athlete.m_marks.Add(CMark());
@@ -1409,16 +1440,19 @@ void CLiteMarkDataDlg::SetUnits(int units)
     if (ShownAttemptHoldsResult()) {
         const CAthlete& athlete = Athlete();
         const CString unitsName = GetDlgItemText(units == 1 ? IdEnglish : IdMetric);
-        const int answer =
-            AfxMessageBox(DiscardResultQuestion(unitsName, AthleteNameForQuestion(athlete.m_id, athlete.m_firstName,
-                                                                                  athlete.m_lastName)),
-                          MarkDataQuestionType);
+        const CString name = AthleteNameForQuestion(athlete.m_id, athlete.m_firstName, athlete.m_lastName);
+        const int answer = AfxMessageBox(
+            IsHeight() ? DiscardBarHeightQuestion(unitsName, name) : DiscardResultQuestion(unitsName, name),
+            MarkDataQuestionType);
         if (answer != IDYES) {
             m_units = before;
             UpdateData(false);
             return;
         }
     }
+    // The slots kept belong to the height cleared under them.
+    if (IsHeight() && Flight().m_vertical.m_barHeights.GetSize() > 0 && Flight().m_vertical.m_barHeights[0] != 0)
+        KeepSlotsHeight(Flight().m_vertical.m_barHeights[0]);
     Flight().m_units = static_cast<uint16_t>(units);
     m_pDoc->m_displayUnits = units;
     if (Flight().m_vertical.m_barHeights.GetSize() > 0)

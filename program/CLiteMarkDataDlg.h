@@ -10,6 +10,7 @@
 #include "platform/CGridCtrl.h"
 #include "app/CToolbarDialog.h"
 #include "platform/CCustomEditCtrl.h"
+#include "program/MarkDataQuestions.h"
 
 class CLiteMarkDataDlg : public CToolbarDialog {
 public:
@@ -172,6 +173,9 @@ private:
     // done with the height the official is asked whether it is a new one. False when it did not
     // change.
     [[nodiscard]] bool SetBarHeight(double height);
+    // The bar (this height, in the flight's units) is cleared under the shown slots: they stay
+    // with it.
+    void KeepSlotsHeight(double height);
     // The height as the grid shows it, in the display units.
     CString BarHeightText(double height);
     // The typed ID answered as the next athlete: Find for him, the command going on at the cell
@@ -233,6 +237,8 @@ private:
     // Commands and grid clicks running (one may run inside another): the document is written when
     // the outermost ends.
     int m_commandDepth = 0;
+    // The height the shown slots were made at while the bar over them is 0.
+    SlotsHeight m_slotsHeight;
 };
 
 // The saved placement of the window, as the platform's 44-byte record.

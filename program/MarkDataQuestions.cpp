@@ -17,15 +17,52 @@ bool HeightFinished(const CMark& mark)
     return used == 3;
 }
 
-BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthlete& athlete)
+BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthlete& athlete,
+                                        bool slotsMadeElsewhere)
 {
     if (after == before)
         return BarHeightChange::None;
+    // Over a cleared bar the slots still belong to the height they were made at: another one
+    // may be a raise or a slip, done with the height or not.
+    if (before == 0 && after != 0 && slotsMadeElsewhere && athlete.m_marks.GetSize() > 0) {
+        const CMark& mark = athlete.m_marks[0];
+        for (int32_t slot : mark.m_attempts)
+            if (slot != AttemptNotTaken)
+                return BarHeightChange::AskIfNew;
+    }
     // Only a change from one height to another can be a new height; the window shows the
     // athlete's first mark.
     if (before == 0 || after == 0 || athlete.m_marks.GetSize() == 0 || !HeightFinished(athlete.m_marks[0]))
         return BarHeightChange::Correction;
     return BarHeightChange::AskIfNew;
+}
+
+bool SameHeightShown(double first, int firstUnits, double second, int secondUnits, EventTypeCode code,
+                     bool wholeInch)
+{
+    CMark a;
+    a.m_value = first;
+    if (firstUnits != secondUnits)
+        a.ConvertUnits(secondUnits, code);
+    CMark b;
+    b.m_value = second;
+    CString aText, bText;
+    a.FormatMark(&aText, code, secondUnits, 0, wholeInch, 1, false);
+    b.FormatMark(&bText, code, secondUnits, 0, wholeInch, 1, false);
+    return aText == bText;
+}
+
+bool SlotsMadeElsewhere(const SlotsHeight& madeAt, double typed, int typedUnits, EventTypeCode code, bool wholeInch)
+{
+    switch (madeAt.kind) {
+    case SlotsHeight::Kind::NoHeight:
+        return false;
+    case SlotsHeight::Kind::Known:
+        return !SameHeightShown(madeAt.height, madeAt.units, typed, typedUnits, code, wholeInch);
+    case SlotsHeight::Kind::Unknown:
+        break;
+    }
+    return true;
 }
 
 bool AsksIfNextAthlete(const CString& typedId, const CAthlete& shown)
@@ -106,6 +143,26 @@ CString DiscardResultQuestion(const CString& units, const CString& athleteName)
                     {ConfigText(u"\\Strings\\Alerts\\ChangeUnitsAnswers",
                                 u"Yes discards it: a change of units does not convert it. No keeps the result and "
                                 u"the units."),
+                     ConfigText(u"\\Strings\\Alerts\\ChangeUnitsCancel", u"Cancel puts the units back.")});
+}
+
+CString DiscardBarHeightQuestion(const CString& units, const CString& athleteName)
+{
+    const CString question =
+        athleteName.IsEmpty()
+            ? CString::Formatted(ConfigText(u"\\Strings\\Alerts\\ChangeUnitsBarUnnamed",
+                                            u"Change to %s and discard the bar height shown?"),
+                                 units)
+            : CString::Formatted(ConfigText(u"\\Strings\\Alerts\\ChangeUnitsBar",
+                                            u"Change to %s and discard the bar height shown for %s?"),
+                                 units, athleteName);
+    return Question(question,
+                    {CString::Formatted(ConfigText(u"\\Strings\\Alerts\\ChangeUnitsBarAnswers",
+                                                   u"Yes clears the bar height: a change of units does not convert "
+                                                   u"it. The attempts stay with the height they were made at; "
+                                                   u"type it again in %s to go on with them. No keeps the bar "
+                                                   u"height and the units."),
+                                        units),
                      ConfigText(u"\\Strings\\Alerts\\ChangeUnitsCancel", u"Cancel puts the units back.")});
 }
 

@@ -15,11 +15,36 @@ bool HeightFinished(const CMark& mark);
 // What a bar height typed over the one before means for the shown athlete's slots.
 enum class BarHeightChange {
     None,       // the same height: nothing changes
-    Correction, // the slots stay: no height before (0, as after a change of units), none after,
-                // or the athlete not yet done with the height
-    AskIfNew,   // from one height to another after he is done with it: a raise or a correction
+    Correction, // the slots stay: no height before them, none after, the height they were made at
+                // typed again, or the athlete not yet done with the height
+    AskIfNew,   // from one height to another after he is done with it, or over a cleared bar a
+                // height that is not the one the slots were made at: a raise or a correction
 };
-BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthlete& athlete);
+// slotsMadeElsewhere: the bar before is 0 and the slots it shows were made at a height that is not
+// the one typed (or at one the window no longer knows).
+BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthlete& athlete,
+                                        bool slotsMadeElsewhere = false);
+
+// The height the slots shown over a bar of 0 were made at. A change of units (or a 0 typed) clears
+// the bar and keeps the slots, which still belong to the height they were made at.
+struct SlotsHeight {
+    enum class Kind {
+        NoHeight, // made where no height was set
+        Known,    // made at this height, in these units
+        Unknown,  // made at a height cleared before the window opened
+    };
+    Kind kind = Kind::NoHeight;
+    double height = 0;
+    int units = 0;
+};
+
+// The two heights are one as the window shows them in the second's units: the rounding of a
+// change of units left out (1.70 m and 5'07" are one height).
+bool SameHeightShown(double first, int firstUnits, double second, int secondUnits, EventTypeCode code,
+                     bool wholeInch);
+
+// A height typed over a bar of 0 whose slots hold attempts made at another height.
+bool SlotsMadeElsewhere(const SlotsHeight& madeAt, double typed, int typedUnits, EventTypeCode code, bool wholeInch);
 
 // The ID in the edit names another athlete than the one shown (the stored ID names someone and
 // differs), recorded attempt or not: the official may mean the next athlete or a corrected ID,
@@ -47,6 +72,9 @@ CString NextAthleteQuestion(const CString& id);
 // A change of units discards the shown result rather than convert it: Yes discards it, No and
 // Cancel keep the units and the result.
 CString DiscardResultQuestion(const CString& units, const CString& athleteName);
+// The same in a height event: Yes clears the bar height and keeps the attempts, which belong to the
+// height they were made at.
+CString DiscardBarHeightQuestion(const CString& units, const CString& athleteName);
 
 // The refusal of a number typed that the field cannot store as shown; the field named by its
 // label ("Event #:"), the colon left out.

@@ -372,8 +372,14 @@ void CVXScoreboard::MarkText(const OVBRenderContext& context, CAthlete* athlete,
         if (attempt >= heights.GetSize())
             return;
         FormatValue(context, heights[attempt], units, converted, list, out);
-        if (units == 0 && codes)
-            HeightCodesText(context, athlete, attempt, out);
+        // A board in feet shows the attempts at the bar as one in metres does, after a blank.
+        if (codes) {
+            CString attempts;
+            HeightCodesText(context, athlete, attempt, attempts);
+            if (!attempts.IsEmpty() && !out.IsEmpty() && out[out.GetLength() - 1] != u' ')
+                out += u' ';
+            out += attempts;
+        }
         return;
     }
     if (!IsDistanceEvent(code))

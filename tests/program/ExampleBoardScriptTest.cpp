@@ -1,10 +1,11 @@
 // The examples the README gives a newcomer, taken from the README itself: the first board's
 // script on a board of the loopback interface (the bytes it puts on the board for a jump, shown by
 // itself with "Auto Display Mark" and on the send command without it), its message section, the
-// people file on a fresh home, and the configuration line for "Auto Display Next Athlete".
+// people file on a fresh home, and the commands that turn "Auto Display Next Athlete" on there.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/DataFolder.h"
 #include "links/CScoreboardMessageDlg.h"
 #include "links/CScoreboards.h"
+#include "links/ScoreboardConfig.h"
 #include "program/CLiteMarkDataDlg.h"
 #include "tests/program/MarkDataBoard.h"
 #include "tests/program/MarkDataFixture.h"
@@ -122,36 +124,55 @@ TEST_F(ExampleBoardOnSend, AJumpGoesToTheBoardWithTheSendCommand)
 }
 
 
-// A newcomer's home with nothing in it: the README's folder for the people file made with the
-// README's command, the README's people file in it, and a board made from the README's script with
-// the README's line for "Auto Display Next Athlete". Find fills the names and shows the athlete on
-// the board, and the Scoreboard message reaches the board.
-class ExampleOnAFreshHome : public ExampleBoardScript {
+// A newcomer's home with nothing in it. The program's data folder on it, as a start finds it; a
+// board made as OK in the preferences makes it and the configuration file the program writes then;
+// the README's commands for "Auto Display Next Athlete" run there as it gives them; then a start:
+// the built-in defaults with the file laid over them, and the board from what that holds. The
+// README's folder for the people file is made with the README's command, the README's people file
+// in it.
+class ExampleOnAFreshHome : protected vxtest::LoopbackPeer, public vxtest::MarkDataFixture {
 protected:
-    ExampleOnAFreshHome() : ExampleBoardScript(std::vector<std::string> {ReadmeConfigLine()})
+    ExampleOnAFreshHome()
     {
-        const char* home = std::getenv("HOME");
-        const char* docs = std::getenv("XDG_DOCUMENTS_DIR");
-        m_home = home ? home : "";
-        m_hadDocs = docs != nullptr;
-        m_docs = docs ? docs : "";
+        for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "VX_DATA_FOLDER"}) {
+            const char* value = std::getenv(name);
+            m_environment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
         std::filesystem::create_directories(m_dir / "home");
         setenv("HOME", (m_dir / "home").c_str(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
+        unsetenv("VX_DATA_FOLDER");
+        vx::SetDataFolderOverride({});
+
+        // OK in the preferences after New: the board's group, written to the file.
+        LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+        KRGroup* board = AddScoreboardConfig();
+        EXPECT_NE(board, nullptr);
+        if (board) {
+            board->AddLine(CString(u"MetricScript:String=b.ovb"));
+            board->AddLine(CString::FromUtf8("SerialPort:String=-1,127.0.0.1," + std::to_string(m_peer.Port())));
+        }
+        EXPECT_TRUE(app.SaveConfiguration());
+        ForgetScoreboardConfig();
+
+        m_commands = ReadmeBlock("these commands turn the setting on");
+        m_commandsRan = !m_commands.empty() && std::system(m_commands.c_str()) == 0;
+
+        // A start: the defaults, then the file.
+        delete ConfigRoot;
+        ConfigRoot = new KRegistry(DefaultConfigLines());
+        EXPECT_TRUE(app.LoadConfiguration());
+        m_board.emplace(app, m_dir.path(), ReadmeScript(), std::vector<std::string>{});
     }
     ~ExampleOnAFreshHome() override
     {
-        setenv("HOME", m_home.c_str(), 1);
-        if (m_hadDocs)
-            setenv("XDG_DOCUMENTS_DIR", m_docs.c_str(), 1);
-    }
-    // The configuration line, as the program's own reading of the file takes it.
-    static std::string ReadmeConfigLine()
-    {
-        std::string line = ReadmeBlock("no \"Auto Display Next Athlete\"");
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        return line;
+        m_board.reset();
+        for (const auto& [name, value] : m_environment) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
     }
     // The command the README gives for the people file's folder.
     static std::string ReadmeFolderCommand()
@@ -165,18 +186,49 @@ protected:
             return std::string();
         return all.substr(start + 1, all.find('`', start + 1) - start - 1);
     }
+    bool BoardGets(const std::string& bytes)
+    {
+        theScoreboards->RunCycle(1000);
+        return m_peer.Received().WaitForText(bytes, 3000);
+    }
+    // The README's commands ran on this home and turned the setting on, in the file the program
+    // reads at a start.
+    void ExpectTheSettingOn()
+    {
+        ASSERT_NE(m_commands, "");
+        EXPECT_TRUE(m_commandsRan) << m_commands;
+        const std::filesystem::path file =
+            m_dir / "home" / "Documents" / "Orvo" / "VextraLite" / "VextraLite.cfg";
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+        KRBool* next = ConfigRoot->GetBool(u"\\Scoreboards\\1\\AutoDisplayNext");
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->m_value);
+    }
 
-    std::string m_home, m_docs;
-    bool m_hadDocs = false;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_environment;
+    std::string m_commands;
+    bool m_commandsRan = false;
+    std::optional<vxtest::MarkDataBoard> m_board;
 };
+
+// The program starts on a document whose athlete is 42, Lee: the board shows him by itself.
+TEST_F(ExampleOnAFreshHome, TheBoardShowsTheAthleteAtAStart)
+{
+    ExpectTheSettingOn();
+    doc.AddEvent(1, 1, 1);
+    doc.GetRound(0, 0).m_eventType = EventLongJump;
+    doc.GetFlight(0, 0, 0).AddAthlete();
+    doc.GetAthlete(0, 0, 0, 0).m_id = u"42";
+    doc.GetAthlete(0, 0, 0, 0).m_lastName = u"Lee";
+    auto dlg = Open();
+    EXPECT_TRUE(m_peer.WaitForConnections(1));
+    EXPECT_TRUE(BoardGets("42   Lee         ")) << m_peer.Received().Text();
+    dlg->DestroyWindow();
+}
 
 TEST_F(ExampleOnAFreshHome, FindFillsTheNamesAndTheBoardShowsThemAndTheMessage)
 {
-    ASSERT_NE(ReadmeConfigLine(), "");
-    // The line sets the board's setting the board reads.
-    KRBool* next = ConfigRoot->GetBool(u"\\Scoreboards\\1\\AutoDisplayNext");
-    ASSERT_NE(next, nullptr);
-    EXPECT_TRUE(next->m_value);
+    ExpectTheSettingOn();
     const std::string command = ReadmeFolderCommand();
     ASSERT_NE(command, "");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

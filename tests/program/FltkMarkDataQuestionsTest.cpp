@@ -25,6 +25,7 @@
 #include "tests/program/FltkProgramFixture.h"
 #include "tests/program/MarkDataBoard.h"
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/FltkTextFit.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
@@ -943,6 +944,58 @@ TEST_F(FltkMarkDataQuestions, AClickOnEnglishOverARecordedMarkAsksAndEscKeepsIt)
     const std::string since = board.m_peer.Received().Text().substr(from);
     KeepBoardBytes(since, "questions_units_board_after_esc.bin");
     EXPECT_EQ(since.find("<ID "), since.find("<ID 101><NAME Lea><MARK 15.00 >")) << since;
+    dlg.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// Ann Lee's X O at 1.70, a real click on English: the box says that Yes clears the bar height and
+// keeps the attempts, and its whole text shows. Yes: the grid, the document and the board show the
+// bar cleared with X O.
+TEST_F(FltkMarkDataQuestions, AClickOnEnglishOverAttemptsAtTheBarSaysWhatYesClearsAndKeeps)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1280, 1024);
+    CFltkBackend backend;
+    vxtest::MarkDataBoardOnPeer board(app, m_dir.path(), NamesLine);
+    CAthlete& athlete = HighJumper(1.70, "101", "Ann", "Lee");
+    athlete.m_marks[0].m_attempts[0] = AttemptMiss;
+    athlete.m_marks[0].m_attempts[1] = AttemptClear;
+
+    CLiteMarkDataDlg dlg;
+    OpenShown(dlg, input);
+    SendMark(dlg);
+    ASSERT_TRUE(board.LastFrameStartsWith("<ID 101><NAME Lee><MARK 1.70 XO>")) << board.m_peer.Received().Text();
+
+    Asked asked;
+    std::vector<vxtest::TextMisfit> misfits;
+    ModalScript question;
+    question.ready = BoxUp;
+    question.run = [&] {
+        misfits = vxtest::TextThatDoesNotFit(ShownTop<CPlainMessageBoxDlg>());
+        AnswerBox(x, input, IDYES, "questions_units_height_box.ppm", asked);
+    };
+    question.Arm();
+    const CPoint english = Middle(dlg.GetDlgItem(CLiteMarkDataDlg::IdEnglish));
+    input.Click(english.x, english.y);
+    ASSERT_TRUE(Answered(question));
+    for (const vxtest::TextMisfit& m : misfits)
+        ADD_FAILURE() << m.where << " needs " << m.needW << "x" << m.needH;
+    const std::string text = asked.text.ToUtf8();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Change to English and discard the bar height shown for Ann Lee?");
+    EXPECT_NE(text.find("The attempts stay with the height they were made at"), std::string::npos) << text;
+    EXPECT_EQ(asked.defaultButton, IDCANCEL);
+
+    ASSERT_TRUE(Pump(app, [&] { return doc.GetFlight(0, 0, 0).m_units == UnitsImperial; }));
+    ASSERT_TRUE(CaughtUp(app));
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 0).ToUtf8(), "0'00\"");
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 1).ToUtf8(), "X");
+    EXPECT_EQ(dlg.Grid().GetItemText(1, 2).ToUtf8(), "O");
+    EXPECT_DOUBLE_EQ(doc.GetFlight(0, 0, 0).m_vertical.m_barHeights[0], 0);
+    EXPECT_TRUE(board.LastFrameStartsWith("<ID 101><NAME Lee><MARK 0'00   \" XO>")) << board.m_peer.Received().Text();
+    Shoot(x, "questions_units_height_after_yes.ppm");
+    KeepBoardBytes(board.m_peer.Received().Text(), "questions_units_height_board.bin");
     dlg.DestroyWindow();
 }
 

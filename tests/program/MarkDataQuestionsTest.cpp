@@ -41,6 +41,7 @@ TEST(BarHeightChangeRule, AsksOnlyFromOneHeightToAnotherAfterTheAthleteIsDone)
         double before, after;
         CAthlete athlete;
         BarHeightChange expected;
+        bool slotsMadeElsewhere = false;
     };
     const Case cases[] = {
         {"cleared", 1.07, 1.70, WithSlots(O, _, _), BarHeightChange::AskIfNew},
@@ -55,10 +56,56 @@ TEST(BarHeightChangeRule, AsksOnlyFromOneHeightToAnotherAfterTheAthleteIsDone)
         {"no mark", 1.70, 1.75, CAthlete(), BarHeightChange::Correction},
         {"no height before (units changed)", 0, 1.70, WithSlots(X, O, _), BarHeightChange::Correction},
         {"no height after", 1.70, 0, WithSlots(X, O, _), BarHeightChange::Correction},
+        // Over a cleared bar the slots belong to the height they were made at.
+        {"cleared bar, another height", 0, 1.75, WithSlots(X, O, _), BarHeightChange::AskIfNew, true},
+        {"cleared bar, another height, one miss", 0, 1.75, WithSlots(X, _, _), BarHeightChange::AskIfNew, true},
+        {"cleared bar, nothing recorded", 0, 1.75, WithSlots(_, _, _), BarHeightChange::Correction, true},
+        {"cleared bar, no mark", 0, 1.75, CAthlete(), BarHeightChange::Correction, true},
+        {"cleared bar, the same height", 0, 1.70, WithSlots(X, O, _), BarHeightChange::Correction, false},
+        {"cleared bar cleared again", 0, 0, WithSlots(X, O, _), BarHeightChange::None, true},
+        {"a set bar, done", 1.70, 1.75, WithSlots(O, _, _), BarHeightChange::AskIfNew, true},
+        {"a set bar, not done", 1.70, 1.75, WithSlots(X, _, _), BarHeightChange::Correction, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ClassifyBarHeightChange(c.before, c.after, c.athlete), c.expected);
+        EXPECT_EQ(ClassifyBarHeightChange(c.before, c.after, c.athlete, c.slotsMadeElsewhere), c.expected);
+    }
+}
+
+// Which height the slots over a cleared bar were made at: the same height as the window shows it
+// in the units typed (1.70 m is 5'07"), whichever units it was cleared in.
+TEST(BarHeightChangeRule, TheSlotsOverAClearedBarWereMadeAtTheHeightTheyWereClearedFrom)
+{
+    constexpr int Metric = 0, English = 1;
+    struct Case {
+        const char* what;
+        SlotsHeight::Kind kind;
+        double height;
+        int units;
+        double typed;
+        int typedUnits;
+        bool elsewhere;
+    };
+    const Case cases[] = {
+        {"1.70, then 1.70", SlotsHeight::Kind::Known, 1.70, Metric, 1.70, Metric, false},
+        {"1.70, then 5'07\"", SlotsHeight::Kind::Known, 1.70, Metric, 67, English, false},
+        {"5'07\", then 1.70", SlotsHeight::Kind::Known, 67, English, 1.70, Metric, false},
+        {"1.70, then 1.75", SlotsHeight::Kind::Known, 1.70, Metric, 1.75, Metric, true},
+        {"1.70, then 1.71", SlotsHeight::Kind::Known, 1.70, Metric, 1.71, Metric, true},
+        {"1.70, then 5'09\"", SlotsHeight::Kind::Known, 1.70, Metric, 69, English, true},
+        {"1.70, then 5'06\"", SlotsHeight::Kind::Known, 1.70, Metric, 66, English, true},
+        {"5'07\", then 1.75", SlotsHeight::Kind::Known, 67, English, 1.75, Metric, true},
+        {"made where no height was set", SlotsHeight::Kind::NoHeight, 0, Metric, 1.75, Metric, false},
+        {"made at a height cleared before the window opened", SlotsHeight::Kind::Unknown, 0, Metric, 1.70, Metric,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlotsHeight madeAt;
+        madeAt.kind = c.kind;
+        madeAt.height = c.height;
+        madeAt.units = c.units;
+        EXPECT_EQ(SlotsMadeElsewhere(madeAt, c.typed, c.typedUnits, EventHighJump, false), c.elsewhere);
     }
 }
 
@@ -109,6 +156,13 @@ TEST(MarkDataQuestionTexts, TheBuiltInTexts)
               CString(u"Is 1.75 a new height for Ann Lee?\n"
                       u"Yes starts the attempts at it empty; No corrects the height and keeps them.\n"
                       u"Cancel puts the height back."));
+    // In a height event Yes clears the bar and keeps the attempts, with the height they belong to.
+    EXPECT_EQ(DiscardBarHeightQuestion(u"English", u"Ann Lee"),
+              CString(u"Change to English and discard the bar height shown for Ann Lee?\n"
+                      u"Yes clears the bar height: a change of units does not convert it. The attempts stay with "
+                      u"the height they were made at; type it again in English to go on with them. No keeps the "
+                      u"bar height and the units.\n"
+                      u"Cancel puts the units back."));
     EXPECT_EQ(NextAthleteQuestion(u"107"),
               CString(u"Is 107 the next athlete?\n"
                       u"Yes starts the results empty, as after Find; No corrects the ID and keeps the results.\n"
@@ -304,6 +358,119 @@ TEST_F(MarkDataQuestions, AHeightWhereThereWasNoneOrBeforeHeIsDoneAsksNothing)
     SetBar(*dlg, {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5});
     EXPECT_EQ(ui.Boxes().size(), boxes + 1);
     EXPECT_EQ(Row(*dlg), (std::vector<std::string>{"1.75", "X", "X", ""}));
+}
+
+// X O at 1.70, then English with Yes: the bar is cleared and X O stay, made at 1.70. A height typed
+// over the cleared bar that is not 1.70 (1.75 back in Metric, 5'09" in English, or any height once
+// the window was opened again and no longer knows it) asks whether it is a new one before it is
+// stored. The default answer (Enter, Esc, the close box, Cancel) leaves the bar cleared with X O:
+// the grid, the document file's bytes and the board as they were. No keeps X O at the height
+// typed; Yes starts it empty. 1.70 typed again, or 5'07" in English, keeps X O without a question.
+TEST_F(MarkDataQuestions, TheSlotsOverAClearedBarBelongToTheHeightTheyWereMadeAt)
+{
+    const std::vector<int> h170 = {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit0};
+    const std::vector<int> h175 = {KeyDigit1, KeyPoint, KeyDigit7, KeyDigit5};
+    const std::vector<int> f507 = {KeyDigit5, KeyFeet, KeyDigit0, KeyDigit7};
+    const std::vector<int> f509 = {KeyDigit5, KeyFeet, KeyDigit0, KeyDigit9};
+    enum class Then { Metric, English, Reopened };
+    struct Case {
+        const char* what;
+        Then then;
+        std::vector<int> typed;
+        int answer; // 0: no question
+        const char* asked;
+        std::vector<std::string> row; // empty: as before
+        std::vector<int32_t> slots;
+        const char* frame; // what the board shows after; "" nothing new
+    };
+    const Case cases[] = {
+        {"1.75, Enter", Then::Metric, h175, CHeadlessBackend::PressEnter, "1.75", {}, {X, O, _}, ""},
+        {"1.75, Esc", Then::Metric, h175, CHeadlessBackend::PressEscape, "1.75", {}, {X, O, _}, ""},
+        {"1.75, the box closed", Then::Metric, h175, CHeadlessBackend::CloseTheBox, "1.75", {}, {X, O, _}, ""},
+        {"1.75, Cancel", Then::Metric, h175, IDCANCEL, "1.75", {}, {X, O, _}, ""},
+        {"1.75, No", Then::Metric, h175, IDNO, "1.75", {"1.75", "X", "O", ""}, {X, O, _},
+         "<ID 101><NAME Lee><MARK 1.75 XO>"},
+        {"1.75, Yes", Then::Metric, h175, IDYES, "1.75", {"1.75", "", "", ""}, {_, _, _},
+         "<ID 101><NAME Lee><MARK 1.75 >"},
+        {"5'09\", Enter", Then::English, f509, CHeadlessBackend::PressEnter, "5'09\"", {}, {X, O, _}, ""},
+        {"1.75 after the window opened again, Enter", Then::Reopened, h175, CHeadlessBackend::PressEnter, "1.75", {},
+         {X, O, _}, ""},
+        {"1.70 again", Then::Metric, h170, 0, "", {"1.70", "X", "O", ""}, {X, O, _},
+         "<ID 101><NAME Lee><MARK 1.70 XO>"},
+        {"5'07\" in English", Then::English, f507, 0, "", {"5'07\"", "X", "O", ""}, {X, O, _},
+         "<ID 101><NAME Lee><MARK 5'07   \" XO>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Select(dlg.get(), 1432, 1); // High Jump
+        ui.Type(dlg.get(), 1090, u"101");
+        ui.Click(dlg.get(), 1072); // Find: Ann Lee
+        SetBar(*dlg, h170);
+        ui.Click(dlg.get(), 1448);
+        ui.Click(dlg.get(), 1447);
+        ASSERT_EQ(Row(*dlg), (std::vector<std::string>{"1.70", "X", "O", ""}));
+        ui.ExpectBox(IDYES, u"Change to English and discard the bar height shown for Ann Lee?");
+        ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+        if (c.then != Then::English) {
+            ui.ExpectBox(IDYES, u"Change to Metric and discard the bar height shown for Ann Lee?");
+            ui.Click(dlg.get(), CLiteMarkDataDlg::IdMetric);
+        }
+        if (c.then == Then::Reopened) {
+            dlg->DestroyWindow();
+            dlg = Open();
+        }
+        ASSERT_DOUBLE_EQ(BarOnDisk(), 0);
+        ASSERT_EQ(Slots(AthleteOnDisk()), (std::vector<int32_t>{X, O, _}));
+        // The board shows what the document holds: the bar cleared, X O kept.
+        const std::string cleared = c.then == Then::English ? "<ID 101><NAME Lee><MARK 0'00   \" XO>"
+                                                            : "<ID 101><NAME Lee><MARK 0.00 XO>";
+        SendMark(*dlg);
+        ASSERT_TRUE(m_board.LastFrameStartsWith(cleared)) << m_board.m_peer.Received().Text();
+        const std::vector<std::string> row = Row(*dlg);
+        const vxtest::Bytes file = vxtest::ReadBytes(doc.GetDataFilePath());
+        const size_t from = m_board.m_peer.Received().Text().rfind("<ID ") + 1;
+        const size_t boxes = ui.Boxes().size();
+
+        SetBar(*dlg, c.typed, c.answer, u"a new height for Ann Lee?");
+        theScoreboards->RunCycle(1000);
+        if (c.answer) {
+            ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+            const BoxRecord& box = ui.Boxes().back();
+            const std::string asked = box.text.ToUtf8();
+            EXPECT_EQ(asked.substr(0, asked.find('\n')), std::string("Is ") + c.asked + " a new height for Ann Lee?");
+            ExpectThreeAnswers(box);
+        } else {
+            EXPECT_EQ(ui.Boxes().size(), boxes);
+        }
+        EXPECT_EQ(Slots(Athlete()), c.slots);
+        EXPECT_EQ(Slots(AthleteOnDisk()), c.slots);
+        if (c.row.empty()) {
+            // Nothing changed: the grid, the file's bytes, and the board, which gets nothing but the
+            // frame it showed (still on its way, or sent again) until a name corrected goes out with
+            // the result as it was.
+            EXPECT_EQ(Row(*dlg), row);
+            EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
+            EXPECT_DOUBLE_EQ(BarOnDisk(), 0);
+            ui.Type(dlg.get(), 1091, u"Lea");
+            SendMark(*dlg);
+            std::string next = cleared;
+            next.replace(next.find("Lee"), 3, "Lea");
+            theScoreboards->RunCycle(1000);
+            ASSERT_TRUE(vxtest::WaitUntil(
+                [&] { return m_board.m_peer.Received().Text().find(next, from) != std::string::npos; }, 20000))
+                << m_board.m_peer.Received().Text();
+            const std::string since = m_board.m_peer.Received().Text().substr(from);
+            const std::string before = since.substr(0, since.find(next));
+            for (size_t at = before.find("<ID "); at != std::string::npos; at = before.find("<ID ", at + 1))
+                EXPECT_EQ(before.compare(at, cleared.size(), cleared), 0) << since;
+        } else {
+            EXPECT_EQ(Row(*dlg), c.row);
+            EXPECT_FALSE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
+            EXPECT_TRUE(m_board.LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text().substr(from);
+        }
+        dlg->DestroyWindow();
+    }
 }
 
 // 106 has 6.93 / +1.0; the official types 107 without Find and presses Enter: the window asks.
@@ -1082,14 +1249,27 @@ TEST_F(MarkDataQuestions, AChangeOfUnitsOverARecordedResultAsksFirst)
         std::vector<int> buttons; // recorded after Find
         const char* frame;        // what the board shows of it
         const char* discarded;    // the board's frame after Yes
+        const char16_t* asked;    // the box
+        const char16_t* yes;      // what it says Yes does
+        const char16_t* no;       // and No
     };
+    const char16_t* result = u"Change to English and discard the result shown for Ann Lee?";
+    const char16_t* yesResult = u"Yes discards it: a change of units does not convert it.";
+    const char16_t* noResult = u"No keeps the result and the units.";
     const std::vector<int> keypad15 = {KeyDigit1, KeyDigit5, KeyPoint, KeyDigit0, KeyDigit0, KeyEnter};
     const Result results[] = {
-        {"a mark", 4, {1425}, "<ID 101><NAME Lee><MARK 15.00 >", "<ID 101><NAME Lee><MARK  "},
-        {"a foul", 2, {1427}, "<ID 101><NAME Lee><MARK X>", "<ID 101><NAME Lee><MARK  "},
-        {"a pass", 2, {1428}, "<ID 101><NAME Lee><MARK ->", "<ID 101><NAME Lee><MARK  "},
-        {"an attempt at the bar", 1, {1448}, "<ID 101><NAME Lee><MARK 1.70 X>", "<ID 101><NAME Lee><MARK 0'00"},
-        {"nothing recorded", 2, {}, "<ID 101><NAME Lee><MARK  ", "<ID 101><NAME Lee><MARK  "},
+        {"a mark", 4, {1425}, "<ID 101><NAME Lee><MARK 15.00 >", "<ID 101><NAME Lee><MARK  ", result, yesResult,
+         noResult},
+        {"a foul", 2, {1427}, "<ID 101><NAME Lee><MARK X>", "<ID 101><NAME Lee><MARK  ", result, yesResult, noResult},
+        {"a pass", 2, {1428}, "<ID 101><NAME Lee><MARK ->", "<ID 101><NAME Lee><MARK  ", result, yesResult, noResult},
+        // The bar height goes; the X stays with the height it was made at, and the board shows it.
+        {"an attempt at the bar", 1, {1448}, "<ID 101><NAME Lee><MARK 1.70 X>", "<ID 101><NAME Lee><MARK 0'00   \" X>",
+         u"Change to English and discard the bar height shown for Ann Lee?",
+         u"Yes clears the bar height: a change of units does not convert it. The attempts stay with the height "
+         u"they were made at; type it again in English to go on with them.",
+         u"No keeps the bar height and the units."},
+        {"nothing recorded", 2, {}, "<ID 101><NAME Lee><MARK  ", "<ID 101><NAME Lee><MARK  ", result, yesResult,
+         noResult},
     };
     const int answers[] = {CHeadlessBackend::PressEnter, CHeadlessBackend::PressEscape, CHeadlessBackend::CloseTheBox,
                            IDNO, IDCANCEL, IDYES};
@@ -1117,13 +1297,14 @@ TEST_F(MarkDataQuestions, AChangeOfUnitsOverARecordedResultAsksFirst)
             const bool recorded = !r.buttons.empty();
 
             if (recorded)
-                ui.ExpectBox(answer, u"Change to English and discard the result shown for Ann Lee?");
+                ui.ExpectBox(answer, r.asked);
             ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
             ASSERT_EQ(ui.Boxes().size(), boxes + (recorded ? 1 : 0));
             if (recorded) {
                 const BoxRecord& box = ui.Boxes().back();
-                EXPECT_NE(box.text.Find(u"Yes discards it: a change of units does not convert it."), -1);
-                EXPECT_NE(box.text.Find(u"No keeps the result and the units."), -1);
+                EXPECT_EQ(box.text.Find(r.asked), 0);
+                EXPECT_NE(box.text.Find(r.yes), -1) << box.text.ToUtf8();
+                EXPECT_NE(box.text.Find(r.no), -1) << box.text.ToUtf8();
                 EXPECT_NE(box.text.Find(u"Cancel puts the units back."), -1);
                 ExpectThreeAnswers(box);
             }

@@ -192,6 +192,11 @@ TEST(Render, HeightEventCodesAndBarHeights)
     EXPECT_EQ("[1.85 ]", RenderLine(R"(\149[%s])", c, 0, 1, 0));
     EXPECT_EQ("[XXO]", RenderLine(R"(\14\0a[%s])", c, 0, 1, 0));
     EXPECT_EQ("[1.85 ]", RenderLine(R"(\146[%s])", c, 0, -1, 0));
+    // A board in feet shows the attempts at the bar as one in metres does; field 9 shows none.
+    EXPECT_EQ("[6'00.75\" XXO]", RenderLine(R"(\146[%s])", c, 0, 1, 1));
+    EXPECT_EQ("[6'00.75\"]", RenderLine(R"(\149[%s])", c, 0, 1, 1));
+    EXPECT_EQ("[1.85 XXO]", RenderLine(R"(\148[%s])", c, 0, 1, 1));
+    EXPECT_EQ("[6'00.75\" XXO]", RenderLine(R"(\148[%s])", c, 0, 1, 0));
     // Three attempts recorded; a post without a new mark does not add one beyond three.
     EXPECT_EQ("[3]", RenderLine(R"(\142[%s])", c, 0, 1, 0));
     EXPECT_EQ("[2]", RenderLine(R"(\142[%s])", c, 0, 0, 0));
