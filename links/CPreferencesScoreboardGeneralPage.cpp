@@ -503,6 +503,10 @@ void CPreferencesScoreboardGeneralPage::OnNew()
     FillGrid();
     StoreControls();
     FillPortList();
+    // A new board's network fields start from the defaults, not from the board shown before: that
+    // board's port is taken by it (a second listener there could not open).
+    m_link.ReadDefaults(ConfigText(u"\\Scoreboards\\DefaultSerialPort", CString()),
+                        ConfigText(u"\\Scoreboards\\DefaultNetworkPort", CString()));
     const int last = m_grid.GetRowCount() - 1;
     m_grid.SetSelectedRange(last, 0, last, 1);
     ShowSelected();
