@@ -479,7 +479,12 @@ TEST_F(FltkScoreboardTab, AListenBoardSetUpOnItsPageGetsTheResults)
                              "Scoreboards\\1\\EnglishScript:String=board.ovb", "Scoreboards\\1\\PageMode:Int=0",
                              "Scoreboards\\1\\ResultsMode:Int=1", "Scoreboards\\1\\ResultsAllow:Int=2"})
         ConfigRoot->AddLine(CString(line));
-    theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, true);
+    // The board runs in the plug-in, loaded as the program loads it.
+    void* plugin = dlopen(VX_PROGRAM_DIR "/libVXScoreboard.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, plugin) << dlerror();
+    auto create = reinterpret_cast<CreateScoreboardExport>(dlsym(plugin, "CreateScoreboard"));
+    ASSERT_NE(nullptr, create);
+    theScoreboards = new CScoreboards(create, ConfigRoot, true);
     const uint16_t port = vxtest::UnusedTcpPort();
     std::unique_ptr<vxtest::FakeTcpClient> board;
     VX_REAL_INPUT(input, wm);
