@@ -603,10 +603,14 @@ TEST_F(ScoreboardPage, TheReasonShownFollowsTheFaultFromRefusedToTimedOut)
     };
     const CString refused(u"Not Running\n(refused)"), timedOut(u"Not Running\n(timed out)");
     ASSERT_TRUE(vxtest::WaitUntil([&] { return status() == refused; })) << Grid().GetItemText(1, 1).ToUtf8();
+    // Refused for longer than the wait: every attempt is answered, with a refusal.
+    tick += CVXScoreboard::kConnectWaitMs;
+    EXPECT_EQ(refused, status());
 
     vxtest::UnansweringPort hanging(port);
     ASSERT_EQ(port, hanging.Port());
-    // Not timed out before the wait is over: the attempt may yet be answered.
+    // Not timed out before the wait for the attempt after the last refusal is over: it may yet be
+    // answered.
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(refused, status());
     tick += CVXScoreboard::kConnectWaitMs;
