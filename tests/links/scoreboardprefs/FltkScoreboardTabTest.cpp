@@ -456,12 +456,12 @@ TEST_F(FltkScoreboardTab, TheNetworkLinkChosenWithKeysShowsWhole)
         // The closed box is the top line of the list's place, which holds the dropped list too.
         const CRect box = OnScreen(&page.m_linkList);
         input.Click((box.left + box.right) / 2, box.top + WidgetOf(&page.m_linkList)->h() / 2);
-        const bool sent = Pump(app, [&] { return keys.ran; });
+        const bool sent = Pump(app, [&] { return keys.ran; }, 30000);
         Fl::remove_timeout(DismissOpenList, &input);
         ASSERT_TRUE(sent) << "the list never dropped down";
-        ASSERT_TRUE(Pump(app, [&] { return page.m_linkList.GetCurSel() == connect; }))
+        ASSERT_TRUE(Pump(app, [&] { return page.m_linkList.GetCurSel() == connect; }, 30000))
             << "chosen: " << page.m_linkList.GetCurSel();
-        Settle(app);
+        ASSERT_TRUE(vxtest::CaughtUp(app));
         const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard_network_by_keys.ppm");
         ASSERT_FALSE(shot.rgb.empty()) << x.Error();
         EXPECT_EQ(MisfitsOf(&sheet, Page::IdLink), std::vector<std::string>{});
