@@ -85,7 +85,6 @@ bool CWinTcpSocket::Open(const CString& settings)
     m_connectError = 0;
     // A listener left from an earlier server set-up would otherwise keep taking peers.
     CloseListener();
-    m_allowedPeer = 0;
     uint32_t address = 0;
     uint16_t port = 0;
     bool readable = false;
@@ -110,8 +109,8 @@ bool CWinTcpSocket::Open(const CString& settings)
             Fail(EINVAL);
             return false;
         }
-        // With an address set, only that peer is served.
-        m_allowedPeer = hasAddress ? address : 0;
+        // The address is left from other link kinds (the page keeps one for every group): a
+        // listening board serves whoever connects.
         return Listen(port);
     case Udp: {
         if (!hasAddress || address == 0)
@@ -135,6 +134,8 @@ bool CWinTcpSocket::Open(const CString& settings)
 bool CWinTcpSocket::Connect(uint32_t address, uint16_t port)
 {
     CloseDataSocket();
+    // A new attempt: what ended the one before says nothing about this one.
+    m_connectError = 0;
     int kind;
     if (m_type == Udp)
         kind = SOCK_DGRAM;
@@ -213,16 +214,9 @@ uint16_t CWinTcpSocket::GetListenerPort() const
 
 void CWinTcpSocket::AcceptPending()
 {
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    int peer = ::accept4(m_listener, reinterpret_cast<sockaddr*>(&from), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    int peer = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (peer < 0)
         return;
-    if (m_allowedPeer != 0 && from.sin_addr.s_addr != m_allowedPeer) {
-        // Only the configured peer may drive the board.
-        ::close(peer);
-        return;
-    }
     CloseDataSocket();
     m_socket = peer;
     ++m_linkCount;
@@ -281,15 +275,24 @@ bool CWinTcpSocket::PollLink()
         AcceptPending();
     if (m_socket < 0 || m_state == Closed)
         return false;
+    const bool wasPending = m_state == Connecting;
     if (!CheckLink()) {
         if (m_reconnect && m_address != 0 && m_port != 0) {
+            const int ended = m_connectError;
             Connect(m_address, m_port);
+            // The caller of this poll learns how the attempt it found ended; the next poll that
+            // finds the new attempt still under way clears it.
+            if (m_connectError == 0 && m_state != Connected)
+                m_connectError = ended;
         } else {
             CloseDataSocket();
             m_state = Closed;
             m_address = 0;
             m_port = 0;
         }
+    } else if (wasPending && m_state == Connecting) {
+        // Still under way: a peer that refused before may now be one that never answers.
+        m_connectError = 0;
     }
     return m_state == Connected;
 }

@@ -62,9 +62,6 @@ public:
     int GetState() const { return m_state; }
     uint32_t GetPeerAddress() const { return m_address; }
     uint16_t GetPeerPort() const { return m_port; }
-    // A server accepts only this peer address when it is not 0.
-    void SetAllowedPeer(uint32_t address) { m_allowedPeer = address; }
-    uint32_t GetAllowedPeer() const { return m_allowedPeer; }
     void SetReconnect(bool on) { m_reconnect = on; }
     void SetReceiveTimeout(int ms) { m_receiveTimeout = ms; }
     void SetSendTimeout(int ms) { m_sendTimeout = ms; }
@@ -78,9 +75,10 @@ public:
     // The errno of the last failed platform call (0 when none yet); the thread's last socket
     // error (SocketError.h) is set as well.
     int GetLastError() const { return m_lastError; }
-    // The errno that ended the latest connection attempt (refused, unreachable, timed out), kept
-    // while the attempts that follow are pending; 0 once a link is up, and after Open or Close.
-    // It lets an owner tell a peer that cannot be reached from a link that is slow to come up.
+    // The errno that ended the latest connection attempt (refused, unreachable, timed out), as the
+    // latest poll found it: cleared by the first poll that finds the next attempt still under way,
+    // once a link is up, and after Open or Close. It lets an owner tell a peer that refuses from
+    // one that never answers, and either from a link that is slow to come up.
     int GetConnectError() const { return m_connectError; }
 
     static int GetLiveCount();
@@ -104,7 +102,6 @@ private:
     bool m_reconnect = true;
     int m_receiveTimeout = 0;
     int m_sendTimeout = 0;
-    uint32_t m_allowedPeer = 0;
     int m_lastError = 0;
     int m_connectError = 0;
     unsigned m_linkCount = 0;

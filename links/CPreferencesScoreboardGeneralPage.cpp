@@ -30,11 +30,13 @@ const bool Registered = [] {
     t.cy = 196;
     const DWORD list = WS_TABSTOP | WS_VSCROLL;
     t.items = {
-        {Page::IdGrid, WndKind::Grid, "", 7, 7, 162, 92, WS_TABSTOP | WS_BORDER},
-        {Page::IdNew, WndKind::PushButton, "New", 7, 103, 45, 14, WS_TABSTOP},
-        {Page::IdDelete, WndKind::PushButton, "Delete", 56, 103, 45, 14, WS_TABSTOP},
-        {Page::IdSettings, WndKind::PushButton, "Settings...", 7, 121, 67, 14, WS_TABSTOP},
-        {Page::IdMessage, WndKind::PushButton, "Message...", 80, 121, 67, 14, WS_TABSTOP},
+        // The list is as tall as the buttons leave, so that four boards, three of them saying why
+        // they do not run (two lines each), show without a scroll bar.
+        {Page::IdGrid, WndKind::Grid, "", 7, 7, 162, 109, WS_TABSTOP | WS_BORDER},
+        {Page::IdNew, WndKind::PushButton, "New", 7, 121, 45, 14, WS_TABSTOP},
+        {Page::IdDelete, WndKind::PushButton, "Delete", 56, 121, 45, 14, WS_TABSTOP},
+        {Page::IdSettings, WndKind::PushButton, "Settings...", 105, 121, 67, 14, WS_TABSTOP},
+        {Page::IdMessage, WndKind::PushButton, "Message...", 176, 121, 67, 14, WS_TABSTOP},
         {Page::IdNameLabel, WndKind::Static, "Name:", 175, 9, 50, 10},
         {Page::IdName, WndKind::Edit, "", 228, 7, 105, 12, WS_TABSTOP | WS_BORDER},
         {Page::IdResultScriptsLabel, WndKind::Static, "Result Scripts:", 175, 25, 158, 10},
@@ -503,6 +505,10 @@ void CPreferencesScoreboardGeneralPage::OnNew()
     FillGrid();
     StoreControls();
     FillPortList();
+    // A new board's network fields start from the defaults, not from the board shown before: that
+    // board's port is taken by it (a second listener there could not open).
+    m_link.ReadDefaults(ConfigText(u"\\Scoreboards\\DefaultSerialPort", CString()),
+                        ConfigText(u"\\Scoreboards\\DefaultNetworkPort", CString()));
     const int last = m_grid.GetRowCount() - 1;
     m_grid.SetSelectedRange(last, 0, last, 1);
     ShowSelected();

@@ -1135,15 +1135,27 @@ void SyncGrid(CWnd* wnd, Peer* p, unsigned)
     auto* t = static_cast<VxGrid*>(w);
     t->rows(g->GetRowCount());
     t->cols(g->GetColumnCount());
-    // Columns made to fill the grid's width fill what its frame leaves, with no scroll bar.
+    // Columns made to fill the grid's width fill what its frame leaves, with no horizontal scroll
+    // bar: also beside a vertical one, whose room the widest column gives up (it has the most to
+    // spare; the last one holds what must be read whole, a status).
     int total = 0;
     for (int c = 0; c < g->GetColumnCount(); ++c)
         total += g->GetColumnWidth(c);
     int over = total - (t->w() - Fl::box_dw(t->box()));
-    if (over <= 0 || total > t->w())
+    if (over < 0 || total > t->w())
         over = 0;
+    int high = 0;
+    for (int r = 0; r < g->GetRowCount(); ++r)
+        high += std::max(1, g->GetRowHeight(r));
+    int barRoom = 0;
+    if (total > 0 && total <= t->w() && high > t->h() - Fl::box_dh(t->box()))
+        barRoom = std::max(0, total - over - (t->w() - Fl::box_dw(t->box()) - Fl::scrollbar_size()));
+    int widest = 0;
+    for (int c = 1; c < g->GetColumnCount(); ++c)
+        if (g->GetColumnWidth(c) > g->GetColumnWidth(widest))
+            widest = c;
     for (int c = 0; c < g->GetColumnCount(); ++c) {
-        int width = g->GetColumnWidth(c) - (c == g->GetColumnCount() - 1 ? over : 0);
+        int width = g->GetColumnWidth(c) - (c == g->GetColumnCount() - 1 ? over : 0) - (c == widest ? barRoom : 0);
         t->col_width(c, std::max(1, width));
     }
     for (int r = 0; r < g->GetRowCount(); ++r)

@@ -511,9 +511,11 @@ void CVXScoreboard::KeepNetworkLink()
         m_downNoted = true;
         m_downSince = m_hostTick;
     }
-    if (const int error = m_socket.GetConnectError())
+    if (const int error = m_socket.GetConnectError()) {
         NoteFault(NetworkFault(error));
-    else if (m_hostTick - m_downSince >= kConnectWaitMs)
+        // The wait for an answer counts from the attempt after this one.
+        m_downSince = m_hostTick;
+    } else if (m_hostTick - m_downSince >= kConnectWaitMs)
         NoteFault(ScoreboardLinkTimedOut);
 }
 

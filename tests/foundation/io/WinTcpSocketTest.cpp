@@ -9,6 +9,7 @@
 
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/FakeUdpReceiver.h"
+#include "tests/support/UnansweringPort.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -306,23 +307,50 @@ TEST(WinTcpSocket, SendOnLinkGoesOnlyToTheLinkItNames)
     EXPECT_EQ("go", peer.ReceivedOn(1));
 }
 
-TEST(WinTcpSocket, ServerWithAnAddressServesOnlyThatPeer)
+// The address of a listening link is whatever the settings kept from another link kind: the board
+// that connects is served, from wherever it comes.
+TEST(WinTcpSocket, ServerServesThePeerThatConnectsWhateverAddressItKeeps)
 {
+    struct Case {
+        const char* stored;
+        const char* from;
+    };
+    const Case cases[] = {
+        {"192.168.1.30", "127.0.0.1"}, // the default network board's address
+        {"127.0.0.1", "127.0.0.2"},
+        {"127.0.0.2", "127.0.0.1"},
+        {"", "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " from " + c.from);
+        CWinTcpSocket s;
+        ASSERT_TRUE(s.Open(CString::FromUtf8("-2," + std::string(c.stored) + ",0")));
+        FakeTcpClient board(s.GetListenerPort(), "127.0.0.1", c.from);
+        ASSERT_TRUE(board.IsConnected());
+        ASSERT_TRUE(PollUntilConnected(s));
+        EXPECT_EQ(2, s.SendText("ok"));
+        EXPECT_TRUE(board.Received().WaitForText("ok"));
+        EXPECT_FALSE(board.PeerClosed());
+        EXPECT_TRUE(s.IsConnected());
+    }
+}
+
+// An attempt's error is what ended that attempt: a peer that refused and then never answers is
+// told apart, the refusal cleared once the next attempt is found under way.
+TEST(WinTcpSocket, TheErrorOfAnAttemptIsClearedOnceTheNextIsUnderWay)
+{
+    const uint16_t port = vxtest::UnusedTcpPort();
     CWinTcpSocket s;
-    ASSERT_TRUE(s.Open(CString("-2,127.0.0.1,0")));
-    EXPECT_EQ(htonl(INADDR_LOOPBACK), s.GetAllowedPeer());
-    const uint16_t port = s.GetListenerPort();
-    FakeTcpClient stranger(port, "127.0.0.1", "127.0.0.2");
-    ASSERT_TRUE(stranger.IsConnected()); // the kernel accepts; the server drops it
-    ASSERT_TRUE(WaitUntil([&] {
-        s.PollLink();
-        return stranger.PeerClosed();
-    }));
-    EXPECT_FALSE(s.IsConnected());
-    FakeTcpClient configured(port, "127.0.0.1", "127.0.0.1");
-    ASSERT_TRUE(PollUntilConnected(s));
-    s.SendText("ok");
-    EXPECT_TRUE(configured.Received().WaitForText("ok"));
+    s.Open(ClientSettings(port));
+    ASSERT_TRUE(WaitUntil([&] { return !s.PollLink() && s.GetConnectError() == ECONNREFUSED; }));
+
+    vxtest::UnansweringPort hanging(port);
+    ASSERT_EQ(port, hanging.Port());
+    EXPECT_TRUE(WaitUntil([&] { return !s.PollLink() && s.GetConnectError() == 0; }));
+    EXPECT_EQ(CWinTcpSocket::Connecting, s.GetState());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(s.PollLink());
+    EXPECT_EQ(0, s.GetConnectError());
 }
 
 TEST(WinTcpSocket, UdpSendsDatagramsToTheConfiguredPeer)

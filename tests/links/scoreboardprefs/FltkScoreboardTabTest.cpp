@@ -15,6 +15,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Table.H>
 
+#include "app/PluginExports.h"
 #include "app/ProgramArt.h"
 #include "foundation/BuiltInDefaults.h"
 #include "foundation/CSerialPort.h"
@@ -35,6 +36,7 @@
 #include "tests/app/ShellApp.h"
 #include "tests/support/ConfigHome.h"
 #include "tests/support/FltkTestWindows.h"
+#include "tests/support/FakeTcpPeer.h"
 #include "tests/support/FltkTextFit.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
@@ -95,7 +97,8 @@ protected:
     }
 
     // Opens the preferences sheet as a real window, runs the body once it is shown, then cancels.
-    void OnOpenSheet(const std::function<void(CPreferencesSheet&, vxtest::XvfbDisplay&)>& body)
+    // With okByBody the body ends the sheet itself, with its OK.
+    void OnOpenSheet(const std::function<void(CPreferencesSheet&, vxtest::XvfbDisplay&)>& body, bool okByBody = false)
     {
         VX_SHARED_SCREEN(x, 1024, 768);
         CFltkBackend backend;
@@ -107,10 +110,11 @@ protected:
         script.ready = [&] { return vxtest::ModalShown(app, &sheet); };
         script.run = [&] {
             body(sheet, x);
-            sheet.EndDialog(IDCANCEL);
+            if (!okByBody || sheet.ModalResult() != IDOK)
+                sheet.EndDialog(IDCANCEL);
         };
         script.Arm();
-        EXPECT_EQ(IDCANCEL, sheet.DoModal());
+        EXPECT_EQ(okByBody ? IDOK : IDCANCEL, sheet.DoModal());
         EXPECT_TRUE(script.ran);
         CFltkBackend::Flush();
     }
@@ -201,6 +205,72 @@ TEST_F(FltkScoreboardTab, ARunningBoardsPortIsListedWithItsDevice)
         vxtest::Settle(app);
         Shoot(x, "preferences_scoreboard_running_port.ppm");
         EXPECT_EQ(MisfitsOf(&sheet, CPreferencesScoreboardGeneralPage::IdLink), std::vector<std::string>{});
+    });
+}
+
+// The grid's scroll bars, shown or not.
+struct GridBars : Fl_Table {
+    static bool Vertical(Fl_Widget* w) { return static_cast<GridBars*>(w)->vscrollbar->visible(); }
+    static bool Horizontal(Fl_Widget* w) { return static_cast<GridBars*>(w)->hscrollbar->visible(); }
+};
+
+// Three boards that cannot be reached, each saying why below "Not Running", and one that runs: the
+// list shows every status whole, with no scroll bar. Boards added beyond what the list can show
+// bring a vertical scroll bar only, and the status stays whole beside it.
+TEST_F(FltkScoreboardTab, ThreeBoardsDownShowTheirStatusWholeWithoutScrollBars)
+{
+    vxtest::FakeTcpPeer running;
+    const std::string lines[] = {
+        "Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(vxtest::UnusedTcpPort()),
+        "Scoreboards\\2\\SerialPort:String=-1,127.0.0.1," + std::to_string(vxtest::UnusedTcpPort()),
+        "Scoreboards\\3\\:=",
+        "Scoreboards\\3\\Name:String=Infield",
+        "Scoreboards\\3\\SerialPort:String=-1,127.0.0.1," + std::to_string(vxtest::UnusedTcpPort()),
+        "Scoreboards\\4\\:=",
+        "Scoreboards\\4\\Name:String=Stand",
+        "Scoreboards\\4\\SerialPort:String=-1,127.0.0.1," + std::to_string(running.Port()),
+    };
+    for (const std::string& line : lines)
+        ConfigRoot->AddLine(CString::FromUtf8(line));
+    for (const char* group : {"1", "2", "3", "4"})
+        ConfigRoot->AddLine(CString::FromUtf8(std::string("Scoreboards\\") + group + "\\MetricScript:String=board.ovb"));
+    theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, true);
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        using Page = CPreferencesScoreboardGeneralPage;
+        Page& page = sheet.m_scoreboardPage;
+        sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+        const CString refused(u"Not Running\n(refused)");
+        EXPECT_TRUE(vxtest::Pump(app, [&] {
+            for (int row = 1; row <= 3; ++row)
+                if (page.m_grid.GetItemText(row, 1) != refused)
+                    return false;
+            return page.m_grid.GetItemText(4, 1) == CString(u"Running");
+        }, 30000)) << page.m_grid.GetItemText(3, 1).ToUtf8() << ", " << page.m_grid.GetItemText(4, 1).ToUtf8();
+        auto* table = static_cast<Fl_Table*>(WidgetOf(&page.m_grid));
+        ASSERT_NE(nullptr, table);
+        struct Case {
+            int added; // boards added with New, each "Not Loaded"
+            bool vertical;
+            const char* shot;
+        };
+        for (const Case& c : {Case{0, false, "preferences_scoreboard_three_down.ppm"},
+                              Case{3, true, "preferences_scoreboard_three_down_more.ppm"}}) {
+            SCOPED_TRACE(c.shot);
+            for (int i = 0; i < c.added; ++i)
+                ASSERT_TRUE(vxtest::ClickControl(page.GetDlgItem(Page::IdNew)));
+            ASSERT_TRUE(Pump(app, [&] { return table->rows() == 5 + c.added; }));
+            ASSERT_TRUE(vxtest::CaughtUp(app));
+            const vxtest::XvfbDisplay::Image shot = Shoot(x, c.shot);
+            ASSERT_FALSE(shot.rgb.empty()) << x.Error();
+            EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
+            EXPECT_EQ(c.vertical, GridBars::Vertical(table));
+            EXPECT_FALSE(GridBars::Horizontal(table));
+            // The columns fit what the frame and a vertical bar leave.
+            int columnsWide = 0;
+            for (int col = 0; col < table->cols(); ++col)
+                columnsWide += table->col_width(col);
+            EXPECT_LE(columnsWide, table->w() - Fl::box_dw(table->box()) - (c.vertical ? Fl::scrollbar_size() : 0));
+        }
     });
 }
 
@@ -301,11 +371,14 @@ void AddBoardByClick(CWinApp& app, CPreferencesSheet& sheet, vxtest::XClient& in
     using Page = CPreferencesScoreboardGeneralPage;
     Page& page = sheet.m_scoreboardPage;
     sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
-    Settle(app);
-    CPoint at = Middle(page.GetDlgItem(Page::IdNew));
-    input.Click(at.x, at.y);
-    ASSERT_TRUE(Pump(app, [] { return CountScoreboardConfigs() == 3; }));
-    Settle(app);
+    // A loaded machine may take long to map the sheet and hand it the keyboard: the click goes
+    // once the sheet takes input and is drawn, and counts once its release has been handled.
+    ASSERT_TRUE(vxtest::ReadyForInput(app, &sheet));
+    ASSERT_TRUE(Pump(app, [&] { return page.GetDlgItem(Page::IdNew)->IsWindowVisible(); }, 30000));
+    const int before = CountScoreboardConfigs();
+    ASSERT_TRUE(vxtest::ClickTaken(app, input, Middle(page.GetDlgItem(Page::IdNew))));
+    ASSERT_TRUE(Pump(app, [&] { return CountScoreboardConfigs() == before + 1; }, 30000));
+    ASSERT_TRUE(vxtest::CaughtUp(app));
 }
 
 TEST_F(FltkScoreboardTab, ANewBoardShowsItsWholeStatus)
@@ -383,17 +456,135 @@ TEST_F(FltkScoreboardTab, TheNetworkLinkChosenWithKeysShowsWhole)
         // The closed box is the top line of the list's place, which holds the dropped list too.
         const CRect box = OnScreen(&page.m_linkList);
         input.Click((box.left + box.right) / 2, box.top + WidgetOf(&page.m_linkList)->h() / 2);
-        const bool sent = Pump(app, [&] { return keys.ran; });
+        const bool sent = Pump(app, [&] { return keys.ran; }, 30000);
         Fl::remove_timeout(DismissOpenList, &input);
         ASSERT_TRUE(sent) << "the list never dropped down";
-        ASSERT_TRUE(Pump(app, [&] { return page.m_linkList.GetCurSel() == connect; }))
+        ASSERT_TRUE(Pump(app, [&] { return page.m_linkList.GetCurSel() == connect; }, 30000))
             << "chosen: " << page.m_linkList.GetCurSel();
-        Settle(app);
+        ASSERT_TRUE(vxtest::CaughtUp(app));
         const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard_network_by_keys.ppm");
         ASSERT_FALSE(shot.rgb.empty()) << x.Error();
         EXPECT_EQ(MisfitsOf(&sheet, Page::IdLink), std::vector<std::string>{});
         EXPECT_EQ(CString(u"network (connect)"), page.m_linkList.GetLBText(page.m_linkList.GetCurSel()));
     });
+}
+
+// A board set up from its page with real clicks and keys as "network (listen)" on a port, the page
+// keeping the default network board's address: the board that connects from this machine runs,
+// the page says so, and once the sheet is confirmed the board gets the result posted.
+TEST_F(FltkScoreboardTab, AListenBoardSetUpOnItsPageGetsTheResults)
+{
+    vxtest::WriteBytes(m_dir / "board.ovb", ";;Results\n\\143<ID %s>\n");
+    for (const char* line : {"Scoreboards\\1\\MetricScript:String=board.ovb",
+                             "Scoreboards\\1\\EnglishScript:String=board.ovb", "Scoreboards\\1\\PageMode:Int=0",
+                             "Scoreboards\\1\\ResultsMode:Int=1", "Scoreboards\\1\\ResultsAllow:Int=2"})
+        ConfigRoot->AddLine(CString(line));
+    // The board runs in the plug-in, loaded as the program loads it.
+    void* plugin = dlopen(VX_PROGRAM_DIR "/libVXScoreboard.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, plugin) << dlerror();
+    auto create = reinterpret_cast<CreateScoreboardExport>(dlsym(plugin, "CreateScoreboard"));
+    ASSERT_NE(nullptr, create);
+    theScoreboards = new CScoreboards(create, ConfigRoot, true);
+    const uint16_t port = vxtest::UnusedTcpPort();
+    std::unique_ptr<vxtest::FakeTcpClient> board;
+    VX_REAL_INPUT(input, wm);
+    OnOpenSheet([&](CPreferencesSheet& sheet, vxtest::XvfbDisplay& x) {
+        using Page = CPreferencesScoreboardGeneralPage;
+        Page& page = sheet.m_scoreboardPage;
+        sheet.Tab().UserSelect(CPreferencesSheet::TabScoreboard);
+        ASSERT_TRUE(vxtest::ReadyForInput(app, &sheet));
+        {
+            // The first board's row, by its place below the heading.
+            const CRect grid = OnScreen(&page.m_grid);
+            auto* table = static_cast<Fl_Table*>(WidgetOf(&page.m_grid));
+            const int y = grid.top + Fl::box_dy(table->box()) + table->row_height(0) + table->row_height(1) / 2;
+            ASSERT_TRUE(vxtest::ClickTaken(app, input, CPoint(grid.left + 20, y)));
+        }
+        ASSERT_TRUE(Pump(app, [&] { return page.SelectedRow() == 1; }, 30000)) << page.SelectedRow();
+
+        // The link list dropped down with a click, walked with the arrow keys, taken with Enter.
+        const int listen = page.m_linkList.FindStringExact(-1, CString(u"network (listen)"));
+        ASSERT_GE(listen, 0);
+        const int downs = listen - std::max(0, page.m_linkList.GetCurSel());
+        vxtest::ModalScript keys;
+        keys.ready = [] { return Fl::grab() != nullptr; };
+        keys.run = [&] {
+            for (int i = 0; i < downs; ++i)
+                input.Key("Down");
+            input.Key("Return");
+            Fl::add_timeout(2.0, DismissOpenList, &input);
+        };
+        keys.Arm();
+        const CRect box = OnScreen(&page.m_linkList);
+        input.Click((box.left + box.right) / 2, box.top + WidgetOf(&page.m_linkList)->h() / 2);
+        const bool sent = Pump(app, [&] { return keys.ran; }, 30000);
+        Fl::remove_timeout(DismissOpenList, &input);
+        ASSERT_TRUE(sent) << "the list never dropped down";
+        ASSERT_TRUE(Pump(app, [&] { return page.m_linkList.GetCurSel() == listen; }, 30000))
+            << "chosen: " << page.m_linkList.GetCurSel();
+        ASSERT_TRUE(Pump(app, [&] { return page.m_portEdit.IsWindowVisible(); }, 30000));
+        EXPECT_FALSE(page.m_addressEdit.IsWindowVisible());
+
+        // The port typed over with real keys.
+        ASSERT_TRUE(vxtest::ClickTaken(app, input, Middle(&page.m_portEdit)));
+        ASSERT_TRUE(Pump(app, [&] { return CWnd::GetFocus() == &page.m_portEdit; }, 30000));
+        input.KeyWith("Control_L", "a");
+        input.Type(std::to_string(port));
+        ASSERT_TRUE(Pump(app, [&] { return page.m_portEdit.GetWindowText() == CString::FromUtf8(std::to_string(port)); },
+                         30000))
+            << page.m_portEdit.GetWindowText().ToUtf8();
+        ASSERT_TRUE(vxtest::CaughtUp(app));
+        Shoot(x, "preferences_scoreboard_listen_set.ppm");
+        EXPECT_EQ(MisfitsOf(&sheet, Page::IdLink), std::vector<std::string>{});
+
+        // Another row picked: the board's link is written and it listens at once, keeping the
+        // address the page holds; the board that connects runs.
+        {
+            const CRect grid = OnScreen(&page.m_grid);
+            auto* table = static_cast<Fl_Table*>(WidgetOf(&page.m_grid));
+            const int y = grid.top + Fl::box_dy(table->box()) + table->row_height(0) + table->row_height(1) +
+                          table->row_height(2) / 2;
+            ASSERT_TRUE(vxtest::ClickTaken(app, input, CPoint(grid.left + 20, y)));
+        }
+        ASSERT_TRUE(Pump(app, [&] { return page.SelectedRow() == 2; }, 30000)) << page.SelectedRow();
+        EXPECT_EQ("-2,192.168.1.30," + std::to_string(port),
+                  ConfigRoot->GetString(CString(u"\\Scoreboards\\1\\SerialPort")).ToUtf8());
+        board = std::make_unique<vxtest::FakeTcpClient>(port, "127.0.0.1", "127.0.0.1");
+        ASSERT_TRUE(board->IsConnected());
+        EXPECT_TRUE(Pump(app, [&] { return page.m_grid.GetItemText(1, 1) == CString(u"Running"); }, 30000))
+            << page.m_grid.GetItemText(1, 1).ToUtf8();
+        ASSERT_TRUE(vxtest::CaughtUp(app));
+        Shoot(x, "preferences_scoreboard_listen_running.ppm");
+
+        // OK, and the board keeps its link.
+        const CPoint ok = Middle(sheet.GetDlgItem(IDOK));
+        input.Click(ok.x, ok.y);
+        ASSERT_TRUE(Pump(app, [&] { return sheet.ModalResult() == IDOK; }, 30000)) << "OK not taken";
+    }, true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ("-2,192.168.1.30," + std::to_string(port),
+              ConfigRoot->GetString(CString(u"\\Scoreboards\\1\\SerialPort")).ToUtf8());
+
+    ScoreboardLinkReport report;
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        return theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report) && report.up;
+    }, 30000));
+    CVextraDoc doc;
+    doc.SetDataFolder((m_dir / "data").string());
+    doc.AddEvent(5, 1, 1);
+    doc.GetRound(0, 0).m_eventType = EventLongJump;
+    CVXFlight& flight = doc.GetFlight(0, 0, 0);
+    CAthlete& athlete = flight.m_athletes[flight.AddAthlete()];
+    athlete.m_id = "108";
+    athlete.m_status = StatusCompeting;
+    SetScoreboardPluginLoaded(true); // as the program has it with the plug-in loaded
+    doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    EXPECT_TRUE(board->Received().WaitForText("<ID 108>", 30000)) << board->Received().Text();
+    SetScoreboardPluginLoaded(false);
+    EXPECT_FALSE(board->PeerClosed());
+    if (const std::string shots = vxtest::ShotDir(); !shots.empty())
+        vxtest::WriteBytes(std::filesystem::path(shots) / "preferences_scoreboard_listen_board.bin",
+                           board->Received().Text());
 }
 
 TEST_F(FltkScoreboardTab, TheResultsDialogFramesTheBoardName)

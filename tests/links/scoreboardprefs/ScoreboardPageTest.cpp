@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/PluginExports.h"
 #include "foundation/DataFolder.h"
 #include "links/ScoreboardReach.h"
 #include "tests/links/scoreboardprefs/MessageDialogFixture.h"
@@ -12,6 +13,8 @@
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/UnansweringPort.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -212,6 +215,42 @@ TEST_F(ScoreboardPage, ANewGroupSetToNetworkConnectShowsTheDefaultAddressAndPort
     // Leaving the group writes the link as shown.
     ui.Click(page.get(), Page::IdNew);
     EXPECT_EQ(CString(u"-1,192.168.1.30,1950"), Value("Scoreboards\\1\\SerialPort"));
+}
+
+// A board added after a network board shown is offered the default network address and port, not
+// those of the board before, whose port that board holds.
+TEST_F(ScoreboardPage, ANewBoardIsOfferedTheDefaultNetworkLinkNotThatOfTheBoardBefore)
+{
+    struct Case {
+        const char* group;
+        const char* before;
+        const char16_t* chosen;
+        bool address;
+    };
+    const Case cases[] = {
+        {"1", "-2,10.0.0.7,2001", u"network (listen)", false},
+        {"2", "-1,10.0.0.8,2002", u"network (connect)", true},
+        {"3", "-3,10.0.0.9,2003", u"network (UDP)", true},
+    };
+    for (const Case& c : cases)
+        AddLines(GroupLines(c.group, "Video", c.before));
+    OpenPage();
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        ClickRow(++row);
+        ASSERT_EQ(CString::FromUtf8(std::string(c.before).substr(std::string(c.before).rfind(',') + 1)),
+                  page->GetDlgItemText(Page::IdPort));
+        ui.Click(page.get(), Page::IdNew);
+        ASSERT_NE(nullptr, page->CurrentGroup());
+        ASSERT_EQ(Grid().GetRowCount() - 1, page->SelectedRow());
+        ui.SelectText(page.get(), Page::IdLink, c.chosen);
+        EXPECT_EQ(CString(u"1950"), page->GetDlgItemText(Page::IdPort));
+        EXPECT_EQ(c.address, Shown(Page::IdAddress));
+        EXPECT_EQ(CString(u"192.168.1.30"), page->GetDlgItemText(Page::IdAddress));
+        // The board before keeps its own.
+        EXPECT_EQ(std::string(c.before), Value((std::string("Scoreboards\\") + c.group + "\\SerialPort").c_str()).ToUtf8());
+    }
 }
 
 TEST_F(ScoreboardPage, DeleteMarksTheGroupWhichTheFileThenLeavesOut)
@@ -500,6 +539,83 @@ TEST_F(ScoreboardPage, TheStatusSpeaksOfTheLinkJustPicked)
     EXPECT_EQ(CString(u"Not Running\n(refused)"), Grid().GetItemText(2, 1));
     CScoreboards::DeleteHost();
     vx::SetDataFolderOverride({});
+}
+
+
+// A board set to "network (listen)" on the page keeps the address the page holds for network links
+// (the default board's, 192.168.1.30): the board that connects from this machine is served and
+// gets the result posted, and the page says it runs.
+TEST_F(ScoreboardPage, AListenBoardServesTheBoardThatConnects)
+{
+    for (const char* name : {"b.ovb", "c.ovb"})
+        vxtest::WriteBytes(m_dir / name, ";;Results\n\\143<%s>\n");
+    doc.AddEvent(5, 1, 1);
+    doc.GetRound(0, 0).m_eventType = EventLongJump;
+    CVXFlight& flight = doc.GetFlight(0, 0, 0);
+    CAthlete& athlete = flight.m_athletes[flight.AddAthlete()];
+    athlete.m_id = "108";
+    athlete.m_status = StatusCompeting;
+    AddLines(GroupLines("1", "Infield", "0,9600,8,N,1.0,0"));
+    LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+    theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
+    OpenPage();
+    ClickRow(1);
+    ui.SelectText(page.get(), Page::IdLink, u"network (listen)");
+    EXPECT_FALSE(Shown(Page::IdAddress));
+    const uint16_t port = vxtest::UnusedTcpPort();
+    ui.Type(page.get(), Page::IdPort, CString::FromUtf8(std::to_string(port)));
+    page->SaveSettings();
+    ASSERT_EQ("-2,192.168.1.30," + std::to_string(port), Value("Scoreboards\\1\\SerialPort").ToUtf8());
+
+    vxtest::FakeTcpClient board(port, "127.0.0.1", "127.0.0.1");
+    ASSERT_TRUE(board.IsConnected());
+    uint32_t tick = 1000;
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        theScoreboards->RunCycle(tick += 100);
+        page->OnTimer(Page::StatusTimerId);
+        return Grid().GetItemText(1, 1) == CString(u"Running");
+    })) << Grid().GetItemText(1, 1).ToUtf8();
+    SetScoreboardPluginLoaded(true); // as the program has it with the plug-in loaded
+    doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        theScoreboards->RunCycle(tick += 100);
+        return board.Received().Text().find("<108>") != std::string::npos;
+    })) << board.Received().Text();
+    EXPECT_FALSE(board.PeerClosed());
+    CScoreboards::DeleteHost();
+}
+
+// The reason follows the fault: a network board whose peer refused, and which then hangs (the
+// connection is never answered), shows "timed out" once nothing has answered for the wait, not the
+// refusal of the attempts before.
+TEST_F(ScoreboardPage, TheReasonShownFollowsTheFaultFromRefusedToTimedOut)
+{
+    const uint16_t port = vxtest::UnusedTcpPort();
+    AddLines(GroupLines("1", "Video", ("-1,127.0.0.1," + std::to_string(port)).c_str()));
+    LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+    theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
+    OpenPage();
+    uint32_t tick = 1000;
+    auto status = [&] {
+        theScoreboards->RunCycle(tick += 100);
+        page->OnTimer(Page::StatusTimerId);
+        return Grid().GetItemText(1, 1);
+    };
+    const CString refused(u"Not Running\n(refused)"), timedOut(u"Not Running\n(timed out)");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return status() == refused; })) << Grid().GetItemText(1, 1).ToUtf8();
+    // Refused for longer than the wait: every attempt is answered, with a refusal.
+    tick += CVXScoreboard::kConnectWaitMs;
+    EXPECT_EQ(refused, status());
+
+    vxtest::UnansweringPort hanging(port);
+    ASSERT_EQ(port, hanging.Port());
+    // Not timed out before the wait for the attempt after the last refusal is over: it may yet be
+    // answered.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(refused, status());
+    tick += CVXScoreboard::kConnectWaitMs;
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return status() == timedOut; })) << Grid().GetItemText(1, 1).ToUtf8();
+    CScoreboards::DeleteHost();
 }
 
 } // namespace

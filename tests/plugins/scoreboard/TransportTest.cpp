@@ -56,20 +56,19 @@ TEST(Transport, TcpServerListensBeforeItsFirstPeer)
     EXPECT_EQ(kInitBytes, client.Received().Text());
 }
 
-TEST(Transport, TcpServerServesOnlyTheConfiguredPeer)
+// A listening board keeps the address of the default network board (the page writes one for every
+// link kind): whatever it says, the board that connects is the one served.
+TEST(Transport, TcpServerServesTheBoardThatConnectsWhateverAddressItKeeps)
 {
     const uint16_t port = vxtest::UnusedTcpPort();
-    Board board({{"metric.ovb", kInitScript}}, {"SerialPort:String=-2,127.0.0.1," + std::to_string(port)}, false);
-    vxtest::FakeTcpClient stranger(port, "127.0.0.1", "127.0.0.2");
-    for (int i = 0; i < 20; ++i)
-        board->m_socket.PollLink();
-    EXPECT_FALSE(board->m_socket.IsConnected());
-    vxtest::FakeTcpClient client(port);
+    Board board({{"metric.ovb", kInitScript}}, {"SerialPort:String=-2,192.168.1.30," + std::to_string(port)}, false);
+    vxtest::FakeTcpClient client(port, "127.0.0.1", "127.0.0.1");
+    ASSERT_TRUE(client.IsConnected());
     ASSERT_TRUE(vxtest::WaitUntil([&] { return board->m_socket.IsConnected(); }));
     Initialize(board);
     ASSERT_TRUE(client.Received().WaitForSize(kInitBytes.size()));
     EXPECT_EQ(kInitBytes, client.Received().Text());
-    EXPECT_EQ(0u, stranger.Received().Size());
+    EXPECT_FALSE(client.PeerClosed());
 }
 
 TEST(Transport, UdpSendsEachCharacterAsADatagram)
