@@ -1329,8 +1329,12 @@ TEST_F(MarkDataQuestions, AChangeOfUnitsOverARecordedResultAsksFirst)
                 ASSERT_TRUE(vxtest::WaitUntil(
                     [&] { return m_board.m_peer.Received().Text().find(next, from) != std::string::npos; }, 20000))
                     << m_board.m_peer.Received().Text();
+                // The frame shown may still be on its way, or come again; nothing else comes first.
                 const std::string since = m_board.m_peer.Received().Text().substr(from);
-                EXPECT_EQ(since.find("<ID "), since.find(next)) << since;
+                const std::string shown = r.frame;
+                const std::string before = since.substr(0, since.find(next));
+                for (size_t at = before.find("<ID "); at != std::string::npos; at = before.find("<ID ", at + 1))
+                    EXPECT_EQ(before.compare(at, shown.size(), shown), 0) << since;
                 continue;
             }
             // Yes, or nothing to lose: the units change and the value goes, not converted.
