@@ -2,7 +2,8 @@
 // has a modal window up over the mark-data window, each kind brought up with real input under a
 // window manager: the keypad with digits typed, the three-answer questions (the next athlete, a new
 // bar height), the station's and the gauge's transfer dialog (each device a silent pseudo-terminal
-// behind its COMn link), the preferences, Set Attempt Number, a message box, and the File and Mark
+// behind its COMn link), the preferences, Set Attempt Number, a message box, the box that tells of
+// a board that cannot be reached (opened by the idle work), and the File and Mark
 // menus opened from the keyboard; and during the splash, before the working window has come. Each
 // time the program ends by itself, with a clean exit, no internal error in its log, its closing
 // line, the document file as it was before the signal and nothing more sent to the board.
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
@@ -148,6 +150,8 @@ struct Scene {
     CRect selected;
     vxtest::PtyPair& station;
     vxtest::PtyPair& gauge;
+    // The board's peer, while it is there.
+    std::unique_ptr<vxtest::FakeTcpPeer>& board;
     // The menu the keys opened, once one has.
     std::optional<vxtest::XClient::Window> menu;
 
@@ -308,6 +312,17 @@ const std::vector<ModalKind>& ModalKinds()
              s.Click(s.foul.x, s.foul.y);
              return s.ModalUp("Warning");
          }},
+        {"unreachable_board_box", false, "Warning",
+         [](Scene& s) {
+             // The board's peer goes away and Send Mark to Scoreboard (the Scoreboard menu's first
+             // item) finds it gone: the box that tells of it comes from the idle work, once the
+             // command has ended.
+             s.board.reset();
+             if (!s.OpenMenu("s", 130, 400))
+                 return false;
+             s.input.Key("Return");
+             return s.ModalUp("Warning");
+         }},
         // The menus run a loop of the toolkit's own while they are open.
         {"file_menu", false, nullptr, [](Scene& s) { return s.OpenMenu("f", -10, 30); }},
         {"mark_menu", false, nullptr, [](Scene& s) { return s.OpenMenu("m", 30, 200); }},
@@ -323,9 +338,9 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
 {
     const std::string name = std::string("close_from_outside_") + kind.name;
     vxtest::TempDir dir;
-    vxtest::FakeTcpPeer board;
+    auto board = std::make_unique<vxtest::FakeTcpPeer>();
     vxtest::PtyPair gauge, station;
-    ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board.Port(), gauge, station));
+    ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board->Port(), gauge, station));
     if (kind.highJump) {
         ASSERT_NO_FATAL_FAILURE(WriteHighJump(dir));
     } else {
@@ -337,8 +352,8 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
     ASSERT_TRUE(win && win->viewable);
     // The board shows the window's athlete: the start's post has gone out.
     ASSERT_TRUE(
-        vxtest::WaitUntil([&] { return board.Received().Text().find("<ID 104>") != std::string::npos; }, 30000))
-        << board.Received().Text();
+        vxtest::WaitUntil([&] { return board->Received().Text().find("<ID 104>") != std::string::npos; }, 30000))
+        << board->Received().Text();
 
     vxtest::XvfbDisplay::Image shot;
     std::optional<CPoint> foul;
@@ -353,7 +368,7 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
         },
         30000))
         << "no foul button or no selected cell";
-    Scene scene {display, input, *win, *foul, *selected, station, gauge, std::nullopt};
+    Scene scene {display, input, *win, *foul, *selected, station, gauge, board, std::nullopt};
     const bool up = kind.open(scene);
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, (name + "_open.ppm").c_str());
@@ -373,7 +388,7 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
         }
     }
     const vxtest::Bytes file = vxtest::ReadBytes(dir / "data" / "VextraLite.dat");
-    const std::string sent = board.Received().Text();
+    const std::string sent = board ? board->Received().Text() : std::string();
 
     program.Terminate();
     const bool ended = program.WaitForEnd();
@@ -386,8 +401,10 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
     EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
-    ASSERT_TRUE(board.WaitForNoClient(20000));
-    EXPECT_EQ(board.Received().Text(), sent);
+    if (board) {
+        ASSERT_TRUE(board->WaitForNoClient(20000));
+        EXPECT_EQ(board->Received().Text(), sent);
+    }
 }
 
 // The splash: the one viewable window of the bitmap's size.
