@@ -3,10 +3,11 @@
 // window manager: the keypad with digits typed, the three-answer questions (the next athlete, a new
 // bar height), the station's and the gauge's transfer dialog (each device a silent pseudo-terminal
 // behind its COMn link), the preferences, Set Attempt Number, a message box, the box that tells of
-// a board that cannot be reached (opened by the idle work), and the File and Mark
-// menus opened from the keyboard; and during the splash, before the working window has come. Each
-// time the program ends by itself, with a clean exit, no internal error in its log, its closing
-// line, the document file as it was before the signal and nothing more sent to the board.
+// a board that cannot be reached (opened by the idle work), and the File and Mark menus opened from
+// the keyboard; during the splash, before the working window has come; and while the exit shows its
+// box, after the main loop has ended. Each time the program ends by itself, with a clean exit, no
+// internal error in its log, its closing line, the document file as it was before the signal and
+// nothing more sent to the board.
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -455,6 +456,60 @@ TEST(RealCloseFromOutside, DuringTheSplashEndsTheProgramAsAnyExitWithTheFileAsSt
     const std::string log = FileText(dir / "data" / "VextraLite.log");
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Started\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
+}
+
+// File > Exit with the configuration file's place taken by a folder: the exit shows its box (the
+// configuration cannot be written), after the main loop has ended. SIGTERM then ends the box
+// unanswered and the exit goes on to its end: exit code 0, the closing line, the file as it was.
+TEST(RealCloseFromOutside, DuringTheExitsBoxEndsTheBoxAndTheExitGoesOnToItsEnd)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    vxtest::FakeTcpPeer board;
+    vxtest::PtyPair gauge, station;
+    ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board.Port(), gauge, station));
+    ASSERT_NO_FATAL_FAILURE(WriteLongJump(dir));
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    const std::optional<vxtest::XClient::Window> win = input.Find(MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    const fs::path cfg = dir / "data" / "VextraLite.cfg";
+    fs::remove(cfg);
+    fs::create_directories(cfg / "taken");
+
+    // Alt+F opens File on its one item, Exit, and Enter runs it.
+    std::vector<unsigned long> before;
+    for (const vxtest::XClient::Window& w : input.Windows())
+        before.push_back(w.id);
+    input.KeyWith("Alt_L", "f");
+    ASSERT_TRUE(vxtest::WaitUntil(
+        [&] {
+            for (const vxtest::XClient::Window& w : input.Windows())
+                if (w.viewable && std::find(before.begin(), before.end(), w.id) == before.end())
+                    return true;
+            return false;
+        },
+        30000))
+        << "no menu opened";
+    input.Key("Return");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return ModalWithKeyboard(input, win->id).has_value() || program.Ended(); },
+                                  30000));
+    ASSERT_FALSE(program.Ended()) << "the program ended without showing the box";
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(ScreenSettled(display, shot)) << display.Error();
+    vxtest::SaveShot(shot, "close_from_outside_exit_box.ppm");
+    ASSERT_FALSE(program.Ended());
+    const vxtest::Bytes file = vxtest::ReadBytes(dir / "data" / "VextraLite.dat");
+
+    program.Terminate();
+    ASSERT_TRUE(program.WaitForEnd()) << "the program is still there; " << vxtest::KeyboardHolder(input)
+                                      << " holds the keyboard";
+    ASSERT_TRUE(WIFEXITED(program.WaitStatus())) << "ended by signal " << WTERMSIG(program.WaitStatus());
+    EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
+    const std::string log = FileText(dir / "data" / "VextraLite.log");
+    EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
     EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
 }
