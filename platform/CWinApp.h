@@ -53,7 +53,6 @@ public:
     // here a close from outside has no handler left to cut short: it ends the boxes the exit shows
     // as cancelled, or keeps them from opening, and the exit goes on to its end.
     int Exit();
-    bool MainLoopOver() const { return m_loopOver; }
     // Idle processing between messages: tool-bar and other command states. Returns true while
     // more idle work would be useful (count: calls since the last message).
     virtual bool OnIdle(long count);

@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     app.SetBackend(&backend);
 
     // The handlers come first: a close from outside during start-up (the splash) ends the program
-    // as at any exit too, once start-up has built what the exit writes.
+    // as at any exit too, held until start-up has built what the exit writes.
+    app.HoldCloseFromOutside();
     std::thread watcher;
     if (pipe(g_signalPipe) == 0) {
         std::signal(SIGTERM, OnTerminate);
@@ -58,7 +59,6 @@ int main(int argc, char** argv)
                 app.RequestCloseFromOutside();
         });
     }
-    app.HoldCloseFromOutside();
     int code = 0;
     if (!app.InitInstance()) {
         if (app.m_pMainWnd)
