@@ -36,6 +36,9 @@ public:
     virtual void WaitForEvents(CWinApp& app, CWnd* modal) = 0;
     // Another thread posted a message: wake a waiting loop.
     virtual void Wake() {}
+    // A close from outside was asked for (from any thread): wake the loop, and end any loop the
+    // toolkit runs on its own (an open menu), so that the close is made at once.
+    virtual void WakeToClose() { Wake(); }
     // Lets the time pass while the windows on the screen stay drawn: they paint, repaint when
     // uncovered and take their input as in the loop. The pause itself fires no timer.
     virtual void Pause(unsigned ms) = 0;

@@ -179,8 +179,12 @@ intptr_t CDialog::DoModal()
     CWinApp* app = CWinApp::Current();
     if (!tmpl || !app || m_created)
         return -1;
-    // A close from outside under way: no window opens, and the caller goes no further.
-    app->CutShortIfClosingFromOutside();
+    // A close from outside under way: no window opens, and the caller goes no further (after
+    // the main loop, the exit's box is answered as cancelled).
+    if (app->CutShortIfClosingFromOutside()) {
+        m_nModalResult = IDCANCEL;
+        return IDCANCEL;
+    }
     CWnd* owner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : nullptr;
     if (!owner)
         owner = app->InnermostModal() ? app->InnermostModal() : app->m_pMainWnd;

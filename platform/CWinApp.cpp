@@ -97,13 +97,27 @@ int CWinApp::Run()
         }
         while (!m_quit && !m_closeFromOutside && idle < 16 && RunIdle(idle++)) {
         }
-        if (m_quit || m_closeFromOutside || !m_queue.empty())
+        if (m_quit || m_closeFromOutside || !QueueEmpty())
             continue;
         if (!m_backend)
             break;
         m_backend->WaitForEvents(*this, nullptr);
     }
+    return Exit();
+}
+
+int CWinApp::Exit()
+{
+    m_loopOver = true;
+    ReleaseCloseFromOutside();
     return ExitInstance();
+}
+
+bool CWinApp::QueueEmpty()
+{
+    // Other threads post while the loop looks.
+    std::lock_guard g(m_queueLock);
+    return m_queue.empty();
 }
 
 bool CWinApp::RunIdle(long count)
@@ -118,15 +132,34 @@ bool CWinApp::RunIdle(long count)
 
 void CWinApp::RequestCloseFromOutside()
 {
-    m_closeFromOutside = true;
+    // The request is noted before the hold is looked at, and the release looks at the request
+    // after it has ended the hold: one of the two makes it pending.
+    m_closeRequested = true;
+    if (!m_closeHeld)
+        m_closeFromOutside = true;
     if (m_backend)
-        m_backend->Wake();
+        m_backend->WakeToClose();
 }
 
-void CWinApp::CutShortIfClosingFromOutside()
+void CWinApp::HoldCloseFromOutside() { m_closeHeld = true; }
+
+void CWinApp::ReleaseCloseFromOutside()
+{
+    if (!m_closeHeld.exchange(false))
+        return;
+    if (m_closeRequested) {
+        m_closeFromOutside = true;
+        if (m_backend)
+            m_backend->WakeToClose();
+    }
+}
+
+bool CWinApp::CutShortIfClosingFromOutside()
 {
     if (!m_closeFromOutside)
-        return;
+        return false;
+    if (m_loopOver)
+        return true;
     m_cutShort = true;
     throw CModalCutShort();
 }
@@ -136,6 +169,7 @@ void CWinApp::CloseFromOutsideNow()
     // From here boxes show again: one the close raises (a file that cannot be written) waits for
     // the official, as at any exit.
     m_closeFromOutside = false;
+    m_closeRequested = false;
     const bool cutShort = m_cutShort;
     m_cutShort = false;
     try {

@@ -47,8 +47,12 @@ public:
     void SetBackend(CBackend* backend) { m_backend = backend; }
     CBackend* Backend() const { return m_backend; }
 
-    // Runs the main loop until WM_QUIT (PostQuitMessage), then ExitInstance.
+    // Runs the main loop until WM_QUIT (PostQuitMessage), then Exit.
     virtual int Run();
+    // The exit after the main loop (or instead of it, when start-up failed): ExitInstance. From
+    // here a close from outside has no handler left to cut short: it ends the boxes the exit shows
+    // as cancelled, or keeps them from opening, and the exit goes on to its end.
+    int Exit();
     // Idle processing between messages: tool-bar and other command states. Returns true while
     // more idle work would be useful (count: calls since the last message).
     virtual bool OnIdle(long count);
@@ -105,9 +109,17 @@ public:
     // makes the close. Boxes the close itself raises, or the exit after it, show as usual.
     void RequestCloseFromOutside();
     bool CloseFromOutsidePending() const { return m_closeFromOutside; }
+    // While start-up runs, a close from outside is held: start-up is not cut short half way (a
+    // configuration half read would be written back at exit); it is made once start-up has ended
+    // and the main loop is reached. The pause that shows the splash ends at once meanwhile.
+    void HoldCloseFromOutside();
+    void ReleaseCloseFromOutside();
+    // Asked for, whether held or pending (the splash pause ends on it).
+    bool CloseFromOutsideRequested() const { return m_closeRequested; }
     // Throws CModalCutShort while a close from outside is pending (DoModal calls it), and notes
-    // that a handler was cut short.
-    void CutShortIfClosingFromOutside();
+    // that a handler was cut short. Once the main loop is over there is no handler to cut short:
+    // it returns true instead, and the window ends (or never opens) as cancelled.
+    bool CutShortIfClosingFromOutside();
     // Makes the close from outside: by default the main window is sent WM_CLOSE. cutShort tells
     // whether a handler was cut short on the way (a command ended half way through).
     virtual void OnCloseFromOutside(bool cutShort);
@@ -172,6 +184,7 @@ private:
     bool RunIdle(long count);
     // The pending close from outside, made from the main loop.
     void CloseFromOutsideNow();
+    bool QueueEmpty();
 
     CBackend* m_backend = nullptr;
     std::mutex m_queueLock;
@@ -187,6 +200,9 @@ private:
     int m_waitDepth = 0;
     bool m_reporting = false;
     std::atomic<bool> m_closeFromOutside{false};
+    std::atomic<bool> m_closeRequested{false};
+    std::atomic<bool> m_closeHeld{false};
+    bool m_loopOver = false;
     bool m_cutShort = false;
     std::string m_profilePath;
     std::map<std::string, std::map<std::string, std::string>> m_profile; // hex values

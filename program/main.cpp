@@ -1,7 +1,9 @@
 // The program's entry: the application object, the screen backend, start-up, the message loop
 // and exit. A termination request (logout, SIGTERM, Ctrl+C) is a close from outside: whatever
-// modal window is up ends as cancelled and its command goes no further, then the main window
-// closes and the program ends as at any other exit (CVextraApp::OnCloseFromOutside).
+// modal window or menu is up ends as cancelled and its command goes no further, then the main
+// window closes and the program ends as at any other exit (CVextraApp::OnCloseFromOutside). One
+// that comes during start-up is made once start-up has ended; one after the main loop ends the
+// exit's boxes as cancelled, and the exit goes on.
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -43,23 +45,29 @@ int main(int argc, char** argv)
     app.SetCommandLine(args);
     app.SetBackend(&backend);
 
-    if (!app.InitInstance()) {
-        if (app.m_pMainWnd)
-            app.m_pMainWnd->DestroyWindow();
-        return app.ExitInstance();
-    }
-
+    // The handlers come first: a close from outside during start-up (the splash) ends the program
+    // as at any exit too, held until start-up has built what the exit writes.
+    app.HoldCloseFromOutside();
     std::thread watcher;
     if (pipe(g_signalPipe) == 0) {
         std::signal(SIGTERM, OnTerminate);
         std::signal(SIGINT, OnTerminate);
+        // Each request is made: a second one ends a box the exit shows after the first.
         watcher = std::thread([&app] {
             char byte = 0;
-            if (read(g_signalPipe[0], &byte, 1) == 1 && byte == 1)
+            while (read(g_signalPipe[0], &byte, 1) == 1 && byte == 1)
                 app.RequestCloseFromOutside();
         });
     }
-    const int code = app.Run();
+    int code = 0;
+    if (!app.InitInstance()) {
+        if (app.m_pMainWnd)
+            app.m_pMainWnd->DestroyWindow();
+        code = app.Exit();
+    } else {
+        app.ReleaseCloseFromOutside();
+        code = app.Run();
+    }
     if (watcher.joinable()) {
         const char stop = 2;
         [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &stop, 1);

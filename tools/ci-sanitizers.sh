@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sanitizer stages of CI, both built with clang 14 in their own build folders:
 #   1. build-asan: everything under AddressSanitizer + UndefinedBehaviorSanitizer, whole test suite;
-#   2. build-tsan: the tests of the threaded parts (mutex, periodic task, scoreboard host, sockets)
-#      under ThreadSanitizer.
+#   2. build-tsan: the tests of the threaded parts (mutex, periodic task, scoreboard host, sockets,
+#      the application loop posted to from other threads) under ThreadSanitizer.
 # Any finding fails the test it happens in, and so does a test that was skipped; the script prints a
 # summary and exits non-zero.
 # Usage: tools/ci-sanitizers.sh [asan|tsan]...   (no argument: both stages)
@@ -42,8 +42,8 @@ stage_asan() {
 }
 
 # The threaded parts and the tests that drive them across threads.
-tsan_targets=(test_config test_scoreboard test_scoreboard_host test_io test_tacheon test_results)
-tsan_tests='^(KMutex|KPeriodicTask|Host|BoardLinkSetting|Transport|WinTcpSocket|TacheonSocket|TacheonOverTcp|Conversation)[A-Za-z]*\.'
+tsan_targets=(test_config test_scoreboard test_scoreboard_host test_io test_tacheon test_results test_platform)
+tsan_tests='^(KMutex|KPeriodicTask|Host|BoardLinkSetting|Transport|WinTcpSocket|TacheonSocket|TacheonOverTcp|Conversation|AppLoopAcrossThreads)[A-Za-z]*\.'
 
 stage_tsan() {
   configure build-tsan thread || return 1

@@ -331,6 +331,9 @@ public:
     }
     int handle(int e) override
     {
+        // No menu opens while a close from outside is pending: it would hold the loop that makes it.
+        if ((e == FL_PUSH || e == FL_SHORTCUT) && App() && App()->CloseFromOutsidePending())
+            return e == FL_PUSH;
         if (e == FL_PUSH || e == FL_SHORTCUT) {
             // Every popup asks its update handlers before it opens.
             CWnd* w = m_wnd;
@@ -808,12 +811,35 @@ void CFltkBackend::WaitForEvents(CWinApp& app, CWnd*)
 
 void CFltkBackend::Wake() { Fl::awake(); }
 
+namespace {
+
+// On the loop's thread, inside whatever loop waits: an open menu (or drop-down list) runs a loop
+// of the toolkit's own, which ends only when the menu closes; it closes as Esc closes it, choosing
+// nothing. The menu's window reads the key from the key global, as StepOntoFirstItem feeds it.
+void CloseOpenMenu(void*)
+{
+    if (!App() || !App()->CloseFromOutsidePending())
+        return;
+    auto* open = dynamic_cast<Fl_Menu_Window*>(Fl::grab());
+    if (!open)
+        return;
+    const int key = Fl::e_keysym;
+    Fl::e_keysym = FL_Escape;
+    open->handle(FL_KEYBOARD);
+    Fl::e_keysym = key;
+}
+
+} // namespace
+
+void CFltkBackend::WakeToClose() { Fl::awake(CloseOpenMenu, nullptr); }
+
 void CFltkBackend::Pause(unsigned ms)
 {
     // The toolkit paints only from its own loop: sleeping here would leave a window just mapped
     // (the splash) unpainted, and one uncovered meanwhile unrepainted, until the pause ends.
+    // A close from outside asked for ends it: the program is to end, not to be looked at.
     const uint64_t end = NowMs() + ms;
-    for (uint64_t now = NowMs(); now < end; now = NowMs())
+    for (uint64_t now = NowMs(); now < end && !(App() && App()->CloseFromOutsideRequested()); now = NowMs())
         Fl::wait(static_cast<double>(end - now) / 1000.0);
     Fl::flush();
 }

@@ -27,6 +27,7 @@ public:
     int ShowMessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
     void WaitForEvents(CWinApp& app, CWnd* modal) override;
     void Wake() override;
+    void WakeToClose() override;
     void Pause(unsigned ms) override;
     uint64_t NowMs() override;
     CSize ScreenSize() override;

@@ -1,6 +1,9 @@
 // The application loop: modal loops that nest, timers on the virtual clock, boxes, exceptions,
 // accelerators, command states of menus and tool bars, posted messages, the close from outside and
 // the profile store.
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/CDialog.h"
@@ -241,6 +244,146 @@ TEST_F(AppLoopTest, ACloseFromOutsideEndsEveryModalWindowAndNoCommandGoesOn)
     launcher.DestroyWindow();
 }
 
+// A dialog that counts its initialisations: what a window does when it opens (the transfer dialog
+// asks its instrument for a measurement there).
+class CCountingDlg : public CDialog {
+public:
+    CCountingDlg() : CDialog(kInner) {}
+    bool OnInitDialog() override
+    {
+        ++inits;
+        return CDialog::OnInitDialog();
+    }
+    int inits = 0;
+};
+
+// With a close from outside pending no modal window opens at all: it is not made, its
+// initialisation never runs, no modal loop starts for it, and its caller goes no further.
+TEST_F(AppLoopTest, NoModalWindowOpensWhileACloseFromOutsideIsPending)
+{
+    app.RequestCloseFromOutside();
+    CCountingDlg late;
+    EXPECT_THROW(late.DoModal(), CModalCutShort);
+    EXPECT_EQ(late.inits, 0);
+    EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+// A window whose command sends a message to another, whose handler opens a modal window; what the
+// command does after its send is counted.
+class CSenderDlg : public CDialog {
+public:
+    CSenderDlg() : CDialog(kOuter) { MapCommand(kAsk, &CSenderDlg::OnAsk); }
+    void OnAsk()
+    {
+        if (target)
+            target->SendMessage(WM_USER + 7);
+        ++wentOn;
+    }
+    CWnd* target = nullptr;
+    int wentOn = 0;
+};
+
+class CAskingDlg : public CDialog {
+public:
+    CAskingDlg() : CDialog(kInner) { MapMessage(WM_USER + 7, &CAskingDlg::OnAskMessage); }
+    LRESULT OnAskMessage(WPARAM, LPARAM)
+    {
+        CDialog(kInner, this).DoModal();
+        ++wentOn;
+        return 0;
+    }
+    int wentOn = 0;
+};
+
+// A handler reached by a sent message and cut short by a close from outside cuts its sender short
+// too: neither goes on after the modal window, and no internal-error box shows.
+TEST_F(AppLoopTest, AHandlerReachedBySendMessageAndCutShortStopsItsSender)
+{
+    CAskingDlg asking;
+    ASSERT_TRUE(asking.Create(kInner));
+    CSenderDlg sender;
+    ASSERT_TRUE(sender.Create(kOuter));
+    sender.target = &asking;
+    ui.ExpectDialog(kInner, [&](CDialog&) { app.RequestCloseFromOutside(); });
+    ui.Click(&sender, kAsk);
+    EXPECT_EQ(asking.wentOn, 0);
+    EXPECT_EQ(sender.wentOn, 0);
+    EXPECT_TRUE(ui.Boxes().empty());
+    sender.DestroyWindow();
+    asking.DestroyWindow();
+}
+
+// An application whose idle work opens a modal window once (as the program tells of a board that
+// cannot be reached).
+class CIdleBoxApp : public CWinApp {
+public:
+    bool OnIdle(long count) override
+    {
+        if (count == 0 && !opened) {
+            opened = true;
+            CDialog(kInner).DoModal();
+            ++wentOn;
+        }
+        return false;
+    }
+    bool opened = false;
+    int wentOn = 0;
+};
+
+// A close from outside that comes while the idle work's modal window is up ends it, the idle work
+// goes no further, and the main loop makes the close: Run returns as at any exit.
+TEST_F(AppLoopTest, ACloseFromOutsideWhileIdleWorkShowsAModalWindowEndsTheLoopAsAnExit)
+{
+    CIdleBoxApp idleApp;
+    CHeadlessBackend idleUi;
+    idleUi.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    CMainWnd main;
+    ASSERT_TRUE(main.CreateEx(WndKind::Window, CString(), 0, CRect(0, 0, 0, 0), nullptr, 0));
+    idleApp.m_pMainWnd = &main;
+    idleUi.ExpectDialog(kInner, [&](CDialog&) { idleApp.RequestCloseFromOutside(); });
+    idleUi.ExpectBox(IDOK, "Cannot write");
+    int code = -1;
+    EXPECT_NO_THROW(code = idleApp.Run());
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(idleApp.opened);
+    EXPECT_EQ(idleApp.wentOn, 0);
+    EXPECT_EQ(main.closes, 1);
+    idleUi.VerifyAllUsed();
+}
+
+// A close from outside after the main loop has ended (during the exit, whose box is up): the box
+// ends as cancelled, no box opens after it, and the exit goes on to its end; nothing leaves Run.
+class CExitBoxApp : public CWinApp {
+public:
+    int ExitInstance() override
+    {
+        first = static_cast<int>(CDialog(kInner).DoModal());
+        second = static_cast<int>(CDialog(kInner).DoModal());
+        ended = true;
+        return 3;
+    }
+    int first = 0;
+    int second = 0;
+    bool ended = false;
+};
+
+TEST_F(AppLoopTest, ACloseFromOutsideAfterTheMainLoopEndsTheExitsBoxesAndTheExitGoesOn)
+{
+    CExitBoxApp exitApp;
+    CHeadlessBackend exitUi;
+    exitUi.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    exitUi.ExpectDialog(kInner, [&](CDialog&) { exitApp.RequestCloseFromOutside(); });
+    exitApp.PostQuitMessage(0);
+    int code = -1;
+    EXPECT_NO_THROW(code = exitApp.Run());
+    EXPECT_EQ(code, 3);
+    EXPECT_TRUE(exitApp.ended);
+    EXPECT_EQ(exitApp.first, IDCANCEL);
+    EXPECT_EQ(exitApp.second, IDCANCEL);
+    EXPECT_EQ(exitUi.Dialogs().size(), 1u) << "a box opened after the close";
+    exitUi.VerifyAllUsed();
+}
+
 TEST_F(AppLoopTest, ABoxNobodyExpectedIsAFailure)
 {
     std::vector<std::string> failures;
@@ -451,6 +594,51 @@ TEST_F(AppLoopTest, PostedMessagesArriveInOrderThroughTheLoop)
     dlg.DestroyWindow();
     app.PumpPending();
     EXPECT_EQ(dlg.got.size(), 2u);
+}
+
+// Run under the thread checker: another thread posts while the main loop looks whether anything
+// is queued, as the scoreboard host's thread posts its wake-ups. Each message is posted once the
+// loop has handled the one before, so the posts fall while the loop runs. Every message arrives,
+// in order, and the loop ends once they have.
+using AppLoopAcrossThreads = AppLoopTest;
+
+class CTickingDlg : public CPostDlg {
+public:
+    CTickingDlg() { MapMessage(WM_USER + 5, &CTickingDlg::OnCounted); }
+    LRESULT OnCounted(WPARAM w, LPARAM l)
+    {
+        OnPosted(w, l);
+        handled = got.size();
+        return 0;
+    }
+    void OnTimer(UINT_PTR) override
+    {
+        if (got.size() == expected)
+            AfxGetApp()->PostQuitMessage(0);
+    }
+    size_t expected = 0;
+    std::atomic<size_t> handled{0};
+};
+
+TEST_F(AppLoopAcrossThreads, MessagesPostedFromAnotherThreadWhileTheLoopRunsAllArrive)
+{
+    CTickingDlg dlg;
+    dlg.expected = 500;
+    ASSERT_TRUE(dlg.Create(kInner));
+    dlg.SetTimer(1, 10);
+    std::thread poster([&] {
+        for (size_t i = 0; i < dlg.expected; ++i) {
+            app.Post(&dlg, WM_USER + 5, static_cast<WPARAM>(i), 0);
+            while (dlg.handled < i + 1)
+                std::this_thread::yield();
+        }
+    });
+    app.Run();
+    poster.join();
+    ASSERT_EQ(dlg.got.size(), dlg.expected);
+    for (size_t i = 0; i < dlg.got.size(); ++i)
+        ASSERT_EQ(dlg.got[i], static_cast<int>(i));
+    dlg.DestroyWindow();
 }
 
 TEST_F(AppLoopTest, ProfileStoreKeepsBinaryValuesAcrossApplications)

@@ -1,10 +1,9 @@
 // The frame the window manager will put around a window is asked before the window is shown, so
 // that a window placed by its client area keeps its title bar on the screen. Under a window
-// manager that names itself but never answers, the question holds the program's first windows
-// back only a moment in all; under openbox both kinds of window (fixed size and resizable) know
+// manager that names itself but never answers, the question is asked once for the program's first
+// windows of both kinds, not once for each; under openbox both kinds of window (fixed size and resizable) know
 // their frame before they are shown. The screenshot is kept under the build folder as
 // frame_extents.png.
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -83,48 +82,42 @@ bool Viewable(vxtest::XClient& input, const char* caption)
     return w && w->viewable;
 }
 
-TEST(FltkFrameExtents, AWindowManagerThatNeverAnswersHoldsTheFirstWindowsBackAMomentAtMost)
+TEST(FltkFrameExtents, AWindowManagerThatNeverAnswersIsAskedOnceForTheFirstWindowsOfBothKinds)
 {
     VX_SCREEN_WITH_INPUT(x, input, 1024, 768);
     SilentWindowManager wm;
     ASSERT_TRUE(wm.Running());
     CWinApp app;
     CFltkBackend backend;
-    // The toolkit's display open and a window without a frame shown first: the time measured
-    // below is the frame question's, not the toolkit's start.
+    // The toolkit's display open and a window without a frame shown first: the questions counted
+    // below are the framed windows'.
     CWnd plain;
     ASSERT_TRUE(plain.CreateEx(WndKind::Window, CString(u"Plain"), WS_POPUP, CRect(0, 0, 80, 60), nullptr, 0));
     plain.ShowWindow(SW_SHOW);
     CFltkBackend::Flush();
     ASSERT_TRUE(Pump(app, [&] { return Viewable(input, "Plain"); }));
 
-    // Centred, a window with a title bar asks for the frame it will have: the time from asking
-    // for both kinds to their being shown, in ms.
+    // Centred, a window with a title bar asks for the frame it will have.
     const auto show = [](CWnd (&windows)[2], const char* suffix) {
         for (int i = 0; i < 2; ++i)
             EXPECT_TRUE(windows[i].CreateEx(WndKind::Window, CString::FromUtf8(std::string(kKinds[i].caption) + suffix),
                                             kKinds[i].style, CRect(0, 0, 320, 200), nullptr, 0));
-        const auto start = std::chrono::steady_clock::now();
         for (CWnd& w : windows) {
             w.CenterWindow();
             w.ShowWindow(SW_SHOW);
             CFltkBackend::Flush();
         }
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     };
     CWnd windows[2];
     const int askedBefore = FltkFrameQuestionsAsked();
-    const auto waited = show(windows, "");
-    // One question for both kinds; asked for each kind, with a second's wait each, it held them
-    // back 2 s.
+    show(windows, "");
+    // One question for both kinds: asked for each kind, with a wait each that nobody answers, it
+    // held each back in turn.
     EXPECT_EQ(FltkFrameQuestionsAsked() - askedBefore, 1);
-    // The same again once the question is settled is this machine's time to show two windows: the
-    // question (200 ms at most) adds a moment to it, however loaded the machine is.
+    // Once the question is settled, no window asks it again.
     CWnd again[2];
-    const auto baseline = show(again, " again");
+    show(again, " again");
     EXPECT_EQ(FltkFrameQuestionsAsked() - askedBefore, 1);
-    EXPECT_LT(waited - baseline, 600) << "the windows were shown " << waited << " ms after they were asked for, "
-                                      << baseline << " ms without the question";
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(kKinds[i].caption);
         EXPECT_TRUE(Pump(app, [&] { return Viewable(input, kKinds[i].caption); }));

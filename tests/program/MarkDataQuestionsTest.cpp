@@ -1355,7 +1355,8 @@ TEST_F(MarkDataQuestions, AChangeOfUnitsOverARecordedResultAsksFirst)
 
 // What the event, round and flight numbers and the attempt number store is what they show: a text
 // the number cannot hold as typed is refused with a box, the stored number shown again and nothing
-// stored (the command does not run, the attempt dialog stays open); a number is stored.
+// stored (the command, Foul or Find, does not run; the attempt dialog stays open); a number is
+// stored.
 TEST_F(MarkDataQuestions, ANumberFieldStoresWhatItShowsOrRefuses)
 {
     struct Case {
@@ -1377,33 +1378,41 @@ TEST_F(MarkDataQuestions, ANumberFieldStoresWhatItShowsOrRefuses)
         {1086, u"Round #", [](CVextraDoc& d) -> int& { return d.GetRound(0, 0).m_number; }},
         {1087, u"Flight #", [](CVextraDoc& d) -> int& { return d.GetFlight(0, 0, 0).m_number; }},
     };
+    struct Command {
+        int button;
+        const char* name;
+    };
+    const Command commands[] = {{1427, "Foul"}, {1072, "Find"}};
     for (const Case& c : cases) {
-        for (const Field& f : fields) {
-            SCOPED_TRACE(CString(f.name).ToUtf8() + " typed \"" + CString(c.typed).ToUtf8() + "\"");
-            auto dlg = OpenWithoutEarlierEvent();
-            ui.Select(dlg.get(), 1432, 2); // Long Jump
-            ui.Type(dlg.get(), 1090, u"101");
-            ui.Click(dlg.get(), 1072);
-            const vxtest::Bytes file = vxtest::ReadBytes(doc.GetDataFilePath());
-            ui.Type(dlg.get(), f.edit, c.typed);
-            if (c.refused)
-                ui.ExpectBox(IDOK, CString(f.name) + u" cannot be \"" + c.typed + u"\".");
-            ui.Click(dlg.get(), 1427); // Foul
-            if (c.refused) {
-                EXPECT_EQ(f.number(doc), 1);
-                EXPECT_EQ(dlg->GetDlgItemText(f.edit), CString(u"1"));
-                EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 0); // the foul not recorded
-                EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
-            } else {
-                EXPECT_EQ(f.number(doc), c.stored);
-                EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, MarkFoul);
-                CVextraDoc back;
-                back.SetDataFolder(doc.GetDataFolder());
-                ASSERT_TRUE(back.LoadDataFile());
-                EXPECT_EQ(f.number(back), c.stored);
+        for (const Field& f : fields)
+            for (const Command& command : commands) {
+                SCOPED_TRACE(CString(f.name).ToUtf8() + " typed \"" + CString(c.typed).ToUtf8() + "\", then " +
+                             command.name);
+                auto dlg = OpenWithoutEarlierEvent();
+                ui.Select(dlg.get(), 1432, 2); // Long Jump
+                ui.Type(dlg.get(), 1090, u"101");
+                ui.Click(dlg.get(), 1072);
+                const vxtest::Bytes file = vxtest::ReadBytes(doc.GetDataFilePath());
+                ui.Type(dlg.get(), f.edit, c.typed);
+                if (c.refused)
+                    ui.ExpectBox(IDOK, CString(f.name) + u" cannot be \"" + c.typed + u"\".");
+                ui.Click(dlg.get(), command.button);
+                const bool foul = command.button == 1427;
+                if (c.refused) {
+                    EXPECT_EQ(f.number(doc), 1);
+                    EXPECT_EQ(dlg->GetDlgItemText(f.edit), CString(u"1"));
+                    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, 0); // the foul not recorded
+                    EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
+                } else {
+                    EXPECT_EQ(f.number(doc), c.stored);
+                    EXPECT_DOUBLE_EQ(Athlete().m_marks[0].m_value, foul ? MarkFoul : 0);
+                    CVextraDoc back;
+                    back.SetDataFolder(doc.GetDataFolder());
+                    ASSERT_TRUE(back.LoadDataFile());
+                    EXPECT_EQ(f.number(back), c.stored);
+                }
+                dlg->DestroyWindow();
             }
-            dlg->DestroyWindow();
-        }
 
         SCOPED_TRACE("Attempt # typed \"" + CString(c.typed).ToUtf8() + "\"");
         auto dlg = OpenWithoutEarlierEvent();

@@ -2,12 +2,17 @@
 // has a modal window up over the mark-data window, each kind brought up with real input under a
 // window manager: the keypad with digits typed, the three-answer questions (the next athlete, a new
 // bar height), the station's and the gauge's transfer dialog (each device a silent pseudo-terminal
-// behind its COMn link), the preferences, Set Attempt Number and a message box. Each time the
-// program ends by itself, with a clean exit, no internal error in its log, the document file as it
-// was before the signal and nothing more sent to the board.
+// behind its COMn link), the preferences, Set Attempt Number, a message box, the box that tells of
+// a board that cannot be reached (opened by the idle work), and the File and Mark menus opened from
+// the keyboard; during the splash, before the working window has come; and while the exit shows its
+// box, after the main loop has ended. Each time the program ends by itself, with a clean exit, no
+// internal error in its log, its closing line, the document file as it was before the signal and
+// nothing more sent to the board.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
@@ -15,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ProgramArt.h"
 #include "model/CVextraDoc.h"
 #include "tests/program/MarkDataDocument.h"
 #include "tests/program/RealNetworkBoards.h"
@@ -118,6 +124,20 @@ std::optional<vxtest::XClient::Window> ModalWithKeyboard(vxtest::XClient& input,
     return unnamed;
 }
 
+// The screen the same in two shots one after the other: what was asked to be drawn is drawn.
+bool ScreenSettled(vxtest::XvfbDisplay& display, vxtest::XvfbDisplay::Image& shot)
+{
+    vxtest::XvfbDisplay::Image previous;
+    return vxtest::WaitUntil(
+        [&] {
+            previous = std::move(shot);
+            if (!display.Screenshot(shot))
+                return false;
+            return previous.width == shot.width && previous.rgb == shot.rgb;
+        },
+        30000);
+}
+
 // Half way down the rectangle.
 int Middle(const CRect& r) { return (r.top + r.bottom) / 2; }
 
@@ -130,6 +150,11 @@ struct Scene {
     CPoint foul;
     CRect selected;
     vxtest::PtyPair& station;
+    vxtest::PtyPair& gauge;
+    // The board's peer, while it is there.
+    std::unique_ptr<vxtest::FakeTcpPeer>& board;
+    // The menu the keys opened, once one has.
+    std::optional<vxtest::XClient::Window> menu;
 
     void Click(int x, int y) { input.Click(x, y); }
     // The ID edit holds the keyboard as the window opens: what it holds goes, and the text comes.
@@ -139,6 +164,49 @@ struct Scene {
         for (int i = 0; i < 8; ++i)
             input.Key("BackSpace");
         input.Type(id);
+    }
+    // Alt with the title's letter, and the menu under that title open: a window that was not there,
+    // below the menu bar, its left edge between the given distances from the window's.
+    bool OpenMenu(const std::string& letter, int minLeft, int maxLeft)
+    {
+        std::vector<unsigned long> before;
+        for (const vxtest::XClient::Window& w : input.Windows())
+            before.push_back(w.id);
+        input.KeyWith("Alt_L", letter);
+        return vxtest::WaitUntil(
+            [&] {
+                for (const vxtest::XClient::Window& w : input.Windows())
+                    if (w.viewable && std::find(before.begin(), before.end(), w.id) == before.end() &&
+                        w.x - win.x >= minLeft && w.x - win.x < maxLeft && w.y > win.y && w.y < win.y + 60) {
+                        menu = w;
+                        return true;
+                    }
+                return false;
+            },
+            30000);
+    }
+    // The menu still up, where it opened.
+    bool MenuStillUp()
+    {
+        if (!menu)
+            return false;
+        for (const vxtest::XClient::Window& w : input.Windows())
+            if (w.id == menu->id)
+                return w.viewable;
+        return false;
+    }
+    // The grid's selected cell as the screen shows it now, once it holds.
+    bool SelectedWhere(const std::function<bool(const CRect&)>& where)
+    {
+        vxtest::XvfbDisplay::Image shot;
+        return vxtest::WaitUntil(
+            [&] {
+                if (!display.Screenshot(shot))
+                    return false;
+                const std::optional<CRect> now = SelectedCell(shot, win, foul);
+                return now && where(*now);
+            },
+            30000);
     }
     // Waits for the modal of the caption (any when empty) to hold the keyboard.
     bool ModalUp(const std::string& caption)
@@ -155,7 +223,8 @@ struct Scene {
 struct ModalKind {
     const char* name;
     bool highJump;
-    // The caption of the modal window it brings up; empty for one without a caption.
+    // The caption of the modal window it brings up; empty for one without a caption; null for a
+    // menu, which holds the keys without taking the focus.
     const char* caption;
     // Brings it up with real input; false when it never came.
     std::function<bool(Scene&)> open;
@@ -202,11 +271,29 @@ const std::vector<ModalKind>& ModalKinds()
          }},
         {"gauge_transfer", false, "",
          [](Scene& s) {
-             // The wind's cell, right of the mark's, then Laser Measure reads the gauge.
-             s.Click(s.selected.right + 20, Middle(s.selected));
-             vxtest::WaitUntil([] { return false; }, 500);
+             // The wind's cell, right of the mark's, selected; then Laser Measure reads the gauge,
+             // which hears the request, and the station is asked for nothing.
+             const CRect mark = s.selected;
+             s.Click(mark.right + 20, Middle(mark));
+             if (!s.SelectedWhere([&](const CRect& now) { return now.left >= mark.right - 2; }))
+                 return false;
+             s.station.Read(50, 10);
              s.input.KeyWith("Alt_L", "r");
-             return s.ModalUp("");
+             if (!s.ModalUp(""))
+                 return false;
+             // The gauge's transfer: its prompt to press Start is drawn at the dialog's top (the
+             // station's has none while it waits), and the station was asked for nothing.
+             const std::optional<vxtest::XClient::Window> modal = s.input.Describe(s.input.KeyboardWindow());
+             if (!modal)
+                 return false;
+             vxtest::XvfbDisplay::Image shot;
+             const bool prompt = vxtest::WaitUntil(
+                 [&] {
+                     return s.display.Screenshot(shot) &&
+                            shot.CountDark(modal->x, modal->y, modal->x + modal->width, modal->y + 30) > 30;
+                 },
+                 30000);
+             return prompt && s.station.Read(50, 10).find('b') == std::string::npos;
          }},
         {"preferences", false, "Options",
          [](Scene& s) {
@@ -226,6 +313,20 @@ const std::vector<ModalKind>& ModalKinds()
              s.Click(s.foul.x, s.foul.y);
              return s.ModalUp("Warning");
          }},
+        {"unreachable_board_box", false, "Warning",
+         [](Scene& s) {
+             // The board's peer goes away and Send Mark to Scoreboard (the Scoreboard menu's first
+             // item) finds it gone: the box that tells of it comes from the idle work, once the
+             // command has ended.
+             s.board.reset();
+             if (!s.OpenMenu("s", 130, 400))
+                 return false;
+             s.input.Key("Return");
+             return s.ModalUp("Warning");
+         }},
+        // The menus run a loop of the toolkit's own while they are open.
+        {"file_menu", false, nullptr, [](Scene& s) { return s.OpenMenu("f", -10, 30); }},
+        {"mark_menu", false, nullptr, [](Scene& s) { return s.OpenMenu("m", 30, 200); }},
     };
     return kinds;
 }
@@ -238,9 +339,9 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
 {
     const std::string name = std::string("close_from_outside_") + kind.name;
     vxtest::TempDir dir;
-    vxtest::FakeTcpPeer board;
+    auto board = std::make_unique<vxtest::FakeTcpPeer>();
     vxtest::PtyPair gauge, station;
-    ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board.Port(), gauge, station));
+    ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board->Port(), gauge, station));
     if (kind.highJump) {
         ASSERT_NO_FATAL_FAILURE(WriteHighJump(dir));
     } else {
@@ -252,8 +353,8 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
     ASSERT_TRUE(win && win->viewable);
     // The board shows the window's athlete: the start's post has gone out.
     ASSERT_TRUE(
-        vxtest::WaitUntil([&] { return board.Received().Text().find("<ID 104>") != std::string::npos; }, 30000))
-        << board.Received().Text();
+        vxtest::WaitUntil([&] { return board->Received().Text().find("<ID 104>") != std::string::npos; }, 30000))
+        << board->Received().Text();
 
     vxtest::XvfbDisplay::Image shot;
     std::optional<CPoint> foul;
@@ -268,23 +369,27 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
         },
         30000))
         << "no foul button or no selected cell";
-    Scene scene {display, input, *win, *foul, *selected, station};
+    Scene scene {display, input, *win, *foul, *selected, station, gauge, board, std::nullopt};
     const bool up = kind.open(scene);
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, (name + "_open.ppm").c_str());
     ASSERT_TRUE(up) << "it never came up; " << vxtest::KeyboardHolder(input) << " holds the keyboard";
-    // What it shows is drawn, and what the command did before it is over.
-    vxtest::WaitUntil([] { return false; }, 1000);
-    ASSERT_FALSE(program.Ended());
-    const std::optional<vxtest::XClient::Window> modal = ModalWithKeyboard(input, win->id);
-    ASSERT_TRUE(modal) << vxtest::KeyboardHolder(input) << " holds the keyboard";
-    if (*kind.caption) {
-        EXPECT_EQ(modal->name, kind.caption);
-    }
-    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    // What the command did before its window came is over (the file is written before a window
+    // opens); what the window shows is drawn once the screen stays as it is.
+    ASSERT_TRUE(ScreenSettled(display, shot)) << display.Error();
     vxtest::SaveShot(shot, (name + "_open.ppm").c_str());
+    ASSERT_FALSE(program.Ended());
+    if (!kind.caption) {
+        ASSERT_TRUE(scene.MenuStillUp()) << "the menu closed before the signal";
+    } else {
+        const std::optional<vxtest::XClient::Window> modal = ModalWithKeyboard(input, win->id);
+        ASSERT_TRUE(modal) << vxtest::KeyboardHolder(input) << " holds the keyboard";
+        if (*kind.caption) {
+            EXPECT_EQ(modal->name, kind.caption);
+        }
+    }
     const vxtest::Bytes file = vxtest::ReadBytes(dir / "data" / "VextraLite.dat");
-    const std::string sent = board.Received().Text();
+    const std::string sent = board ? board->Received().Text() : std::string();
 
     program.Terminate();
     const bool ended = program.WaitForEnd();
@@ -297,8 +402,116 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
     EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
-    ASSERT_TRUE(board.WaitForNoClient(20000));
-    EXPECT_EQ(board.Received().Text(), sent);
+    if (board) {
+        ASSERT_TRUE(board->WaitForNoClient(20000));
+        EXPECT_EQ(board->Received().Text(), sent);
+    }
+}
+
+// The splash: the one viewable window of the bitmap's size.
+std::optional<vxtest::XClient::Window> FindSplash(vxtest::XClient& x, int width, int height)
+{
+    for (const auto& w : x.Windows())
+        if (w.viewable && w.width == width && w.height == height)
+            return w;
+    return std::nullopt;
+}
+
+// SIGTERM while the splash is up, in the start-up pause: the program ends by itself as at any
+// exit, its closing line logged, the document file as it was and no working window ever shown.
+TEST(RealCloseFromOutside, DuringTheSplashEndsTheProgramAsAnyExitWithTheFileAsStored)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    const CImageData bitmap = DrawSplashBitmap();
+    ASSERT_GT(bitmap.width, 0);
+    vxtest::TempDir dir;
+    vxtest::FakeTcpPeer board;
+    vxtest::PtyPair gauge, station;
+    ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board.Port(), gauge, station));
+    ASSERT_NO_FATAL_FAILURE(WriteLongJump(dir));
+    const vxtest::Bytes file = vxtest::ReadBytes(dir / "data" / "VextraLite.dat");
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_GT(program.Pid(), 0);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return FindSplash(input, bitmap.width, bitmap.height).has_value(); }, 30000))
+        << "no splash was mapped";
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, "close_from_outside_splash.ppm");
+    const std::optional<vxtest::XClient::Window> early = input.Find(MainCaption);
+    ASSERT_FALSE(early && early->viewable) << "the pause was over before the signal";
+
+    program.Terminate();
+    bool shown = false;
+    const bool ended = vxtest::WaitUntil(
+        [&] {
+            const std::optional<vxtest::XClient::Window> w = input.Find(MainCaption);
+            shown = shown || (w && w->viewable);
+            return program.Ended();
+        },
+        30000);
+    ASSERT_TRUE(ended) << "the program is still there";
+    ASSERT_TRUE(WIFEXITED(program.WaitStatus())) << "ended by signal " << WTERMSIG(program.WaitStatus());
+    EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
+    EXPECT_FALSE(shown) << "the working window opened after the signal";
+    const std::string log = FileText(dir / "data" / "VextraLite.log");
+    EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Vextra Started\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
+}
+
+// File > Exit with the configuration file's place taken by a folder: the exit shows its box (the
+// configuration cannot be written), after the main loop has ended. SIGTERM then ends the box
+// unanswered and the exit goes on to its end: exit code 0, the closing line, the file as it was.
+TEST(RealCloseFromOutside, DuringTheExitsBoxEndsTheBoxAndTheExitGoesOnToItsEnd)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    vxtest::FakeTcpPeer board;
+    vxtest::PtyPair gauge, station;
+    ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board.Port(), gauge, station));
+    ASSERT_NO_FATAL_FAILURE(WriteLongJump(dir));
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    const std::optional<vxtest::XClient::Window> win = input.Find(MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    const fs::path cfg = dir / "data" / "VextraLite.cfg";
+    fs::remove(cfg);
+    fs::create_directories(cfg / "taken");
+
+    // Alt+F opens File on its one item, Exit, and Enter runs it.
+    std::vector<unsigned long> before;
+    for (const vxtest::XClient::Window& w : input.Windows())
+        before.push_back(w.id);
+    input.KeyWith("Alt_L", "f");
+    ASSERT_TRUE(vxtest::WaitUntil(
+        [&] {
+            for (const vxtest::XClient::Window& w : input.Windows())
+                if (w.viewable && std::find(before.begin(), before.end(), w.id) == before.end())
+                    return true;
+            return false;
+        },
+        30000))
+        << "no menu opened";
+    input.Key("Return");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return ModalWithKeyboard(input, win->id).has_value() || program.Ended(); },
+                                  30000));
+    ASSERT_FALSE(program.Ended()) << "the program ended without showing the box";
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(ScreenSettled(display, shot)) << display.Error();
+    vxtest::SaveShot(shot, "close_from_outside_exit_box.ppm");
+    ASSERT_FALSE(program.Ended());
+    const vxtest::Bytes file = vxtest::ReadBytes(dir / "data" / "VextraLite.dat");
+
+    program.Terminate();
+    ASSERT_TRUE(program.WaitForEnd()) << "the program is still there; " << vxtest::KeyboardHolder(input)
+                                      << " holds the keyboard";
+    ASSERT_TRUE(WIFEXITED(program.WaitStatus())) << "ended by signal " << WTERMSIG(program.WaitStatus());
+    EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
+    const std::string log = FileText(dir / "data" / "VextraLite.log");
+    EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
 }
 
 TEST(RealCloseFromOutside, EveryKindOfModalWindowUpEndsTheProgramAsAnyExitWithTheFileAsStored)

@@ -187,6 +187,40 @@ TEST_F(Startup, AFailedConfigurationWriteAtExitIsReported)
     CloseAndExit();
 }
 
+// A close from outside that lands after the main loop has ended (File > Exit, the configuration
+// cannot be written and its box is up): the box ends unanswered and the exit goes on to its end,
+// the log's closing line and the configuration torn down; nothing leaves the loop.
+TEST_F(Startup, ACloseFromOutsideDuringTheExitsBoxEndsTheBoxAndTheExitGoesOn)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    // The configuration file's place is taken by a folder: its write at exit fails.
+    fs::remove(Data() / "VextraLite.cfg");
+    fs::create_directories(Data() / "VextraLite.cfg" / "taken");
+    app->m_pMainWnd->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(app->QuitPosted());
+    const vxtest::Bytes file = vxtest::ReadBytes(Data() / "VextraLite.dat");
+    CString boxText;
+    ui->ExpectDialog(0, [&](CDialog& box) {
+        CString caption;
+        UINT type = 0;
+        box.DescribeAsBox(boxText, caption, type);
+        // SIGTERM, as the session's end sends it while the official looks at the box.
+        app->RequestCloseFromOutside();
+    });
+    int code = -1;
+    EXPECT_NO_THROW(code = app->Run());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(boxText, CString("Error writing registry file."));
+    EXPECT_EQ(ConfigRoot, nullptr);
+    const auto log = TextLines(Data() / "VextraLite.log");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find(" Vextra Exited"), std::string::npos) << log.back();
+    EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(Data() / "VextraLite.dat")));
+    ui->VerifyAllUsed();
+}
+
 // A document member whose service is missing is a fault of the program's set-up: the loop shows
 // its error box and the log says which member it was.
 TEST_F(Startup, AMissingDocumentServiceIsShownAndLogged)

@@ -103,6 +103,24 @@ TEST_F(MarkDataCommands, LaserMeasureStoresAndShowsTheMark)
     EXPECT_EQ(ui.Dialogs()[0].templateId, 252u);
 }
 
+// A close from outside asked for while a command is on its way (here as Laser Measure starts): the
+// transfer dialog never opens, so the station is never reached, and the mark and its cell stay as
+// they were.
+TEST_F(MarkDataCommands, WithACloseFromOutsidePendingLaserMeasureOpensNothingAndReachesNoStation)
+{
+    const auto station = StationMeasuringOneJump();
+    auto dlg = Open();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    const std::string cell = Cell(*dlg, 1, 1);
+    const double value = Mark().m_value;
+    app.RequestCloseFromOutside();
+    ui.PressKey(dlg.get(), 'R', Alt);
+    EXPECT_TRUE(ui.Dialogs().empty()) << "the transfer dialog opened";
+    EXPECT_EQ(station->Connections(), 0);
+    EXPECT_DOUBLE_EQ(Mark().m_value, value);
+    EXPECT_EQ(Cell(*dlg, 1, 1), cell);
+}
+
 TEST_F(MarkDataCommands, MeasuringWithTheWindModuleOffMeasuresNothing)
 {
     SetInt(u"\\Wind\\ModuleType", 0);

@@ -266,6 +266,29 @@ std::optional<XClient::Window> XClient::Find(const std::string& name)
     return std::nullopt;
 }
 
+std::optional<XClient::Window> XClient::Describe(unsigned long id)
+{
+    if (!m_display || id == 0)
+        return std::nullopt;
+    Display* d = D(m_display);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, id, &a))
+        return std::nullopt;
+    Window info;
+    info.id = id;
+    info.name = NameOf(d, id);
+    info.width = a.width;
+    info.height = a.height;
+    info.viewable = a.map_state == IsViewable;
+    ::Window child = 0;
+    XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &info.x, &info.y, &child);
+    info.frameX = info.x;
+    info.frameY = info.y;
+    info.frameWidth = info.width;
+    info.frameHeight = info.height;
+    return info;
+}
+
 bool XClient::MoveWindow(unsigned long id, int x, int y)
 {
     if (!m_display)

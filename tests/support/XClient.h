@@ -51,6 +51,8 @@ public:
     // named windows inside its frames.
     std::vector<Window> Windows();
     std::optional<Window> Find(const std::string& name);
+    // Any window by its id, named or not (its frame taken as its client area).
+    std::optional<Window> Describe(unsigned long id);
     // The window that has the keyboard's input focus (0 when none has).
     unsigned long KeyboardWindow();
     // A move request for the window, as a window manager's user or another program makes it.

@@ -1,11 +1,13 @@
 // The document's device tests: each measures into a scratch copy of the last event's first
 // athlete and hands back text; a recorded mark never changes.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "foundation/CInvalidArgException.h"
 #include "tests/support/FakeTcpPeer.h"
+#include "tests/support/TestFiles.h"
 #include "tests/links/transfer/TransferFixture.h"
 
 namespace {
@@ -46,6 +48,30 @@ TEST_F(DeviceTests, LaserTestGivesTheMeasuredMarkAsText)
     EXPECT_EQ(out, CString("14.630"));
     ExpectRecordedMarkUnchanged();
     EXPECT_EQ(doc.m_newMark, 0); // the scratch copy took the measurement's flags
+}
+
+// The scratch document a test measures into is never written: no file appears where the program
+// runs (a scratch document has no folder of its own, so it would go to the working folder as the
+// competition's file name).
+TEST_F(DeviceTests, ALaserTestWritesNoDocumentFile)
+{
+    namespace fs = std::filesystem;
+    vxtest::TempDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    vxtest::PeerScript script;
+    script.Expect("b").Reply("SLM +00013.000 HOM +00012.345 VEM -00001.200\n").Expect("e").Reply(
+        "HHD +0090.00.00 VVD +0088.00.00\n");
+    vxtest::FakeTcpPeer peer(script);
+    LaserAt(peer.Port(), 1);
+    CString out;
+    doc.RunTestLaserTransfer(nullptr, 0, 0, 0, &out);
+    fs::current_path(before);
+    EXPECT_EQ(out, CString("14.630"));
+    std::string written;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+        written += e.path().filename().string() + " ";
+    EXPECT_EQ(written, "") << "the test wrote a file where the program runs";
 }
 
 TEST_F(DeviceTests, FailedLaserTestLeavesTheTextAlone)
