@@ -125,9 +125,13 @@ CString ScoreboardUnreachableText(const UnreachableBoard& board)
 void TellUnreachableBoards(CScoreboards& host)
 {
     CModelServices* services = GetModelServices();
-    for (const UnreachableBoard& board : host.TakeUntoldOutages())
-        if (services)
-            services->Alert(ScoreboardUnreachableText(board), AlertWarning);
+    // A board found unreachable while a box was up is told after it: the wake the host sent then
+    // went to the box, and nothing else would tell it.
+    do {
+        for (const UnreachableBoard& board : host.TakeUntoldOutages())
+            if (services)
+                services->Alert(ScoreboardUnreachableText(board), AlertWarning);
+    } while (host.TakeTellDue());
 }
 
 void TellUnreachableBoardsWhenDue(CScoreboards& host)

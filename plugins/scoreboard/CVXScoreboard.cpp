@@ -249,7 +249,10 @@ bool CVXScoreboard::HasPendingOutput()
     // A serial board whose line is down takes nothing until it is back: nobody waits for it.
     if (m_transport > 0 && !m_byteSink && !m_serialPort.IsOpen())
         return false;
-    if (m_initRequested || m_messagePending || m_resendPending)
+    // Nor does a listen board with no board connected: none may come.
+    if (m_transport == CWinTcpSocket::TcpServer && !m_byteSink && m_socket.GetState() != CWinTcpSocket::Connected)
+        return false;
+    if (m_initRequested || m_messagePending || m_resendPending || m_frameUnconfirmed)
         return true;
     if (!m_event || m_lastStamp == m_event->m_changeStamp)
         return false;
@@ -389,12 +392,26 @@ void CVXScoreboard::OpenConnection()
 
 void CVXScoreboard::NoteLinkState()
 {
+    const bool wasUp = m_linkUp;
     if (m_byteSink)
         m_linkUp = true;
     else if (m_transport < 0)
         m_linkUp = m_socket.GetState() == CWinTcpSocket::Connected;
     else
         m_linkUp = m_serialPort.IsOpen() && !m_stalled;
+    if (m_linkUp && !wasUp) {
+        std::lock_guard<std::mutex> lock(m_reportLock);
+        ++m_report.reached;
+    }
+}
+
+bool CVXScoreboard::Away() const
+{
+    if (m_byteSink)
+        return false;
+    if (m_transport > 0)
+        return !m_serialPort.IsOpen() || m_stalled;
+    return CWinTcpSocket::IsStreamType(m_transport) && m_socket.GetState() != CWinTcpSocket::Connected;
 }
 
 void CVXScoreboard::NoteReachable()
@@ -500,13 +517,32 @@ int NetworkFault(int error)
 
 void CVXScoreboard::KeepNetworkLink()
 {
-    if (m_byteSink || m_transport != CWinTcpSocket::TcpClient || !m_socket.HasDataSocket())
+    if (m_byteSink || m_transport >= 0)
         return;
-    if (m_socket.PollLink()) {
+    const bool up = m_socket.PollLink();
+    if (up) {
+        const unsigned link = m_socket.GetLinkCount();
+        // Another connection than the one the board last had: it may have lost what it showed
+        // (switched off, or another board connected), so it gets the latest again, whole.
+        if (link != m_reachedLink) {
+            if (m_reachedLink != 0 && (m_shownPost || m_showsMessage))
+                m_resendPending = true;
+            m_reachedLink = link;
+        }
+        // The frame sent on this link at the last update met no closed link since: it arrived.
+        if (m_frameUnconfirmed && m_frameLink == link)
+            m_frameUnconfirmed = false;
         m_downNoted = false;
         NoteReachable();
         return;
     }
+    // A frame the link took just before it went is owed again: the board may never have had it.
+    if (m_frameUnconfirmed) {
+        m_frameUnconfirmed = false;
+        m_resendPending = true;
+    }
+    if (m_transport != CWinTcpSocket::TcpClient || !m_socket.HasDataSocket())
+        return;
     if (!m_downNoted) {
         m_downNoted = true;
         m_downSince = m_hostTick;
@@ -576,7 +612,9 @@ void CVXScoreboard::SendText(const CString& text)
         if (m_byteSink) {
             m_byteSink(bytes, count);
         } else if (m_transport < 0) {
-            if (!SendOnFrameLink(bytes, count))
+            if (SendOnFrameLink(bytes, count))
+                m_frameBytes = true;
+            else
                 m_sendFailed = true;
         } else {
             SendOnSerialPort(bytes, count);
@@ -624,7 +662,7 @@ void CVXScoreboard::Update()
 
 void CVXScoreboard::UpdateOnLink()
 {
-    const bool away = m_transport > 0 && !m_byteSink && (!m_serialPort.IsOpen() || m_stalled);
+    const bool away = Away();
     if (!away && (!IsLinkOpen() || m_stalled))
         return;
     const uint32_t delay = static_cast<uint32_t>(IntSetting(m_minUpdateDelayNode, 0));
@@ -644,6 +682,7 @@ void CVXScoreboard::UpdateOnLink()
     }
     // The frame of this update goes on the link that is up now, or not at all.
     m_sendFailed = false;
+    m_frameBytes = false;
     m_frameLink = m_socket.GetLinkCount();
     try {
         if (m_initRequested) {
@@ -677,9 +716,12 @@ void CVXScoreboard::UpdateOnLink()
     }
     if (m_sendFailed)
         m_resendPending = true;
+    // Whether the peer had it shows only once the link is polled again.
+    else if (m_frameBytes && CWinTcpSocket::IsStreamType(m_transport))
+        m_frameUnconfirmed = true;
 }
 
-// A serial board whose line is down or stalled pages on unseen, as the boards that stayed do, so
+// A board whose line is down or stalled (a network board: not connected) pages on unseen, as the boards that stayed do, so
 // that it comes back on the page they show and turns pages with them. Requests wait for the line.
 // A message counts as shown, as on the boards that stayed: their next page turn covers it.
 void CVXScoreboard::PageUnseen()

@@ -154,6 +154,8 @@ public:
     bool m_identityRequired = false; // only a device with m_identity is opened (after a loss)
     bool m_stalled = false;        // the line took nothing: no output until it takes bytes again
     bool m_downNoted = false;      // a network link found down at m_downSince (host ticks)
+    unsigned m_reachedLink = 0;    // the socket's link count when the board was last found connected
+    bool m_frameUnconfirmed = false; // a network frame went out and the link was not polled since
     uint32_t m_downSince = 0;
     // Why the board is not reachable, for the UI thread; its lock is never held across a write.
     mutable std::mutex m_reportLock;
@@ -238,6 +240,7 @@ public:
     // What the board shows is the message, not a page: a board back on its line gets it again.
     bool m_showsMessage = false;
     unsigned m_frameLink = 0; // the socket's link count when the frame began
+    bool m_frameBytes = false; // a byte of the frame went out on the network link
     // What a results frame is rendered from: the post's event, round, flight and athletes (not
     // owned) and the context it came with.
     struct PostState {
@@ -297,6 +300,8 @@ private:
     bool SendOnFrameLink(const uint8_t* bytes, int count);
     void SendOnSerialPort(const uint8_t* bytes, int count);
     void NoteLinkState();
+    // The board takes nothing now: its serial line down or held back, its network link not up.
+    bool Away() const;
     void UpdateOnLink();
     void PageUnseen();
     void MessageShown();

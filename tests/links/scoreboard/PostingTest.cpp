@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +34,14 @@ public:
     {
         m_alerts.push_back(text.ToUtf8());
         m_styles.push_back(style);
+        // Once: the steps may raise the next box.
+        std::function<void()> steps = std::move(m_whileUp);
+        m_whileUp = nullptr;
+        if (steps)
+            steps();
         return 1;
     }
+    std::function<void()> m_whileUp; // the steps taken while the next box is up
     std::vector<std::string> m_alerts;
     std::vector<unsigned> m_styles;
 };
@@ -448,6 +455,209 @@ TEST_F(Posting, ANetworkBoardThatCannotBeReachedIsToldOncePerOutage)
         EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find(where)) << m_alerts.m_alerts[1];
         EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("refused")) << m_alerts.m_alerts[1];
         CScoreboards::DeleteHost(); // the next case makes the board again, on its own link
+    }
+}
+
+// The host as the program runs it: its own thread cycles every 100 ms, and the official is told
+// in the idle time after a command (TellUnreachableBoardsWhenDue). A box stays up until the test
+// (the official) answers it: meanwhile the host's cycles go on, and the wake they send for what
+// they found goes to the box; after it nothing tells but a new command.
+class RunningHostPosting : public Posting {
+protected:
+    // The host started; the board made for each group, in order.
+    std::vector<CVXScoreboard*> StartHost()
+    {
+        Load();
+        SetScoreboardPluginLoaded(true);
+        theScoreboards = new CScoreboards(&CreateForTest, &m_root, true);
+        std::vector<CVXScoreboard*> boards;
+        ForEachBoard([&](CVXScoreboardBase* b) { boards.push_back(static_cast<CVXScoreboard*>(b)); });
+        return boards;
+    }
+    template <typename F>
+    static void ForEachBoard(F f)
+    {
+        for (KListItem* item = theScoreboards->m_objects.GetHead(); item; item = item->GetNext())
+            f(static_cast<CVXScoreboardBase*>(item));
+    }
+    static ScoreboardLinkReport Report(int index)
+    {
+        ScoreboardLinkReport r;
+        theScoreboards->GetLinkReport(ScoreboardConfigAt(index), r);
+        return r;
+    }
+    // Waits until the host has ended this many more cycles.
+    static bool CyclesPass(int cycles)
+    {
+        auto tick = [] {
+            KMutexLock lock(theScoreboards->m_mutex);
+            return static_cast<CVXScoreboardBase*>(theScoreboards->m_objects.GetHead())->m_hostTick;
+        };
+        const uint32_t from = tick();
+        return vxtest::WaitUntil(
+            [&] { return tick() - from >= static_cast<uint32_t>(cycles) * CScoreboards::kPeriodMs; }, 20000);
+    }
+    // What the official answers a box with, when the box is up: the test's own steps.
+    void WhileBoxIsUp(std::function<void()> steps) { m_alerts.m_whileUp = std::move(steps); }
+};
+
+// A board on XON/XOFF held by XOFF and another whose adapter was pulled (either first), then a
+// post: each is told, the one held found only by the post's frame, after the first box is up.
+TEST_F(RunningHostPosting, EveryBoardOutAtAPostIsToldWhateverBoxIsUp)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    for (const char* line :
+         {"Scoreboards\\1\\:=", "Scoreboards\\1\\Name:String=Manual", "Scoreboards\\1\\MetricScript:String=b.ovb",
+          "Scoreboards\\1\\ResultsMode:Int=1", "Scoreboards\\1\\ResultsAllow:Int=2", "Scoreboards\\1\\PageMode:Int=0",
+          "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0", "Scoreboards\\2\\:=",
+          "Scoreboards\\2\\Name:String=Infield", "Scoreboards\\2\\MetricScript:String=b.ovb",
+          "Scoreboards\\2\\ResultsMode:Int=1", "Scoreboards\\2\\ResultsAllow:Int=2", "Scoreboards\\2\\PageMode:Int=0",
+          "Scoreboards\\2\\SerialPort:String=8,9600,8,N,1.0,5"})
+        m_root.AddLine(CString(line));
+    for (const bool xoffFirst : {true, false}) {
+        SCOPED_TRACE(xoffFirst ? "XOFF first" : "pulled first");
+        m_alerts.m_alerts.clear();
+        auto manual = std::make_unique<vxtest::PtyPair>();
+        manual->LinkAs(7, vx::PortsFolder());
+        vxtest::PtyPair infield;
+        infield.LinkAs(8, vx::PortsFolder());
+        const std::vector<CVXScoreboard*> boards = StartHost();
+        ASSERT_EQ(2u, boards.size());
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        std::string got;
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            got += infield.Read(50, 10);
+            return got.find("<1>") != std::string::npos;
+        }, 20000)) << got;
+
+        auto xoff = [&] {
+            infield.Write("\x13");
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return !boards[1]->m_serialPort.IsWritable(); }, 20000));
+        };
+        auto pull = [&] {
+            manual.reset();
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return !Report(0).up; }, 20000));
+        };
+        if (xoffFirst) {
+            xoff();
+            pull();
+        } else {
+            pull();
+            xoff();
+        }
+        // The held board is found so only once the post's frame waited on its line in vain.
+        WhileBoxIsUp([&] {
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(1).fault == ScoreboardLinkStalled; }, 20000));
+            ASSERT_TRUE(CyclesPass(1));
+        });
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 1);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(2u, m_alerts.m_alerts.size());
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Manual\"")) << m_alerts.m_alerts[0];
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("\"Infield\"")) << m_alerts.m_alerts[1];
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("stopped reading")) << m_alerts.m_alerts[1];
+
+        // The same outages: a mark after it tells nothing more.
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 2);
+        ASSERT_TRUE(CyclesPass(2));
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        EXPECT_EQ(2u, m_alerts.m_alerts.size());
+
+        // Read again, the held board ends on the latest.
+        infield.Write("\x11");
+        got.clear();
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            got += infield.Read(50, 10);
+            return got.find("<3>") != std::string::npos;
+        }, 20000)) << got;
+        CScoreboards::DeleteHost();
+    }
+    vx::SetDataFolderOverride({});
+}
+
+// A network board told of its outage, back (it gets the latest), then gone again: the post after
+// that is told again, however the cycles fall that find the link gone and then the refusal.
+TEST_F(RunningHostPosting, EveryOutageOfANetworkBoardIsTold)
+{
+    auto peer = std::make_unique<vxtest::FakeTcpPeer>();
+    const uint16_t port = peer->Port();
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(port)));
+    ASSERT_EQ(1u, StartHost().size());
+    for (int outage = 1; outage <= 3; ++outage) {
+        SCOPED_TRACE("outage " + std::to_string(outage));
+        const int athlete = outage % 3;
+        const std::string shown = "<" + std::to_string(athlete + 1) + ">";
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).up; }, 20000));
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, athlete);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(shown) != std::string::npos; },
+                                      20000));
+        ASSERT_TRUE(CyclesPass(2));
+
+        peer.reset(); // gone
+        const std::string next = "<" + std::to_string((athlete + 1) % 3 + 1) + ">";
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, (athlete + 1) % 3);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkRefused; }, 20000));
+        ASSERT_TRUE(CyclesPass(1));
+        // The idle time the host's wake brings.
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(static_cast<size_t>(outage), m_alerts.m_alerts.size());
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts.back().find("refused")) << m_alerts.m_alerts.back();
+
+        // Back: it ends on what was posted while it was away.
+        peer = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(next) != std::string::npos; },
+                                      20000)) << peer->Received().Text();
+    }
+    CScoreboards::DeleteHost();
+}
+
+// A network board whose peer goes away just after its link took a post's frame, before the next
+// cycle polls it: the frame may never have been shown, and the outage the cycles find then is
+// told, the first one and the next, as at a post that found the board away. Back, the board gets
+// that result again.
+TEST_F(Posting, ANetworkBoardGoneJustAfterTakingAFrameIsToldOfEachOutage)
+{
+    auto peer = std::make_unique<vxtest::FakeTcpPeer>();
+    const uint16_t port = peer->Port();
+    CVXScoreboard* board = MakeFieldBoard("-1,127.0.0.1," + std::to_string(port));
+    ASSERT_NE(nullptr, board);
+    uint32_t tick = 1000;
+    auto cycle = [&] { theScoreboards->RunCycle(tick += 100); };
+    auto fault = [&] {
+        ScoreboardLinkReport r;
+        theScoreboards->GetLinkReport(ScoreboardConfigAt(0), r);
+        return r.fault;
+    };
+    for (int outage = 1; outage <= 2; ++outage) {
+        SCOPED_TRACE("outage " + std::to_string(outage));
+        const std::string shown = "<" + std::to_string(outage) + ">";
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, outage - 1);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        cycle();
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(shown) != std::string::npos; }));
+        peer.reset(); // gone, the frame in its link
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            return fault() == ScoreboardLinkRefused;
+        }));
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(static_cast<size_t>(outage), m_alerts.m_alerts.size());
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts.back().find("refused")) << m_alerts.m_alerts.back();
+
+        peer = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            return peer->Received().Text().find(shown) != std::string::npos;
+        })) << peer->Received().Text();
     }
 }
 
