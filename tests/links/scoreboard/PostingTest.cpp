@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -768,3 +769,329 @@ TEST(ScoreboardReachText, TheOtherAdapterBoxNamesAdaptersAsTheByIdFolderShowsThe
 }
 
 } // namespace
+
+namespace {
+
+// A board's link as one table: each transport, each way out, what happens while the board is out,
+// each results setting. A second board with the same settings stays on a link that never fails
+// (its bytes caught in the test): what it shows at the end is what the board that was out would
+// have shown. At each row: the official is told once per outage, and once back the board ends on
+// what the board that stayed shows. The host is stepped cycle by cycle; the official is told as
+// in the idle time after each command and after each cycle that found something to tell.
+enum class Transport { Serial, Connect, Listen };
+enum class WayOut { Pulled, Xoff, Refused, NeverAnswering };
+enum class WhileOut { Find, Mark, Message, Ok, Stop, SecondOutage };
+enum class Setting { Manual, AutoMark, AutoNext };
+
+struct LinkRow {
+    Transport transport;
+    WayOut way;
+    WhileOut event;
+    Setting setting;
+};
+
+std::string RowName(const LinkRow& r)
+{
+    static const char* transports[] = {"serial", "network (connect)", "network (listen)"};
+    static const char* ways[] = {"pulled or peer gone", "XOFF", "refused", "never answering"};
+    static const char* events[] = {"Find", "a mark", "a message", "Preferences OK", "Stop", "a second outage"};
+    static const char* settings[] = {"Manual", "Auto Display Mark", "Auto Display Next"};
+    return std::string(transports[static_cast<int>(r.transport)]) + ", " + ways[static_cast<int>(r.way)] + ", " +
+           events[static_cast<int>(r.event)] + ", " + settings[static_cast<int>(r.setting)];
+}
+
+// The rows a board can have. Left out: XOFF on a network link (flow control is the serial line's);
+// refused and never answering on serial or listen links (only a board the program connects to is
+// refused or left unanswered); a listen board is out when the board that connected goes away. A
+// board refused or unanswered from the start has shown nothing yet: it is out from the start.
+std::vector<LinkRow> LinkRows()
+{
+    const std::pair<Transport, WayOut> ways[] = {
+        {Transport::Serial, WayOut::Pulled},     {Transport::Serial, WayOut::Xoff},
+        {Transport::Connect, WayOut::Pulled},    {Transport::Connect, WayOut::Refused},
+        {Transport::Connect, WayOut::NeverAnswering}, {Transport::Listen, WayOut::Pulled},
+    };
+    std::vector<LinkRow> rows;
+    for (const auto& [transport, way] : ways)
+        for (WhileOut event : {WhileOut::Find, WhileOut::Mark, WhileOut::Message, WhileOut::Ok, WhileOut::Stop,
+                               WhileOut::SecondOutage})
+            for (Setting setting : {Setting::Manual, Setting::AutoMark, Setting::AutoNext})
+                rows.push_back({transport, way, event, setting});
+    return rows;
+}
+
+// A frame begins with '<' (a result) or '[' (the message): the last one a board got.
+std::string LastFrame(const std::string& bytes)
+{
+    const size_t at = bytes.find_last_of("<[");
+    return at == std::string::npos ? std::string() : bytes.substr(at);
+}
+
+} // namespace
+
+TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
+                                        ";;MessageTrailer\n\\150]\n");
+    std::unique_ptr<KRegistry> root;
+    std::string stayed; // what the board that stayed received
+    // The host goes before the configuration its boards hold nodes of, however the test ends.
+    struct HostFirst {
+        ~HostFirst() { CScoreboards::DeleteHost(); }
+    } hostFirst;
+    for (const LinkRow& row : LinkRows()) {
+        SCOPED_TRACE(RowName(row));
+        m_alerts.m_alerts.clear();
+        CScoreboards::DeleteHost();
+        ForgetScoreboardConfig();
+        root = std::make_unique<KRegistry>();
+        root->AddLine(CString("Scoreboards\\:="));
+        stayed.clear();
+
+        // The board's device or peer, and how it goes out and comes back.
+        std::unique_ptr<vxtest::PtyPair> pty;
+        std::unique_ptr<vxtest::FakeTcpPeer> peer;
+        std::unique_ptr<vxtest::FakeTcpClient> client;
+        std::unique_ptr<UnansweringPort> unanswering;
+        std::string got; // what the board received since it came back
+        std::string link;
+        uint16_t port = 0;
+        const bool fromStart = row.way == WayOut::Refused || row.way == WayOut::NeverAnswering;
+        switch (row.transport) {
+        case Transport::Serial:
+            pty = std::make_unique<vxtest::PtyPair>();
+            pty->LinkAs(7, vx::PortsFolder());
+            link = row.way == WayOut::Xoff ? "7,9600,8,N,1.0,5" : "7,9600,8,N,1.0,0";
+            break;
+        case Transport::Connect:
+            if (row.way == WayOut::NeverAnswering) {
+                unanswering = std::make_unique<UnansweringPort>();
+                port = unanswering->Port();
+                ASSERT_NE(0, port);
+            } else if (row.way == WayOut::Refused) {
+                port = vxtest::UnusedTcpPort();
+            } else {
+                peer = std::make_unique<vxtest::FakeTcpPeer>();
+                port = peer->Port();
+            }
+            link = "-1,127.0.0.1," + std::to_string(port);
+            break;
+        case Transport::Listen:
+            port = vxtest::UnusedTcpPort();
+            link = "-2,127.0.0.1," + std::to_string(port);
+            break;
+        }
+        auto received = [&]() -> std::string {
+            if (pty)
+                got += pty->Read(20, 5);
+            if (peer)
+                return peer->Received().Text();
+            if (client)
+                return client->Received().Text();
+            return got;
+        };
+
+        const char* settings[] = {"AutoDisplayMark:Bool=0", "AutoDisplayNext:Bool=0"};
+        if (row.setting == Setting::AutoMark)
+            settings[0] = "AutoDisplayMark:Bool=1";
+        if (row.setting == Setting::AutoNext)
+            settings[1] = "AutoDisplayNext:Bool=1";
+        for (int group : {1, 2}) {
+            const std::string g = "Scoreboards\\" + std::to_string(group) + "\\";
+            for (const std::string& line :
+                 {std::string(":="), std::string(group == 1 ? "Name:String=Stayed" : "Name:String=Out"),
+                  std::string("MetricScript:String=b.ovb"), std::string("ResultsMode:Int=1"),
+                  std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"), std::string(settings[0]),
+                  std::string(settings[1])})
+                root->AddLine(CString::FromUtf8(g + line));
+        }
+        root->AddLine(CString::FromUtf8("Scoreboards\\2\\SerialPort:String=" + link));
+        LoadScoreboardConfig(CString(m_dir.path().string()), root.get());
+        SetScoreboardPluginLoaded(true);
+        auto catchStayed = [&] {
+            auto* first = static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead());
+            first->m_byteSink = [&](const uint8_t* bytes, int count) {
+                stayed.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+            };
+        };
+        theScoreboards = new CScoreboards(&CreateForTest, root.get(), false);
+        ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
+        catchStayed();
+        auto board = [] { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()->GetNext()); };
+        uint32_t tick = 1000;
+        auto cycle = [&] {
+            theScoreboards->RunCycle(tick += 100);
+            TellUnreachableBoardsWhenDue(*theScoreboards);
+        };
+        auto report = [&] {
+            ScoreboardLinkReport r;
+            theScoreboards->GetLinkReport(ScoreboardConfigAt(1), r);
+            return r;
+        };
+        auto post = [&](uint8_t markFlag, uint8_t showNow, int athlete) {
+            m_doc.SendMarkToScoreboards(markFlag, showNow, 0, 0, 0, athlete);
+            TellUnreachableBoardsWhenDue(*theScoreboards);
+            cycle();
+        };
+        if (row.transport == Transport::Listen) {
+            cycle();
+            client = std::make_unique<vxtest::FakeTcpClient>(port);
+            ASSERT_TRUE(vxtest::WaitUntil([&] {
+                cycle();
+                return report().up;
+            }));
+        }
+        auto out = [&] {
+            switch (row.transport) {
+            case Transport::Serial:
+                if (row.way == WayOut::Xoff) {
+                    pty->Write("\x13");
+                    ASSERT_TRUE(vxtest::WaitUntil([&] { return !board()->m_serialPort.IsWritable(); }));
+                } else {
+                    pty.reset();
+                }
+                break;
+            case Transport::Connect:
+                peer.reset();
+                break;
+            case Transport::Listen:
+                client.reset();
+                break;
+            }
+        };
+        auto back = [&] {
+            got.clear();
+            switch (row.transport) {
+            case Transport::Serial:
+                if (row.way == WayOut::Xoff) {
+                    pty->Read(20, 5); // what it took before XOFF
+                    pty->Write("\x11");
+                } else {
+                    pty = std::make_unique<vxtest::PtyPair>();
+                    pty->LinkAs(7, vx::PortsFolder());
+                }
+                break;
+            case Transport::Connect:
+                unanswering.reset();
+                peer = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
+                break;
+            case Transport::Listen:
+                client = std::make_unique<vxtest::FakeTcpClient>(port);
+                break;
+            }
+        };
+        // Once back: the board ends on what the board that stayed shows, and stays on it.
+        auto endsAsTheBoardThatStayed = [&](bool nothingAfterStop) {
+            if (nothingAfterStop) {
+                for (int i = 0; i < 10; ++i)
+                    cycle();
+                EXPECT_EQ("", received()) << "something older came back after Stop";
+                return;
+            }
+            EXPECT_TRUE(vxtest::WaitUntil([&] {
+                cycle();
+                return !received().empty() && LastFrame(received()) == LastFrame(stayed);
+            })) << "got " << received() << ", the board that stayed shows " << LastFrame(stayed);
+            for (int i = 0; i < 5; ++i)
+                cycle();
+            EXPECT_EQ(LastFrame(stayed), LastFrame(received()));
+        };
+        // The board out until a cycle found it so; a network board's wait for an answer runs on ticks.
+        auto foundOut = [&] {
+            if (row.way == WayOut::NeverAnswering)
+                tick += CVXScoreboard::kConnectWaitMs;
+            ASSERT_TRUE(vxtest::WaitUntil([&] {
+                cycle();
+                const ScoreboardLinkReport r = report();
+                return !r.up && (row.transport == Transport::Listen || r.fault != ScoreboardLinkReachable);
+            }));
+        };
+        auto told = [&] {
+            return std::count_if(m_alerts.m_alerts.begin(), m_alerts.m_alerts.end(),
+                                 [](const std::string& text) { return text.find("\"Out\"") != std::string::npos; });
+        };
+        // A board on a listen link has no outage the program could find: it waits for a board to
+        // connect, and tells nothing.
+        const long perOutage = row.transport == Transport::Listen ? 0 : 1;
+
+        if (!fromStart) {
+            post(0, ScoreboardShowAtOnce, 0); // A found
+            ASSERT_TRUE(vxtest::WaitUntil([&] {
+                cycle();
+                return received().find("<1>") != std::string::npos;
+            })) << received();
+            out();
+        }
+        if (row.way == WayOut::Xoff || fromStart)
+            post(0, ScoreboardShowAtOnce, 0); // the frame finds the line held, or nothing connected
+        foundOut();
+        if (HasFatalFailure())
+            return;
+        switch (row.event) {
+        case WhileOut::Find:
+            post(0, ScoreboardShowAtOnce, 1);
+            break;
+        case WhileOut::Mark:
+            post(1, ScoreboardShowBySettings, 1);
+            break;
+        case WhileOut::Message:
+            theScoreboards->SetMessages(CString(u"JURY"));
+            theScoreboards->RequestMessage();
+            cycle();
+            break;
+        case WhileOut::Ok: {
+            post(0, ScoreboardShowAtOnce, 1);
+            post(1, ScoreboardShowBySettings, 2);
+            // The preferences confirmed, nothing changed: the host built again, as the command does.
+            ScoreboardCarry carry = theScoreboards->CopyCarry();
+            theScoreboards->ClearSnapshots();
+            ForgetScoreboardConfig();
+            CScoreboards::DeleteHost();
+            LoadScoreboardConfig(CString(m_dir.path().string()), root.get());
+            theScoreboards = new CScoreboards(&CreateForTest, root.get(), false, &carry);
+            catchStayed();
+            theScoreboards->Repost(carry);
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            if (row.way == WayOut::NeverAnswering)
+                tick += CVXScoreboard::kConnectWaitMs;
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            break;
+        }
+        case WhileOut::Stop:
+            post(0, ScoreboardShowAtOnce, 1);
+            theScoreboards->ClearSnapshots();
+            cycle();
+            break;
+        case WhileOut::SecondOutage:
+            post(0, ScoreboardShowAtOnce, 1);
+            EXPECT_EQ(perOutage, told());
+            back();
+            endsAsTheBoardThatStayed(false);
+            out();
+            post(0, ScoreboardShowAtOnce, 2); // what every board shows finds one held by XOFF
+            foundOut();
+            post(1, ScoreboardShowBySettings, 1);
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            EXPECT_EQ(2 * perOutage, told());
+            break;
+        }
+        // A message tells only of a board that stopped reading (its port holds the message); a
+        // board away is told at the next result. Here the result that found the board out told it
+        // already when it was held by XOFF or out from the start.
+        const bool toldBeforeMessage = row.way == WayOut::Xoff || fromStart;
+        const long outages = row.event == WhileOut::SecondOutage       ? 2
+                             : row.event == WhileOut::Message && !toldBeforeMessage ? 0
+                                                                                    : 1;
+        EXPECT_EQ(outages * perOutage, told());
+        back();
+        endsAsTheBoardThatStayed(row.event == WhileOut::Stop);
+        EXPECT_EQ(outages * perOutage, told());
+        CScoreboards::DeleteHost();
+    }
+    vx::SetDataFolderOverride({});
+}
