@@ -662,6 +662,33 @@ TEST_F(Posting, ANetworkBoardGoneJustAfterTakingAFrameIsToldOfEachOutage)
     }
 }
 
+// A listen board no board has connected to yet, sent the Scoreboard message: the first board that
+// connects gets the message, as the boards that were there show it.
+TEST_F(Posting, TheFirstBoardToConnectToAListenBoardGetsTheMessageSentBefore)
+{
+    const uint16_t port = vxtest::UnusedTcpPort();
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
+                                        ";;MessageTrailer\n\\150]\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-2,127.0.0.1," + std::to_string(port)));
+    Load();
+    SetScoreboardPluginLoaded(true);
+    ASSERT_NE(nullptr, MakeHost());
+    uint32_t tick = 1000;
+    theScoreboards->RunCycle(tick += 100);
+    theScoreboards->SetMessages(CString(u"JURY"));
+    theScoreboards->RequestMessage();
+    theScoreboards->RunCycle(tick += 100);
+
+    vxtest::FakeTcpClient board(port);
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        theScoreboards->RunCycle(tick += 100);
+        return board.Received().Text().find("[{JURY}]") != std::string::npos;
+    })) << board.Received().Text();
+}
+
 // The box names what the official can act on, for each reason a board cannot be reached.
 TEST(ScoreboardReachText, EachReasonIsNamed)
 {
