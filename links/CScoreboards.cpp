@@ -233,6 +233,7 @@ std::vector<UnreachableBoard> CScoreboards::TakeUntoldOutages()
             OutageTold(made, board.report))
             continue;
         made.toldOutage = board.report.outage;
+        board.messageLast = m_messageRequested && m_messagePostCount == m_postsMade;
         board.name = const_cast<KRGroup*>(made.group)->GetString(u"Name");
         board.link = LinkText(made.group);
         boards.push_back(board);

@@ -86,6 +86,7 @@ struct UnreachableBoard {
     CString name;
     CString link;
     ScoreboardLinkReport report;
+    bool messageLast = false; // the boards show the Scoreboard message: the board gets that once back
 };
 
 class CScoreboards final : public KPeriodicTask, public CScoreboardHost {

@@ -724,6 +724,25 @@ TEST(ScoreboardReachText, EachReasonIsNamed)
     EXPECT_TRUE(ScoreboardFaultReason(up).IsEmpty());
 }
 
+// A board that stopped reading is told what it gets once it reads again: the message when that
+// was sent last, else the result.
+TEST(ScoreboardReachText, AHeldBoardIsToldWhatItGetsOnceItReadsAgain)
+{
+    for (const bool messageLast : {false, true}) {
+        UnreachableBoard board;
+        board.name = CString("Infield");
+        board.link = CString("33,9600,8,N,1.0,5");
+        board.report.port = 33;
+        board.report.fault = ScoreboardLinkStalled;
+        board.report.outage = 1;
+        board.messageLast = messageLast;
+        const std::string text = ScoreboardUnreachableText(board).ToUtf8();
+        const std::string gets = messageLast ? "Once it reads again it gets the Scoreboard message."
+                                             : "Once it reads again it gets the result it would show now.";
+        EXPECT_NE(std::string::npos, text.find(gets)) << text;
+    }
+}
+
 // A network board's box names its address and port as typed on the page, for each reason.
 TEST(ScoreboardReachText, EachNetworkReasonIsNamed)
 {
