@@ -140,11 +140,11 @@ CScoreboards::CScoreboards(CreateScoreboardExport create, KRGroup* root, bool st
                 object->KeepDeviceIdentity(carried->identity.c_str());
             if (object->Init(group)) {
                 m_objects.Add(object);
-                // The same outage goes on: the official who was told is not told again.
-                ScoreboardLinkReport report;
-                object->GetLinkReport(&report);
-                m_boards.push_back({group, object, group->GetName(), LinkText(group),
-                                    carried && carried->told && !report.up ? report.outage : 0});
+                // The same outage goes on, also on a link still coming up: the official who was
+                // told is not told again.
+                MadeBoard made{group, object, group->GetName(), LinkText(group)};
+                made.carriedTold = carried && carried->told;
+                m_boards.push_back(made);
             } else
                 delete object;
         }
@@ -211,6 +211,18 @@ bool CScoreboards::GetLinkReport(const KRGroup* group, ScoreboardLinkReport& rep
     return false;
 }
 
+bool CScoreboards::OutageTold(MadeBoard& made, const ScoreboardLinkReport& report)
+{
+    if (made.carriedTold) {
+        if (report.reached == 0) {
+            made.toldOutage = report.outage;
+            return true;
+        }
+        made.carriedTold = false;
+    }
+    return report.outage != 0 && report.outage == made.toldOutage;
+}
+
 std::vector<UnreachableBoard> CScoreboards::TakeUntoldOutages()
 {
     std::vector<UnreachableBoard> boards;
@@ -218,9 +230,10 @@ std::vector<UnreachableBoard> CScoreboards::TakeUntoldOutages()
         UnreachableBoard board;
         made.object->GetLinkReport(&board.report);
         if (board.report.up || board.report.fault == ScoreboardLinkReachable || board.report.outage == 0 ||
-            board.report.outage == made.toldOutage)
+            OutageTold(made, board.report))
             continue;
         made.toldOutage = board.report.outage;
+        board.messageLast = m_messageRequested && m_messagePostCount == m_postsMade;
         board.name = const_cast<KRGroup*>(made.group)->GetString(u"Name");
         board.link = LinkText(made.group);
         boards.push_back(board);
@@ -267,14 +280,15 @@ ScoreboardCarry CScoreboards::CopyCarry() const
     carry.displayNumber = m_displayNumber;
     GetMessages(&carry.messages);
     carry.messageLast = m_messageRequested && m_messagePostCount == m_postsMade;
-    for (const MadeBoard& made : m_boards) {
+    for (const MadeBoard& constMade : m_boards) {
+        MadeBoard made = constMade;
         ScoreboardLinkReport report;
         made.object->GetLinkReport(&report);
         ScoreboardCarry::Board board;
         board.number = made.number;
         board.link = made.link;
         board.identity = report.identity;
-        board.told = !report.up && report.outage != 0 && report.outage == made.toldOutage;
+        board.told = !report.up && OutageTold(made, report);
         carry.boards.push_back(board);
     }
     return carry;
@@ -523,11 +537,19 @@ void CScoreboards::Run(uint32_t tick)
         if (nothingYet && !init && !message) {
             // A board known to be unreachable shows nothing on the way either; it takes the post as
             // one it is due to show, should it be the one it ends on.
-            if (pass > 0)
-                lost = UpdateBoards(tick, false, false, true, true) || lost;
+            if (pass > 0) {
+                BoardPass away;
+                away.posted = true;
+                away.awayOnly = true;
+                lost = UpdateBoards(tick, away) || lost;
+            }
             continue;
         }
-        lost = UpdateBoards(tick, init, message, !pending.empty()) || lost;
+        BoardPass all;
+        all.init = init;
+        all.message = message;
+        all.posted = !pending.empty();
+        lost = UpdateBoards(tick, all) || lost;
     }
     // A value set after the last post reaches the boards now.
     if (!pending.empty())
@@ -548,7 +570,7 @@ void CScoreboards::Run(uint32_t tick)
     }
 }
 
-bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message, bool posted, bool unreachableOnly)
+bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
 {
     WorkingSet results;
     results.Take(m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
@@ -558,17 +580,18 @@ bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message, bool pos
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
         ScoreboardLinkReport before;
         object->GetLinkReport(&before);
-        // A link still coming up (a network board connecting) is no outage: it may take bytes now.
-        if (unreachableOnly && (before.up || before.fault == ScoreboardLinkReachable))
+        // A board not reached now (away, or a network board still connecting) may be unreachable:
+        // it takes the post unseen.
+        if (pass.awayOnly && before.up)
             return;
         const int mode = object->GetMode();
         if (mode == ScoreboardModeResults && Admits(object, ScoreboardModeResults))
             results.Hand(object);
         else if (mode == ScoreboardModeStandings && Admits(object, ScoreboardModeStandings))
             standings.Hand(object);
-        if (init)
+        if (pass.init)
             object->m_initRequested = 1;
-        if (message)
+        if (pass.message)
             object->m_messagePending = 1;
         object->m_hostTick = tick;
         object->Update();
@@ -576,7 +599,7 @@ bool CScoreboards::UpdateBoards(uint32_t tick, bool init, bool message, bool pos
         object->GetLinkReport(&after);
         // Lost under the result just posted, or under one it still holds: a network board's
         // outage may show only a cycle or more after the frame it could not take.
-        if (!after.up && after.outage != before.outage && (posted || object->HasPendingOutput()))
+        if (!after.up && after.outage != before.outage && (pass.posted || object->HasPendingOutput()))
             lost = true;
     });
     standings.Release();

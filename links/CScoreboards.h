@@ -86,6 +86,7 @@ struct UnreachableBoard {
     CString name;
     CString link;
     ScoreboardLinkReport report;
+    bool messageLast = false; // the boards show the Scoreboard message: the board gets that once back
 };
 
 class CScoreboards final : public KPeriodicTask, public CScoreboardHost {
@@ -197,7 +198,11 @@ private:
         CString number;          // the group's number when it was made
         CString link;            // the SerialPort text it was made with: the device it has is that link's
         unsigned toldOutage = 0; // the outage the official was last told about
+        // The host it replaces had told its outage: until the board is reached, that outage goes on.
+        bool carriedTold = false;
     };
+    // Whether the official was told of the outage the report shows (noting a carried one as told).
+    static bool OutageTold(MadeBoard& made, const ScoreboardLinkReport& report);
     std::vector<MadeBoard> m_boards;
 
     // The latest post of each kind besides its copies (which are the snapshot), for a carry; order
@@ -231,10 +236,16 @@ private:
     bool HasPending() const;
     // A pending post becomes its kind's snapshot, and every admitting board takes its context.
     void ApplyPost(PendingPost& pending);
-    // One update of every board with the snapshots as they are (only of the boards known to be
-    // unreachable, when unreachableOnly); true when a board was lost in it under a result: one
-    // posted in this cycle, or one it has yet to show.
-    bool UpdateBoards(uint32_t tick, bool init, bool message, bool posted, bool unreachableOnly = false);
+    // What one update of the boards hands them.
+    struct BoardPass {
+        bool init = false;     // the initialise request
+        bool message = false;  // the message request
+        bool posted = false;   // a post was handed on in this cycle
+        bool awayOnly = false; // only the boards not reached now, which take the post unseen
+    };
+    // One update of every board with the snapshots as they are; true when a board was lost in it
+    // under a result: one posted in this cycle, or one it has yet to show.
+    bool UpdateBoards(uint32_t tick, const BoardPass& pass);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

@@ -109,8 +109,10 @@ CString ScoreboardUnreachableText(const UnreachableBoard& board)
         text += u"Plug the board's adapter in again; it is opened once it is back.";
     } else if (r.fault == ScoreboardLinkStalled) {
         text += CString::Formatted(u"The board on %s%s takes nothing: it stopped reading (flow control holds the "
-                                   u"line back). It gets the latest result once it reads again.",
-                                   port, device);
+                                   u"line back). Once it reads again it gets %s.",
+                                   port, device,
+                                   board.messageLast ? CString(u"the Scoreboard message")
+                                                     : CString(u"the result it would show now"));
     } else {
         int32_t baud = 9600;
         int32_t dataBits = 8;
@@ -125,9 +127,13 @@ CString ScoreboardUnreachableText(const UnreachableBoard& board)
 void TellUnreachableBoards(CScoreboards& host)
 {
     CModelServices* services = GetModelServices();
-    for (const UnreachableBoard& board : host.TakeUntoldOutages())
-        if (services)
-            services->Alert(ScoreboardUnreachableText(board), AlertWarning);
+    // A board found unreachable while a box was up is told after it: the wake the host sent then
+    // went to the box, and nothing else would tell it.
+    do {
+        for (const UnreachableBoard& board : host.TakeUntoldOutages())
+            if (services)
+                services->Alert(ScoreboardUnreachableText(board), AlertWarning);
+    } while (host.TakeTellDue());
 }
 
 void TellUnreachableBoardsWhenDue(CScoreboards& host)

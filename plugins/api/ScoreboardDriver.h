@@ -57,6 +57,7 @@ struct ScoreboardLinkReport {
                            // address is in its link text)
     int fault = ScoreboardLinkReachable;
     unsigned outage = 0;   // counts the times the board became unreachable (0: never)
+    unsigned reached = 0;  // counts the times the link came up (0: the board was never reached)
     char device[256] = {};   // the device the COM number reaches now
     char identity[256] = {}; // the device the board had and looks for (SerialDeviceIdentity)
     char found[256] = {};    // the identity found under its number instead (ScoreboardLinkOtherDevice)

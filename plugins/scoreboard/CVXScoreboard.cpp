@@ -186,7 +186,7 @@ void CVXScoreboard::SetEventContext(int units, uint8_t markFlag, uint8_t showNow
     m_wholeInch = wholeInch;
     m_attempt = attempt;
     m_postOrder = ++m_order;
-    m_resultsBehindMessage = false;
+    m_link.resultsBehindMessage = false;
     m_event = nullptr;
     m_round = nullptr;
     m_flight = nullptr;
@@ -249,7 +249,10 @@ bool CVXScoreboard::HasPendingOutput()
     // A serial board whose line is down takes nothing until it is back: nobody waits for it.
     if (m_transport > 0 && !m_byteSink && !m_serialPort.IsOpen())
         return false;
-    if (m_initRequested || m_messagePending || m_resendPending)
+    // Nor does a listen board with no board connected: none may come.
+    if (m_transport == CWinTcpSocket::TcpServer && !m_byteSink && m_socket.GetState() != CWinTcpSocket::Connected)
+        return false;
+    if (m_initRequested || m_messagePending || m_link.resendPending || m_link.frameUnconfirmed)
         return true;
     if (!m_event || m_lastStamp == m_event->m_changeStamp)
         return false;
@@ -376,8 +379,8 @@ void CVXScoreboard::OpenConnection()
     if (!number.ParseInt(transport, 0))
         transport = -1;
     m_transport = transport;
-    m_stalled = false;
-    m_downNoted = false;
+    m_link.stalled = false;
+    m_link.downNoted = false;
     if (m_transport > 0)
         OpenSerialBoard(text);
     else
@@ -389,12 +392,26 @@ void CVXScoreboard::OpenConnection()
 
 void CVXScoreboard::NoteLinkState()
 {
+    const bool wasUp = m_linkUp;
     if (m_byteSink)
         m_linkUp = true;
     else if (m_transport < 0)
         m_linkUp = m_socket.GetState() == CWinTcpSocket::Connected;
     else
-        m_linkUp = m_serialPort.IsOpen() && !m_stalled;
+        m_linkUp = m_serialPort.IsOpen() && !m_link.stalled;
+    if (m_linkUp && !wasUp) {
+        std::lock_guard<std::mutex> lock(m_reportLock);
+        ++m_report.reached;
+    }
+}
+
+bool CVXScoreboard::Away() const
+{
+    if (m_byteSink)
+        return false;
+    if (m_transport > 0)
+        return !m_serialPort.IsOpen() || m_link.stalled;
+    return CWinTcpSocket::IsStreamType(m_transport) && m_socket.GetState() != CWinTcpSocket::Connected;
 }
 
 void CVXScoreboard::NoteReachable()
@@ -426,7 +443,7 @@ void CVXScoreboard::NoteFault(int fault, const std::string& found)
 void CVXScoreboard::DropSerialLink()
 {
     m_serialPort.Close();
-    m_stalled = false;
+    m_link.stalled = false;
     m_identityRequired = !m_identity.empty();
     m_linkUp = false;
     NoteFault(static_cast<int>(SerialFailure::LineLost));
@@ -455,10 +472,10 @@ void CVXScoreboard::KeepSerialLink()
     if (m_serialPort.IsOpen()) {
         if (m_serialPort.IsLineLost()) {
             DropSerialLink();
-        } else if (m_stalled) {
+        } else if (m_link.stalled) {
             // The failed frame goes again once the line takes bytes.
             if (m_serialPort.IsWritable()) {
-                m_stalled = false;
+                m_link.stalled = false;
                 NoteReachable();
             }
             return;
@@ -473,7 +490,7 @@ void CVXScoreboard::KeepSerialLink()
     if (!opened)
         return;
     // The board may have been off for any number of posts: it gets the latest again, whole.
-    m_resendPending = true;
+    m_link.resendPending = true;
     m_lastTimerText.Empty();
 }
 
@@ -500,22 +517,41 @@ int NetworkFault(int error)
 
 void CVXScoreboard::KeepNetworkLink()
 {
-    if (m_byteSink || m_transport != CWinTcpSocket::TcpClient || !m_socket.HasDataSocket())
+    if (m_byteSink || m_transport >= 0)
         return;
-    if (m_socket.PollLink()) {
-        m_downNoted = false;
+    const bool up = m_socket.PollLink();
+    if (up) {
+        const unsigned link = m_socket.GetLinkCount();
+        // Another connection than the one the board last had: it may have lost what it showed
+        // (switched off, or another board connected), so it gets the latest again, whole.
+        if (link != m_link.reachedLink) {
+            if (m_link.reachedLink != 0 && (m_link.shownPost || m_link.showsMessage))
+                m_link.resendPending = true;
+            m_link.reachedLink = link;
+        }
+        // The frame sent on this link at the last update met no closed link since: it arrived.
+        if (m_link.frameUnconfirmed && m_frameLink == link)
+            m_link.frameUnconfirmed = false;
+        m_link.downNoted = false;
         NoteReachable();
         return;
     }
-    if (!m_downNoted) {
-        m_downNoted = true;
-        m_downSince = m_hostTick;
+    // A frame the link took just before it went is owed again: the board may never have had it.
+    if (m_link.frameUnconfirmed) {
+        m_link.frameUnconfirmed = false;
+        m_link.resendPending = true;
+    }
+    if (m_transport != CWinTcpSocket::TcpClient || !m_socket.HasDataSocket())
+        return;
+    if (!m_link.downNoted) {
+        m_link.downNoted = true;
+        m_link.downSince = m_hostTick;
     }
     if (const int error = m_socket.GetConnectError()) {
         NoteFault(NetworkFault(error));
         // The wait for an answer counts from the attempt after this one.
-        m_downSince = m_hostTick;
-    } else if (m_hostTick - m_downSince >= kConnectWaitMs)
+        m_link.downSince = m_hostTick;
+    } else if (m_hostTick - m_link.downSince >= kConnectWaitMs)
         NoteFault(ScoreboardLinkTimedOut);
 }
 
@@ -550,7 +586,7 @@ int CVXScoreboard::OpenTransport(const CString& text)
         if (m_serialPort.IsWritable()) {
             NoteReachable();
         } else {
-            m_stalled = true;
+            m_link.stalled = true;
             NoteFault(ScoreboardLinkStalled);
         }
     }
@@ -578,7 +614,9 @@ void CVXScoreboard::SendText(const CString& text)
         if (m_byteSink) {
             m_byteSink(bytes, count);
         } else if (m_transport < 0) {
-            if (!SendOnFrameLink(bytes, count))
+            if (SendOnFrameLink(bytes, count))
+                m_frameBytes = true;
+            else
                 m_sendFailed = true;
         } else {
             SendOnSerialPort(bytes, count);
@@ -598,7 +636,7 @@ void CVXScoreboard::SendOnSerialPort(const uint8_t* bytes, int count)
     try {
         if (m_serialPort.Write(bytes, static_cast<size_t>(count)) != static_cast<size_t>(count)) {
             m_sendFailed = true;
-            m_stalled = true;
+            m_link.stalled = true;
             NoteFault(ScoreboardLinkStalled);
         }
     } catch (const CSerialException&) {
@@ -626,8 +664,8 @@ void CVXScoreboard::Update()
 
 void CVXScoreboard::UpdateOnLink()
 {
-    const bool away = m_transport > 0 && !m_byteSink && (!m_serialPort.IsOpen() || m_stalled);
-    if (!away && (!IsLinkOpen() || m_stalled))
+    const bool away = Away();
+    if (!away && (!IsLinkOpen() || m_link.stalled))
         return;
     const uint32_t delay = static_cast<uint32_t>(IntSetting(m_minUpdateDelayNode, 0));
     if (delay > 0) {
@@ -640,12 +678,13 @@ void CVXScoreboard::UpdateOnLink()
         return;
     }
     const bool linked = m_transport >= 0 || m_byteSink || m_socket.IsConnected();
-    if (m_resendPending && linked) {
-        m_resendPending = false;
-        m_reshowPending = true;
+    if (m_link.resendPending && linked) {
+        m_link.resendPending = false;
+        m_link.reshowPending = true;
     }
     // The frame of this update goes on the link that is up now, or not at all.
     m_sendFailed = false;
+    m_frameBytes = false;
     m_frameLink = m_socket.GetLinkCount();
     try {
         if (m_initRequested) {
@@ -653,7 +692,7 @@ void CVXScoreboard::UpdateOnLink()
             SendInitialization();
             if (!m_sendFailed)
                 m_initRequested = 0;
-        } else if (m_messagePending || (m_reshowPending && m_showsMessage)) {
+        } else if (m_messagePending || (m_link.reshowPending && m_link.showsMessage)) {
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             SendMessage(0, -1);
@@ -661,13 +700,13 @@ void CVXScoreboard::UpdateOnLink()
                 MessageShown();
                 // The link may have come up within this update: the board has whole what a resend
                 // would give it again.
-                m_resendPending = false;
+                m_link.resendPending = false;
             }
         } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
             LoadScript(false);
             if (ShowsPosts())
                 PageResults();
-            else if (m_reshowPending)
+            else if (m_link.reshowPending)
                 ReshowShownPost();
         } else if (BoolSetting(m_athleteTimerNode)) {
             LoadScript(false);
@@ -678,24 +717,27 @@ void CVXScoreboard::UpdateOnLink()
     } catch (const KX&) {
     }
     if (m_sendFailed)
-        m_resendPending = true;
+        m_link.resendPending = true;
+    // Whether the peer had it shows only once the link is polled again.
+    else if (m_frameBytes && CWinTcpSocket::IsStreamType(m_transport))
+        m_link.frameUnconfirmed = true;
 }
 
-// A serial board whose line is down or stalled pages on unseen, as the boards that stayed do, so
+// A board whose line is down or stalled (a network board: not connected) pages on unseen, as the boards that stayed do, so
 // that it comes back on the page they show and turns pages with them. Requests wait for the line.
 // A message counts as shown, as on the boards that stayed: their next page turn covers it.
 void CVXScoreboard::PageUnseen()
 {
     if (m_initRequested || !m_resultsModeNode || m_resultsModeNode->m_value == 0)
         return;
-    m_unseen = true;
+    m_link.unseen = true;
     try {
         if (m_messagePending) {
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             MessageShown();
             // Counted as shown, so it is still to be shown once the board is back.
-            m_resendPending = true;
+            m_link.resendPending = true;
         } else {
             LoadScript(false);
             if (ShowsPosts())
@@ -703,7 +745,7 @@ void CVXScoreboard::PageUnseen()
         }
     } catch (const KX&) {
     }
-    m_unseen = false;
+    m_link.unseen = false;
 }
 
 void CVXScoreboard::MessageShown()
@@ -712,8 +754,8 @@ void CVXScoreboard::MessageShown()
         m_messagePending = 0;
         m_messageNoted = false;
         // A board that was away ends on the message, not on the result posted before it.
-        m_resultsBehindMessage = m_messageOrder > m_postOrder;
+        m_link.resultsBehindMessage = m_messageOrder > m_postOrder;
     }
-    m_reshowPending = false;
-    m_showsMessage = true;
+    m_link.reshowPending = false;
+    m_link.showsMessage = true;
 }

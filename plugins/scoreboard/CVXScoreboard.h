@@ -58,7 +58,22 @@ struct OVBRenderContext {
     int attempt = -1;
 };
 
-class CVXScoreboard : public CVXScoreboardBase {
+// Everything a results frame is rendered with besides the post's copies the host hands over: a
+// board keeps it whole with what it showed, so a field added here goes with it.
+struct CVXScoreboardRendering {
+    int m_units = 0;
+    uint8_t m_markFlag = 0;
+    uint8_t m_showNow = 0;
+    int m_mode = ScoreboardModeNone;
+    uint8_t m_flightFlag = 0;
+    uint8_t m_wholeInch = 0;
+    int m_attempt = 0;
+    int m_nextAthlete = -1;
+    int m_attemptOverride = 0;
+    int m_pageIndex = -1;
+};
+
+class CVXScoreboard : public CVXScoreboardBase, public CVXScoreboardRendering {
 public:
     CVXScoreboard(KRGroup* root, const CString& scriptsFolder, CScoreboardHost* host);
     CVXScoreboard(const CVXScoreboard&) = delete;
@@ -152,9 +167,6 @@ public:
     std::atomic<bool> m_linkUp{false}; // the report's up, set under the object mutex
     std::string m_identity;        // the device the serial port had when it last opened
     bool m_identityRequired = false; // only a device with m_identity is opened (after a loss)
-    bool m_stalled = false;        // the line took nothing: no output until it takes bytes again
-    bool m_downNoted = false;      // a network link found down at m_downSince (host ticks)
-    uint32_t m_downSince = 0;
     // Why the board is not reachable, for the UI thread; its lock is never held across a write.
     mutable std::mutex m_reportLock;
     ScoreboardLinkReport m_report;
@@ -164,7 +176,6 @@ public:
     unsigned m_postOrder = 0;
     unsigned m_messageOrder = 0;
     bool m_messageNoted = false;
-    bool m_resultsBehindMessage = false; // the result pending was posted before the message sent
 
     KRInt* m_charModeNode = nullptr;
     KRInt* m_minUpdateDelayNode = nullptr;
@@ -180,19 +191,8 @@ public:
     KRInt* m_autoConvertWaitTimeNode = nullptr;
     KRBool* m_outputValidSimNode = nullptr;
 
-    int m_units = 0;
-    uint8_t m_markFlag = 0;
-    uint8_t m_showNow = 0;
-    int m_mode = ScoreboardModeNone;
-    uint8_t m_flightFlag = 0;
-    uint8_t m_wholeInch = 0;
-    int m_attempt = 0;
-    int m_nextAthlete = -1;
-    int m_attemptOverride = 0;
-
     int m_lastStamp = 0;
     int m_section = -1;
-    int m_pageIndex = -1;
     OVBPage* m_pageItem = nullptr;
     uint32_t m_nextPageTime = 0;
     bool m_converted = false;
@@ -230,14 +230,9 @@ public:
     // What one update sends is one frame. A frame that cannot wholly reach the board (a character
     // that did not go out, or the link replaced while it went) stops there and is sent again whole
     // once the link is back: the board never gets a frame's tail without its head.
-    bool m_resendPending = false;
     bool m_sendFailed = false;
-    // The board lost what it showed: the page the paging is on goes again, once, without turning.
-    bool m_reshowPending = false;
-    bool m_unseen = false; // the paging runs while the board is away: nothing is written
-    // What the board shows is the message, not a page: a board back on its line gets it again.
-    bool m_showsMessage = false;
     unsigned m_frameLink = 0; // the socket's link count when the frame began
+    bool m_frameBytes = false; // a byte of the frame went out on the network link
     // What a results frame is rendered from: the post's event, round, flight and athletes (not
     // owned) and the context it came with.
     struct PostState {
@@ -245,16 +240,7 @@ public:
         CVXRound* round = nullptr;
         CVXFlight* flight = nullptr;
         CSortedArray<int> refs;
-        int units = 0;
-        uint8_t markFlag = 0;
-        uint8_t showNow = 0;
-        int mode = ScoreboardModeNone;
-        uint8_t flightFlag = 0;
-        uint8_t wholeInch = 0;
-        int attempt = 0;
-        int nextAthlete = -1;
-        int attemptOverride = 0;
-        int pageIndex = 0;
+        CVXScoreboardRendering rendering;
     };
     // The results the board last showed or was due to show, with what they were rendered by: a board
     // back on its line gets them again, also when the posts after them were not for it (a new mark
@@ -269,7 +255,26 @@ public:
         ShownPost();
         ~ShownPost();
     };
-    std::unique_ptr<ShownPost> m_shownPost;
+    // A board's link as one state, the same on every transport: out or not and why (the report
+    // holds the fault and counts the outages, which the host tells once each), what the board
+    // showed last, and what it still owes once it takes bytes again.
+    struct LinkState {
+        // Out, and why.
+        bool stalled = false;     // the serial line took nothing: no output until it takes bytes again
+        bool downNoted = false;   // a network link found down at downSince (host ticks)
+        uint32_t downSince = 0;
+        unsigned reachedLink = 0; // the socket's link count when the board was last found connected
+        bool unseen = false;      // the paging runs while the board is away: nothing is written
+        // What it showed last: the message, or else the results kept here.
+        bool showsMessage = false;
+        std::unique_ptr<ShownPost> shownPost;
+        // What it still owes.
+        bool resendPending = false;        // the latest again, whole: a frame failed, or a new link
+        bool reshowPending = false;        // this update: the page the paging is on, once, unturned
+        bool resultsBehindMessage = false; // the result pending was posted before the message sent
+        bool frameUnconfirmed = false;     // a network frame went out; its link not polled since
+    };
+    LinkState m_link;
     // Tests and measurements may take the bytes here instead of a link.
     std::function<void(const uint8_t* bytes, int count)> m_byteSink;
 
@@ -297,6 +302,8 @@ private:
     bool SendOnFrameLink(const uint8_t* bytes, int count);
     void SendOnSerialPort(const uint8_t* bytes, int count);
     void NoteLinkState();
+    // The board takes nothing now: its serial line down or held back, its network link not up.
+    bool Away() const;
     void UpdateOnLink();
     void PageUnseen();
     void MessageShown();

@@ -92,17 +92,17 @@ void CVXScoreboard::PageResults()
     if (!m_event || !m_round || !m_flight)
         return;
     PagingPass pass;
-    if (m_resultsBehindMessage) {
+    if (m_link.resultsBehindMessage) {
         // The message sent last stays: the result posted before it is not sent over it. It counts
         // as shown, on the page it would have had, so the paging goes on from that page as on a
         // board that showed it (a board back on the line has no page left to go on from).
-        m_resultsBehindMessage = false;
+        m_link.resultsBehindMessage = false;
         if (m_lastStamp == m_event->m_changeStamp)
             return;
         pass.behindMessage = true;
     }
-    const bool reshow = m_reshowPending;
-    m_reshowPending = false;
+    const bool reshow = m_link.reshowPending;
+    m_link.reshowPending = false;
     pass.distance = IsDistanceEvent(m_round->m_eventType);
     pass.tick = m_hostTick;
     pass.body = ResultsBody();
@@ -280,18 +280,18 @@ void CVXScoreboard::SendResults(PagingPass& pass)
 {
     pass.sent = true;
     if (!pass.behindMessage)
-        m_showsMessage = false;
+        m_link.showsMessage = false;
     const bool newPost = m_lastStamp != m_event->m_changeStamp;
     m_lastStamp = m_event->m_changeStamp;
-    if (newPost || !m_shownPost)
+    if (newPost || !m_link.shownPost)
         KeepShownPost();
-    m_shownPost->state.pageIndex = m_pageIndex;
+    m_link.shownPost->state.rendering.m_pageIndex = m_pageIndex;
     if (pass.behindMessage)
         return;
-    if (m_unseen) {
+    if (m_link.unseen) {
         // Still to be shown once the board is back.
         if (newPost)
-            m_resendPending = true;
+            m_link.resendPending = true;
         return;
     }
     SendResultsFrame(pass.body);
@@ -322,16 +322,7 @@ CVXScoreboard::PostState CVXScoreboard::CurrentPostState() const
     state.round = m_round;
     state.flight = m_flight;
     state.refs = m_athleteRefs;
-    state.units = m_units;
-    state.markFlag = m_markFlag;
-    state.showNow = m_showNow;
-    state.mode = m_mode;
-    state.flightFlag = m_flightFlag;
-    state.wholeInch = m_wholeInch;
-    state.attempt = m_attempt;
-    state.nextAthlete = m_nextAthlete;
-    state.attemptOverride = m_attemptOverride;
-    state.pageIndex = m_pageIndex;
+    state.rendering = *this;
     return state;
 }
 
@@ -341,16 +332,7 @@ void CVXScoreboard::SetPostState(const PostState& state)
     m_round = state.round;
     m_flight = state.flight;
     m_athleteRefs = state.refs;
-    m_units = state.units;
-    m_markFlag = state.markFlag;
-    m_showNow = state.showNow;
-    m_mode = state.mode;
-    m_flightFlag = state.flightFlag;
-    m_wholeInch = state.wholeInch;
-    m_attempt = state.attempt;
-    m_nextAthlete = state.nextAthlete;
-    m_attemptOverride = state.attemptOverride;
-    m_pageIndex = state.pageIndex;
+    static_cast<CVXScoreboardRendering&>(*this) = state.rendering;
 }
 
 void CVXScoreboard::KeepShownPost()
@@ -363,20 +345,20 @@ void CVXScoreboard::KeepShownPost()
     kept->state.event = kept->event.get();
     kept->state.round = kept->round.get();
     kept->state.flight = kept->flight.get();
-    m_shownPost = std::move(kept);
+    m_link.shownPost = std::move(kept);
 }
 
 void CVXScoreboard::ReshowShownPost()
 {
     // Only while the host has a post: after the boards were stopped nothing older comes back.
-    if (!m_shownPost || !m_event || !m_round || !m_flight)
+    if (!m_link.shownPost || !m_event || !m_round || !m_flight)
         return;
-    m_reshowPending = false;
+    m_link.reshowPending = false;
     // Rendered as it was, then everything back as the latest post set it.
     const PostState latest = CurrentPostState();
     const int latestSection = m_section;
     OVBPage* const latestPage = m_pageItem;
-    SetPostState(m_shownPost->state);
+    SetPostState(m_link.shownPost->state);
     const int loadedBefore = m_loadedKind;
     const CString scriptBefore = m_scriptFile;
     try {
@@ -384,7 +366,7 @@ void CVXScoreboard::ReshowShownPost()
         const int body = ResultsBody();
         m_section = body;
         m_pageItem = m_sections.FirstPage(body);
-        m_showsMessage = false;
+        m_link.showsMessage = false;
         SendResultsFrame(body);
     } catch (const KX&) {
     }

@@ -15,6 +15,7 @@
 #include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/links/prefs/PrefsFixture.h"
 #include "tests/model/document/ModelTestSupport.h"
+#include "tests/support/FakeTcpPeer.h"
 #include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
@@ -350,6 +351,62 @@ TEST_F(BoardAdapterAcrossOk, AManualBoardAwayAtAFindAndAtOkEndsOnThatAthleteOnce
     CyclesPass(5);
     got += back.Read(100, 20);
     EXPECT_EQ(found, got);
+}
+
+// The same with a Manual board on "network (connect)", its host running as the program runs it:
+// its peer gone while 108 was found and fouled and through OK, the outage told once, before OK
+// and not again after it while the peer stays away; the peer back, the board ends on 108 as found.
+TEST_F(BoardAdapterAcrossOk, AManualNetworkBoardAwayAtAFindAndThroughOkEndsOnThatAthleteOnceBack)
+{
+    modeltest::RecordingServices services;
+    auto told = [&] { return Told(services, "gets nothing"); };
+    auto refused = [] {
+        return vxtest::WaitUntil([] {
+            ScoreboardLinkReport report;
+            theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
+            return report.fault == ScoreboardLinkRefused;
+        }, 20000);
+    };
+    fs::create_directories(m_dir / "input");
+    vxtest::WriteBytes(m_dir / "input" / "orvo.ppl", std::string("108,Baker,Bo,B\r\n"));
+    Set(("General\\InputDirectory:String=" + (m_dir / "input").string()).c_str());
+    vxtest::WriteBytes(ProgramFolder() / "a.ovb", std::string(";;Results\n\\143<%s>\n\\146[%s]\n"));
+    auto peer = std::make_unique<vxtest::FakeTcpPeer>();
+    const uint16_t port = peer->Port();
+    CScoreboards::DeleteHost();
+    Set(("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(port)).c_str());
+    for (const char* line : {"Scoreboards\\1\\PageMode:Int=0", "Scoreboards\\1\\AutoDisplayMark:Bool=1",
+                             "Scoreboards\\1\\AutoDisplayNext:Bool=1"})
+        Set(line);
+    theScoreboards = new CScoreboards(&CreateBoard, ConfigRoot, true);
+    CLiteMarkDataDlg& dlg = Open();
+    ui.Type(&dlg, 1090, u"42");
+    ui.ClickCell(&dlg, 1423, 1, 1);
+    ui.Click(&dlg, 1427); // Foul
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find("<42>") != std::string::npos; }, 20000));
+    Set("Scoreboards\\1\\AutoDisplayMark:Bool=0");
+    Set("Scoreboards\\1\\AutoDisplayNext:Bool=0");
+
+    peer.reset(); // gone
+    ASSERT_TRUE(refused());
+    ui.Type(&dlg, 1090, u"108");
+    ui.Click(&dlg, 1072); // Find
+    ui.ClickCell(&dlg, 1423, 1, 1);
+    ui.Click(&dlg, 1427); // Foul
+    CyclesPass(2);
+    EXPECT_EQ(1, told());
+    Ok();
+    ASSERT_TRUE(refused());
+    CyclesPass(2);
+    EXPECT_EQ(1, told()) << "told again through OK";
+
+    peer = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port); // back
+    const std::string found = "<108>[" + std::string(30, ' ') + "]";
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(found) != std::string::npos; }, 20000))
+        << "the board got: " << peer->Received().Text();
+    CyclesPass(5);
+    EXPECT_EQ(found, peer->Received().Text());
+    EXPECT_EQ(1, told());
 }
 
 // A board that shows results and standings ends, after OK, on the one posted last.

@@ -33,16 +33,39 @@ bool LastFrameBegins(const vxtest::FakeTcpPeer& board, const std::string& begin)
         30000);
 }
 
+// How many times the text is in what the peer received.
+size_t Count(const vxtest::FakeTcpPeer& peer, const std::string& text)
+{
+    const std::string got = peer.Received().Text();
+    size_t n = 0;
+    for (size_t at = got.find(text); at != std::string::npos; at = got.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+// No box comes: the host has handed on what was recorded (a board that stays, the witness, got
+// it), and a while after that no box is up.
+bool NoBoxAfterTheHostsCycle(vxtest::XClient& input, const vxtest::FakeTcpPeer& witness, const std::string& frame,
+                             size_t times)
+{
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return Count(witness, frame) >= times; }, 30000))
+        << "the witness got: " << witness.Received().Text();
+    return !vxtest::WaitUntil([&] { return input.Find("Warning").has_value(); }, 1500);
+}
+
 // 101's foul shown on the board; its peer goes away and 101's pass is recorded: a box names the
-// board, its address and why. His next foul, in the same outage, is not told. The peer back, the
-// board gets the latest result.
+// board, its address and why. His next foul, in the same outage, is not told, also once the host's
+// cycles have handed it on (a board that stays, the witness, shows it). The peer back, the board
+// gets the latest result.
 TEST(RealNetworkBoard, ABoardWhosePeerWentAwayIsToldOnceAndGetsTheResultOnceBack)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
     vxtest::TempDir dir;
     auto board = std::make_unique<vxtest::FakeTcpPeer>();
     const uint16_t port = board->Port();
-    vxtest::WriteNetworkBoardsSetup(dir, {{"Video wall", port, true}}, "101,Lane,Ned,NC\r\n");
+    vxtest::FakeTcpPeer witness;
+    vxtest::WriteNetworkBoardsSetup(dir, {{"Video wall", port, true}, {"Witness", witness.Port(), true}},
+                                    "101,Lane,Ned,NC\r\n");
 
     vxtest::RealProgram program(dir.path(), true);
     ASSERT_TRUE(program.WaitUntilWorking(input));
@@ -62,7 +85,7 @@ TEST(RealNetworkBoard, ABoardWhosePeerWentAwayIsToldOnceAndGetsTheResultOnceBack
     // The same outage: the foul is not told.
     ASSERT_NO_FATAL_FAILURE(
         vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_network_board_gone_foul.ppm"));
-    EXPECT_FALSE(input.Find("Warning")) << "told twice";
+    EXPECT_TRUE(NoBoxAfterTheHostsCycle(input, witness, "<MARK X>", 2)) << "told twice";
 
     board = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port); // back
     EXPECT_TRUE(LastFrameBegins(*board, "<ID 101><NAME ><MARK X>")) << board->Received().Text();
@@ -72,6 +95,64 @@ TEST(RealNetworkBoard, ABoardWhosePeerWentAwayIsToldOnceAndGetsTheResultOnceBack
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_network_board_back.ppm");
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+// A Manual board (it shows a mark only when it is sent) whose peer went away: 102 found with Find
+// tells the official once; 102's foul, and Preferences OK with nothing changed, tell nothing more.
+// The peer back, the board ends on 102 as found, without the foul.
+TEST(RealNetworkBoard, AManualBoardAwayThroughOkEndsOnTheFindOnceBack)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    auto board = std::make_unique<vxtest::FakeTcpPeer>();
+    const uint16_t port = board->Port();
+    vxtest::FakeTcpPeer witness;
+    vxtest::WriteNetworkBoardsSetup(dir, {{"Manual board", port, false}, {"Witness", witness.Port(), true}},
+                                    "101,Lane,Ned,NC\r\n102,Baker,Bo,B\r\n");
+
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    const std::optional<vxtest::XClient::Window> win = input.Find(vxtest::MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    // 101 typed in the ID field and found with the Find button next to it.
+    ASSERT_TRUE(input.Type("101"));
+    ASSERT_TRUE(input.Key("Tab"));
+    ASSERT_TRUE(input.Key("space"));
+    ASSERT_TRUE(LastFrameBegins(*board, "<ID 101>")) << board->Received().Text();
+
+    board.reset(); // its peer goes away
+    // Back in the ID field, 102 typed over 101 and found.
+    ASSERT_TRUE(input.KeyWith("Shift_L", "Tab"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(input.Key("BackSpace"));
+    ASSERT_TRUE(input.Type("102"));
+    ASSERT_TRUE(input.Key("Tab"));
+    ASSERT_TRUE(input.Key("space"));
+    ASSERT_NO_FATAL_FAILURE(
+        vxtest::AnsweredWithReturn(display, input, program, "Warning", "real_network_manual_find_box.ppm"));
+    ASSERT_TRUE(LastFrameBegins(witness, "<ID 102>")) << witness.Received().Text();
+    const size_t fouls = Count(witness, "<MARK X>");
+    ASSERT_NO_FATAL_FAILURE(
+        vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_network_manual_foul.ppm"));
+    EXPECT_TRUE(NoBoxAfterTheHostsCycle(input, witness, "<MARK X>", fouls + 1)) << "told twice";
+
+    input.KeyWith("Alt_L", "o");
+    ASSERT_NO_FATAL_FAILURE(
+        vxtest::AnsweredWithReturn(display, input, program, "Options", "real_network_manual_options.ppm"));
+    // The witness, built again, shows the foul again: the new host's cycles ran.
+    EXPECT_TRUE(NoBoxAfterTheHostsCycle(input, witness, "<MARK X>", fouls + 2)) << "told again through OK";
+
+    board = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port); // back
+    EXPECT_TRUE(LastFrameBegins(*board, "<ID 102>")) << board->Received().Text();
+    EXPECT_EQ(std::string::npos, board->Received().Text().find("<MARK X>")) << board->Received().Text();
+    EXPECT_FALSE(input.Find("Warning")) << "told of a board that is back";
+    if (const std::string shots = vxtest::ShotDir(); !shots.empty())
+        vxtest::WriteBytes(std::filesystem::path(shots) / "real_network_manual_back.bin", board->Received().Text());
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, "real_network_manual_back.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
 }

@@ -372,6 +372,49 @@ TEST(RealSerialBoard, ABoardHeldByXoffThroughPreferencesOkEndsOnTheMessageOnceRe
     EXPECT_TRUE(program.WaitForEnd());
 }
 
+// Two boards out at one Find: the field board's adapter pulled and the infield board, on XON/XOFF,
+// stopped by XOFF (found only when the Find's frame waits on its line). Each is told, in a box of
+// its own, the second after the first is answered; released by XON, the infield board shows 101.
+TEST(RealSerialBoard, TwoBoardsOutAtOneFindAreEachTold)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    fs::create_directories(dir / "input");
+    vxtest::WriteBytes(dir / "input" / "orvo.ppl", std::string("101,Lane,Ned,NC\r\n"));
+    WriteBoardSetup(dir, "\\General\\InputDirectory:String=" + (dir / "input").string() + "\r\n" +
+                             BoardGroup(1, "Field board", 7, {"PageMode:Int=0"}) +
+                             BoardGroup(2, "Infield", 8, {"PageMode:Int=0"}, 5));
+    auto field = BoardOn(dir, 7);
+    auto infield = BoardOn(dir, 8);
+
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    ASSERT_TRUE(input.Find(MainCaption));
+    // 101 typed in the ID field and found with the Find button next to it.
+    ASSERT_TRUE(input.Type("101"));
+    ASSERT_TRUE(input.Key("Tab"));
+    ASSERT_TRUE(input.Key("space"));
+    std::string onField;
+    std::string onInfield;
+    ASSERT_TRUE(BoardShows(*field, onField, "<101>", 20000)) << "the field board got: " << onField;
+    ASSERT_TRUE(BoardShows(*infield, onInfield, "<101>", 20000)) << "the infield board got: " << onInfield;
+    SaveScreen(display, "real_serial_two_boards_found.ppm");
+
+    infield->Write("\x13"); // XOFF
+    field->Unplug(7, dir / "data" / "ports"); // pulled
+    ASSERT_TRUE(input.Key("space")); // Find again
+    ASSERT_NO_FATAL_FAILURE(AnsweredWithReturn(display, input, program, "Warning", "real_serial_two_boards_first_box.ppm"));
+    ASSERT_NO_FATAL_FAILURE(AnsweredWithReturn(display, input, program, "Warning", "real_serial_two_boards_second_box.ppm"));
+
+    onInfield.clear();
+    infield->Write("\x11"); // XON
+    EXPECT_TRUE(BoardShows(*infield, onInfield, "<101>", 20000)) << "the infield board got: " << onInfield;
+    EXPECT_FALSE(input.Find("Warning")) << "a board told twice";
+    SaveScreen(display, "real_serial_two_boards_released.ppm");
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
 // COM5 and COM6 reach one device: the board opens it as COM5, and the station, set to COM6, cannot
 // open it. The box names the board of this program that holds it.
 TEST(RealSerialBoard, TheInUseBoxNamesTheBoardThatHoldsTheDevice)

@@ -219,9 +219,11 @@ inline void ExpectFoulOnDisk(const std::filesystem::path& data, const CString& i
 inline void AnsweredWithReturn(XvfbDisplay& display, XClient& input, RealProgram& program, const char* caption,
                                const char* shotName)
 {
+    unsigned long answered = 0;
     const bool held = WaitUntil(
         [&] {
             auto w = input.Find(caption);
+            answered = w ? w->id : 0;
             return w && w->viewable && input.KeyboardWindow() == w->id;
         },
         30000);
@@ -231,7 +233,14 @@ inline void AnsweredWithReturn(XvfbDisplay& display, XClient& input, RealProgram
     ASSERT_TRUE(held) << caption << (input.Find(caption) ? " never held the keyboard" : " never came up")
                       << "; ended: " << program.Ended();
     input.Key("Return");
-    ASSERT_TRUE(WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
+    // Gone: another window of the same caption (the next box) may come up at once.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            auto w = input.Find(caption);
+            return !w || w->id != answered;
+        },
+        30000))
+        << caption << " still open";
 }
 
 } // namespace vxtest

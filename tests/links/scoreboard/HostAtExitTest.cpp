@@ -231,4 +231,46 @@ TEST_F(HostAtExit, AnUnpluggedSerialBoardHoldsTheExitNotAtAll)
     EXPECT_LT(took, std::chrono::milliseconds(kBoundMs / 2));
 }
 
+// A board with nothing owed holds no exit: a listen board no board has connected to (none may come
+// in the time), also after a post the board on the peer gets; a board the program connects to
+// that does not answer, with nothing posted.
+class HostAtExitNothingOwed : public HostAtExit {
+protected:
+    // The exit, with a bound far beyond any wait for a board: how long it took.
+    static std::chrono::steady_clock::duration Exit()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        theScoreboards->SendPendingThenStop(kBoundMs);
+        const auto took = std::chrono::steady_clock::now() - start;
+        CScoreboards::DeleteHost();
+        return took;
+    }
+    static constexpr uint32_t kBoundMs = 20000;
+};
+
+TEST_F(HostAtExitNothingOwed, AListenBoardWithNoBoardConnectedHoldsTheExitNotAtAll)
+{
+    vxtest::FakeTcpPeer peer;
+    AddBoard("-2,127.0.0.1," + std::to_string(vxtest::UnusedTcpPort()));
+    AddBoard(peer.Port());
+    StartHost();
+    ASSERT_TRUE(peer.WaitForConnections(1));
+    ASSERT_TRUE(LinkUp(1));
+    Post105();
+    EXPECT_LT(Exit(), std::chrono::milliseconds(kBoundMs / 2));
+    ASSERT_TRUE(peer.WaitForNoClient(20000));
+    EXPECT_EQ("H<105>T", peer.Received().Text());
+}
+
+TEST_F(HostAtExitNothingOwed, ABoardThatDoesNotAnswerWithNothingPostedHoldsTheExitNotAtAll)
+{
+    AddBoard(vxtest::UnusedTcpPort());
+    StartHost();
+    ASSERT_TRUE(vxtest::WaitUntil([] {
+        ScoreboardLinkReport report;
+        return theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report) && report.outage > 0;
+    }, 20000));
+    EXPECT_LT(Exit(), std::chrono::milliseconds(kBoundMs / 2));
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +35,14 @@ public:
     {
         m_alerts.push_back(text.ToUtf8());
         m_styles.push_back(style);
+        // Once: the steps may raise the next box.
+        std::function<void()> steps = std::move(m_whileUp);
+        m_whileUp = nullptr;
+        if (steps)
+            steps();
         return 1;
     }
+    std::function<void()> m_whileUp; // the steps taken while the next box is up
     std::vector<std::string> m_alerts;
     std::vector<unsigned> m_styles;
 };
@@ -451,6 +459,236 @@ TEST_F(Posting, ANetworkBoardThatCannotBeReachedIsToldOncePerOutage)
     }
 }
 
+// The host as the program runs it: its own thread cycles every 100 ms, and the official is told
+// in the idle time after a command (TellUnreachableBoardsWhenDue). A box stays up until the test
+// (the official) answers it: meanwhile the host's cycles go on, and the wake they send for what
+// they found goes to the box; after it nothing tells but a new command.
+class RunningHostPosting : public Posting {
+protected:
+    // The host started; the board made for each group, in order.
+    std::vector<CVXScoreboard*> StartHost()
+    {
+        Load();
+        SetScoreboardPluginLoaded(true);
+        theScoreboards = new CScoreboards(&CreateForTest, &m_root, true);
+        std::vector<CVXScoreboard*> boards;
+        ForEachBoard([&](CVXScoreboardBase* b) { boards.push_back(static_cast<CVXScoreboard*>(b)); });
+        return boards;
+    }
+    template <typename F>
+    static void ForEachBoard(F f)
+    {
+        for (KListItem* item = theScoreboards->m_objects.GetHead(); item; item = item->GetNext())
+            f(static_cast<CVXScoreboardBase*>(item));
+    }
+    static ScoreboardLinkReport Report(int index)
+    {
+        ScoreboardLinkReport r;
+        theScoreboards->GetLinkReport(ScoreboardConfigAt(index), r);
+        return r;
+    }
+    // Waits until the host has ended this many more cycles.
+    static bool CyclesPass(int cycles)
+    {
+        auto tick = [] {
+            KMutexLock lock(theScoreboards->m_mutex);
+            return static_cast<CVXScoreboardBase*>(theScoreboards->m_objects.GetHead())->m_hostTick;
+        };
+        const uint32_t from = tick();
+        return vxtest::WaitUntil(
+            [&] { return tick() - from >= static_cast<uint32_t>(cycles) * CScoreboards::kPeriodMs; }, 20000);
+    }
+    // What the official answers a box with, when the box is up: the test's own steps.
+    void WhileBoxIsUp(std::function<void()> steps) { m_alerts.m_whileUp = std::move(steps); }
+};
+
+// A board on XON/XOFF held by XOFF and another whose adapter was pulled (either first), then a
+// post: each is told, the one held found only by the post's frame, after the first box is up.
+TEST_F(RunningHostPosting, EveryBoardOutAtAPostIsToldWhateverBoxIsUp)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    for (const char* line :
+         {"Scoreboards\\1\\:=", "Scoreboards\\1\\Name:String=Manual", "Scoreboards\\1\\MetricScript:String=b.ovb",
+          "Scoreboards\\1\\ResultsMode:Int=1", "Scoreboards\\1\\ResultsAllow:Int=2", "Scoreboards\\1\\PageMode:Int=0",
+          "Scoreboards\\1\\SerialPort:String=7,9600,8,N,1.0,0", "Scoreboards\\2\\:=",
+          "Scoreboards\\2\\Name:String=Infield", "Scoreboards\\2\\MetricScript:String=b.ovb",
+          "Scoreboards\\2\\ResultsMode:Int=1", "Scoreboards\\2\\ResultsAllow:Int=2", "Scoreboards\\2\\PageMode:Int=0",
+          "Scoreboards\\2\\SerialPort:String=8,9600,8,N,1.0,5"})
+        m_root.AddLine(CString(line));
+    for (const bool xoffFirst : {true, false}) {
+        SCOPED_TRACE(xoffFirst ? "XOFF first" : "pulled first");
+        m_alerts.m_alerts.clear();
+        auto manual = std::make_unique<vxtest::PtyPair>();
+        manual->LinkAs(7, vx::PortsFolder());
+        vxtest::PtyPair infield;
+        infield.LinkAs(8, vx::PortsFolder());
+        const std::vector<CVXScoreboard*> boards = StartHost();
+        ASSERT_EQ(2u, boards.size());
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 0);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        std::string got;
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            got += infield.Read(50, 10);
+            return got.find("<1>") != std::string::npos;
+        }, 20000)) << got;
+
+        auto xoff = [&] {
+            infield.Write("\x13");
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return !boards[1]->m_serialPort.IsWritable(); }, 20000));
+        };
+        auto pull = [&] {
+            manual.reset();
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return !Report(0).up; }, 20000));
+        };
+        if (xoffFirst) {
+            xoff();
+            pull();
+        } else {
+            pull();
+            xoff();
+        }
+        // The held board is found so only once the post's frame waited on its line in vain.
+        WhileBoxIsUp([&] {
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(1).fault == ScoreboardLinkStalled; }, 20000));
+            ASSERT_TRUE(CyclesPass(1));
+        });
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 1);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(2u, m_alerts.m_alerts.size());
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Manual\"")) << m_alerts.m_alerts[0];
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("\"Infield\"")) << m_alerts.m_alerts[1];
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[1].find("stopped reading")) << m_alerts.m_alerts[1];
+
+        // The same outages: a mark after it tells nothing more.
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, 2);
+        ASSERT_TRUE(CyclesPass(2));
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        EXPECT_EQ(2u, m_alerts.m_alerts.size());
+
+        // Read again, the held board ends on the latest.
+        infield.Write("\x11");
+        got.clear();
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            got += infield.Read(50, 10);
+            return got.find("<3>") != std::string::npos;
+        }, 20000)) << got;
+        CScoreboards::DeleteHost();
+    }
+    vx::SetDataFolderOverride({});
+}
+
+// A network board told of its outage, back (it gets the latest), then gone again: the post after
+// that is told again, however the cycles fall that find the link gone and then the refusal.
+TEST_F(RunningHostPosting, EveryOutageOfANetworkBoardIsTold)
+{
+    auto peer = std::make_unique<vxtest::FakeTcpPeer>();
+    const uint16_t port = peer->Port();
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(port)));
+    ASSERT_EQ(1u, StartHost().size());
+    for (int outage = 1; outage <= 3; ++outage) {
+        SCOPED_TRACE("outage " + std::to_string(outage));
+        const int athlete = outage % 3;
+        const std::string shown = "<" + std::to_string(athlete + 1) + ">";
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).up; }, 20000));
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, athlete);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(shown) != std::string::npos; },
+                                      20000));
+        ASSERT_TRUE(CyclesPass(2));
+
+        peer.reset(); // gone
+        const std::string next = "<" + std::to_string((athlete + 1) % 3 + 1) + ">";
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, (athlete + 1) % 3);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkRefused; }, 20000));
+        ASSERT_TRUE(CyclesPass(1));
+        // The idle time the host's wake brings.
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(static_cast<size_t>(outage), m_alerts.m_alerts.size());
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts.back().find("refused")) << m_alerts.m_alerts.back();
+
+        // Back: it ends on what was posted while it was away.
+        peer = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(next) != std::string::npos; },
+                                      20000)) << peer->Received().Text();
+    }
+    CScoreboards::DeleteHost();
+}
+
+// A network board whose peer goes away just after its link took a post's frame, before the next
+// cycle polls it: the frame may never have been shown, and the outage the cycles find then is
+// told, the first one and the next, as at a post that found the board away. Back, the board gets
+// that result again.
+TEST_F(Posting, ANetworkBoardGoneJustAfterTakingAFrameIsToldOfEachOutage)
+{
+    auto peer = std::make_unique<vxtest::FakeTcpPeer>();
+    const uint16_t port = peer->Port();
+    CVXScoreboard* board = MakeFieldBoard("-1,127.0.0.1," + std::to_string(port));
+    ASSERT_NE(nullptr, board);
+    uint32_t tick = 1000;
+    auto cycle = [&] { theScoreboards->RunCycle(tick += 100); };
+    auto fault = [&] {
+        ScoreboardLinkReport r;
+        theScoreboards->GetLinkReport(ScoreboardConfigAt(0), r);
+        return r.fault;
+    };
+    for (int outage = 1; outage <= 2; ++outage) {
+        SCOPED_TRACE("outage " + std::to_string(outage));
+        const std::string shown = "<" + std::to_string(outage) + ">";
+        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, outage - 1);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        cycle();
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(shown) != std::string::npos; }));
+        peer.reset(); // gone, the frame in its link
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            return fault() == ScoreboardLinkRefused;
+        }));
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(static_cast<size_t>(outage), m_alerts.m_alerts.size());
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts.back().find("refused")) << m_alerts.m_alerts.back();
+
+        peer = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            return peer->Received().Text().find(shown) != std::string::npos;
+        })) << peer->Received().Text();
+    }
+}
+
+// A listen board no board has connected to yet, sent the Scoreboard message: the first board that
+// connects gets the message, as the boards that were there show it.
+TEST_F(Posting, TheFirstBoardToConnectToAListenBoardGetsTheMessageSentBefore)
+{
+    const uint16_t port = vxtest::UnusedTcpPort();
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
+                                        ";;MessageTrailer\n\\150]\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-2,127.0.0.1," + std::to_string(port)));
+    Load();
+    SetScoreboardPluginLoaded(true);
+    ASSERT_NE(nullptr, MakeHost());
+    uint32_t tick = 1000;
+    theScoreboards->RunCycle(tick += 100);
+    theScoreboards->SetMessages(CString(u"JURY"));
+    theScoreboards->RequestMessage();
+    theScoreboards->RunCycle(tick += 100);
+
+    vxtest::FakeTcpClient board(port);
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        theScoreboards->RunCycle(tick += 100);
+        return board.Received().Text().find("[{JURY}]") != std::string::npos;
+    })) << board.Received().Text();
+}
+
 // The box names what the official can act on, for each reason a board cannot be reached.
 TEST(ScoreboardReachText, EachReasonIsNamed)
 {
@@ -484,6 +722,25 @@ TEST(ScoreboardReachText, EachReasonIsNamed)
     ScoreboardLinkReport up;
     up.up = true;
     EXPECT_TRUE(ScoreboardFaultReason(up).IsEmpty());
+}
+
+// A board that stopped reading is told what it gets once it reads again: the message when that
+// was sent last, else the result.
+TEST(ScoreboardReachText, AHeldBoardIsToldWhatItGetsOnceItReadsAgain)
+{
+    for (const bool messageLast : {false, true}) {
+        UnreachableBoard board;
+        board.name = CString("Infield");
+        board.link = CString("33,9600,8,N,1.0,5");
+        board.report.port = 33;
+        board.report.fault = ScoreboardLinkStalled;
+        board.report.outage = 1;
+        board.messageLast = messageLast;
+        const std::string text = ScoreboardUnreachableText(board).ToUtf8();
+        const std::string gets = messageLast ? "Once it reads again it gets the Scoreboard message."
+                                             : "Once it reads again it gets the result it would show now.";
+        EXPECT_NE(std::string::npos, text.find(gets)) << text;
+    }
 }
 
 // A network board's box names its address and port as typed on the page, for each reason.
@@ -558,3 +815,329 @@ TEST(ScoreboardReachText, TheOtherAdapterBoxNamesAdaptersAsTheByIdFolderShowsThe
 }
 
 } // namespace
+
+namespace {
+
+// A board's link as one table: each transport, each way out, what happens while the board is out,
+// each results setting. A second board with the same settings stays on a link that never fails
+// (its bytes caught in the test): what it shows at the end is what the board that was out would
+// have shown. At each row: the official is told once per outage, and once back the board ends on
+// what the board that stayed shows. The host is stepped cycle by cycle; the official is told as
+// in the idle time after each command and after each cycle that found something to tell.
+enum class Transport { Serial, Connect, Listen };
+enum class WayOut { Pulled, Xoff, Refused, NeverAnswering };
+enum class WhileOut { Find, Mark, Message, Ok, Stop, SecondOutage };
+enum class Setting { Manual, AutoMark, AutoNext };
+
+struct LinkRow {
+    Transport transport;
+    WayOut way;
+    WhileOut event;
+    Setting setting;
+};
+
+std::string RowName(const LinkRow& r)
+{
+    static const char* transports[] = {"serial", "network (connect)", "network (listen)"};
+    static const char* ways[] = {"pulled or peer gone", "XOFF", "refused", "never answering"};
+    static const char* events[] = {"Find", "a mark", "a message", "Preferences OK", "Stop", "a second outage"};
+    static const char* settings[] = {"Manual", "Auto Display Mark", "Auto Display Next"};
+    return std::string(transports[static_cast<int>(r.transport)]) + ", " + ways[static_cast<int>(r.way)] + ", " +
+           events[static_cast<int>(r.event)] + ", " + settings[static_cast<int>(r.setting)];
+}
+
+// The rows a board can have. Left out: XOFF on a network link (flow control is the serial line's);
+// refused and never answering on serial or listen links (only a board the program connects to is
+// refused or left unanswered); a listen board is out when the board that connected goes away. A
+// board refused or unanswered from the start has shown nothing yet: it is out from the start.
+std::vector<LinkRow> LinkRows()
+{
+    const std::pair<Transport, WayOut> ways[] = {
+        {Transport::Serial, WayOut::Pulled},     {Transport::Serial, WayOut::Xoff},
+        {Transport::Connect, WayOut::Pulled},    {Transport::Connect, WayOut::Refused},
+        {Transport::Connect, WayOut::NeverAnswering}, {Transport::Listen, WayOut::Pulled},
+    };
+    std::vector<LinkRow> rows;
+    for (const auto& [transport, way] : ways)
+        for (WhileOut event : {WhileOut::Find, WhileOut::Mark, WhileOut::Message, WhileOut::Ok, WhileOut::Stop,
+                               WhileOut::SecondOutage})
+            for (Setting setting : {Setting::Manual, Setting::AutoMark, Setting::AutoNext})
+                rows.push_back({transport, way, event, setting});
+    return rows;
+}
+
+// A frame begins with '<' (a result) or '[' (the message): the last one a board got.
+std::string LastFrame(const std::string& bytes)
+{
+    const size_t at = bytes.find_last_of("<[");
+    return at == std::string::npos ? std::string() : bytes.substr(at);
+}
+
+} // namespace
+
+TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
+                                        ";;MessageTrailer\n\\150]\n");
+    std::unique_ptr<KRegistry> root;
+    std::string stayed; // what the board that stayed received
+    // The host goes before the configuration its boards hold nodes of, however the test ends.
+    struct HostFirst {
+        ~HostFirst() { CScoreboards::DeleteHost(); }
+    } hostFirst;
+    for (const LinkRow& row : LinkRows()) {
+        SCOPED_TRACE(RowName(row));
+        m_alerts.m_alerts.clear();
+        CScoreboards::DeleteHost();
+        ForgetScoreboardConfig();
+        root = std::make_unique<KRegistry>();
+        root->AddLine(CString("Scoreboards\\:="));
+        stayed.clear();
+
+        // The board's device or peer, and how it goes out and comes back.
+        std::unique_ptr<vxtest::PtyPair> pty;
+        std::unique_ptr<vxtest::FakeTcpPeer> peer;
+        std::unique_ptr<vxtest::FakeTcpClient> client;
+        std::unique_ptr<UnansweringPort> unanswering;
+        std::string got; // what the board received since it came back
+        std::string link;
+        uint16_t port = 0;
+        const bool fromStart = row.way == WayOut::Refused || row.way == WayOut::NeverAnswering;
+        switch (row.transport) {
+        case Transport::Serial:
+            pty = std::make_unique<vxtest::PtyPair>();
+            pty->LinkAs(7, vx::PortsFolder());
+            link = row.way == WayOut::Xoff ? "7,9600,8,N,1.0,5" : "7,9600,8,N,1.0,0";
+            break;
+        case Transport::Connect:
+            if (row.way == WayOut::NeverAnswering) {
+                unanswering = std::make_unique<UnansweringPort>();
+                port = unanswering->Port();
+                ASSERT_NE(0, port);
+            } else if (row.way == WayOut::Refused) {
+                port = vxtest::UnusedTcpPort();
+            } else {
+                peer = std::make_unique<vxtest::FakeTcpPeer>();
+                port = peer->Port();
+            }
+            link = "-1,127.0.0.1," + std::to_string(port);
+            break;
+        case Transport::Listen:
+            port = vxtest::UnusedTcpPort();
+            link = "-2,127.0.0.1," + std::to_string(port);
+            break;
+        }
+        auto received = [&]() -> std::string {
+            if (pty)
+                got += pty->Read(20, 5);
+            if (peer)
+                return peer->Received().Text();
+            if (client)
+                return client->Received().Text();
+            return got;
+        };
+
+        const char* settings[] = {"AutoDisplayMark:Bool=0", "AutoDisplayNext:Bool=0"};
+        if (row.setting == Setting::AutoMark)
+            settings[0] = "AutoDisplayMark:Bool=1";
+        if (row.setting == Setting::AutoNext)
+            settings[1] = "AutoDisplayNext:Bool=1";
+        for (int group : {1, 2}) {
+            const std::string g = "Scoreboards\\" + std::to_string(group) + "\\";
+            for (const std::string& line :
+                 {std::string(":="), std::string(group == 1 ? "Name:String=Stayed" : "Name:String=Out"),
+                  std::string("MetricScript:String=b.ovb"), std::string("ResultsMode:Int=1"),
+                  std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"), std::string(settings[0]),
+                  std::string(settings[1])})
+                root->AddLine(CString::FromUtf8(g + line));
+        }
+        root->AddLine(CString::FromUtf8("Scoreboards\\2\\SerialPort:String=" + link));
+        LoadScoreboardConfig(CString(m_dir.path().string()), root.get());
+        SetScoreboardPluginLoaded(true);
+        auto catchStayed = [&] {
+            auto* first = static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead());
+            first->m_byteSink = [&](const uint8_t* bytes, int count) {
+                stayed.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+            };
+        };
+        theScoreboards = new CScoreboards(&CreateForTest, root.get(), false);
+        ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
+        catchStayed();
+        auto board = [] { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()->GetNext()); };
+        uint32_t tick = 1000;
+        auto cycle = [&] {
+            theScoreboards->RunCycle(tick += 100);
+            TellUnreachableBoardsWhenDue(*theScoreboards);
+        };
+        auto report = [&] {
+            ScoreboardLinkReport r;
+            theScoreboards->GetLinkReport(ScoreboardConfigAt(1), r);
+            return r;
+        };
+        auto post = [&](uint8_t markFlag, uint8_t showNow, int athlete) {
+            m_doc.SendMarkToScoreboards(markFlag, showNow, 0, 0, 0, athlete);
+            TellUnreachableBoardsWhenDue(*theScoreboards);
+            cycle();
+        };
+        if (row.transport == Transport::Listen) {
+            cycle();
+            client = std::make_unique<vxtest::FakeTcpClient>(port);
+            ASSERT_TRUE(vxtest::WaitUntil([&] {
+                cycle();
+                return report().up;
+            }));
+        }
+        auto out = [&] {
+            switch (row.transport) {
+            case Transport::Serial:
+                if (row.way == WayOut::Xoff) {
+                    pty->Write("\x13");
+                    ASSERT_TRUE(vxtest::WaitUntil([&] { return !board()->m_serialPort.IsWritable(); }));
+                } else {
+                    pty.reset();
+                }
+                break;
+            case Transport::Connect:
+                peer.reset();
+                break;
+            case Transport::Listen:
+                client.reset();
+                break;
+            }
+        };
+        auto back = [&] {
+            got.clear();
+            switch (row.transport) {
+            case Transport::Serial:
+                if (row.way == WayOut::Xoff) {
+                    pty->Read(20, 5); // what it took before XOFF
+                    pty->Write("\x11");
+                } else {
+                    pty = std::make_unique<vxtest::PtyPair>();
+                    pty->LinkAs(7, vx::PortsFolder());
+                }
+                break;
+            case Transport::Connect:
+                unanswering.reset();
+                peer = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
+                break;
+            case Transport::Listen:
+                client = std::make_unique<vxtest::FakeTcpClient>(port);
+                break;
+            }
+        };
+        // Once back: the board ends on what the board that stayed shows, and stays on it.
+        auto endsAsTheBoardThatStayed = [&](bool nothingAfterStop) {
+            if (nothingAfterStop) {
+                for (int i = 0; i < 10; ++i)
+                    cycle();
+                EXPECT_EQ("", received()) << "something older came back after Stop";
+                return;
+            }
+            EXPECT_TRUE(vxtest::WaitUntil([&] {
+                cycle();
+                return !received().empty() && LastFrame(received()) == LastFrame(stayed);
+            })) << "got " << received() << ", the board that stayed shows " << LastFrame(stayed);
+            for (int i = 0; i < 5; ++i)
+                cycle();
+            EXPECT_EQ(LastFrame(stayed), LastFrame(received()));
+        };
+        // The board out until a cycle found it so; a network board's wait for an answer runs on ticks.
+        auto foundOut = [&] {
+            if (row.way == WayOut::NeverAnswering)
+                tick += CVXScoreboard::kConnectWaitMs;
+            ASSERT_TRUE(vxtest::WaitUntil([&] {
+                cycle();
+                const ScoreboardLinkReport r = report();
+                return !r.up && (row.transport == Transport::Listen || r.fault != ScoreboardLinkReachable);
+            }));
+        };
+        auto told = [&] {
+            return std::count_if(m_alerts.m_alerts.begin(), m_alerts.m_alerts.end(),
+                                 [](const std::string& text) { return text.find("\"Out\"") != std::string::npos; });
+        };
+        // A board on a listen link has no outage the program could find: it waits for a board to
+        // connect, and tells nothing.
+        const long perOutage = row.transport == Transport::Listen ? 0 : 1;
+
+        if (!fromStart) {
+            post(0, ScoreboardShowAtOnce, 0); // A found
+            ASSERT_TRUE(vxtest::WaitUntil([&] {
+                cycle();
+                return received().find("<1>") != std::string::npos;
+            })) << received();
+            out();
+        }
+        if (row.way == WayOut::Xoff || fromStart)
+            post(0, ScoreboardShowAtOnce, 0); // the frame finds the line held, or nothing connected
+        foundOut();
+        if (HasFatalFailure())
+            return;
+        switch (row.event) {
+        case WhileOut::Find:
+            post(0, ScoreboardShowAtOnce, 1);
+            break;
+        case WhileOut::Mark:
+            post(1, ScoreboardShowBySettings, 1);
+            break;
+        case WhileOut::Message:
+            theScoreboards->SetMessages(CString(u"JURY"));
+            theScoreboards->RequestMessage();
+            cycle();
+            break;
+        case WhileOut::Ok: {
+            post(0, ScoreboardShowAtOnce, 1);
+            post(1, ScoreboardShowBySettings, 2);
+            // The preferences confirmed, nothing changed: the host built again, as the command does.
+            ScoreboardCarry carry = theScoreboards->CopyCarry();
+            theScoreboards->ClearSnapshots();
+            ForgetScoreboardConfig();
+            CScoreboards::DeleteHost();
+            LoadScoreboardConfig(CString(m_dir.path().string()), root.get());
+            theScoreboards = new CScoreboards(&CreateForTest, root.get(), false, &carry);
+            catchStayed();
+            theScoreboards->Repost(carry);
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            if (row.way == WayOut::NeverAnswering)
+                tick += CVXScoreboard::kConnectWaitMs;
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            break;
+        }
+        case WhileOut::Stop:
+            post(0, ScoreboardShowAtOnce, 1);
+            theScoreboards->ClearSnapshots();
+            cycle();
+            break;
+        case WhileOut::SecondOutage:
+            post(0, ScoreboardShowAtOnce, 1);
+            EXPECT_EQ(perOutage, told());
+            back();
+            endsAsTheBoardThatStayed(false);
+            out();
+            post(0, ScoreboardShowAtOnce, 2); // what every board shows finds one held by XOFF
+            foundOut();
+            post(1, ScoreboardShowBySettings, 1);
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            EXPECT_EQ(2 * perOutage, told());
+            break;
+        }
+        // A message tells only of a board that stopped reading (its port holds the message); a
+        // board away is told at the next result. Here the result that found the board out told it
+        // already when it was held by XOFF or out from the start.
+        const bool toldBeforeMessage = row.way == WayOut::Xoff || fromStart;
+        const long outages = row.event == WhileOut::SecondOutage       ? 2
+                             : row.event == WhileOut::Message && !toldBeforeMessage ? 0
+                                                                                    : 1;
+        EXPECT_EQ(outages * perOutage, told());
+        back();
+        endsAsTheBoardThatStayed(row.event == WhileOut::Stop);
+        EXPECT_EQ(outages * perOutage, told());
+        CScoreboards::DeleteHost();
+    }
+    vx::SetDataFolderOverride({});
+}

@@ -130,7 +130,7 @@ TEST(Transport, ResultLostWhileLinkDownIsSentWhenItIsBack)
     board->SetEventContext(0, 1, 1, ScoreboardModeResults, 0, 0, 0);
     board.Show(&event, &event.m_rounds[0], &event.m_rounds[0].m_flights[0], {0});
     board.Step(1000);
-    EXPECT_TRUE(board->m_resendPending);
+    EXPECT_TRUE(board->m_link.resendPending);
     vxtest::FakeTcpPeer peer({}, port);
     uint32_t tick = 1100;
     ASSERT_TRUE(vxtest::WaitUntil([&] {
@@ -138,7 +138,7 @@ TEST(Transport, ResultLostWhileLinkDownIsSentWhenItIsBack)
         return peer.Received().Size() >= 4;
     }));
     EXPECT_EQ("<42>", peer.Received().Text());
-    EXPECT_FALSE(board->m_resendPending);
+    EXPECT_FALSE(board->m_link.resendPending);
 }
 
 
@@ -211,7 +211,7 @@ TEST(Transport, ASerialBoardWhoseLineWasLostComesBackWithTheLatestResult)
         for (int i = 0; i < 5; ++i)
             board.Step(tick += 100);
         EXPECT_EQ("", pty->Read(50));
-        EXPECT_FALSE(board->m_resendPending);
+        EXPECT_FALSE(board->m_link.resendPending);
     }
 }
 
@@ -268,7 +268,7 @@ TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhol
         off.join();
         board.Step(tick += 100);
         EXPECT_FALSE(board->m_serialPort.IsOpen());
-        EXPECT_TRUE(board->m_resendPending);
+        EXPECT_TRUE(board->m_link.resendPending);
 
         vxtest::PtyPair back;
         back.LinkAs(7, vx::PortsFolder());
@@ -285,7 +285,7 @@ TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhol
         reader.join();
         EXPECT_EQ(frame.size(), got.size());
         EXPECT_TRUE(got == frame) << "not the frame whole";
-        EXPECT_FALSE(board->m_resendPending);
+        EXPECT_FALSE(board->m_link.resendPending);
     }
 }
 
