@@ -247,6 +247,25 @@ protected:
         return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
     }
 
+    // Nothing came in between: with Lee's name corrected and the result as it was sent, the board
+    // gets nothing before that frame but the one it showed (still on its way, or sent again). From
+    // is where the shown frame's text starts in what the board received.
+    void ExpectOnlyShownUntilTheNameCorrected(CLiteMarkDataDlg& dlg, const std::string& shown, size_t from)
+    {
+        ui.Type(&dlg, 1091, u"Lea");
+        SendMark(dlg);
+        std::string next = shown;
+        next.replace(next.find("Lee"), 3, "Lea");
+        theScoreboards->RunCycle(1000);
+        ASSERT_TRUE(vxtest::WaitUntil(
+            [&] { return m_board.m_peer.Received().Text().find(next, from) != std::string::npos; }, 20000))
+            << m_board.m_peer.Received().Text();
+        const std::string since = m_board.m_peer.Received().Text().substr(from);
+        const std::string before = since.substr(0, since.find(next));
+        for (size_t at = before.find("<ID "); at != std::string::npos; at = before.find("<ID ", at + 1))
+            EXPECT_EQ(before.compare(at, shown.size(), shown), 0) << since;
+    }
+
     static constexpr const char* Posted106 = "<ID 106><NAME Lane><MARK 6.93 ><WIND +1.0>";
     vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path(),
                                         ";;Results\n\\143<ID %s>\n\\144<NAME %s>\n\\146<MARK %s>\n\\147<WIND %s>\n"};
@@ -452,18 +471,7 @@ TEST_F(MarkDataQuestions, TheSlotsOverAClearedBarBelongToTheHeightTheyWereMadeAt
             EXPECT_EQ(Row(*dlg), row);
             EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
             EXPECT_DOUBLE_EQ(BarOnDisk(), 0);
-            ui.Type(dlg.get(), 1091, u"Lea");
-            SendMark(*dlg);
-            std::string next = cleared;
-            next.replace(next.find("Lee"), 3, "Lea");
-            theScoreboards->RunCycle(1000);
-            ASSERT_TRUE(vxtest::WaitUntil(
-                [&] { return m_board.m_peer.Received().Text().find(next, from) != std::string::npos; }, 20000))
-                << m_board.m_peer.Received().Text();
-            const std::string since = m_board.m_peer.Received().Text().substr(from);
-            const std::string before = since.substr(0, since.find(next));
-            for (size_t at = before.find("<ID "); at != std::string::npos; at = before.find("<ID ", at + 1))
-                EXPECT_EQ(before.compare(at, cleared.size(), cleared), 0) << since;
+            ExpectOnlyShownUntilTheNameCorrected(*dlg, cleared, from);
         } else {
             EXPECT_EQ(Row(*dlg), c.row);
             EXPECT_FALSE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
@@ -1319,22 +1327,7 @@ TEST_F(MarkDataQuestions, AChangeOfUnitsOverARecordedResultAsksFirst)
                 EXPECT_EQ(doc.m_displayUnits, 0);
                 EXPECT_EQ(Row(*dlg), row);
                 EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
-                // Nothing came in between: the next frame the board gets (the name corrected, the
-                // result as it was) is the first since.
-                ui.Type(dlg.get(), 1091, u"Lea");
-                SendMark(*dlg);
-                std::string next = r.frame;
-                next.replace(next.find("Lee"), 3, "Lea");
-                theScoreboards->RunCycle(1000);
-                ASSERT_TRUE(vxtest::WaitUntil(
-                    [&] { return m_board.m_peer.Received().Text().find(next, from) != std::string::npos; }, 20000))
-                    << m_board.m_peer.Received().Text();
-                // The frame shown may still be on its way, or come again; nothing else comes first.
-                const std::string since = m_board.m_peer.Received().Text().substr(from);
-                const std::string shown = r.frame;
-                const std::string before = since.substr(0, since.find(next));
-                for (size_t at = before.find("<ID "); at != std::string::npos; at = before.find("<ID ", at + 1))
-                    EXPECT_EQ(before.compare(at, shown.size(), shown), 0) << since;
+                ExpectOnlyShownUntilTheNameCorrected(*dlg, r.frame, from);
                 continue;
             }
             // Yes, or nothing to lose: the units change and the value goes, not converted.

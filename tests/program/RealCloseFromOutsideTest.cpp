@@ -169,21 +169,10 @@ struct Scene {
     // below the menu bar, its left edge between the given distances from the window's.
     bool OpenMenu(const std::string& letter, int minLeft, int maxLeft)
     {
-        std::vector<unsigned long> before;
-        for (const vxtest::XClient::Window& w : input.Windows())
-            before.push_back(w.id);
-        input.KeyWith("Alt_L", letter);
-        return vxtest::WaitUntil(
-            [&] {
-                for (const vxtest::XClient::Window& w : input.Windows())
-                    if (w.viewable && std::find(before.begin(), before.end(), w.id) == before.end() &&
-                        w.x - win.x >= minLeft && w.x - win.x < maxLeft && w.y > win.y && w.y < win.y + 60) {
-                        menu = w;
-                        return true;
-                    }
-                return false;
-            },
-            30000);
+        menu = vxtest::OpenMenuWithAlt(input, letter, [&](const vxtest::XClient::Window& w) {
+            return w.x - win.x >= minLeft && w.x - win.x < maxLeft && w.y > win.y && w.y < win.y + 60;
+        });
+        return menu.has_value();
     }
     // The menu still up, where it opened.
     bool MenuStillUp()
@@ -480,19 +469,7 @@ TEST(RealCloseFromOutside, DuringTheExitsBoxEndsTheBoxAndTheExitGoesOnToItsEnd)
     fs::create_directories(cfg / "taken");
 
     // Alt+F opens File on its one item, Exit, and Enter runs it.
-    std::vector<unsigned long> before;
-    for (const vxtest::XClient::Window& w : input.Windows())
-        before.push_back(w.id);
-    input.KeyWith("Alt_L", "f");
-    ASSERT_TRUE(vxtest::WaitUntil(
-        [&] {
-            for (const vxtest::XClient::Window& w : input.Windows())
-                if (w.viewable && std::find(before.begin(), before.end(), w.id) == before.end())
-                    return true;
-            return false;
-        },
-        30000))
-        << "no menu opened";
+    ASSERT_TRUE(vxtest::OpenMenuWithAlt(input, "f")) << "no menu opened";
     input.Key("Return");
     ASSERT_TRUE(vxtest::WaitUntil([&] { return ModalWithKeyboard(input, win->id).has_value() || program.Ended(); },
                                   30000));

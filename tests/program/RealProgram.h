@@ -2,9 +2,13 @@
 // and data folder below the given one, for tests of the real program on a virtual X server.
 #pragma once
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -133,5 +137,29 @@ private:
     bool m_ended = false;
     int m_status = 0;
 };
+
+// Alt with a menu title's letter, and the menu open: the first shown window that was not there
+// before and that where() takes (any, when not given); none within the bound.
+inline std::optional<XClient::Window> OpenMenuWithAlt(XClient& input, const std::string& letter,
+                                                      const std::function<bool(const XClient::Window&)>& where = {})
+{
+    std::vector<unsigned long> before;
+    for (const XClient::Window& w : input.Windows())
+        before.push_back(w.id);
+    input.KeyWith("Alt_L", letter);
+    std::optional<XClient::Window> menu;
+    WaitUntil(
+        [&] {
+            for (const XClient::Window& w : input.Windows())
+                if (w.viewable && std::find(before.begin(), before.end(), w.id) == before.end() &&
+                    (!where || where(w))) {
+                    menu = w;
+                    return true;
+                }
+            return false;
+        },
+        30000);
+    return menu;
+}
 
 } // namespace vxtest

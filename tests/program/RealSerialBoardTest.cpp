@@ -206,20 +206,8 @@ void MessageSentFromTheWindow(vxtest::XvfbDisplay& display, vxtest::XClient& inp
                               const std::string& text, bool toldAfterSend = false)
 {
     const char* caption = "Scoreboard Message";
-    std::vector<unsigned long> before;
-    for (const vxtest::XClient::Window& w : input.Windows())
-        before.push_back(w.id);
-    input.KeyWith("Alt_L", "s");
     // The menu is open once a window that was not there is shown.
-    ASSERT_TRUE(vxtest::WaitUntil(
-        [&] {
-            for (const vxtest::XClient::Window& w : input.Windows())
-                if (w.viewable && std::find(before.begin(), before.end(), w.id) == before.end())
-                    return true;
-            return false;
-        },
-        30000))
-        << "no menu opened";
+    ASSERT_TRUE(vxtest::OpenMenuWithAlt(input, "s")) << "no menu opened";
     SaveScreen(display, "real_serial_board_message_menu.ppm");
     input.Key("Down"); // from its first item to the second, the message
     input.Key("Return");
@@ -232,9 +220,10 @@ void MessageSentFromTheWindow(vxtest::XvfbDisplay& display, vxtest::XClient& inp
     const int buttonY = dlg->y + dlg->height * 117 / 132;
     input.Click(dlg->x + dlg->width * 78 / 220, buttonY);
     SaveScreen(display, "real_serial_board_message_sent.ppm");
-    if (toldAfterSend)
+    if (toldAfterSend) {
         ASSERT_NO_FATAL_FAILURE(
             AnsweredWithReturn(display, input, program, "Warning", "real_serial_board_message_told.ppm"));
+    }
     input.Click(dlg->x + dlg->width * 142 / 220, buttonY);
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !input.Find(caption); }, 30000)) << caption << " still open";
 }

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -22,6 +17,7 @@
 #include "model/CVextraDoc.h"
 #include "model/ModelServices.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
+#include "tests/support/UnansweringPort.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/OtherProgramHold.h"
 #include "tests/support/FakeTcpPeer.h"
@@ -312,38 +308,6 @@ TEST_F(Posting, ABoardLostUnderTheResultJustPostedIsToldThen)
     vx::SetDataFolderOverride({});
 }
 
-// A loopback port whose listener takes no one: one client fills its queue, and a connection
-// attempt after it stays pending (the system drops it), as with a peer that never answers.
-class UnansweringPort {
-public:
-    UnansweringPort()
-    {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(m_listener, 0) != 0)
-            return;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        m_full = ::connect(m_filler, reinterpret_cast<sockaddr*>(&a), len) == 0;
-    }
-    ~UnansweringPort()
-    {
-        ::close(m_filler);
-        ::close(m_listener);
-    }
-    uint16_t Port() const { return m_full ? m_port : 0; }
-
-private:
-    int m_listener = -1;
-    int m_filler = -1;
-    uint16_t m_port = 0;
-    bool m_full = false;
-};
-
 // A board on "network (connect)" that cannot be reached is told like a serial board: once per
 // outage, after the command that posted, naming the board, its address and port and why, and the
 // page's status says why too. A port that refuses from the start, a peer that goes away after the
@@ -365,11 +329,11 @@ TEST_F(Posting, ANetworkBoardThatCannotBeReachedIsToldOncePerOutage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason + std::string(" from ") + std::to_string(c.start));
         m_alerts.m_alerts.clear();
-        std::unique_ptr<UnansweringPort> unanswering;
+        std::unique_ptr<vxtest::UnansweringPort> unanswering;
         std::unique_ptr<vxtest::FakeTcpPeer> peer;
         uint16_t port = vxtest::UnusedTcpPort();
         if (c.start == Unanswering) {
-            unanswering = std::make_unique<UnansweringPort>();
+            unanswering = std::make_unique<vxtest::UnansweringPort>();
             port = unanswering->Port();
             ASSERT_NE(0, port);
         } else if (c.start == PeerGoesAway) {
@@ -900,7 +864,7 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
         std::unique_ptr<vxtest::PtyPair> pty;
         std::unique_ptr<vxtest::FakeTcpPeer> peer;
         std::unique_ptr<vxtest::FakeTcpClient> client;
-        std::unique_ptr<UnansweringPort> unanswering;
+        std::unique_ptr<vxtest::UnansweringPort> unanswering;
         std::string got; // what the board received since it came back
         std::string link;
         uint16_t port = 0;
@@ -913,7 +877,7 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             break;
         case Transport::Connect:
             if (row.way == WayOut::NeverAnswering) {
-                unanswering = std::make_unique<UnansweringPort>();
+                unanswering = std::make_unique<vxtest::UnansweringPort>();
                 port = unanswering->Port();
                 ASSERT_NE(0, port);
             } else if (row.way == WayOut::Refused) {

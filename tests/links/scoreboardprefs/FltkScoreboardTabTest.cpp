@@ -366,6 +366,33 @@ CPreferencesScoreboardResultsDlg* OpenResultsDialog()
     return nullptr;
 }
 
+// The link list dropped down with a click, walked with the arrow keys to the entry named and
+// taken with Enter: once down it holds the pointer and the keys and runs its own loop.
+void ChooseLinkWithKeys(CWinApp& app, CPreferencesScoreboardGeneralPage& page, vxtest::XClient& input,
+                        const char16_t* name)
+{
+    const int wanted = page.m_linkList.FindStringExact(-1, CString(name));
+    ASSERT_GE(wanted, 0);
+    const int downs = wanted - std::max(0, page.m_linkList.GetCurSel());
+    vxtest::ModalScript keys;
+    keys.ready = [] { return Fl::grab() != nullptr; };
+    keys.run = [&] {
+        for (int i = 0; i < downs; ++i)
+            input.Key("Down");
+        input.Key("Return");
+        Fl::add_timeout(2.0, DismissOpenList, &input);
+    };
+    keys.Arm();
+    // The closed box is the top line of the list's place, which holds the dropped list too.
+    const CRect box = OnScreen(&page.m_linkList);
+    input.Click((box.left + box.right) / 2, box.top + WidgetOf(&page.m_linkList)->h() / 2);
+    const bool sent = Pump(app, [&] { return keys.ran; }, 30000);
+    Fl::remove_timeout(DismissOpenList, &input);
+    ASSERT_TRUE(sent) << "the list never dropped down";
+    ASSERT_TRUE(Pump(app, [&] { return page.m_linkList.GetCurSel() == wanted; }, 30000))
+        << "chosen: " << page.m_linkList.GetCurSel();
+}
+
 void AddBoardByClick(CWinApp& app, CPreferencesSheet& sheet, vxtest::XClient& input)
 {
     using Page = CPreferencesScoreboardGeneralPage;
@@ -439,28 +466,7 @@ TEST_F(FltkScoreboardTab, TheNetworkLinkChosenWithKeysShowsWhole)
         using Page = CPreferencesScoreboardGeneralPage;
         Page& page = sheet.m_scoreboardPage;
         AddBoardByClick(app, sheet, input);
-        const int connect = page.m_linkList.FindStringExact(-1, CString(u"network (connect)"));
-        ASSERT_GE(connect, 0);
-        // The list drops down at a click; once it is down (it holds the pointer and the keys and
-        // runs its own loop), arrow keys walk to the entry and Enter takes it.
-        const int downs = connect - std::max(0, page.m_linkList.GetCurSel());
-        vxtest::ModalScript keys;
-        keys.ready = [] { return Fl::grab() != nullptr; };
-        keys.run = [&] {
-            for (int i = 0; i < downs; ++i)
-                input.Key("Down");
-            input.Key("Return");
-            Fl::add_timeout(2.0, DismissOpenList, &input);
-        };
-        keys.Arm();
-        // The closed box is the top line of the list's place, which holds the dropped list too.
-        const CRect box = OnScreen(&page.m_linkList);
-        input.Click((box.left + box.right) / 2, box.top + WidgetOf(&page.m_linkList)->h() / 2);
-        const bool sent = Pump(app, [&] { return keys.ran; }, 30000);
-        Fl::remove_timeout(DismissOpenList, &input);
-        ASSERT_TRUE(sent) << "the list never dropped down";
-        ASSERT_TRUE(Pump(app, [&] { return page.m_linkList.GetCurSel() == connect; }, 30000))
-            << "chosen: " << page.m_linkList.GetCurSel();
+        ASSERT_NO_FATAL_FAILURE(ChooseLinkWithKeys(app, page, input, u"network (connect)"));
         ASSERT_TRUE(vxtest::CaughtUp(app));
         const vxtest::XvfbDisplay::Image shot = Shoot(x, "preferences_scoreboard_network_by_keys.ppm");
         ASSERT_FALSE(shot.rgb.empty()) << x.Error();
@@ -502,26 +508,7 @@ TEST_F(FltkScoreboardTab, AListenBoardSetUpOnItsPageGetsTheResults)
         }
         ASSERT_TRUE(Pump(app, [&] { return page.SelectedRow() == 1; }, 30000)) << page.SelectedRow();
 
-        // The link list dropped down with a click, walked with the arrow keys, taken with Enter.
-        const int listen = page.m_linkList.FindStringExact(-1, CString(u"network (listen)"));
-        ASSERT_GE(listen, 0);
-        const int downs = listen - std::max(0, page.m_linkList.GetCurSel());
-        vxtest::ModalScript keys;
-        keys.ready = [] { return Fl::grab() != nullptr; };
-        keys.run = [&] {
-            for (int i = 0; i < downs; ++i)
-                input.Key("Down");
-            input.Key("Return");
-            Fl::add_timeout(2.0, DismissOpenList, &input);
-        };
-        keys.Arm();
-        const CRect box = OnScreen(&page.m_linkList);
-        input.Click((box.left + box.right) / 2, box.top + WidgetOf(&page.m_linkList)->h() / 2);
-        const bool sent = Pump(app, [&] { return keys.ran; }, 30000);
-        Fl::remove_timeout(DismissOpenList, &input);
-        ASSERT_TRUE(sent) << "the list never dropped down";
-        ASSERT_TRUE(Pump(app, [&] { return page.m_linkList.GetCurSel() == listen; }, 30000))
-            << "chosen: " << page.m_linkList.GetCurSel();
+        ASSERT_NO_FATAL_FAILURE(ChooseLinkWithKeys(app, page, input, u"network (listen)"));
         ASSERT_TRUE(Pump(app, [&] { return page.m_portEdit.IsWindowVisible(); }, 30000));
         EXPECT_FALSE(page.m_addressEdit.IsWindowVisible());
 
