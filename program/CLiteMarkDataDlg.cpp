@@ -334,11 +334,8 @@ bool CLiteMarkDataDlg::OnInitDialog()
     {
         const CArrayEx<double>& heights = Flight().m_vertical.m_barHeights;
         const bool cleared = heights.GetSize() == 0 || heights[0] == 0;
-        const CMark& mark = Athlete().m_marks[0];
-        const bool slotsUsed = std::any_of(std::begin(mark.m_attempts), std::end(mark.m_attempts),
-                                           [](int32_t slot) { return slot != AttemptNotTaken; });
         m_slotsHeight = SlotsHeight();
-        if (cleared && slotsUsed)
+        if (cleared && AnySlotTaken(Athlete().m_marks[0]))
             m_slotsHeight.kind = SlotsHeight::Kind::Unknown;
     }
 
@@ -1382,8 +1379,7 @@ bool CLiteMarkDataDlg::ShownAttemptHoldsResult()
         return false;
     const CMark& mark = athlete.m_marks[0];
     if (IsHeight())
-        return std::any_of(std::begin(mark.m_attempts), std::end(mark.m_attempts),
-                           [](int32_t slot) { return slot != AttemptNotTaken; });
+        return AnySlotTaken(mark);
     return mark.m_value != 0;
 }
 

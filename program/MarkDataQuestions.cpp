@@ -1,6 +1,8 @@
 #include "program/MarkDataQuestions.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 #include "app/MarkDataShell.h"
 #include "model/ModelCodes.h"
@@ -17,6 +19,12 @@ bool HeightFinished(const CMark& mark)
     return used == 3;
 }
 
+bool AnySlotTaken(const CMark& mark)
+{
+    return std::any_of(std::begin(mark.m_attempts), std::end(mark.m_attempts),
+                       [](int32_t slot) { return slot != AttemptNotTaken; });
+}
+
 BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthlete& athlete,
                                         bool slotsMadeElsewhere)
 {
@@ -24,12 +32,9 @@ BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthl
         return BarHeightChange::None;
     // Over a cleared bar the slots still belong to the height they were made at: another one
     // may be a raise or a slip, done with the height or not.
-    if (before == 0 && after != 0 && slotsMadeElsewhere && athlete.m_marks.GetSize() > 0) {
-        const CMark& mark = athlete.m_marks[0];
-        for (int32_t slot : mark.m_attempts)
-            if (slot != AttemptNotTaken)
-                return BarHeightChange::AskIfNew;
-    }
+    if (before == 0 && after != 0 && slotsMadeElsewhere && athlete.m_marks.GetSize() > 0 &&
+        AnySlotTaken(athlete.m_marks[0]))
+        return BarHeightChange::AskIfNew;
     // Only a change from one height to another can be a new height; the window shows the
     // athlete's first mark.
     if (before == 0 || after == 0 || athlete.m_marks.GetSize() == 0 || !HeightFinished(athlete.m_marks[0]))

@@ -12,6 +12,9 @@
 // The athlete is done with a height once he has cleared or passed it, or used his three attempts.
 bool HeightFinished(const CMark& mark);
 
+// Any of the mark's three slots holds an attempt (a miss, a make or a pass).
+bool AnySlotTaken(const CMark& mark);
+
 // What a bar height typed over the one before means for the shown athlete's slots.
 enum class BarHeightChange {
     None,       // the same height: nothing changes
