@@ -211,15 +211,11 @@ bool CScoreboards::GetLinkReport(const KRGroup* group, ScoreboardLinkReport& rep
     return false;
 }
 
-bool CScoreboards::OutageTold(MadeBoard& made, const ScoreboardLinkReport& report)
+bool CScoreboards::OutageTold(const MadeBoard& made, const ScoreboardLinkReport& report)
 {
-    if (made.carriedTold) {
-        if (report.reached == 0) {
-            made.toldOutage = report.outage;
-            return true;
-        }
-        made.carriedTold = false;
-    }
+    // A carried outage goes on until the board is first reached; any after that is its own.
+    if (made.carriedTold && report.reached == 0)
+        return true;
     return report.outage != 0 && report.outage == made.toldOutage;
 }
 
@@ -280,8 +276,7 @@ ScoreboardCarry CScoreboards::CopyCarry() const
     carry.displayNumber = m_displayNumber;
     GetMessages(&carry.messages);
     carry.messageLast = m_messageRequested && m_messagePostCount == m_postsMade;
-    for (const MadeBoard& constMade : m_boards) {
-        MadeBoard made = constMade;
+    for (const MadeBoard& made : m_boards) {
         ScoreboardLinkReport report;
         made.object->GetLinkReport(&report);
         ScoreboardCarry::Board board;

@@ -201,8 +201,8 @@ private:
         // The host it replaces had told its outage: until the board is reached, that outage goes on.
         bool carriedTold = false;
     };
-    // Whether the official was told of the outage the report shows (noting a carried one as told).
-    static bool OutageTold(MadeBoard& made, const ScoreboardLinkReport& report);
+    // Whether the official was told of the outage the report shows.
+    static bool OutageTold(const MadeBoard& made, const ScoreboardLinkReport& report);
     std::vector<MadeBoard> m_boards;
 
     // The latest post of each kind besides its copies (which are the snapshot), for a carry; order
