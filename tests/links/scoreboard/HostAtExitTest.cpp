@@ -72,6 +72,16 @@ protected:
         ASSERT_TRUE(peer.WaitForConnections(1));
     }
     // Whether the board at this index has its link up, once it has or when the time ran out.
+    // The exit, with a bound far beyond any wait for a board: how long it took.
+    static std::chrono::steady_clock::duration Exit()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        theScoreboards->SendPendingThenStop(kBoundMs);
+        const auto took = std::chrono::steady_clock::now() - start;
+        CScoreboards::DeleteHost();
+        return took;
+    }
+    static constexpr uint32_t kBoundMs = 20000;
     static bool LinkUp(int board)
     {
         return vxtest::WaitUntil(
@@ -220,12 +230,7 @@ TEST_F(HostAtExit, AnUnpluggedSerialBoardHoldsTheExitNotAtAll)
         return theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report) && !report.up && report.outage > 0;
     }, 20000));
     Post105();
-    // A bound far beyond any wait for the board on the network.
-    constexpr uint32_t kBoundMs = 20000;
-    const auto start = std::chrono::steady_clock::now();
-    theScoreboards->SendPendingThenStop(kBoundMs);
-    const auto took = std::chrono::steady_clock::now() - start;
-    CScoreboards::DeleteHost();
+    const auto took = Exit();
     ASSERT_TRUE(peer.WaitForNoClient(20000));
     EXPECT_EQ("H<105>T", peer.Received().Text());
     EXPECT_LT(took, std::chrono::milliseconds(kBoundMs / 2));
@@ -234,19 +239,7 @@ TEST_F(HostAtExit, AnUnpluggedSerialBoardHoldsTheExitNotAtAll)
 // A board with nothing owed holds no exit: a listen board no board has connected to (none may come
 // in the time), also after a post the board on the peer gets; a board the program connects to
 // that does not answer, with nothing posted.
-class HostAtExitNothingOwed : public HostAtExit {
-protected:
-    // The exit, with a bound far beyond any wait for a board: how long it took.
-    static std::chrono::steady_clock::duration Exit()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        theScoreboards->SendPendingThenStop(kBoundMs);
-        const auto took = std::chrono::steady_clock::now() - start;
-        CScoreboards::DeleteHost();
-        return took;
-    }
-    static constexpr uint32_t kBoundMs = 20000;
-};
+class HostAtExitNothingOwed : public HostAtExit {};
 
 TEST_F(HostAtExitNothingOwed, AListenBoardWithNoBoardConnectedHoldsTheExitNotAtAll)
 {
