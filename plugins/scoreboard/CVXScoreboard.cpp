@@ -723,8 +723,9 @@ void CVXScoreboard::UpdateOnLink()
         m_link.frameUnconfirmed = true;
 }
 
-// A board whose line is down or stalled (a network board: not connected) pages on unseen, as the boards that stayed do, so
-// that it comes back on the page they show and turns pages with them. Requests wait for the line.
+// A board whose line is down or stalled (a network board: not connected) pages on unseen, as the
+// boards that stayed do, so that it comes back on the page they show and turns pages with them.
+// Requests wait for the line.
 // A message counts as shown, as on the boards that stayed: their next page turn covers it.
 void CVXScoreboard::PageUnseen()
 {
