@@ -1018,9 +1018,11 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
         }
     }
     // A 0 typed clears the bar as a change of units does: the slots stay with the height before.
+    // The height they were made at, typed again over the cleared bar, is still that height; any
+    // other is the one they now stand at.
     if (height == 0 && before != 0)
         KeepSlotsHeight(before);
-    else
+    else if (before != 0 || elsewhere || m_slotsHeight.kind != SlotsHeight::Kind::Known)
         m_slotsHeight = SlotsHeight();
     heights[0] = height;
     return true;
@@ -1028,11 +1030,8 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
 
 void CLiteMarkDataDlg::KeepSlotsHeight(double height)
 {
-    if (!ShownAttemptHoldsResult())
-        return;
-    m_slotsHeight.kind = SlotsHeight::Kind::Known;
-    m_slotsHeight.height = height;
-    m_slotsHeight.units = Flight().m_units;
+    m_slotsHeight = ShownAttemptHoldsResult() ? SlotsHeightWhenCleared(m_slotsHeight, height, Flight().m_units)
+                                              : SlotsHeight();
 }
 
 CString CLiteMarkDataDlg::BarHeightText(double height)

@@ -237,7 +237,8 @@ private:
     // Commands and grid clicks running (one may run inside another): the document is written when
     // the outermost ends.
     int m_commandDepth = 0;
-    // The height the shown slots were made at while the bar over them is 0.
+    // The height the shown slots were made at while the bar over them is 0, or while the bar is
+    // that height typed again (in either units).
     SlotsHeight m_slotsHeight;
 };
 
