@@ -962,7 +962,9 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
                 FillGrid();
                 MarkRowCurrent(1, true);
                 // The boards show the height with the results; no mark is new.
-                if (changed)
+                if (changed && m_slotsHeight.kind == SlotsHeight::Kind::Known)
+                    PostKeptSlotsAtOnce();
+                else if (changed)
                     PostShownAthleteAtOnce();
                 SelectEntryCell();
             }
@@ -1364,6 +1366,13 @@ void CLiteMarkDataDlg::PostShownAthleteAtOnce()
     PostToBoards(0, ScoreboardShowAtOnce);
 }
 
+void CLiteMarkDataDlg::PostKeptSlotsAtOnce()
+{
+    // Only the bar under them changed: the attempt shown is still the one they were made with, as
+    // after a start, not the one after it.
+    PostToBoards(ShownAttemptHoldsResult() ? 1 : 0, ScoreboardShowAtOnce);
+}
+
 void CLiteMarkDataDlg::PostAfterStart()
 {
     // The boards may still show what they had before the program ended, by a kill or a power cut
@@ -1458,8 +1467,11 @@ void CLiteMarkDataDlg::SetUnits(int units)
     MarkRowCurrent(1, true);
     m_units = units;
     SetDefaultCircleRadius();
-    // The discarded value leaves the boards too.
-    PostShownAthleteAtOnce();
+    // The discarded value leaves the boards too; a height's slots stay.
+    if (IsHeight())
+        PostKeptSlotsAtOnce();
+    else
+        PostShownAthleteAtOnce();
 }
 
 void CLiteMarkDataDlg::OnMetric() { SetUnits(0); }
