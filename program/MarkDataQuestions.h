@@ -51,9 +51,9 @@ bool SameHeightShown(double first, int firstUnits, double second, int secondUnit
 // A height typed over a bar of 0 whose slots hold attempts made at another height.
 bool SlotsMadeElsewhere(const SlotsHeight& madeAt, double typed, int typedUnits, EventTypeCode code, bool wholeInch);
 
-// The slots' height once the bar under them (in these units) is cleared. A bar typed again as the
-// height they were made at is that height: the one they were made at stays, as it was typed, so no
-// number of changes of units moves it by a conversion's rounding.
+// The slots' height once the bar under them (in these units) is cleared. Held is known only while
+// the bar is the height they were made at typed again, in either units: that height stays as it was
+// made, so no number of changes of units moves it by a conversion's rounding.
 SlotsHeight SlotsHeightWhenCleared(const SlotsHeight& held, double bar, int units);
 
 // The ID in the edit names another athlete than the one shown (the stored ID names someone and
