@@ -962,7 +962,9 @@ void CLiteMarkDataDlg::OnGridClick(NMHDR* hdr, LRESULT* result)
                 FillGrid();
                 MarkRowCurrent(1, true);
                 // The boards show the height with the results; no mark is new.
-                if (changed)
+                if (changed && m_slotsHeight.kind == SlotsHeight::Kind::Known)
+                    PostKeptSlotsAtOnce();
+                else if (changed)
                     PostShownAthleteAtOnce();
                 SelectEntryCell();
             }
@@ -1018,9 +1020,11 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
         }
     }
     // A 0 typed clears the bar as a change of units does: the slots stay with the height before.
+    // The height they were made at, typed again over the cleared bar, is still that height; any
+    // other is the one they now stand at.
     if (height == 0 && before != 0)
         KeepSlotsHeight(before);
-    else
+    else if (before != 0 || elsewhere || m_slotsHeight.kind != SlotsHeight::Kind::Known)
         m_slotsHeight = SlotsHeight();
     heights[0] = height;
     return true;
@@ -1028,11 +1032,8 @@ bool CLiteMarkDataDlg::SetBarHeight(double height)
 
 void CLiteMarkDataDlg::KeepSlotsHeight(double height)
 {
-    if (!ShownAttemptHoldsResult())
-        return;
-    m_slotsHeight.kind = SlotsHeight::Kind::Known;
-    m_slotsHeight.height = height;
-    m_slotsHeight.units = Flight().m_units;
+    m_slotsHeight = ShownAttemptHoldsResult() ? SlotsHeightWhenCleared(m_slotsHeight, height, Flight().m_units)
+                                              : SlotsHeight();
 }
 
 CString CLiteMarkDataDlg::BarHeightText(double height)
@@ -1365,6 +1366,13 @@ void CLiteMarkDataDlg::PostShownAthleteAtOnce()
     PostToBoards(0, ScoreboardShowAtOnce);
 }
 
+void CLiteMarkDataDlg::PostKeptSlotsAtOnce()
+{
+    // Only the bar under them changed: the attempt shown is still the one they were made with, as
+    // after a start, not the one after it.
+    PostToBoards(ShownAttemptHoldsResult() ? 1 : 0, ScoreboardShowAtOnce);
+}
+
 void CLiteMarkDataDlg::PostAfterStart()
 {
     // The boards may still show what they had before the program ended, by a kill or a power cut
@@ -1459,8 +1467,11 @@ void CLiteMarkDataDlg::SetUnits(int units)
     MarkRowCurrent(1, true);
     m_units = units;
     SetDefaultCircleRadius();
-    // The discarded value leaves the boards too.
-    PostShownAthleteAtOnce();
+    // The discarded value leaves the boards too; a height's slots stay.
+    if (IsHeight())
+        PostKeptSlotsAtOnce();
+    else
+        PostShownAthleteAtOnce();
 }
 
 void CLiteMarkDataDlg::OnMetric() { SetUnits(0); }

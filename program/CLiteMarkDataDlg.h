@@ -199,6 +199,9 @@ private:
     // The boards show what the document holds after a change that records no new mark: every
     // board, at once.
     void PostShownAthleteAtOnce();
+    // The same when only the bar under the shown slots changed (cleared, or typed again at the
+    // height they were made at): their attempt shown as recorded.
+    void PostKeptSlotsAtOnce();
     // After a start: a board that shows posts by itself shows what the document holds; one that
     // shows only what it is sent keeps what it was sent last.
     void PostAfterStart();
@@ -237,7 +240,8 @@ private:
     // Commands and grid clicks running (one may run inside another): the document is written when
     // the outermost ends.
     int m_commandDepth = 0;
-    // The height the shown slots were made at while the bar over them is 0.
+    // The height the shown slots were made at while the bar over them is 0, or while the bar is
+    // that height typed again (in either units).
     SlotsHeight m_slotsHeight;
 };
 

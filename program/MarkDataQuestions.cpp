@@ -42,19 +42,29 @@ BarHeightChange ClassifyBarHeightChange(double before, double after, const CAthl
     return BarHeightChange::AskIfNew;
 }
 
+namespace {
+
+// The height in the given units as the window shows it there.
+CString HeightShown(double height, int units, int shownIn, EventTypeCode code, bool wholeInch)
+{
+    CMark mark;
+    mark.m_value = height;
+    if (units != shownIn)
+        mark.ConvertUnits(shownIn, code);
+    CString text;
+    mark.FormatMark(&text, code, shownIn, 0, wholeInch, 1, false);
+    return text;
+}
+
+} // namespace
+
 bool SameHeightShown(double first, int firstUnits, double second, int secondUnits, EventTypeCode code,
                      bool wholeInch)
 {
-    CMark a;
-    a.m_value = first;
-    if (firstUnits != secondUnits)
-        a.ConvertUnits(secondUnits, code);
-    CMark b;
-    b.m_value = second;
-    CString aText, bText;
-    a.FormatMark(&aText, code, secondUnits, 0, wholeInch, 1, false);
-    b.FormatMark(&bText, code, secondUnits, 0, wholeInch, 1, false);
-    return aText == bText;
+    return HeightShown(first, firstUnits, secondUnits, code, wholeInch) ==
+               HeightShown(second, secondUnits, secondUnits, code, wholeInch) ||
+           HeightShown(second, secondUnits, firstUnits, code, wholeInch) ==
+               HeightShown(first, firstUnits, firstUnits, code, wholeInch);
 }
 
 bool SlotsMadeElsewhere(const SlotsHeight& madeAt, double typed, int typedUnits, EventTypeCode code, bool wholeInch)
@@ -68,6 +78,17 @@ bool SlotsMadeElsewhere(const SlotsHeight& madeAt, double typed, int typedUnits,
         break;
     }
     return true;
+}
+
+SlotsHeight SlotsHeightWhenCleared(const SlotsHeight& held, double bar, int units)
+{
+    if (held.kind == SlotsHeight::Kind::Known)
+        return held;
+    SlotsHeight madeAt;
+    madeAt.kind = SlotsHeight::Kind::Known;
+    madeAt.height = bar;
+    madeAt.units = units;
+    return madeAt;
 }
 
 bool AsksIfNextAthlete(const CString& typedId, const CAthlete& shown)

@@ -41,13 +41,20 @@ struct SlotsHeight {
     int units = 0;
 };
 
-// The two heights are one as the window shows them in the second's units: the rounding of a
-// change of units left out (1.70 m and 5'07" are one height).
+// The two heights are one when either, converted into the other's units, shows as the other
+// (1.70 m and 5'07" are one height, and so are 1.75 m and 5'08.75"). A change of units rounds
+// metres to the table's quarter inch but cuts inches to the centimetre below, so one way alone
+// would take a height for another.
 bool SameHeightShown(double first, int firstUnits, double second, int secondUnits, EventTypeCode code,
                      bool wholeInch);
 
 // A height typed over a bar of 0 whose slots hold attempts made at another height.
 bool SlotsMadeElsewhere(const SlotsHeight& madeAt, double typed, int typedUnits, EventTypeCode code, bool wholeInch);
+
+// The slots' height once the bar under them (in these units) is cleared. Held is known only while
+// the bar is the height they were made at typed again, in either units: that height stays as it was
+// made, so no number of changes of units moves it by a conversion's rounding.
+SlotsHeight SlotsHeightWhenCleared(const SlotsHeight& held, double bar, int units);
 
 // The ID in the edit names another athlete than the one shown (the stored ID names someone and
 // differs), recorded attempt or not: the official may mean the next athlete or a corrected ID,

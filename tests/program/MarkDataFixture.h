@@ -91,7 +91,8 @@ protected:
         this->ui.ClickCell(&dlg, 1423, 1, 0);
     }
     // The same with the height typed as text on the keypad.
-    void SetBar(CLiteMarkDataDlg& dlg, const char16_t* height)
+    void SetBar(CLiteMarkDataDlg& dlg, const char16_t* height, int answer = 0,
+                const char16_t* question = u"a new height for")
     {
         this->ui.ExpectDialog(190, [this, height](CDialog& pad) {
             for (int i = 0; i < 8; ++i)
@@ -99,6 +100,8 @@ protected:
             this->ui.TypeChars(&pad, height);
             this->ui.Click(&pad, KeyEnter);
         });
+        if (answer)
+            this->ui.ExpectBox(answer, question);
         this->ui.ClickCell(&dlg, 1423, 1, 0);
     }
     void SendMark(CLiteMarkDataDlg& dlg) { this->ui.ChooseMenu(&dlg, CLiteMarkDataDlg::CmdSendMark); }

@@ -109,6 +109,70 @@ TEST(BarHeightChangeRule, TheSlotsOverAClearedBarWereMadeAtTheHeightTheyWereClea
     }
 }
 
+// Every height of the high jump (1.00 to 2.50 m) and of the pole vault (2.00 to 6.20 m), each
+// centimetre, made in metres and in feet, its bar cleared by a change of units again and again and
+// the height typed after each: in the other units as the window shows it there, in its own as it
+// was made. Each is the height the slots were made at, which stays as it was made. Metres go to
+// the table's quarter inch and inches are cut to the centimetre below, so from feet most of them
+// show a centimetre lower (1.75 m is 5'08.75", which is 1.74 m): that alone makes no other height.
+TEST(BarHeightChangeRule, EveryHeightIsTheOneTheSlotsWereMadeAtThroughAnyNumberOfChangesOfUnits)
+{
+    constexpr int Metric = 0, English = 1;
+    // The height as the window shows it in these units, typed there.
+    auto typedAsShown = [](double height, int units, int shownIn, EventTypeCode code) {
+        CMark mark;
+        mark.m_value = height;
+        if (units != shownIn)
+            mark.ConvertUnits(shownIn, code);
+        CString text;
+        mark.FormatMark(&text, code, shownIn, 0, false, 1, false);
+        CMark typed;
+        typed.ParseMark(text, shownIn);
+        return typed.m_value;
+    };
+    struct Range {
+        const char* event;
+        EventTypeCode code;
+        int fromCm, toCm;
+    };
+    const Range ranges[] = {{"high jump", EventHighJump, 100, 250}, {"pole vault", EventPoleVault, 200, 620}};
+    for (const Range& range : ranges) {
+        SCOPED_TRACE(range.event);
+        std::vector<std::string> asked, moved, notAsked;
+        for (int cm = range.fromCm; cm <= range.toCm; ++cm) {
+            CMark metres;
+            metres.ParseMark(CString::Formatted(u"%d.%02d", cm / 100, cm % 100), Metric);
+            const double feet = typedAsShown(metres.m_value, Metric, English, range.code);
+            for (int made : {Metric, English}) {
+                const double height = made == Metric ? metres.m_value : feet;
+                const std::string name = std::to_string(cm) + " cm made in " + (made == Metric ? "metres" : "feet");
+                // Another height is one: the next centimetre up, the next inch up.
+                const double higher = made == Metric ? (cm + 1) / 100.0 : feet + 1;
+                if (!SlotsMadeElsewhere(SlotsHeightWhenCleared(SlotsHeight(), height, made), higher, made,
+                                        range.code, false))
+                    notAsked.push_back(name);
+                SlotsHeight held;
+                double bar = height;
+                int units = made;
+                for (int change = 1; change <= 6; ++change) {
+                    held = SlotsHeightWhenCleared(held, bar, units);
+                    units = 1 - units;
+                    bar = units == made ? height : typedAsShown(height, made, units, range.code);
+                    if (SlotsMadeElsewhere(held, bar, units, range.code, false)) {
+                        asked.push_back(name + ", change " + std::to_string(change));
+                        break;
+                    }
+                }
+                if (held.kind != SlotsHeight::Kind::Known || held.height != height || held.units != made)
+                    moved.push_back(name);
+            }
+        }
+        EXPECT_TRUE(asked.empty()) << asked.size() << " taken for another height, the first " << asked.front();
+        EXPECT_TRUE(moved.empty()) << moved.size() << " moved, the first " << moved.front();
+        EXPECT_TRUE(notAsked.empty()) << notAsked.size() << " not asked, the first " << notAsked.front();
+    }
+}
+
 TEST(NextAthleteRule, AsksWhenAnotherIdIsTypedRecordedAttemptOrNot)
 {
     auto athlete = [](const char16_t* id, double value, double wind, int32_t slot) {
@@ -477,6 +541,94 @@ TEST_F(MarkDataQuestions, TheSlotsOverAClearedBarBelongToTheHeightTheyWereMadeAt
             EXPECT_FALSE(vxtest::SameBytes(file, vxtest::ReadBytes(doc.GetDataFilePath())));
             EXPECT_TRUE(m_board.LastFrameStartsWith(c.frame)) << m_board.m_peer.Received().Text().substr(from);
         }
+        dlg->DestroyWindow();
+    }
+}
+
+// Ann Lee's X O at a height, then the units changed again and again, the height typed after each
+// change as the window shows it in those units (1.75 is 5'08.75", which shows as 1.74 in metres),
+// or as it was made: no question, X O kept at it in the grid, the document file and on the board.
+// Another height asks, whatever units it was typed in, however the bar was cleared (a 0 typed
+// too), and however often the height was typed again before: made at 6'00" and typed again as
+// 1.82, 5'11.75" is still another height.
+TEST_F(MarkDataQuestions, TheHeightTheSlotsWereMadeAtStaysThroughAnyNumberOfChangesOfUnits)
+{
+    enum { PoleVault = 0, HighJump = 1 };
+    struct Step {
+        const char16_t* typed;       // the bar typed; nullptr: a change of units, answered Yes
+        const char* asked = nullptr; // the height asked about, answered No; nullptr: no question
+    };
+    const Step Units{nullptr};
+    struct Case {
+        const char* what;
+        int eventType;
+        bool english; // made in feet
+        const char16_t* madeAt;
+        std::vector<Step> steps;
+        std::vector<std::string> row;
+        double bar;       // in the document, in the units last chosen
+        const char* mark; // the board's field
+    };
+    const Case cases[] = {
+        {"1.75 as 5'08.75\"", HighJump, false, u"1.75",
+         {Units, {u"5'08.75"}, Units, {u"1.75"}, Units, {u"5'08.75"}, Units, {u"1.75"}}, {"1.75", "X", "O", ""}, 1.75,
+         "<MARK 1.75 XO>"},
+        {"4.50 as 14'09\"", PoleVault, false, u"4.50", {Units, {u"14'09"}, Units, {u"4.50"}, Units, {u"14'09"}},
+         {"14'09\"", "X", "O", ""}, 177, "<MARK 14'09   \" XO>"},
+        {"6'00\" as 1.83", HighJump, true, u"6'00", {Units, {u"1.83"}, Units, {u"6'00"}, Units, {u"1.83"}},
+         {"1.83", "X", "O", ""}, 1.83, "<MARK 1.83 XO>"},
+        {"6'00\" as 1.82, then 5'11.75\"", HighJump, true, u"6'00",
+         {Units, {u"1.82"}, Units, {u"5'11.75", "5'11.75\""}}, {"5'11.75\"", "X", "O", ""}, 71.75,
+         "<MARK 5'11.75\" XO>"},
+        {"1.75 as 5'08.75\", then 1.74", HighJump, false, u"1.75",
+         {Units, {u"5'08.75"}, Units, {u"1.74", "1.74"}}, {"1.74", "X", "O", ""}, 1.74, "<MARK 1.74 XO>"},
+        {"a 0 typed, then 1.71", HighJump, false, u"1.70", {{u"0.00"}, {u"1.71", "1.71"}}, {"1.71", "X", "O", ""}, 1.71,
+         "<MARK 1.71 XO>"},
+        {"a 0 typed, then 1.70", HighJump, false, u"1.70", {{u"0.00"}, {u"1.70"}}, {"1.70", "X", "O", ""}, 1.70,
+         "<MARK 1.70 XO>"},
+        {"a 0 typed, then 5'07\"", HighJump, false, u"1.70", {{u"0.00"}, Units, {u"5'07"}}, {"5'07\"", "X", "O", ""},
+         67, "<MARK 5'07   \" XO>"},
+        {"1.75 as 5'08.75\", a 0 typed, then 1.74", HighJump, false, u"1.75",
+         {Units, {u"5'08.75"}, {u"0'00"}, Units, {u"1.74", "1.74"}}, {"1.74", "X", "O", ""}, 1.74, "<MARK 1.74 XO>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Select(dlg.get(), 1432, c.eventType);
+        ui.Type(dlg.get(), 1090, u"101");
+        ui.Click(dlg.get(), 1072); // Find: Ann Lee
+        bool english = c.english;
+        if (english)
+            ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+        SetBar(*dlg, c.madeAt);
+        ui.Click(dlg.get(), 1448);
+        ui.Click(dlg.get(), 1447);
+        ASSERT_EQ(Slots(Athlete()), (std::vector<int32_t>{X, O, _}));
+        for (const Step& step : c.steps) {
+            const size_t boxes = ui.Boxes().size();
+            if (!step.typed) {
+                english = !english;
+                ui.ExpectBox(IDYES, english ? u"Change to English" : u"Change to Metric");
+                ui.Click(dlg.get(), english ? CLiteMarkDataDlg::IdEnglish : CLiteMarkDataDlg::IdMetric);
+                ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+                continue;
+            }
+            SCOPED_TRACE(CString(step.typed).ToUtf8());
+            SetBar(*dlg, step.typed, step.asked ? IDNO : 0, u"a new height for Ann Lee?");
+            ASSERT_EQ(ui.Boxes().size(), boxes + (step.asked ? 1 : 0));
+            if (step.asked) {
+                const std::string asked = ui.Boxes().back().text.ToUtf8();
+                EXPECT_EQ(asked.substr(0, asked.find('\n')),
+                          std::string("Is ") + step.asked + " a new height for Ann Lee?");
+            }
+            EXPECT_EQ(Slots(Athlete()), (std::vector<int32_t>{X, O, _}));
+        }
+        EXPECT_EQ(Row(*dlg), c.row);
+        EXPECT_EQ(Slots(AthleteOnDisk()), (std::vector<int32_t>{X, O, _}));
+        EXPECT_DOUBLE_EQ(BarOnDisk(), c.bar);
+        SendMark(*dlg);
+        EXPECT_TRUE(m_board.LastFrameStartsWith(std::string("<ID 101><NAME Lee>") + c.mark))
+            << m_board.m_peer.Received().Text();
         dlg->DestroyWindow();
     }
 }

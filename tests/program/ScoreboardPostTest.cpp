@@ -528,4 +528,44 @@ TEST_F(MarkDataBoardAttempt, AfterAStartABoardShowsTheHeightsAttemptAsRecorded)
     }
 }
 
+// Done with 1.70 (X O, or a pass), the board shows the attempt he made it with. A change of units
+// clears the bar under the slots, and 5'07" or 1.70 typed again, or a 0, leaves them as they were
+// made: the board shows that same attempt after each, not the one after it.
+TEST_F(MarkDataBoardAttempt, TheBarClearedUnderTheSlotsLeavesTheAttemptShown)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> made;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"X O", {CLiteMarkDataDlg::IdMiss, CLiteMarkDataDlg::IdMake}, "<ID 101><ATT 2>"},
+        {"-", {CLiteMarkDataDlg::IdPassHeight}, "<ID 101><ATT 1>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Select(dlg.get(), 1432, 1); // High Jump
+        ui.Type(dlg.get(), 1090, u"101");
+        SetBar(*dlg, u"1.70");
+        for (int button : c.made)
+            ui.Click(dlg.get(), button);
+        const std::string made = Sent();
+        ASSERT_TRUE(made.ends_with(c.frame)) << made;
+        ui.ExpectBox(IDYES, u"Change to English");
+        ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+        EXPECT_EQ(Sent(), c.frame) << "English";
+        SetBar(*dlg, u"5'07");
+        EXPECT_EQ(Sent(), c.frame) << "5'07\"";
+        ui.ExpectBox(IDYES, u"Change to Metric");
+        ui.Click(dlg.get(), CLiteMarkDataDlg::IdMetric);
+        EXPECT_EQ(Sent(), c.frame) << "Metric";
+        SetBar(*dlg, u"1.70");
+        EXPECT_EQ(Sent(), c.frame) << "1.70";
+        SetBar(*dlg, u"0.00");
+        EXPECT_EQ(Sent(), c.frame) << "0";
+        dlg->DestroyWindow();
+    }
+}
+
 } // namespace
