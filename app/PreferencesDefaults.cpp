@@ -75,6 +75,7 @@ const char16_t* const kPreferencesStringLines[] = {
     u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\ConnectRefused:String=refused",
     u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\NoRoute:String=no route",
     u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\TimedOut:String=timed out",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\NoBoard:String=no board",
 };
 
 // The input folder's default lies in the user's documents folder, known only at run time.

@@ -592,12 +592,35 @@ bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
         object->Update();
         ScoreboardLinkReport after;
         object->GetLinkReport(&after);
-        // Lost under the result just posted, or under one it still holds: a network board's
-        // outage may show only a cycle or more after the frame it could not take.
-        if (!after.up && after.outage != before.outage && (pass.posted || object->HasPendingOutput()))
-            lost = true;
+        if (MadeBoard* made = MadeFor(object))
+            lost = TellsOutageNow(*made, pass, before, after) || lost;
     });
     standings.Release();
     results.Release();
     return lost;
+}
+
+CScoreboards::MadeBoard* CScoreboards::MadeFor(const CVXScoreboardBase* object)
+{
+    for (MadeBoard& made : m_boards)
+        if (made.object == object)
+            return &made;
+    return nullptr;
+}
+
+// The telling belongs to what the official did: a post that went to a board not reached is told
+// once its outage is found, which for a network board may be a cycle or more later. A board found
+// out after it had taken its frame (a peer gone right after) is told at the next result or Find,
+// never by a box that comes up by itself under whatever the official is typing.
+bool CScoreboards::TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
+                                  const ScoreboardLinkReport& after)
+{
+    if (after.up)
+        made.postUnseen = false;
+    else if (pass.posted)
+        made.postUnseen = true;
+    if (after.up || after.outage == before.outage)
+        return false;
+    // A message tells only a board that stopped reading: its port holds the message unsent.
+    return made.postUnseen || (pass.message && after.fault == ScoreboardLinkStalled);
 }

@@ -200,6 +200,9 @@ private:
         unsigned toldOutage = 0; // the outage the official was last told about
         // The host it replaces had told its outage: until the board is reached, that outage goes on.
         bool carriedTold = false;
+        // A post was handed to it while it was not reached: the outage found under it is that
+        // post's to tell, once found.
+        bool postUnseen = false;
     };
     // Whether the official was told of the outage the report shows.
     static bool OutageTold(const MadeBoard& made, const ScoreboardLinkReport& report);
@@ -243,9 +246,15 @@ private:
         bool posted = false;   // a post was handed on in this cycle
         bool awayOnly = false; // only the boards not reached now, which take the post unseen
     };
-    // One update of every board with the snapshots as they are; true when a board was lost in it
-    // under a result: one posted in this cycle, or one it has yet to show.
+    // One update of every board with the snapshots as they are; true when an outage found in it is
+    // to be told now.
     bool UpdateBoards(uint32_t tick, const BoardPass& pass);
+    // Notes what a pass handed the board and whether it was reached after; true when an outage it
+    // found is to be told now, for the post (or, to a board that stopped reading, the message) it
+    // could not take. Any other outage waits for the official's next result or Find.
+    static bool TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
+                               const ScoreboardLinkReport& after);
+    MadeBoard* MadeFor(const CVXScoreboardBase* object);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

@@ -14,7 +14,7 @@
 
 // Each board of the new host gets the latest result again (one that was away gets it once its
 // port opens) and looks only for the device it had.
-void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded)
+void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded, bool startHost)
 {
     ScoreboardCarry carry;
     if (theScoreboards) {
@@ -26,7 +26,7 @@ void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded)
     RefreshSerialPortList();
     LoadScoreboardConfig(programFolder, ConfigRoot);
     if (scoreboardLoaded && thePluginExports.CreateScoreboard) {
-        theScoreboards = new CScoreboards(thePluginExports.CreateScoreboard, ConfigRoot, true, &carry);
+        theScoreboards = new CScoreboards(thePluginExports.CreateScoreboard, ConfigRoot, startHost, &carry);
         theScoreboards->Repost(carry);
     }
 }

@@ -8,8 +8,9 @@ class CVextraDoc;
 
 // The script list and the host rebuilt, the serial ports probed again; the new host gets the
 // latest posts and each board's device from the old one. The host is made again only when the
-// scoreboard plug-in is loaded and its export bound.
-void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded);
+// scoreboard plug-in is loaded and its export bound; its thread starts unless startHost is false
+// (tests step its cycles).
+void RebuildScoreboardSide(const CString& programFolder, bool scoreboardLoaded, bool startHost = true);
 
 // Writes the configuration file under the wait cursor; a failed write is reported to the
 // official (the old file stays). False when it failed.

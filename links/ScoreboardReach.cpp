@@ -64,6 +64,17 @@ CString NetworkText(const UnreachableBoard& board)
                               where, why);
 }
 
+// A listen board waits at its port for the board to connect: the port is what the official set.
+CString NoBoardText(const UnreachableBoard& board)
+{
+    uint16_t port = 0;
+    ParseSocketPort(board.link, port, 2);
+    return CString::Formatted(u"No board is connected at port %d: the board that was connected has gone (switched "
+                              u"off, or its network cable out). It gets the latest once a board connects to that "
+                              u"port again.",
+                              static_cast<int>(port));
+}
+
 } // namespace
 
 CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
@@ -80,6 +91,7 @@ CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
     case ScoreboardLinkNoRoute: return text(u"NoRoute", u"no route");
     case ScoreboardLinkTimedOut: return text(u"TimedOut", u"timed out");
     case ScoreboardLinkConnectFails: return text(u"Fails", u"fails");
+    case ScoreboardLinkNoBoard: return text(u"NoBoard", u"no board");
     default: break;
     }
     switch (static_cast<SerialFailure>(report.fault)) {
@@ -99,6 +111,8 @@ CString ScoreboardUnreachableText(const UnreachableBoard& board)
     CString text = CString::Formatted(u"Scoreboard \"%s\" gets nothing. ", board.name);
     if (IsNetworkFault(r.fault))
         return text + NetworkText(board);
+    if (r.fault == ScoreboardLinkNoBoard)
+        return text + NoBoardText(board);
     const CString port = CString::Formatted(u"serial port COM%d", r.port);
     const CString device = r.device[0] ? CString::Formatted(u" (%s)", CString::FromUtf8(r.device)) : CString();
     if (r.fault == ScoreboardLinkOtherDevice) {

@@ -47,6 +47,8 @@ enum ScoreboardLinkFault : int {
     ScoreboardLinkNoRoute = 103,      // no route to the peer's address
     ScoreboardLinkTimedOut = 104,     // the peer does not answer
     ScoreboardLinkConnectFails = 105, // the connection fails otherwise
+    // A board on a listen link: the board that connected went, and none is connected now.
+    ScoreboardLinkNoBoard = 106,
 };
 
 // A board's link as the host's UI side sees it: copied out under the board's own small lock,

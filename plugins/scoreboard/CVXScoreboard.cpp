@@ -379,8 +379,7 @@ void CVXScoreboard::OpenConnection()
     if (!number.ParseInt(transport, 0))
         transport = -1;
     m_transport = transport;
-    m_link.stalled = false;
-    m_link.downNoted = false;
+    m_link.Opened(m_socket.GetLinkCount());
     if (m_transport > 0)
         OpenSerialBoard(text);
     else
@@ -541,6 +540,8 @@ void CVXScoreboard::KeepNetworkLink()
         m_link.frameUnconfirmed = false;
         m_link.resendPending = true;
     }
+    if (m_transport == CWinTcpSocket::TcpServer && m_socket.HasListener() && m_link.BoardGone())
+        NoteFault(ScoreboardLinkNoBoard);
     if (m_transport != CWinTcpSocket::TcpClient || !m_socket.HasDataSocket())
         return;
     if (!m_link.downNoted) {

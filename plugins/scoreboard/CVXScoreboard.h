@@ -273,6 +273,18 @@ public:
         bool reshowPending = false;        // this update: the page the paging is on, once, unturned
         bool resultsBehindMessage = false; // the result pending was posted before the message sent
         bool frameUnconfirmed = false;     // a network frame went out; its link not polled since
+        unsigned openedLink = 0; // the socket's link count when the link was last opened
+
+        // The link (re)opened from its setting: nothing found out on it yet.
+        void Opened(unsigned linkCount)
+        {
+            stalled = false;
+            downNoted = false;
+            openedLink = linkCount;
+        }
+        // A listen board with no board connected now, where one had connected since the link was
+        // opened: it is out. One that never came may yet come and is not out.
+        bool BoardGone() const { return reachedLink > openedLink; }
     };
     LinkState m_link;
     // Tests and measurements may take the bytes here instead of a link.

@@ -9,9 +9,12 @@
 #include "foundation/DataFolder.h"
 #include "foundation/CSerialPort.h"
 
+#include "app/PluginExports.h"
+#include "foundation/KRNode.h"
 #include "links/CScoreboards.h"
 #include "links/ScoreboardConfig.h"
 #include "links/LinksServices.h"
+#include "links/PreferencesCommands.h"
 #include "links/ScoreboardPosting.h"
 #include "links/ScoreboardReach.h"
 #include "model/CVextraDoc.h"
@@ -585,18 +588,219 @@ TEST_F(RunningHostPosting, EveryOutageOfANetworkBoardIsTold)
     CScoreboards::DeleteHost();
 }
 
+// The host on its own thread: a network board whose peer hangs up right after taking a result's
+// frame (and then refuses) brings no box by itself, however many cycles pass and whatever the
+// idle time they bring; the official's next Find tells it.
+TEST_F(RunningHostPosting, ABoardGoneRightAfterTakingAFrameIsToldAtTheNextFindNotBefore)
+{
+    vxtest::FakeTcpPeer peer(vxtest::PeerScript().Expect("<1>").Hangup());
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(peer.Port())));
+    ASSERT_EQ(1u, StartHost().size());
+    ASSERT_TRUE(peer.WaitForConnections(1, 20000));
+    peer.StopListening(); // once it hangs up, every attempt is refused
+
+    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 0);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_TRUE(peer.WaitForScriptsCompleted(1, 20000)) << peer.Received().Text();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkRefused; }, 20000));
+    ASSERT_TRUE(CyclesPass(5));
+    // The idle time a wake from the host would bring.
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    EXPECT_TRUE(m_alerts.m_alerts.empty()) << "a box came by itself: " << m_alerts.m_alerts.front();
+
+    m_alerts.m_alerts.clear();
+    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 1); // Find
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_EQ(1u, m_alerts.m_alerts.size());
+    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Field board\"")) << m_alerts.m_alerts[0];
+    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("refused")) << m_alerts.m_alerts[0];
+    CScoreboards::DeleteHost();
+}
+
+// A board on "network (listen)" whose board disconnected: the page gives the reason, the cycles
+// tell nothing by themselves, and the next Find tells it once, naming the board, its port and that
+// no board is connected; a mark after it tells nothing more. The board back, it gets the latest
+// and the page says it runs; gone again, it is a new outage, told again.
+TEST_F(RunningHostPosting, AListenBoardWhoseBoardWentIsToldOncePerOutage)
+{
+    const uint16_t port = vxtest::UnusedTcpPort();
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Infield", "Scoreboards\\1\\PageMode:Int=0",
+                             "Scoreboards\\1\\AutoDisplayMark:Bool=1"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-2,127.0.0.1," + std::to_string(port)));
+    ASSERT_EQ(1u, StartHost().size());
+    auto client = std::make_unique<vxtest::FakeTcpClient>(port);
+    for (int outage = 1; outage <= 2; ++outage) {
+        SCOPED_TRACE("outage " + std::to_string(outage));
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).up; }, 20000));
+        EXPECT_TRUE(ScoreboardFaultReason(Report(0)).IsEmpty());
+        m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 0);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return client->Received().Text().find("<1>") != std::string::npos; },
+                                      20000));
+
+        client.reset(); // the board goes
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkNoBoard; }, 20000));
+        EXPECT_FALSE(Report(0).up);
+        EXPECT_EQ("no board", ScoreboardFaultReason(Report(0)).ToUtf8());
+        ASSERT_TRUE(CyclesPass(3));
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        EXPECT_EQ(static_cast<size_t>(outage - 1), m_alerts.m_alerts.size()) << "a box came by itself";
+
+        m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 1); // Find
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(static_cast<size_t>(outage), m_alerts.m_alerts.size());
+        EXPECT_EQ("Scoreboard \"Infield\" gets nothing. No board is connected at port " + std::to_string(port) +
+                      ": the board that was connected has gone (switched off, or its network cable out). It gets "
+                      "the latest once a board connects to that port again.",
+                  m_alerts.m_alerts.back());
+        EXPECT_EQ(static_cast<unsigned>(AlertWarning), m_alerts.m_styles.back());
+        // The same outage: a mark tells nothing more.
+        m_doc.SendMarkToScoreboards(1, ScoreboardShowBySettings, 0, 0, 0, 1);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_TRUE(CyclesPass(2));
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        EXPECT_EQ(static_cast<size_t>(outage), m_alerts.m_alerts.size()) << "told twice";
+
+        client = std::make_unique<vxtest::FakeTcpClient>(port); // back
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return client->Received().Text().find("<2>") != std::string::npos; },
+                                      20000)) << client->Received().Text();
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        EXPECT_EQ(static_cast<size_t>(outage), m_alerts.m_alerts.size()) << "told of a board that is back";
+    }
+    CScoreboards::DeleteHost();
+}
+
+// A listen board that no board has connected to since the start may get one later: it is out of
+// nothing, told of nowhere, and its page gives no reason; it gets the latest once one connects.
+TEST_F(RunningHostPosting, AListenBoardNoBoardHasConnectedToIsNotTold)
+{
+    const uint16_t port = vxtest::UnusedTcpPort();
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Infield", "Scoreboards\\1\\PageMode:Int=0"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-2,127.0.0.1," + std::to_string(port)));
+    ASSERT_EQ(1u, StartHost().size());
+    for (int athlete : {0, 1}) {
+        m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, athlete);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_TRUE(CyclesPass(2));
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+    }
+    EXPECT_TRUE(m_alerts.m_alerts.empty()) << m_alerts.m_alerts.front();
+    EXPECT_FALSE(Report(0).up);
+    EXPECT_TRUE(ScoreboardFaultReason(Report(0)).IsEmpty());
+    vxtest::FakeTcpClient client(port);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return client.Received().Text().find("<2>") != std::string::npos; }, 20000))
+        << client.Received().Text();
+    CScoreboards::DeleteHost();
+}
+
+// A held board is told what it gets once it reads again, as the host knows it: the Scoreboard
+// message when that was asked for after the latest result, else the result. Each is a new outage
+// of one board (read again in between).
+TEST_F(Posting, AHeldBoardIsToldWhetherItGetsTheMessageOrTheResult)
+{
+    vxtest::TempDir data;
+    vx::SetDataFolderOverride(data.path());
+    vxtest::PtyPair pty;
+    pty.LinkAs(7, vx::PortsFolder());
+    CVXScoreboard* board = MakeFieldBoard("7,9600,8,N,1.0,5");
+    ASSERT_NE(nullptr, board);
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n"
+                                        "\\161{%s}\n;;MessageTrailer\n\\150]\n");
+    theScoreboards->SetMessages(CString(u"JURY"));
+    uint32_t tick = 1000;
+    auto cycle = [&] {
+        theScoreboards->RunCycle(tick += 100);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+    };
+    std::string got;
+    auto gets = [&](const std::string& frame) {
+        return vxtest::WaitUntil([&] {
+            cycle();
+            got += pty.Read(20, 5);
+            return got.find(frame) != std::string::npos;
+        });
+    };
+    struct Case {
+        bool messageLast;
+        const char* told;
+    };
+    const Case cases[] = {
+        {true, "Once it reads again it gets the Scoreboard message."},
+        {false, "Once it reads again it gets the result it would show now."},
+        {true, "Once it reads again it gets the Scoreboard message."},
+    };
+    int athlete = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        m_alerts.m_alerts.clear();
+        auto post = [&] {
+            m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, athlete);
+            athlete = (athlete + 1) % 3;
+            TellUnreachableBoardsWhenDue(*theScoreboards);
+        };
+        auto message = [&] { theScoreboards->RequestMessage(); };
+        // The one before the last, the last, and the last again once the board stopped reading.
+        if (c.messageLast) {
+            post();
+            message();
+        } else {
+            message();
+            post();
+        }
+        got.clear();
+        ASSERT_TRUE(gets(c.messageLast ? "[{JURY}]" : "<" + std::to_string((athlete + 2) % 3 + 1) + ">")) << got;
+        pty.Write("\x13");
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return !board->m_serialPort.IsWritable(); }));
+        if (c.messageLast)
+            message();
+        else
+            post();
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            return !m_alerts.m_alerts.empty();
+        }));
+        ASSERT_EQ(1u, m_alerts.m_alerts.size());
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("stopped reading")) << m_alerts.m_alerts[0];
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find(c.told)) << m_alerts.m_alerts[0];
+
+        pty.Write("\x11"); // reads again
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            ScoreboardLinkReport r;
+            theScoreboards->GetLinkReport(ScoreboardConfigAt(0), r);
+            return r.up;
+        }));
+    }
+    CScoreboards::DeleteHost();
+    vx::SetDataFolderOverride({});
+}
+
 // A network board whose peer goes away just after its link took a post's frame, before the next
-// cycle polls it: the frame may never have been shown, and the outage the cycles find then is
-// told, the first one and the next, as at a post that found the board away. Back, the board gets
-// that result again.
-TEST_F(Posting, ANetworkBoardGoneJustAfterTakingAFrameIsToldOfEachOutage)
+// cycle polls it: the frame may never have been shown, so the board owes it again, but the outage
+// the cycles find then is not told by itself: no box comes before the official's next result or
+// Find, which tells it, the first outage and the next. Back, the board gets the latest.
+TEST_F(Posting, ANetworkBoardGoneJustAfterTakingAFrameIsToldAtTheNextFind)
 {
     auto peer = std::make_unique<vxtest::FakeTcpPeer>();
     const uint16_t port = peer->Port();
     CVXScoreboard* board = MakeFieldBoard("-1,127.0.0.1," + std::to_string(port));
     ASSERT_NE(nullptr, board);
     uint32_t tick = 1000;
-    auto cycle = [&] { theScoreboards->RunCycle(tick += 100); };
+    // A cycle and the idle time its wake would bring.
+    auto cycle = [&] {
+        theScoreboards->RunCycle(tick += 100);
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+    };
     auto fault = [&] {
         ScoreboardLinkReport r;
         theScoreboards->GetLinkReport(ScoreboardConfigAt(0), r);
@@ -605,23 +809,32 @@ TEST_F(Posting, ANetworkBoardGoneJustAfterTakingAFrameIsToldOfEachOutage)
     for (int outage = 1; outage <= 2; ++outage) {
         SCOPED_TRACE("outage " + std::to_string(outage));
         const std::string shown = "<" + std::to_string(outage) + ">";
-        m_doc.SendMarkToScoreboards(0, 1, 0, 0, 0, outage - 1);
+        m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, outage - 1);
         TellUnreachableBoardsWhenDue(*theScoreboards);
-        cycle();
+        theScoreboards->RunCycle(tick += 100);
         ASSERT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(shown) != std::string::npos; }));
+        ASSERT_TRUE(board->m_link.frameUnconfirmed) << "the link was polled after the frame";
         peer.reset(); // gone, the frame in its link
         ASSERT_TRUE(vxtest::WaitUntil([&] {
             cycle();
             return fault() == ScoreboardLinkRefused;
         }));
+        for (int i = 0; i < 5; ++i)
+            cycle();
+        EXPECT_EQ(static_cast<size_t>(outage - 1), m_alerts.m_alerts.size()) << "a box came by itself";
+
+        m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 2); // Find
         TellUnreachableBoardsWhenDue(*theScoreboards);
         ASSERT_EQ(static_cast<size_t>(outage), m_alerts.m_alerts.size());
         EXPECT_NE(std::string::npos, m_alerts.m_alerts.back().find("refused")) << m_alerts.m_alerts.back();
+        for (int i = 0; i < 3; ++i)
+            cycle();
+        EXPECT_EQ(static_cast<size_t>(outage), m_alerts.m_alerts.size()) << "told twice";
 
         peer = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
         EXPECT_TRUE(vxtest::WaitUntil([&] {
             cycle();
-            return peer->Received().Text().find(shown) != std::string::npos;
+            return peer->Received().Text().find("<3>") != std::string::npos;
         })) << peer->Received().Text();
     }
 }
@@ -837,6 +1050,18 @@ std::string LastFrame(const std::string& bytes)
     return at == std::string::npos ? std::string() : bytes.substr(at);
 }
 
+// Every frame in the bytes, in the order they came.
+std::vector<std::string> Frames(const std::string& bytes)
+{
+    std::vector<std::string> frames;
+    for (size_t at = bytes.find_first_of("<["); at != std::string::npos;) {
+        const size_t next = bytes.find_first_of("<[", at + 1);
+        frames.push_back(bytes.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return frames;
+}
+
 } // namespace
 
 TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
@@ -847,16 +1072,26 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
                                         ";;MessageTrailer\n\\150]\n");
     std::unique_ptr<KRegistry> root;
     std::string stayed; // what the board that stayed received
-    // The host goes before the configuration its boards hold nodes of, however the test ends.
+    // The host goes before the configuration its boards hold nodes of, however the test ends; the
+    // program's root and plug-in export the preferences command uses are given back.
     struct HostFirst {
-        ~HostFirst() { CScoreboards::DeleteHost(); }
+        KRegistry* configRoot = ConfigRoot;
+        CreateScoreboardExport create = thePluginExports.CreateScoreboard;
+        ~HostFirst()
+        {
+            CScoreboards::DeleteHost();
+            ConfigRoot = configRoot;
+            thePluginExports.CreateScoreboard = create;
+        }
     } hostFirst;
+    thePluginExports.CreateScoreboard = &CreateForTest;
     for (const LinkRow& row : LinkRows()) {
         SCOPED_TRACE(RowName(row));
         m_alerts.m_alerts.clear();
         CScoreboards::DeleteHost();
         ForgetScoreboardConfig();
         root = std::make_unique<KRegistry>();
+        ConfigRoot = root.get(); // the program's root, which the preferences command builds from
         root->AddLine(CString("Scoreboards\\:="));
         stayed.clear();
 
@@ -992,7 +1227,8 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
                 break;
             }
         };
-        // Once back: the board ends on what the board that stayed shows, and stays on it.
+        // Once back: the board ends on what the board that stayed shows, and stays on it; nothing
+        // older comes on the way.
         auto endsAsTheBoardThatStayed = [&](bool nothingAfterStop) {
             if (nothingAfterStop) {
                 for (int i = 0; i < 10; ++i)
@@ -1006,7 +1242,9 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             })) << "got " << received() << ", the board that stayed shows " << LastFrame(stayed);
             for (int i = 0; i < 5; ++i)
                 cycle();
-            EXPECT_EQ(LastFrame(stayed), LastFrame(received()));
+            const std::string latest = LastFrame(stayed);
+            for (const std::string& frame : Frames(received()))
+                EXPECT_EQ(latest, frame) << "after coming back the board got " << received();
         };
         // The board out until a cycle found it so; a network board's wait for an answer runs on ticks.
         auto foundOut = [&] {
@@ -1015,16 +1253,13 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             ASSERT_TRUE(vxtest::WaitUntil([&] {
                 cycle();
                 const ScoreboardLinkReport r = report();
-                return !r.up && (row.transport == Transport::Listen || r.fault != ScoreboardLinkReachable);
+                return !r.up && r.fault != ScoreboardLinkReachable;
             }));
         };
         auto told = [&] {
             return std::count_if(m_alerts.m_alerts.begin(), m_alerts.m_alerts.end(),
                                  [](const std::string& text) { return text.find("\"Out\"") != std::string::npos; });
         };
-        // A board on a listen link has no outage the program could find: it waits for a board to
-        // connect, and tells nothing.
-        const long perOutage = row.transport == Transport::Listen ? 0 : 1;
 
         if (!fromStart) {
             post(0, ScoreboardShowAtOnce, 0); // A found
@@ -1054,15 +1289,11 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
         case WhileOut::Ok: {
             post(0, ScoreboardShowAtOnce, 1);
             post(1, ScoreboardShowBySettings, 2);
-            // The preferences confirmed, nothing changed: the host built again, as the command does.
-            ScoreboardCarry carry = theScoreboards->CopyCarry();
-            theScoreboards->ClearSnapshots();
-            ForgetScoreboardConfig();
-            CScoreboards::DeleteHost();
-            LoadScoreboardConfig(CString(m_dir.path().string()), root.get());
-            theScoreboards = new CScoreboards(&CreateForTest, root.get(), false, &carry);
+            // The preferences confirmed, nothing changed: the command the program runs builds the
+            // host again (its cycles stepped here).
+            RebuildScoreboardSide(CString(m_dir.path().string()), true, false);
+            ASSERT_NE(nullptr, theScoreboards);
             catchStayed();
-            theScoreboards->Repost(carry);
             for (int i = 0; i < 3; ++i)
                 cycle();
             if (row.way == WayOut::NeverAnswering)
@@ -1078,7 +1309,7 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             break;
         case WhileOut::SecondOutage:
             post(0, ScoreboardShowAtOnce, 1);
-            EXPECT_EQ(perOutage, told());
+            EXPECT_EQ(1, told());
             back();
             endsAsTheBoardThatStayed(false);
             out();
@@ -1087,7 +1318,7 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             post(1, ScoreboardShowBySettings, 1);
             for (int i = 0; i < 3; ++i)
                 cycle();
-            EXPECT_EQ(2 * perOutage, told());
+            EXPECT_EQ(2, told());
             break;
         }
         // A message tells only of a board that stopped reading (its port holds the message); a
@@ -1097,10 +1328,10 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
         const long outages = row.event == WhileOut::SecondOutage       ? 2
                              : row.event == WhileOut::Message && !toldBeforeMessage ? 0
                                                                                     : 1;
-        EXPECT_EQ(outages * perOutage, told());
+        EXPECT_EQ(outages, told());
         back();
         endsAsTheBoardThatStayed(row.event == WhileOut::Stop);
-        EXPECT_EQ(outages * perOutage, told());
+        EXPECT_EQ(outages, told());
         CScoreboards::DeleteHost();
     }
     vx::SetDataFolderOverride({});

@@ -424,7 +424,8 @@ TEST_F(FltkScoreboardTab, ANewBoardShowsItsWholeStatus)
              {u"Not Loaded", u"Running", u"Not Running", u"Not Running\n(no device)", u"Not Running\n(no access)",
               u"Not Running\n(in use)", u"Not Running\n(refused)", u"Not Running\n(line lost)",
               u"Not Running\n(not serial)", u"Not Running\n(fails)", u"Not Running\n(not its own)",
-              u"Not Running\n(stalled)", u"Not Running\n(no route)", u"Not Running\n(timed out)"}) {
+              u"Not Running\n(stalled)", u"Not Running\n(no route)", u"Not Running\n(timed out)",
+              u"Not Running\n(no board)"}) {
             page.m_grid.SetItemText(3, 1, CString(status));
             page.m_grid.AutoSizeRow(3);
             CFltkBackend::Flush();

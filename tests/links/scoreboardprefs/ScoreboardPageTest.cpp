@@ -479,6 +479,7 @@ TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
         {ScoreboardLinkRefused, "ConnectRefused", "refused"},
         {ScoreboardLinkNoRoute, "NoRoute", "no route"},
         {ScoreboardLinkTimedOut, "TimedOut", "timed out"},
+        {ScoreboardLinkNoBoard, "NoBoard", "no board"},
     };
     const std::string group = "Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\";
     for (const Case& c : cases) {
@@ -582,6 +583,34 @@ TEST_F(ScoreboardPage, AListenBoardServesTheBoardThatConnects)
         return board.Received().Text().find("<108>") != std::string::npos;
     })) << board.Received().Text();
     EXPECT_FALSE(board.PeerClosed());
+    CScoreboards::DeleteHost();
+}
+
+// A listen board says "Not Running" with no reason while no board has connected to it yet (one may
+// connect later), "Running" while one is connected, and why once the board that was connected went.
+TEST_F(ScoreboardPage, AListenBoardWhoseBoardWentSaysThereIsNone)
+{
+    const uint16_t port = vxtest::UnusedTcpPort();
+    AddLines(GroupLines("1", "Infield", ("-2,127.0.0.1," + std::to_string(port)).c_str()));
+    LoadScoreboardConfig(CString::FromUtf8(m_dir.path().string()), ConfigRoot);
+    theScoreboards = new CScoreboards(&prefstest::CreateBoard, ConfigRoot, false);
+    OpenPage();
+    uint32_t tick = 1000;
+    auto status = [&] {
+        theScoreboards->RunCycle(tick += 100);
+        page->OnTimer(Page::StatusTimerId);
+        return Grid().GetItemText(1, 1);
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CString(u"Not Running"), status());
+    for (int outage = 1; outage <= 2; ++outage) {
+        auto board = std::make_unique<vxtest::FakeTcpClient>(port);
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return status() == CString(u"Running"); }))
+            << Grid().GetItemText(1, 1).ToUtf8();
+        board.reset();
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return status() == CString(u"Not Running\n(no board)"); }))
+            << Grid().GetItemText(1, 1).ToUtf8();
+    }
     CScoreboards::DeleteHost();
 }
 
