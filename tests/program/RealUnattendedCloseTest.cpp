@@ -55,7 +55,8 @@ std::optional<vxtest::XClient::Window> BoxWithKeyboard(vxtest::XClient& input)
 // What the signal came to.
 struct Ending {
     bool ended = false;
-    // Windows mapped after the signal, by name: a box that opened.
+    // Named windows mapped after the signal: a box that opened. (A window manager's frame whose
+    // window has gone shows for a moment as a window without a name.)
     std::set<std::string> newWindows;
     long long ms = 0;
 };
@@ -75,8 +76,8 @@ Ending SignalAndWaitForEnd(vxtest::RealProgram& program, vxtest::XClient& input,
     ending.ended = vxtest::WaitUntil(
         [&] {
             for (const vxtest::XClient::Window& w : input.Windows())
-                if (w.viewable && w.width > 1 && w.height > 1 && !before.count(w.id))
-                    ending.newWindows.insert(w.name.empty() ? "(no name)" : w.name);
+                if (w.viewable && w.width > 1 && w.height > 1 && !w.name.empty() && !before.count(w.id))
+                    ending.newWindows.insert(w.name);
             return program.Ended();
         },
         30000);
