@@ -122,21 +122,26 @@ bool CMessageBoxDlg::OnInitDialog()
     // 7. The first button takes the focus, unless the type makes another the default (a
     // question whose safe answer is No, or Cancel of three): it then takes the mark and the focus,
     // so Enter keeps.
-    CWnd* second = GetDlgItem(IDCANCEL);
-    const UINT defaultBits = m_type & MB_DEFMASK;
-    const bool three = buttons == MB_YESNOCANCEL;
-    if (three && defaultBits == MB_DEFBUTTON2) {
-        SetDefID(IDNO);
-        GotoDlgCtrl(GetDlgItem(IDNO));
-        return false;
-    }
-    if (((three && defaultBits == MB_DEFBUTTON3) || (!three && defaultBits == MB_DEFBUTTON2)) && second &&
-        second->GetShownFlag()) {
-        SetDefID(IDCANCEL);
-        GotoDlgCtrl(second);
+    const int defaultButton = DefaultButton(m_type);
+    CWnd* other = defaultButton != IDOK ? GetDlgItem(defaultButton) : nullptr;
+    if (other && other->GetShownFlag()) {
+        SetDefID(defaultButton);
+        GotoDlgCtrl(other);
         return false;
     }
     return true;
+}
+
+int CMessageBoxDlg::DefaultButton(UINT type)
+{
+    const UINT buttons = type & MB_TYPEMASK;
+    const UINT defaultBits = type & MB_DEFMASK;
+    if (buttons == MB_YESNOCANCEL)
+        return defaultBits == MB_DEFBUTTON2 ? IDNO : defaultBits == MB_DEFBUTTON3 ? IDCANCEL : IDOK;
+    // The second button shows in a box of two only.
+    if (defaultBits == MB_DEFBUTTON2 && (buttons == MB_YESNO || buttons == MB_OKCANCEL))
+        return IDCANCEL;
+    return IDOK;
 }
 
 int CMessageBoxDlg::Run(const CString& text, UINT type, UINT helpId)

@@ -22,6 +22,10 @@ public:
 
     bool DescribeAsBox(CString& text, CString& caption, UINT& type) const override;
     void AnswerAsBox(int answer) override;
+    int DefaultAnswerAsBox() const override { return DefaultButton(m_type); }
+    // The button Enter presses in a box of the type: the first (IDOK), unless the type makes
+    // another the default (IDNO or IDCANCEL) and the box shows it.
+    static int DefaultButton(UINT type);
 
     UINT Type() const { return m_type; }
     UINT HelpId() const { return m_helpId; }

@@ -153,6 +153,7 @@ bool CVextraAppBase::LoadConfiguration()
         if (whole) {
             m_configLoaded = true;
         } else {
+            m_configReadInPart = true;
             // What was parsed stays; the file is set aside so that the exit's save, which writes
             // only what the tree holds, never silently replaces the official's settings. The box
             // names the copy only when there is one (a folder in the file's place has none).

@@ -98,6 +98,8 @@ public:
     bool m_configSetUp = false;
     CFileEx m_logFile;
     bool m_configLoaded = false;
+    // A configuration file was there but could not be read whole (the official told, a copy kept).
+    bool m_configReadInPart = false;
     uint32_t m_configReadMode = 3;
     uint32_t m_languageReadMode = 3;
     bool m_writeLanguage = false;

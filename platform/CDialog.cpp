@@ -179,8 +179,13 @@ intptr_t CDialog::DoModal()
     CWinApp* app = CWinApp::Current();
     if (!tmpl || !app || m_created)
         return -1;
-    // A close from outside under way: no window opens, and the caller goes no further (after
-    // the main loop, the exit's box is answered as cancelled).
+    // A close from outside with no handler left to cut short (start-up, the close itself, the
+    // exit): nothing opens, a box answers as its default button does and its words are logged.
+    if (app->ClosingUnattended()) {
+        m_nModalResult = AnsweredByTheClose(*app);
+        return m_nModalResult;
+    }
+    // One under way: no window opens, and the caller goes no further.
     if (app->CutShortIfClosingFromOutside()) {
         m_nModalResult = IDCANCEL;
         return IDCANCEL;
@@ -230,11 +235,27 @@ intptr_t CDialog::DoModal()
         end();
         throw;
     }
+    // Ended by a close from outside, not by an answer: a box's words go to the log (the official
+    // may never have read them), and with no handler left to cut short it answers as its default
+    // button does.
+    if (m_nModalResult == -1 && result == IDCANCEL &&
+        (app->CloseFromOutsidePending() || app->ClosingUnattended()))
+        result = AnsweredByTheClose(*app);
     m_nModalResult = result;
     end();
     // Ended by a close from outside (or answered as it came): the caller does not go on.
     app->CutShortIfClosingFromOutside();
     return m_nModalResult;
+}
+
+int CDialog::AnsweredByTheClose(CWinApp& app) const
+{
+    CString text, caption;
+    UINT type = 0;
+    if (!DescribeAsBox(text, caption, type))
+        return IDCANCEL;
+    app.LogBoxOfTheClose(text);
+    return app.ClosingUnattended() ? DefaultAnswerAsBox() : IDCANCEL;
 }
 
 bool CDialog::Create(UINT templateId, CWnd* parent)

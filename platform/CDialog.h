@@ -106,8 +106,14 @@ public:
     virtual bool DescribeAsBox(CString& /*text*/, CString& /*caption*/, UINT& /*type*/) const { return false; }
     // And answers a queued box answer (IDOK/IDYES/IDCANCEL/IDNO) by pressing its button.
     virtual void AnswerAsBox(int /*answer*/) {}
+    // As a box: the result its default button gives (what Enter answers), for a box that a close
+    // from outside answers unseen.
+    virtual int DefaultAnswerAsBox() const { return IDCANCEL; }
 
 protected:
+    // The result of a modal window that a close from outside ended or kept from opening; a box's
+    // words go to the log.
+    int AnsweredByTheClose(CWinApp& app) const;
     // The control Tab (or Shift+Tab, back) moves the focus to from the focused control's place;
     // null when there is none.
     CWnd* TabStep(bool back);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/CMenu.h"
+#include "platform/PlainMessageBox.h"
 
 namespace {
 
@@ -148,10 +149,16 @@ void CWinApp::ReleaseCloseFromOutside()
     if (!m_closeHeld.exchange(false))
         return;
     if (m_closeRequested) {
+        m_startUpClosed = true;
         m_closeFromOutside = true;
         if (m_backend)
             m_backend->WakeToClose();
     }
+}
+
+bool CWinApp::ClosingUnattended() const
+{
+    return m_closeRequested && (m_closeHeld || m_closeMade || m_loopOver);
 }
 
 bool CWinApp::CutShortIfClosingFromOutside()
@@ -166,10 +173,10 @@ bool CWinApp::CutShortIfClosingFromOutside()
 
 void CWinApp::CloseFromOutsideNow()
 {
-    // From here boxes show again: one the close raises (a file that cannot be written) waits for
-    // the official, as at any exit.
+    // From here no handler is left to cut short: a box the close raises (a file that cannot be
+    // written) answers itself, as those of the exit after it do.
+    m_closeMade = true;
     m_closeFromOutside = false;
-    m_closeRequested = false;
     const bool cutShort = m_cutShort;
     m_cutShort = false;
     try {
@@ -208,6 +215,10 @@ int CWinApp::DoMessageBox(const CString& text, UINT type, UINT)
 
 int CWinApp::PlainMessageBox(CWnd* owner, const CString& text, UINT type, const CString& caption)
 {
+    if (ClosingUnattended()) {
+        LogBoxOfTheClose(text);
+        return CPlainMessageBoxDlg::ButtonsOf(type)[CPlainMessageBoxDlg::DefaultButtonIndex(type)];
+    }
     CString cap = caption.IsEmpty() ? m_pszAppName : caption;
     if (!owner)
         owner = InnermostModal() ? InnermostModal() : m_pMainWnd;
@@ -308,12 +319,14 @@ int CWinApp::RunModalLoop(CWnd* wnd)
     // raised on the way out) runs until its window ends it, so the official sees it.
     const bool quitAtStart = m_quit;
     auto quitting = [&] { return m_quit && !quitAtStart; };
+    // Also one held by start-up, or one that comes while the exit shows a box.
+    auto closing = [&] { return m_closeFromOutside || ClosingUnattended(); };
     for (;;) {
         Modal* e = entry();
         if (!e)
             break;
         // A close from outside ends the window as cancelled, whatever it was about to answer.
-        if (m_closeFromOutside) {
+        if (closing()) {
             result = IDCANCEL;
             break;
         }
@@ -329,12 +342,12 @@ int CWinApp::RunModalLoop(CWnd* wnd)
             idle = 0;
             continue;
         }
-        while (idle < 16 && !m_closeFromOutside && RunIdle(idle++)) {
+        while (idle < 16 && !closing() && RunIdle(idle++)) {
         }
         if (idle < 16)
             idle = 16;
         e = entry();
-        if (!e || e->done || quitting() || m_closeFromOutside)
+        if (!e || e->done || quitting() || closing())
             continue;
         if (!m_backend) {
             result = -1;
@@ -447,6 +460,11 @@ void CWinApp::ReportHandlerException()
 void CWinApp::LogHandlerException(const CString& what)
 {
     std::fprintf(stderr, "Internal application error: %s\n", what.ToUtf8().c_str());
+}
+
+void CWinApp::LogBoxOfTheClose(const CString& text)
+{
+    std::fprintf(stderr, "%s\n", text.ToUtf8().c_str());
 }
 
 bool CWinApp::PreTranslateKey(MSG& msg, unsigned mods)

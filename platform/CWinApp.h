@@ -8,7 +8,8 @@
 // A close from outside (RequestCloseFromOutside, from any thread) ends every modal loop that runs
 // as cancelled, and the handler that opened a modal window goes no further: DoModal throws
 // CModalCutShort, which the loop's catches take without a word. Once the main loop is reached
-// again, with no handler left running, the close is made (OnCloseFromOutside).
+// again, with no handler left running, the close is made (OnCloseFromOutside); from then on, as
+// at start-up and in the exit, no box waits for an answer (ClosingUnattended).
 #pragma once
 
 #include <atomic>
@@ -50,8 +51,8 @@ public:
     // Runs the main loop until WM_QUIT (PostQuitMessage), then Exit.
     virtual int Run();
     // The exit after the main loop (or instead of it, when start-up failed): ExitInstance. From
-    // here a close from outside has no handler left to cut short: it ends the boxes the exit shows
-    // as cancelled, or keeps them from opening, and the exit goes on to its end.
+    // here a close from outside has no handler left to cut short: a box the exit shows ends, and
+    // those after it answer themselves (ClosingUnattended); the exit goes on to its end.
     int Exit();
     // Idle processing between messages: tool-bar and other command states. Returns true while
     // more idle work would be useful (count: calls since the last message).
@@ -73,7 +74,7 @@ public:
     // sleep without a backend.
     void Pause(unsigned ms);
     // Runs a modal loop for the window until EndModalLoop; returns its result (IDCANCEL when a
-    // close from outside ended it).
+    // close from outside ended it, pending or held).
     int RunModalLoop(CWnd* wnd);
     void EndModalLoop(CWnd* wnd, int result);
     bool InModalLoop(const CWnd* wnd) const;
@@ -106,16 +107,24 @@ public:
     // A close from outside (the session ends, SIGTERM): safe from any thread and from a handler.
     // Every modal loop running ends as cancelled, each handler that opened a modal window is cut
     // short there, no modal window opens meanwhile, and back in the main loop OnCloseFromOutside
-    // makes the close. Boxes the close itself raises, or the exit after it, show as usual.
+    // makes the close. From then on nothing waits for the official (ClosingUnattended).
     void RequestCloseFromOutside();
     bool CloseFromOutsidePending() const { return m_closeFromOutside; }
-    // While start-up runs, a close from outside is held: start-up is not cut short half way (a
-    // configuration half read would be written back at exit); it is made once start-up has ended
-    // and the main loop is reached. The pause that shows the splash ends at once meanwhile.
+    // While start-up runs, a close from outside is held: start-up is not cut short half way; it
+    // goes on unattended (its boxes answer themselves) and the close is made once start-up has
+    // ended and the main loop is reached. The pause that shows the splash ends at once meanwhile.
     void HoldCloseFromOutside();
     void ReleaseCloseFromOutside();
-    // Asked for, whether held or pending (the splash pause ends on it).
+    // Asked for at some time, held, pending or made (the splash pause ends on it).
     bool CloseFromOutsideRequested() const { return m_closeRequested; }
+    // A close from outside has come and no handler is left to cut short: start-up holds it, it
+    // has been made, or the exit runs. No window waits then, however many come (the session
+    // that sent it kills what is left): a box gives the answer of its default button unseen and
+    // what it said goes to the log (LogBoxOfTheClose), any other window ends as cancelled.
+    bool ClosingUnattended() const;
+    // Whether start-up ran with a close from outside held: it went on unattended, its boxes
+    // unseen, so the exit writes nothing start-up did not read whole.
+    bool StartUpClosedFromOutside() const { return m_startUpClosed; }
     // Throws CModalCutShort while a close from outside is pending (DoModal calls it), and notes
     // that a handler was cut short. Once the main loop is over there is no handler to cut short:
     // it returns true instead, and the window ends (or never opens) as cancelled.
@@ -125,6 +134,9 @@ public:
     virtual void OnCloseFromOutside(bool cutShort);
     // Where that goes: the error output here; the program adds its own log.
     virtual void LogHandlerException(const CString& what);
+    // What a box said that a close from outside ended or answered, which the official may never
+    // have read: the error output here; the program adds its own log.
+    virtual void LogBoxOfTheClose(const CString& text);
 
     // Timers (per window and id; setting an existing one restarts it).
     UINT_PTR SetTimer(CWnd* wnd, UINT_PTR id, UINT periodMs);
@@ -203,6 +215,8 @@ private:
     std::atomic<bool> m_closeRequested{false};
     std::atomic<bool> m_closeHeld{false};
     bool m_loopOver = false;
+    bool m_closeMade = false;
+    bool m_startUpClosed = false;
     bool m_cutShort = false;
     std::string m_profilePath;
     std::map<std::string, std::map<std::string, std::string>> m_profile; // hex values

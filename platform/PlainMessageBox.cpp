@@ -145,6 +145,8 @@ bool CPlainMessageBoxDlg::DescribeAsBox(CString& text, CString& caption, UINT& t
     return true;
 }
 
+int CPlainMessageBoxDlg::DefaultAnswerAsBox() const { return ButtonsOf(m_type)[DefaultButtonIndex(m_type)]; }
+
 void CPlainMessageBoxDlg::AnswerAsBox(int answer)
 {
     if (CWnd* b = GetDlgItem(answer))

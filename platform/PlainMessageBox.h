@@ -19,6 +19,7 @@ public:
     void OnClose() override;
     bool DescribeAsBox(CString& text, CString& caption, UINT& type) const override;
     void AnswerAsBox(int answer) override;
+    int DefaultAnswerAsBox() const override;
 
     // Button ids of a style's button set, in order.
     static std::vector<int> ButtonsOf(UINT type);

@@ -84,11 +84,18 @@ void CVextraApp::LogHandlerException(const CString& what)
     AppendLogLine(CString(u"Internal application error: ") + what);
 }
 
+void CVextraApp::LogBoxOfTheClose(const CString& text)
+{
+    AppendLogLine(text);
+}
+
 void CVextraApp::OnCloseFromOutside(bool cutShort)
 {
     // A command cut short may leave the document half changed (a measurement under way, a wind
-    // emptied for its reading, an ID stored before its keypad): none of it reaches the file.
-    if (cutShort && m_frame)
+    // emptied for its reading, an ID stored before its keypad): none of it reaches the file. Nor
+    // does a document that start-up, closed unattended, may have read only in part: the official
+    // has changed nothing in it.
+    if ((cutShort || StartUpClosedFromOutside()) && m_frame)
         m_frame->m_writeDocumentOnClose = false;
     CWinApp::OnCloseFromOutside(cutShort);
 }
@@ -242,7 +249,10 @@ int CVextraApp::ExitInstance()
     if (!m_typesRegistered)
         return CWinApp::ExitInstance();
     if (m_configSetUp && ConfigRoot) {
-        if (!SaveConfiguration())
+        // A file start-up read in part, with no official to see its box, is not replaced by the
+        // part that was read: it stays as it was.
+        const bool readUnseen = m_configReadInPart && StartUpClosedFromOutside();
+        if (!readUnseen && !SaveConfiguration())
             DoMessageBox(StringText(u"Alerts\\ErrWriteReg"), MB_OK, 0);
         if (m_writeLanguage)
             SaveLanguage();

@@ -34,8 +34,9 @@ public:
     int DoMessageBox(const CString& text, UINT type, UINT helpId) override;
     int ShowMessage(const CString& text, unsigned type) override;
     void LogHandlerException(const CString& what) override;
-    // A close from outside closes the frame as File > Exit does; when it cut a command short the
-    // document file keeps what the last command wrote.
+    void LogBoxOfTheClose(const CString& text) override;
+    // A close from outside closes the frame as File > Exit does; when it cut a command short, or
+    // came while start-up ran, the document file keeps what was last written.
     void OnCloseFromOutside(bool cutShort) override;
     void OnAppAbout();
 

@@ -2,9 +2,11 @@
 // and exit. A termination request (logout, SIGTERM, Ctrl+C) is a close from outside: whatever
 // modal window or menu is up ends as cancelled and its command goes no further, then the main
 // window closes and the program ends as at any other exit (CVextraApp::OnCloseFromOutside). One
-// that comes during start-up is made once start-up has ended; one after the main loop ends the
-// exit's boxes as cancelled, and the exit goes on.
+// that comes during start-up is made once start-up has ended. From the first one on no box waits
+// for an answer, at start-up, in the close or in the exit: each gives its default answer unseen
+// and what it said goes to the log, for the session that sent it kills what is left.
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <thread>
 #include <unistd.h>
@@ -23,14 +25,25 @@ int g_signalPipe[2] = {-1, -1};
 
 void OnTerminate(int)
 {
+    // The code the main thread reads after a failed call stays what that call left.
+    const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The handlers come first, before the backend opens the display: a request that comes from
+    // here on waits in the pipe until the watcher makes it, under the hold below.
+    const bool piped = pipe(g_signalPipe) == 0;
+    if (piped) {
+        std::signal(SIGTERM, OnTerminate);
+        std::signal(SIGINT, OnTerminate);
+    }
+
     // The backend outlives the application object, so the windows the application still owns at
     // exit are torn down through it and free their toolkit widgets.
 #ifdef VX_HAVE_FLTK
@@ -45,14 +58,12 @@ int main(int argc, char** argv)
     app.SetCommandLine(args);
     app.SetBackend(&backend);
 
-    // The handlers come first: a close from outside during start-up (the splash) ends the program
-    // as at any exit too, held until start-up has built what the exit writes.
+    // A close from outside during start-up (the splash) ends the program as at any exit too,
+    // held until start-up has built what the exit writes.
     app.HoldCloseFromOutside();
     std::thread watcher;
-    if (pipe(g_signalPipe) == 0) {
-        std::signal(SIGTERM, OnTerminate);
-        std::signal(SIGINT, OnTerminate);
-        // Each request is made: a second one ends a box the exit shows after the first.
+    if (piped) {
+        // Each request is made.
         watcher = std::thread([&app] {
             char byte = 0;
             while (read(g_signalPipe[0], &byte, 1) == 1 && byte == 1)

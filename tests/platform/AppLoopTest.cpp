@@ -2,6 +2,7 @@
 // accelerators, command states of menus and tool bars, posted messages, the close from outside and
 // the profile store.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "platform/CDialog.h"
 #include "platform/CMenu.h"
 #include "platform/CToolBar.h"
+#include "platform/PlainMessageBox.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TestFiles.h"
 
@@ -175,10 +177,11 @@ public:
     void OnClose() override
     {
         ++closes;
-        AfxMessageBox("Cannot write", MB_OK);
+        answer = AfxMessageBox("Cannot write", MB_OK);
         DestroyWindow();
     }
     int closes = 0;
+    int answer = 0;
 };
 
 // A working window whose command opens the dialog with a step timer, which opens another from its
@@ -200,7 +203,7 @@ public:
 // A close from outside (SIGTERM) with two modal dialogs up, one opened from the other: both end as
 // cancelled, neither command that opened them goes on, no internal-error box shows, no modal window
 // opens until the close is made, and back in the main loop the main window is closed; a box the close
-// raises shows as at any exit.
+// raises answers itself unseen.
 TEST_F(AppLoopTest, ACloseFromOutsideEndsEveryModalWindowAndNoCommandGoesOn)
 {
     CMainWnd main;
@@ -235,12 +238,12 @@ TEST_F(AppLoopTest, ACloseFromOutsideEndsEveryModalWindowAndNoCommandGoesOn)
     EXPECT_THROW(late.DoModal(), CModalCutShort);
     EXPECT_FALSE(late.IsCreated());
 
-    // The main loop makes the close; its box waits for the official.
-    ui.ExpectBox(IDOK, "Cannot write");
+    // The main loop makes the close; its box waits for no one.
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(main.closes, 1);
+    EXPECT_EQ(main.answer, IDOK);
     EXPECT_FALSE(app.CloseFromOutsidePending());
-    EXPECT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
     launcher.DestroyWindow();
 }
 
@@ -331,7 +334,8 @@ public:
 };
 
 // A close from outside that comes while the idle work's modal window is up ends it, the idle work
-// goes no further, and the main loop makes the close: Run returns as at any exit.
+// goes no further, and the main loop makes the close, whose box answers itself: Run returns as at
+// any exit.
 TEST_F(AppLoopTest, ACloseFromOutsideWhileIdleWorkShowsAModalWindowEndsTheLoopAsAnExit)
 {
     CIdleBoxApp idleApp;
@@ -341,13 +345,14 @@ TEST_F(AppLoopTest, ACloseFromOutsideWhileIdleWorkShowsAModalWindowEndsTheLoopAs
     ASSERT_TRUE(main.CreateEx(WndKind::Window, CString(), 0, CRect(0, 0, 0, 0), nullptr, 0));
     idleApp.m_pMainWnd = &main;
     idleUi.ExpectDialog(kInner, [&](CDialog&) { idleApp.RequestCloseFromOutside(); });
-    idleUi.ExpectBox(IDOK, "Cannot write");
     int code = -1;
     EXPECT_NO_THROW(code = idleApp.Run());
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(idleApp.opened);
     EXPECT_EQ(idleApp.wentOn, 0);
     EXPECT_EQ(main.closes, 1);
+    EXPECT_EQ(main.answer, IDOK);
+    EXPECT_TRUE(idleUi.Boxes().empty());
     idleUi.VerifyAllUsed();
 }
 
@@ -382,6 +387,178 @@ TEST_F(AppLoopTest, ACloseFromOutsideAfterTheMainLoopEndsTheExitsBoxesAndTheExit
     EXPECT_EQ(exitApp.second, IDCANCEL);
     EXPECT_EQ(exitUi.Dialogs().size(), 1u) << "a box opened after the close";
     exitUi.VerifyAllUsed();
+}
+
+// What the boxes a close from outside answered or ended said, as the program logs it.
+class CLoggingApp : public CWinApp {
+public:
+    void LogBoxOfTheClose(const CString& text) override { logged.push_back(text.ToUtf8()); }
+    std::vector<std::string> logged;
+};
+
+// Boxes of every button set, each with the answer its default button gives.
+struct BoxKind {
+    UINT type;
+    int defaultAnswer;
+};
+const BoxKind kBoxKinds[] = {
+    {MB_OK | MB_ICONERROR, IDOK},
+    {MB_OKCANCEL, IDOK},
+    {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+    {MB_YESNO | MB_ICONQUESTION, IDYES},
+    {MB_YESNO | MB_DEFBUTTON2, IDNO},
+    {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+    {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+};
+
+// Raises a box of each kind both ways a box is raised: as the application's box (the headless
+// backend records those) and as the plain box dialog (the one the real window shows); the answers
+// in that order.
+std::vector<int> RaiseEveryKindOfBox(const std::string& where)
+{
+    std::vector<int> answers;
+    for (const BoxKind& kind : kBoxKinds) {
+        answers.push_back(AfxMessageBox(CString::FromUtf8(where + " app box"), kind.type));
+        CPlainMessageBoxDlg box(CString::FromUtf8(where + " plain box"), CString("Caption"), kind.type);
+        answers.push_back(static_cast<int>(box.DoModal()));
+    }
+    return answers;
+}
+
+// Once a close from outside has come with no handler left to cut short (start-up holds it, it is
+// being made, the exit runs), no box waits, however many come: none opens, each gives the answer
+// of its default button, and what it said goes to the log. Start-up and the exit go on to their end.
+TEST(AppLoopClose, OnceACloseFromOutsideHasComeEveryBoxAnswersItsDefaultUnseenAndIsLogged)
+{
+    RegisterTemplates();
+    std::vector<int> defaults;
+    for (const BoxKind& kind : kBoxKinds) {
+        defaults.push_back(kind.defaultAnswer);
+        defaults.push_back(kind.defaultAnswer);
+    }
+    // A main window whose close raises the boxes.
+    class CBoxesOnClose : public CWnd {
+    public:
+        void OnClose() override
+        {
+            *answers = RaiseEveryKindOfBox("close");
+            DestroyWindow();
+        }
+        std::vector<int>* answers = nullptr;
+    };
+    class CBoxesAtExit : public CLoggingApp {
+    public:
+        int ExitInstance() override
+        {
+            if (raise)
+                answers = RaiseEveryKindOfBox("exit");
+            return 0;
+        }
+        bool raise = false;
+        std::vector<int> answers;
+    };
+    struct Phase {
+        const char* name;
+        // Makes the close from outside come and the boxes be raised where the phase says; false
+        // when something left the phase.
+        std::function<bool(CBoxesAtExit&, std::vector<int>&)> run;
+    };
+    const Phase phases[] = {
+        {"start-up",
+         [](CBoxesAtExit& app, std::vector<int>& answers) {
+             app.HoldCloseFromOutside();
+             app.RequestCloseFromOutside();
+             try {
+                 answers = RaiseEveryKindOfBox("start-up");
+             } catch (const CModalCutShort&) {
+                 return false;
+             }
+             EXPECT_FALSE(app.CloseFromOutsidePending());
+             app.ReleaseCloseFromOutside();
+             EXPECT_TRUE(app.CloseFromOutsidePending());
+             EXPECT_TRUE(app.StartUpClosedFromOutside());
+             return true;
+         }},
+        {"close",
+         [](CBoxesAtExit& app, std::vector<int>& answers) {
+             CBoxesOnClose main;
+             main.answers = &answers;
+             if (!main.CreateEx(WndKind::Window, CString(), 0, CRect(0, 0, 0, 0), nullptr, 0))
+                 return false;
+             app.m_pMainWnd = &main;
+             app.RequestCloseFromOutside();
+             EXPECT_EQ(app.Run(), 0);
+             EXPECT_FALSE(app.StartUpClosedFromOutside());
+             return !main.IsCreated();
+         }},
+        {"exit",
+         [](CBoxesAtExit& app, std::vector<int>& answers) {
+             // The close comes as the main loop ends; the exit's boxes follow.
+             app.raise = true;
+             app.PostQuitMessage(0);
+             app.RequestCloseFromOutside();
+             EXPECT_EQ(app.Run(), 0);
+             answers = app.answers;
+             return true;
+         }},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        CBoxesAtExit app;
+        CHeadlessBackend ui;
+        ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        std::vector<int> answers;
+        ASSERT_TRUE(phase.run(app, answers)) << "cut short";
+        EXPECT_EQ(answers, defaults);
+        EXPECT_TRUE(ui.Boxes().empty());
+        EXPECT_TRUE(ui.Dialogs().empty());
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < std::size(kBoxKinds); ++i) {
+            expected.push_back(std::string(phase.name) + " app box");
+            expected.push_back(std::string(phase.name) + " plain box");
+        }
+        EXPECT_EQ(app.logged, expected);
+        ui.VerifyAllUsed();
+    }
+}
+
+// A box that is up when the close from outside comes, while start-up holds it or in the exit,
+// ends with the answer of its default button, its words logged, and nothing leaves to cut start-up
+// or the exit short; the boxes after it do not open.
+TEST(AppLoopClose, ABoxUpWhenACloseFromOutsideComesAtStartUpOrInTheExitEndsWithItsDefault)
+{
+    for (const bool startUp : {true, false}) {
+        SCOPED_TRACE(startUp ? "start-up" : "exit");
+        CLoggingApp app;
+        CHeadlessBackend ui;
+        ui.SetFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        if (startUp)
+            app.HoldCloseFromOutside();
+        else
+            app.PostQuitMessage(0);
+        ui.ExpectDialog(0, [&](CDialog&) { app.RequestCloseFromOutside(); });
+        CPlainMessageBoxDlg up(CString("Keep the old file?"), CString("Caption"), MB_YESNO | MB_DEFBUTTON2);
+        CPlainMessageBoxDlg after(CString("And the other?"), CString("Caption"), MB_OKCANCEL);
+        int first = 0, second = 0;
+        auto raise = [&] {
+            first = static_cast<int>(up.DoModal());
+            second = static_cast<int>(after.DoModal());
+        };
+        if (startUp) {
+            EXPECT_NO_THROW(raise());
+            app.ReleaseCloseFromOutside();
+            EXPECT_TRUE(app.CloseFromOutsidePending());
+        } else {
+            // The exit's boxes, after the main loop.
+            EXPECT_EQ(app.Run(), 0);
+            EXPECT_NO_THROW(raise());
+        }
+        EXPECT_EQ(first, IDNO);
+        EXPECT_EQ(second, IDOK);
+        EXPECT_EQ(ui.Dialogs().size(), 1u);
+        EXPECT_EQ(app.logged, (std::vector<std::string> {"Keep the old file?", "And the other?"}));
+        ui.VerifyAllUsed();
+    }
 }
 
 TEST_F(AppLoopTest, ABoxNobodyExpectedIsAFailure)

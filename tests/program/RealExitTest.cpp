@@ -1,6 +1,7 @@
 // The real program on a virtual X server, met as an official meets it: only its working window
 // is on the screen (the hidden frame never shows), and a configuration that cannot be written at
-// exit brings up its box, which waits for the official before the program ends. An ID typed over
+// the exit File > Exit makes brings up its box, which waits for the official before the program
+// ends (after a close from outside no box waits: RealUnattendedCloseTest.cpp). An ID typed over
 // the athlete shown and stored by the close box reaches a board on the network before the program
 // ends, whichever answer the official gives to the question.
 #include <optional>
@@ -51,14 +52,20 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
     const fs::path cfg = dir / "data" / "VextraLite.cfg";
     fs::remove(cfg);
     fs::create_directories(cfg / "taken");
-    program.Terminate();
+    // File > Exit: without a window manager the keys go to the window under the pointer.
+    const std::optional<vxtest::XClient::Window> win = x.Find(MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    x.MoveMouse(win->x + win->width / 2, win->y + win->height / 2);
+    const std::optional<vxtest::XClient::Window> menu = vxtest::OpenMenuWithAlt(x, "f");
+    ASSERT_TRUE(menu) << "no menu opened";
+    x.Key("Return");
 
     std::optional<vxtest::XClient::Window> box;
     ASSERT_TRUE(vxtest::WaitUntil(
         [&] {
             box.reset();
             for (const auto& w : x.Windows())
-                if (w.viewable && w.width > 1 && w.height > 1 && w.name != MainCaption)
+                if (w.viewable && w.width > 1 && w.height > 1 && w.name != MainCaption && w.id != menu->id)
                     box = w;
             return box || program.Ended();
         },

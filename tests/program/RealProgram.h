@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,11 +24,16 @@ namespace vxtest {
 // The caption of the program's working window.
 inline constexpr const char* MainCaption = "VextraLite  v1.92";
 
+// The user a program run as a plain user is, when the tests run as root: the folders' permissions
+// hold for it as they hold for an official.
+inline constexpr uid_t PlainUserId = 65534;
+
 // The child's pid. Below dir: program/ (the executable, its libraries and splash bitmap; a plug-in
 // not built is stood in for, so no box waits for an answer at start-up), home/, run/ and data/.
 // A silent program's output goes nowhere, so it cannot keep the test's pipes open should it
-// outlive the test.
-inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent)
+// outlive the test. As a plain user it runs as PlainUserId when the tests run as root, the whole
+// of dir then its own.
+inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent, bool plainUser = false)
 {
     namespace fs = std::filesystem;
     const fs::path program = dir / "program";
@@ -46,8 +52,21 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent)
         else if (fs::exists(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file))
             fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file, program / file, copy);
     }
+    const bool drop = plainUser && getuid() == 0;
+    if (drop) {
+        fs::create_directories(dir / "home");
+        fs::create_directories(dir / "data");
+        std::error_code ec;
+        if (chown(dir.c_str(), PlainUserId, PlainUserId) != 0)
+            return -1;
+        for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+            if (lchown(entry.path().c_str(), PlainUserId, PlainUserId) != 0)
+                return -1;
+    }
     const pid_t child = fork();
     if (child == 0) {
+        if (drop && (setgroups(0, nullptr) != 0 || setgid(PlainUserId) != 0 || setuid(PlainUserId) != 0))
+            _exit(126);
         if (silent) {
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
@@ -67,7 +86,10 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent)
 // first (a failed check), the program is killed, so that none is left behind waiting on a box.
 class RealProgram {
 public:
-    RealProgram(const std::filesystem::path& dir, bool silent) : m_pid(StartRealProgram(dir, silent)) {}
+    RealProgram(const std::filesystem::path& dir, bool silent, bool plainUser = false)
+        : m_pid(StartRealProgram(dir, silent, plainUser))
+    {
+    }
     ~RealProgram()
     {
         if (m_pid > 0 && !Ended()) {

@@ -17,6 +17,7 @@
 #include "model/CVextraDoc.h"
 #include "platform/CToolBar.h"
 #include "platform/Headless.h"
+#include "tests/program/MarkDataDocument.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -215,9 +216,89 @@ TEST_F(Startup, ACloseFromOutsideDuringTheExitsBoxEndsTheBoxAndTheExitGoesOn)
     EXPECT_EQ(boxText, CString("Error writing registry file."));
     EXPECT_EQ(ConfigRoot, nullptr);
     const auto log = TextLines(Data() / "VextraLite.log");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_NE(log.back().find(" Vextra Exited"), std::string::npos) << log.back();
+    // The box the close ended, which the official may not have read, is in the log.
+    EXPECT_NE(log[log.size() - 2].find(" Error writing registry file."), std::string::npos) << log[log.size() - 2];
+    EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(Data() / "VextraLite.dat")));
+    ui->VerifyAllUsed();
+}
+
+// Whether the log has a line with the text, before its last line.
+bool LoggedBeforeTheEnd(const std::vector<std::string>& log, const std::string& text)
+{
+    for (size_t i = 0; i + 1 < log.size(); ++i)
+        if (log[i].find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A close from outside with nothing open, the document and the configuration file both unwritable
+// (folders in their places): the close's box and the exit's box answer themselves unseen, what
+// they said is logged before the closing line, and the exit goes on to its end.
+TEST_F(Startup, ACloseFromOutsideLogsTheFailedWritesOfTheCloseAndTheExitWithoutShowingThem)
+{
+    Make();
+    ExpectMissingPlugins();
+    ASSERT_TRUE(app->InitInstance());
+    for (const char* name : {"VextraLite.cfg", "VextraLite.dat"}) {
+        fs::remove(Data() / name);
+        fs::create_directories(Data() / name / "taken");
+    }
+    const size_t boxes = ui->Boxes().size();
+    const size_t dialogs = ui->Dialogs().size();
+    app->RequestCloseFromOutside();
+    int code = -1;
+    EXPECT_NO_THROW(code = app->Run());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ConfigRoot, nullptr);
+    EXPECT_EQ(ui->Boxes().size(), boxes);
+    EXPECT_EQ(ui->Dialogs().size(), dialogs);
+    const auto log = TextLines(Data() / "VextraLite.log");
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log.back().find(" Vextra Exited"), std::string::npos) << log.back();
-    EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(Data() / "VextraLite.dat")));
+    EXPECT_TRUE(LoggedBeforeTheEnd(log, " Failure during application data save."));
+    EXPECT_TRUE(LoggedBeforeTheEnd(log, " Error writing registry file."));
+    ui->VerifyAllUsed();
+}
+
+// A close from outside that comes while start-up runs (held, as the program's entry holds it) over
+// a configuration file and a document file that both break off: start-up goes on to its end with
+// no box shown, each answering as its default button does and logged, the close is made once it
+// has ended, and the exit writes back neither file, which the official was never shown to be
+// damaged: both stay as they were.
+TEST_F(Startup, ACloseFromOutsideDuringStartUpShowsNoBoxAndWritesBackNothingReadInPart)
+{
+    fs::create_directories(Data());
+    vxtest::Bytes cfg = {0xFF, 0xFE};
+    const vxtest::Bytes body = vxtest::Utf16LE(u"Registry Version: 1.00\r\nGeneral\\FontSize:Int=20\r\n");
+    cfg.insert(cfg.end(), body.begin(), body.end());
+    cfg.push_back('Y'); // half a character: the read stops here
+    vxtest::WriteBytes(Data() / "VextraLite.cfg", cfg);
+    ASSERT_TRUE(vxtest::SaveDeeDunnsLongJump(Data()));
+    vxtest::Bytes doc = vxtest::ReadBytes(Data() / "VextraLite.dat");
+    doc.resize(doc.size() / 2);
+    vxtest::WriteBytes(Data() / "VextraLite.dat", doc);
+
+    Make();
+    app->HoldCloseFromOutside();
+    app->RequestCloseFromOutside();
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_EQ(ConfigRoot->GetInt(u"\\General\\FontSize")->m_value, 20);
+    app->ReleaseCloseFromOutside();
+    int code = -1;
+    EXPECT_NO_THROW(code = app->Run());
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(ui->Boxes().empty());
+    EXPECT_TRUE(ui->Dialogs().empty());
+    EXPECT_TRUE(vxtest::SameBytes(cfg, vxtest::ReadBytes(Data() / "VextraLite.cfg")));
+    EXPECT_TRUE(vxtest::SameBytes(doc, vxtest::ReadBytes(Data() / "VextraLite.dat")));
+    const auto log = TextLines(Data() / "VextraLite.log");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find(" Vextra Exited"), std::string::npos) << log.back();
+    EXPECT_TRUE(LoggedBeforeTheEnd(log, " The configuration file could not be read completely."));
+    EXPECT_TRUE(LoggedBeforeTheEnd(log, " There was a problem loading the application data file (.dat)."));
+    EXPECT_TRUE(LoggedBeforeTheEnd(log, " The Scoreboard DLL could not be found."));
     ui->VerifyAllUsed();
 }
 
