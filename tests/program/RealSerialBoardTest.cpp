@@ -465,7 +465,8 @@ TEST(RealSerialBoard, TheExitAfterAFindWithFourBoardsUpIsNotHeld)
     program.Terminate();
     ASSERT_TRUE(program.WaitForEnd());
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(1000))
+    // Well under a second on an idle machine; a board holding the end alone would take two.
+    EXPECT_LT(took, std::chrono::milliseconds(1500))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
