@@ -195,9 +195,10 @@ void CScoreboards::SendPendingThenStop(uint32_t boundMs)
 bool CScoreboards::HasPending() const
 {
     KMutexLock lock(m_mutex);
-    // A post or request no cycle has handed on yet, or a board with something still to send.
+    // A post or request no cycle has handed on yet, or a board with something still to send that
+    // it may take.
     bool pending = !m_pendingPosts.empty() || m_initRequest || m_messageRequest;
-    ForEachObject(m_objects, [&](CVXScoreboardBase* object) { pending = pending || object->HasPendingOutput(); });
+    ForEachObject(m_objects, [&](CVXScoreboardBase* object) { pending = pending || object->HoldsExit(); });
     return pending;
 }
 

@@ -99,6 +99,9 @@ public:
     // Whether the next updates have something to send that this board has not had yet: a request,
     // a frame that failed, or a post it shows. Asked under the host's lock.
     virtual bool HasPendingOutput() = 0;
+    // Whether an exit waits for this board: it has output pending that its link may still take in
+    // the wait. Asked under the host's lock.
+    virtual bool HoldsExit() = 0;
 
     // ---- Host side: written by the host inside its cycle, under the host mutex. ----
     uint32_t m_hostTick = 0;

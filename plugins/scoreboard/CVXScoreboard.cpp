@@ -259,6 +259,16 @@ bool CVXScoreboard::HasPendingOutput()
     return m_resultsModeNode && m_resultsModeNode->m_value != 0 && ShowsPosts();
 }
 
+bool CVXScoreboard::HoldsExit()
+{
+    KMutexLock lock(m_mutex);
+    // A board whose side says no (a connection refused, a datagram no one receives) takes nothing
+    // in the time an exit could wait; one that does not answer yet may still take it.
+    if (m_transport < 0 && !m_byteSink && m_link.turnedAway)
+        return false;
+    return HasPendingOutput();
+}
+
 bool CVXScoreboard::ShowsPosts() const
 {
     const int allow = IntSetting(m_resultsAllowNode, -1);
@@ -531,7 +541,7 @@ void CVXScoreboard::KeepNetworkLink()
         // The frame sent on this link at the last update met no closed link since: it arrived.
         if (m_link.frameUnconfirmed && m_frameLink == link)
             m_link.frameUnconfirmed = false;
-        m_link.downNoted = false;
+        m_link.NetworkUp();
         NoteReachable();
         return;
     }
@@ -544,16 +554,17 @@ void CVXScoreboard::KeepNetworkLink()
         NoteFault(ScoreboardLinkNoBoard);
     if (m_transport != CWinTcpSocket::TcpClient || !m_socket.HasDataSocket())
         return;
-    if (!m_link.downNoted) {
-        m_link.downNoted = true;
-        m_link.downSince = m_hostTick;
-    }
+    m_link.NetworkDown(m_hostTick);
     if (const int error = m_socket.GetConnectError()) {
-        NoteFault(NetworkFault(error));
+        const int fault = NetworkFault(error);
+        NoteFault(fault);
         // The wait for an answer counts from the attempt after this one.
-        m_link.downSince = m_hostTick;
-    } else if (m_hostTick - m_link.downSince >= kConnectWaitMs)
+        m_link.AttemptEnded(m_hostTick, fault != ScoreboardLinkTimedOut);
+    } else if (m_link.AttemptUnanswered(m_hostTick, kConnectWaitMs)) {
         NoteFault(ScoreboardLinkTimedOut);
+        m_socket.Connect(m_socket.GetPeerAddress(), m_socket.GetPeerPort());
+        m_link.AttemptEnded(m_hostTick, false);
+    }
 }
 
 int CVXScoreboard::OpenTransport(const CString& text)
@@ -722,6 +733,8 @@ void CVXScoreboard::UpdateOnLink()
     // Whether the peer had it shows only once the link is polled again.
     else if (m_frameBytes && CWinTcpSocket::IsStreamType(m_transport))
         m_link.frameUnconfirmed = true;
+    if (m_transport == CWinTcpSocket::Udp && !m_byteSink && (m_frameBytes || m_sendFailed))
+        m_link.DatagramsTaken(!m_sendFailed);
 }
 
 // A board whose line is down or stalled (a network board: not connected) pages on unseen, as the

@@ -100,6 +100,7 @@ public:
     void GetLinkReport(ScoreboardLinkReport* report) override;
     void KeepDeviceIdentity(const char* identity) override;
     bool HasPendingOutput() override;
+    bool HoldsExit() override;
 
     // Script handling.
     bool LoadScript(bool force);
@@ -143,7 +144,9 @@ public:
     // A board the program connects to over the network: an attempt the system ends (refused, no
     // route, timed out) is an outage, and so is a link not up for kConnectWaitMs of host ticks,
     // told like a serial board's; the socket keeps trying, and the board counts as back once it
-    // is connected.
+    // is connected. An attempt unanswered for that wait is given up for a fresh one: the system
+    // would keep it for minutes, asking again ever more rarely, and a board switched on again
+    // would stay dark until its next try.
     void KeepNetworkLink();
     static constexpr uint32_t kConnectWaitMs = 5000;
 
@@ -262,8 +265,11 @@ public:
         // Out, and why.
         bool stalled = false;     // the serial line took nothing: no output until it takes bytes again
         bool downNoted = false;   // a network link found down at downSince (host ticks)
-        uint32_t downSince = 0;
+        uint32_t downSince = 0;   // also: when the connection attempt under way began
         unsigned reachedLink = 0; // the socket's link count when the board was last found connected
+        // The board's side said no: its connection refused or unroutable, or a datagram of it
+        // received by no one. It takes nothing until it answers, so nothing waits for it.
+        bool turnedAway = false;
         bool unseen = false;      // the paging runs while the board is away: nothing is written
         // What it showed last: the message, or else the results kept here.
         bool showsMessage = false;
@@ -285,6 +291,32 @@ public:
         // A listen board with no board connected now, where one had connected since the link was
         // opened: it is out. One that never came may yet come and is not out.
         bool BoardGone() const { return reachedLink > openedLink; }
+
+        // A network link found up.
+        void NetworkUp()
+        {
+            downNoted = false;
+            turnedAway = false;
+        }
+        // A network link found down: the wait for an answer starts unless it runs already.
+        void NetworkDown(uint32_t tick)
+        {
+            if (!downNoted) {
+                downNoted = true;
+                downSince = tick;
+            }
+        }
+        // An attempt ended (refused: the board said no; timed out: it may still answer), or a fresh
+        // one began because the last went unanswered: the wait counts from now.
+        void AttemptEnded(uint32_t tick, bool refused)
+        {
+            downSince = tick;
+            turnedAway = refused;
+        }
+        // A datagram frame went whole, or met no one.
+        void DatagramsTaken(bool taken) { turnedAway = !taken; }
+        // The attempt under way went unanswered for the whole wait.
+        bool AttemptUnanswered(uint32_t tick, uint32_t waitMs) const { return downNoted && tick - downSince >= waitMs; }
     };
     LinkState m_link;
     // Tests and measurements may take the bytes here instead of a link.

@@ -1,6 +1,7 @@
 // The real program with a scoreboard on the network (a loopback peer it connects to): a board
 // whose peer went away is told once per outage, in a box naming the board, its address and why,
 // and gets the latest result once its peer is back.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "tests/support/FakeTcpPeer.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UnansweringPort.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
@@ -153,6 +155,71 @@ TEST(RealNetworkBoard, AManualBoardAwayThroughOkEndsOnTheFindOnceBack)
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_network_manual_back.ppm");
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+// The frame a peer received last (frames start with "<ID ").
+std::string LastFrame(const vxtest::FakeTcpPeer& peer)
+{
+    const std::string text = peer.Received().Text();
+    const size_t at = text.rfind("<ID ");
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+// A board switched off (the program's connection attempts go unanswered) for over a minute, with
+// 101's pass recorded meanwhile: switched on again it shows the pass within seconds.
+TEST(RealNetworkBoard, ABoardSwitchedOffForAMinuteShowsTheLatestWithinSecondsOnceOn)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    auto board = std::make_unique<vxtest::FakeTcpPeer>();
+    const uint16_t port = board->Port();
+    vxtest::FakeTcpPeer witness;
+    vxtest::WriteNetworkBoardsSetup(dir, {{"Video wall", port, true}, {"Witness", witness.Port(), true}},
+                                    "101,Lane,Ned,NC\r\n");
+
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    const std::optional<vxtest::XClient::Window> win = input.Find(vxtest::MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    ASSERT_TRUE(input.Type("101"));
+    ASSERT_NO_FATAL_FAILURE(
+        vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_network_board_off_first.ppm"));
+    ASSERT_TRUE(LastFrameBegins(*board, "<ID 101>")) << board->Received().Text();
+
+    const std::string shownBefore = LastFrame(*board);
+    board.reset(); // switched off: nothing answers at its port
+    auto off = std::make_unique<vxtest::UnansweringPort>(port);
+    ASSERT_EQ(port, off->Port());
+    const auto offSince = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(vxtest::ClickMarkButton(display, input, *win, 82, MarkPass, "pass", dir / "data",
+                                                    "real_network_board_off_pass.ppm"));
+    // The witness, a board that stays, shows the pass.
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return LastFrame(witness) != shownBefore; }, 30000))
+        << witness.Received().Text();
+    // Off for over a minute; the official answers the box that tells of it.
+    for (;;) {
+        const auto left = std::chrono::seconds(75) - (std::chrono::steady_clock::now() - offSince);
+        if (left <= std::chrono::seconds(0))
+            break;
+        const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+        if (vxtest::WaitUntil([&] { return input.Find("Warning").has_value(); }, ms)) {
+            ASSERT_NO_FATAL_FAILURE(
+                vxtest::AnsweredWithReturn(display, input, program, "Warning", "real_network_board_off_box.ppm"));
+        }
+    }
+
+    const std::string latest = LastFrame(witness);
+    off.reset();
+    vxtest::FakeTcpPeer on({}, port); // switched on again
+    const auto onSince = std::chrono::steady_clock::now();
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return LastFrame(on) == latest; }, 30000))
+        << "the board got: " << on.Received().Text() << "\nthe witness shows: " << latest;
+    EXPECT_LT(std::chrono::steady_clock::now() - onSince, std::chrono::seconds(10));
+    vxtest::XvfbDisplay::Image shot;
+    ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
+    vxtest::SaveShot(shot, "real_network_board_off_back.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
 }

@@ -5,6 +5,7 @@
 // message, as the board that stayed does, and through a Preferences OK, also when XOFF held it back;
 // a device two COM numbers reach, held by the board, is named in the station's box.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "foundation/DataFolder.h"
 #include "tests/program/RealProgram.h"
 #include "tests/program/RealWindowButtons.h"
+#include "tests/support/FakeTcpPeer.h"
 #include "tests/support/FltkTestWindows.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestFiles.h"
@@ -402,6 +404,70 @@ TEST(RealSerialBoard, TwoBoardsOutAtOneFindAreEachTold)
     SaveScreen(display, "real_serial_two_boards_released.ppm");
     program.Terminate();
     EXPECT_TRUE(program.WaitForEnd());
+}
+
+// Four boards up, as a field has them: three on serial lines (Manual, Auto Display Mark and Auto
+// Display Next, the last two with XON/XOFF) and a Manual one on the network, all with the page
+// settings a new board gets. 101 found with Find reaches all four; the exit after it owes them
+// nothing and takes well under the two seconds a board that may still take something could hold it.
+TEST(RealSerialBoard, TheExitAfterAFindWithFourBoardsUpIsNotHeld)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    fs::create_directories(dir / "input");
+    vxtest::WriteBytes(dir / "input" / "orvo.ppl", std::string("101,Lane,Ned,NC\r\n"));
+    vxtest::FakeTcpPeer network;
+    const std::vector<std::string> paging = {"PageMode:Int=1", "PageSize:Int=1", "PageMax:Int=-1",
+                                             "PageTime:Int=5000"};
+    auto shows = [&](bool mark, bool next) {
+        std::vector<std::string> settings = paging;
+        settings.push_back(std::string("AutoDisplayMark:Bool=") + (mark ? "1" : "0"));
+        settings.push_back(std::string("AutoDisplayNext:Bool=") + (next ? "1" : "0"));
+        return settings;
+    };
+    std::string networkGroup;
+    for (const std::string& line : {std::string(":="), std::string("Name:String=Video wall"),
+                                    std::string("MetricScript:String=board.ovb"),
+                                    std::string("EnglishScript:String=board.ovb"),
+                                    "SerialPort:String=-1,127.0.0.1," + std::to_string(network.Port()),
+                                    std::string("ResultsMode:Int=1"), std::string("ResultsAllow:Int=2")})
+        networkGroup += "\\Scoreboards\\4\\" + line + "\r\n";
+    for (const std::string& line : shows(false, false))
+        networkGroup += "\\Scoreboards\\4\\" + line + "\r\n";
+    WriteBoardSetup(dir, "\\General\\InputDirectory:String=" + (dir / "input").string() + "\r\n" +
+                             BoardGroup(1, "Manual", 7, shows(false, false)) +
+                             BoardGroup(2, "Marks", 8, shows(true, false), 5) +
+                             BoardGroup(3, "Next", 9, shows(false, true), 5) + networkGroup);
+    auto manual = BoardOn(dir, 7);
+    auto marks = BoardOn(dir, 8);
+    auto next = BoardOn(dir, 9);
+
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    ASSERT_TRUE(input.Find(MainCaption));
+    ASSERT_TRUE(network.WaitForConnections(1, 30000));
+    // 101 typed in the ID field and found with the Find button next to it.
+    ASSERT_TRUE(input.Type("101"));
+    ASSERT_TRUE(input.Key("Tab"));
+    ASSERT_TRUE(input.Key("space"));
+    std::string onManual;
+    std::string onMarks;
+    std::string onNext;
+    ASSERT_TRUE(BoardShows(*manual, onManual, "<101>", 20000)) << "the Manual board got: " << onManual;
+    ASSERT_TRUE(BoardShows(*marks, onMarks, "<101>", 20000)) << "the Marks board got: " << onMarks;
+    ASSERT_TRUE(BoardShows(*next, onNext, "<101>", 20000)) << "the Next board got: " << onNext;
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return network.Received().Text().find("<101>") != std::string::npos; },
+                                  20000))
+        << "the network board got: " << network.Received().Text();
+    SaveScreen(display, "real_serial_four_boards_found.ppm");
+
+    const auto start = std::chrono::steady_clock::now();
+    program.Terminate();
+    ASSERT_TRUE(program.WaitForEnd());
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Well under a second on an idle machine; a board holding the end alone would take two.
+    EXPECT_LT(took, std::chrono::milliseconds(1500))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 // COM5 and COM6 reach one device: the board opens it as COM5, and the station, set to COM6, cannot

@@ -5,17 +5,25 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/PluginExports.h"
 #include "foundation/DataFolder.h"
+#include "foundation/KRNode.h"
 #include "links/CScoreboards.h"
+#include "links/PreferencesCommands.h"
 #include "links/ScoreboardConfig.h"
 #include "platform/DynamicLibrary.h"
 #include "plugins/api/PluginExports.h"
 #include "tests/plugins/scoreboard/ScoreboardFixture.h"
 #include "tests/support/FakeTcpPeer.h"
+#include "tests/support/FakeUdpReceiver.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/UnansweringPort.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -265,5 +273,226 @@ TEST_F(HostAtExitNothingOwed, ABoardThatDoesNotAnswerWithNothingPostedHoldsTheEx
     }, 20000));
     EXPECT_LT(Exit(), std::chrono::milliseconds(kBoundMs / 2));
 }
+
+// Each kind of board in each state, and the last command before the exit: the exit waits only for
+// a board that owes something and can still take it (a board held back by XOFF may be released, a
+// board that does not answer yet may answer), and for no board that owes nothing, that is gone
+// (pulled, no board connected) or whose side says no (refused, a datagram no one receives). A board
+// that is up gets what it was owed before the host goes.
+enum class State { SerialUp, SerialPulled, SerialHeld, ConnectUp, ConnectRefused, ConnectHanging, UdpUp,
+                   UdpWithoutReceiver, ListenUp, ListenWithoutBoard };
+enum class Last { Find, Mark, Message, PreferencesOk, Nothing };
+struct HoldRow {
+    const char* name;
+    State state;
+    bool holds; // with something owed
+};
+struct HoldLast {
+    const char* name;
+    Last last;
+};
+void PrintTo(const HoldRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const HoldLast& last, std::ostream* out) { *out << "last " << last.name; }
+
+class HostAtExitHold : public HostAtExit, public ::testing::WithParamInterface<std::tuple<HoldRow, HoldLast>> {
+protected:
+    // The board's far end, as the state has it.
+    struct Device {
+        std::unique_ptr<vxtest::PtyPair> pty;
+        std::unique_ptr<vxtest::FakeTcpPeer> peer;
+        std::unique_ptr<vxtest::UnansweringPort> unanswering;
+        std::unique_ptr<vxtest::FakeUdpReceiver> udp;
+        std::unique_ptr<vxtest::FakeTcpClient> client;
+        std::string fromPty;
+        std::string Received()
+        {
+            if (pty)
+                fromPty += pty->Read(50, 10);
+            if (pty)
+                return fromPty;
+            if (peer)
+                return peer->Received().Text();
+            if (udp)
+                return udp->Received().Text();
+            if (client)
+                return client->Received().Text();
+            return std::string();
+        }
+    };
+
+    void SetUp() override
+    {
+        HostAtExit::SetUp();
+        vxtest::WriteBytes(m_dir.path() / "board.ovb",
+                           sbtest::kOneAthleteResultsScript +
+                               ";;MessageHeader\n\\130[\n;;Message\n\\161{%s}\n;;MessageTrailer\n\\130]\n");
+        vx::SetDataFolderOverride(m_data.path());
+        ConfigRoot = &m_root;
+        thePluginExports.CreateScoreboard = m_create;
+    }
+    void TearDown() override
+    {
+        HostAtExit::TearDown();
+        thePluginExports.CreateScoreboard = nullptr;
+        ConfigRoot = nullptr;
+    }
+
+    static ScoreboardLinkReport Report()
+    {
+        ScoreboardLinkReport report;
+        theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report);
+        return report;
+    }
+
+    // The board set up, the host started, and the board in its state.
+    void BoardIn(State state, Device& device)
+    {
+        const bool serial = state == State::SerialUp || state == State::SerialPulled || state == State::SerialHeld;
+        std::string link;
+        if (serial) {
+            device.pty = std::make_unique<vxtest::PtyPair>();
+            device.pty->LinkAs(7, vx::PortsFolder());
+            link = state == State::SerialHeld ? "7,9600,8,N,1.0,5" : "7,9600,8,N,1.0,0";
+        } else if (state == State::ConnectUp) {
+            device.peer = std::make_unique<vxtest::FakeTcpPeer>();
+            link = "-1,127.0.0.1," + std::to_string(device.peer->Port());
+        } else if (state == State::ConnectRefused) {
+            link = "-1,127.0.0.1," + std::to_string(vxtest::UnusedTcpPort());
+        } else if (state == State::ConnectHanging) {
+            device.unanswering = std::make_unique<vxtest::UnansweringPort>();
+            ASSERT_NE(0, device.unanswering->Port());
+            link = "-1,127.0.0.1," + std::to_string(device.unanswering->Port());
+        } else if (state == State::UdpUp || state == State::UdpWithoutReceiver) {
+            device.udp = std::make_unique<vxtest::FakeUdpReceiver>();
+            link = "-3,127.0.0.1," + std::to_string(device.udp->Port());
+            if (state == State::UdpWithoutReceiver)
+                device.udp.reset();
+        } else {
+            link = "-2,127.0.0.1," + std::to_string(vxtest::UnusedTcpPort());
+        }
+        AddBoard(link, {"AutoDisplayMark:Bool=1", "AutoDisplayNext:Bool=0"});
+        StartHost();
+        auto* board = static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead());
+        switch (state) {
+        case State::SerialUp:
+        case State::ConnectUp:
+        case State::UdpUp:
+        case State::ListenWithoutBoard:
+            break;
+        case State::SerialPulled:
+            ASSERT_TRUE(LinkUp(0));
+            device.pty->Unplug(7, vx::PortsFolder());
+            ASSERT_TRUE(vxtest::WaitUntil([] { return !Report().up && Report().outage > 0; }, 20000));
+            break;
+        case State::SerialHeld:
+            ASSERT_TRUE(LinkUp(0));
+            device.pty->Write("\x13"); // XOFF
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return !board->m_serialPort.IsWritable(); }, 20000));
+            break;
+        case State::ConnectRefused:
+            ASSERT_TRUE(vxtest::WaitUntil([] { return Report().fault == ScoreboardLinkRefused; }, 20000));
+            break;
+        case State::ConnectHanging:
+            break;
+        case State::UdpWithoutReceiver:
+            break;
+        case State::ListenUp:
+            device.client = std::make_unique<vxtest::FakeTcpClient>(board->m_socket.GetListenerPort());
+            ASSERT_TRUE(device.client->IsConnected());
+            break;
+        }
+        if (state == State::SerialUp || state == State::ConnectUp || state == State::UdpUp ||
+            state == State::ListenUp) {
+            ASSERT_TRUE(LinkUp(0));
+        }
+    }
+
+    // The command, and the frame a board that is up gets for it ("" for none).
+    std::string Command(Last last)
+    {
+        switch (last) {
+        case Last::Find:
+            PostAs("105", 0, ScoreboardShowAtOnce);
+            return "H<105>T";
+        case Last::Mark:
+            PostAs("105", 1, ScoreboardShowBySettings);
+            return "H<105>T";
+        case Last::Message:
+            theScoreboards->SetMessages(CString(u"FINAL"));
+            theScoreboards->RequestMessage();
+            return "[{FINAL}]";
+        case Last::PreferencesOk:
+            PostAs("105", 0, ScoreboardShowAtOnce);
+            RebuildScoreboardSide(CString(m_dir.path().string()), true);
+            return "H<105>T";
+        case Last::Nothing:
+            return "";
+        }
+        return "";
+    }
+    void PostAs(const char* id, uint8_t markFlag, uint8_t showNow)
+    {
+        m_c.Flight().m_athletes[0].m_id = id;
+        CSortedArray<int> refs;
+        refs.Add(0);
+        theScoreboards->PostResults(&m_c.event, &m_c.Round(), &m_c.Flight(), &refs, 0, 0, ScoreboardModeResults, 0,
+                                    markFlag, showNow, 0);
+    }
+    static constexpr uint32_t kHoldBoundMs = 4000;
+};
+
+TEST_P(HostAtExitHold, OnlyABoardThatCanStillTakeWhatItOwesHoldsTheExit)
+{
+    const HoldRow& row = std::get<0>(GetParam());
+    const Last last = std::get<1>(GetParam()).last;
+    Device device;
+    ASSERT_NO_FATAL_FAILURE(BoardIn(row.state, device));
+    const std::string frame = Command(last);
+    const auto start = std::chrono::steady_clock::now();
+    theScoreboards->SendPendingThenStop(kHoldBoundMs);
+    const auto took = std::chrono::steady_clock::now() - start;
+    CScoreboards::DeleteHost();
+    const bool held = took >= std::chrono::milliseconds(kHoldBoundMs);
+    EXPECT_EQ(row.holds && last != Last::Nothing, held)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    // A board that is up had what it was owed before its host went (a listen board's board is let
+    // go by the OK's host, and none comes back in the time).
+    const bool up = row.state == State::SerialUp || row.state == State::ConnectUp || row.state == State::UdpUp ||
+                    (row.state == State::ListenUp && last != Last::PreferencesOk);
+    if (up && !frame.empty()) {
+        EXPECT_TRUE(vxtest::WaitUntil(
+            [&] {
+                const std::string got = device.Received();
+                return got.size() >= frame.size() && got.compare(got.size() - frame.size(), frame.size(), frame) == 0;
+            },
+            20000))
+            << device.Received();
+    }
+}
+
+const HoldRow kHoldRows[] = {
+    {"SerialUp", State::SerialUp, false},
+    {"SerialPulled", State::SerialPulled, false},
+    {"SerialHeldByXoff", State::SerialHeld, true},
+    {"ConnectUp", State::ConnectUp, false},
+    {"ConnectRefused", State::ConnectRefused, false},
+    {"ConnectHanging", State::ConnectHanging, true},
+    {"UdpUp", State::UdpUp, false},
+    {"UdpWithoutReceiver", State::UdpWithoutReceiver, false},
+    {"ListenWithItsBoard", State::ListenUp, false},
+    {"ListenWithoutBoard", State::ListenWithoutBoard, false},
+};
+const HoldLast kHoldLasts[] = {{"Find", Last::Find},
+                               {"Mark", Last::Mark},
+                               {"Message", Last::Message},
+                               {"PreferencesOk", Last::PreferencesOk},
+                               {"Nothing", Last::Nothing}};
+
+INSTANTIATE_TEST_SUITE_P(BoardAndLastCommand, HostAtExitHold,
+                         ::testing::Combine(::testing::ValuesIn(kHoldRows), ::testing::ValuesIn(kHoldLasts)),
+                         [](const ::testing::TestParamInfo<HostAtExitHold::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_Last" +
+                                    std::get<1>(info.param).name;
+                         });
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "tests/support/FakeUdpReceiver.h"
 #include "tests/support/MadeUpIdentities.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/UnansweringPort.h"
 #include "tests/support/WaitUntil.h"
 
 using sbtest::Board;
@@ -157,6 +158,54 @@ std::string StepUntilReceived(Board& board, uint32_t& tick, vxtest::PtyPair& pty
         got += pty.Read(20, 5);
     }
     return got;
+}
+
+// The host's tick: milliseconds of the steady clock, as the board's waits count them.
+uint32_t HostTickNow()
+{
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// A board switched off (its connection attempts go unanswered) for 40 s and on again: it is told
+// "timed out" while off, and once it listens it is connected and gets the latest within seconds,
+// not when the system would next try the attempt it began while the board was off.
+TEST(Transport, ANetworkBoardThatAnswersAgainAfterALongSilenceGetsTheLatestWithinSeconds)
+{
+    auto off = std::make_unique<vxtest::UnansweringPort>();
+    const uint16_t port = off->Port();
+    ASSERT_NE(0, port);
+    Board board({{"metric.ovb", kOneAthleteResultsScript}},
+                {"SerialPort:String=-1,127.0.0.1," + std::to_string(port), "ResultsMode:Int=1", "ResultsAllow:Int=2",
+                 "PageMode:Int=0"},
+                false);
+    OneAthletePost post;
+    post.Send(board, "41", 5);
+    const auto offSince = std::chrono::steady_clock::now();
+    bool toldTimedOut = false;
+    while (std::chrono::steady_clock::now() - offSince < std::chrono::seconds(40)) {
+        board.Step(HostTickNow());
+        ScoreboardLinkReport report;
+        board->GetLinkReport(&report);
+        ASSERT_FALSE(report.up);
+        toldTimedOut = toldTimedOut || report.fault == ScoreboardLinkTimedOut;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(toldTimedOut);
+
+    off.reset();
+    vxtest::FakeTcpPeer on({}, port); // switched on again
+    const auto onSince = std::chrono::steady_clock::now();
+    EXPECT_TRUE(vxtest::WaitUntil(
+        [&] {
+            board.Step(HostTickNow());
+            return on.Received().Text() == "H<41>T";
+        },
+        10000))
+        << "the board got: " << on.Received().Text();
+    EXPECT_LT(std::chrono::steady_clock::now() - onSince, std::chrono::seconds(10));
+    EXPECT_EQ(1, on.Connections());
 }
 
 // A device switched on at this COM number: a new pseudo-terminal linked under it.
