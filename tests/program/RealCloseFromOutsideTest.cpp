@@ -238,10 +238,10 @@ struct ModalKind {
     bool exitTimed = false;
 };
 
-// The exit's half second, with room for a loaded machine; still below the two seconds a silent
-// station on the network holds the window's thread at a time (a second's wait on the link, then a
-// second's pause), which a close must not sit out.
-constexpr int kExitBoundOnLoadMs = 1500;
+// The exit's half second, with the room a heavily loaded machine under a sanitizer needs (over six
+// seconds seen there, with no station wait at all). The wait a close must not sit out is timed
+// closely where it is not a whole program's exit (the driver's tests).
+constexpr int kExitBoundOnLoadMs = 12000;
 
 // Enter stands two buttons left of Foul.
 constexpr int ButtonStep = 82;
