@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "foundation/DeviceWaits.h"
 #include "program/CVextraApp.h"
 #include "platform/WinTypes.h"
 #ifdef VX_HAVE_FLTK
@@ -66,8 +67,11 @@ int main(int argc, char** argv)
         // Each request is made.
         watcher = std::thread([&app] {
             char byte = 0;
-            while (read(g_signalPipe[0], &byte, 1) == 1 && byte == 1)
+            while (read(g_signalPipe[0], &byte, 1) == 1 && byte == 1) {
+                // A device driver's pause under way on the window's thread ends too.
+                vx::EndDeviceWaits();
                 app.RequestCloseFromOutside();
+            }
         });
     }
     int code = 0;

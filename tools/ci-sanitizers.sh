@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sanitizer stages of CI, both built with clang 14 in their own build folders:
 #   1. build-asan: everything under AddressSanitizer + UndefinedBehaviorSanitizer, whole test suite;
-#   2. build-tsan: the tests of the threaded parts (mutex, periodic task, scoreboard host, sockets,
-#      the application loop posted to from other threads) under ThreadSanitizer.
+#   2. build-tsan: the tests of the threaded parts (mutex, periodic task, scoreboard host and the posts
+#      to it, sockets, the application loop posted to from other threads) and one run of the real
+#      program under ThreadSanitizer.
 # Any finding fails the test it happens in, and so does a test that was skipped; the script prints a
 # summary and exits non-zero.
 # Usage: tools/ci-sanitizers.sh [asan|tsan]...   (no argument: both stages)
@@ -41,9 +42,12 @@ stage_asan() {
   (cd build-asan && "$root/tools/ctest-every-test.sh" -j"$jobs" --timeout 600 --output-on-failure)
 }
 
-# The threaded parts and the tests that drive them across threads.
-tsan_targets=(test_config test_scoreboard test_scoreboard_host test_io test_tacheon test_results test_platform)
-tsan_tests='^(KMutex|KPeriodicTask|Host|BoardLinkSetting|Transport|WinTcpSocket|TacheonSocket|TacheonOverTcp|Conversation|AppLoopAcrossThreads)[A-Za-z]*\.'
+# The threaded parts and the tests that drive them across threads: the scoreboard host on its own
+# thread against the window's posts, and one run of the real program (its host thread, the close
+# from outside's watcher, the station's waits it ends) with the real plug-ins.
+tsan_targets=(test_config test_scoreboard test_scoreboard_host test_io test_tacheon test_results test_platform
+              test_program VextraLite VXScoreboard VXTacheon VXWind)
+tsan_tests='^((KMutex|KPeriodicTask|Host|BoardLinkSetting|Transport|WinTcpSocket|TacheonSocket|TacheonOverTcp|Conversation|AppLoopAcrossThreads|Posting|RunningHostPosting)[A-Za-z]*\.|RealNetworkBoard\.ABoardWhosePeerWentAwayIsToldOnceAndGetsTheResultOnceBack$)'
 
 stage_tsan() {
   configure build-tsan thread || return 1

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace vx::process {
 
@@ -81,5 +84,28 @@ void SetTtyDeviceLister(TtyDeviceLister lister) { theLister = lister; }
 TtyDeviceLister GetTtyDeviceLister() { return theLister; }
 void SetTtyIdentityLookup(TtyIdentityLookup lookup) { theIdentityLookup = lookup; }
 TtyIdentityLookup GetTtyIdentityLookup() { return theIdentityLookup; }
+
+int DeviceWaitsEndedFd()
+{
+    // An event counter stays readable while it is above 0: every poll on it wakes, now and later.
+    static const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return fd;
+}
+
+void EndDeviceWaits()
+{
+    const uint64_t one = 1;
+    if (DeviceWaitsEndedFd() != -1) {
+        [[maybe_unused]] ssize_t n = write(DeviceWaitsEndedFd(), &one, sizeof one);
+    }
+}
+
+void RestoreDeviceWaits()
+{
+    uint64_t count = 0;
+    if (DeviceWaitsEndedFd() != -1) {
+        [[maybe_unused]] ssize_t n = read(DeviceWaitsEndedFd(), &count, sizeof count);
+    }
+}
 
 } // namespace vx::process

@@ -42,4 +42,11 @@ VX_PROCESS_API TtyDeviceLister GetTtyDeviceLister();
 VX_PROCESS_API void SetTtyIdentityLookup(TtyIdentityLookup lookup);
 VX_PROCESS_API TtyIdentityLookup GetTtyIdentityLookup();
 
+// Waits for an instrument (a device driver's pauses, a station link's wait for a reply): once the
+// process is closing they are over, those under way and those to come. A descriptor readable from
+// then on, for a poll beside the device's own (-1 when it could not be made).
+VX_PROCESS_API int DeviceWaitsEndedFd();
+VX_PROCESS_API void EndDeviceWaits();
+VX_PROCESS_API void RestoreDeviceWaits();
+
 } // namespace vx::process

@@ -4,7 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <thread>
+
+#include "foundation/DeviceWaits.h"
 
 class IDeviceClock {
 public:
@@ -21,10 +22,11 @@ public:
         using namespace std::chrono;
         return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
+    // A close from outside ends the sleep: the program does not wait for the instrument to end.
     void Sleep(int ms) override
     {
         if (ms > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            vx::DeviceWait(ms);
     }
 };
 

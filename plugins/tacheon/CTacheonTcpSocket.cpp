@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include "foundation/DeviceWaits.h"
+
 namespace {
 
 // Field `index` of a comma-separated text.
@@ -224,14 +226,17 @@ bool CTacheonTcpSocket::WaitReady(bool read, bool write, int timeoutMs)
 {
     if (m_socket == -1 || !WouldBlock(m_lastError))
         return false;
-    pollfd p{};
-    p.fd = m_socket;
-    p.events = static_cast<short>((read ? POLLIN : 0) | (write ? POLLOUT : 0));
+    // A close from outside ends the wait for the station, as it ends the driver's pauses.
+    pollfd p[2]{};
+    p[0].fd = m_socket;
+    p[0].events = static_cast<short>((read ? POLLIN : 0) | (write ? POLLOUT : 0));
+    p[1].fd = vx::DeviceWaitsEndedFd();
+    p[1].events = POLLIN;
     int n;
     do {
-        n = poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
+        n = poll(p, 2, timeoutMs < 0 ? -1 : timeoutMs);
     } while (n < 0 && errno == EINTR);
-    return n > 0;
+    return n > 0 && p[0].revents != 0;
 }
 
 bool CTacheonTcpSocket::CheckConnection()

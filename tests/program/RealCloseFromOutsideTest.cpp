@@ -2,13 +2,15 @@
 // has a modal window up over the mark-data window, each kind brought up with real input under a
 // window manager: the keypad with digits typed, the three-answer questions (the next athlete, a new
 // bar height), the station's and the gauge's transfer dialog (each device a silent pseudo-terminal
-// behind its COMn link), the preferences, Set Attempt Number, a message box, the box that tells of
-// a board that cannot be reached (opened by the idle work), and the File and Mark menus opened from
-// the keyboard; during the splash, before the working window has come; and while the exit shows its
-// box, after the main loop has ended. Each time the program ends by itself, with a clean exit, no
-// internal error in its log, its closing line, the document file as it was before the signal and
-// nothing more sent to the board.
+// behind its COMn link; the station also connected and silent on the network, its close timed),
+// the preferences, Set Attempt Number, a message box, the box that tells of a board that cannot be
+// reached (opened by the idle work), and the File and Mark menus opened from the keyboard; during
+// the splash, before the working window has come; and while the exit shows its box, after the main
+// loop has ended. Each time the program ends by itself, with a clean exit, no internal error in its
+// log, its closing line, the document file as it was before the signal and nothing more sent to
+// the board.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -46,16 +48,24 @@ std::string FileText(const fs::path& file)
 }
 
 // The gauge and the station, on serial lines that never answer, and the board on the network; the
-// station measures a jump at once (both control points set, no jump-board question).
-void WriteSetup(const vxtest::TempDir& dir, uint16_t boardPort, vxtest::PtyPair& gauge, vxtest::PtyPair& station)
+// station measures a jump at once (both control points set, no jump-board question). With a port,
+// the station is on the network there instead.
+void WriteSetup(const vxtest::TempDir& dir, uint16_t boardPort, vxtest::PtyPair& gauge, vxtest::PtyPair& station,
+                uint16_t stationPort = 0)
 {
     vxtest::WriteNetworkBoardsSetup(dir, {{"Field board", boardPort, true}}, "104,Dunn,Dee,DC\r\n124,Lee,Ann,AC\r\n");
     gauge.LinkAs(6, dir / "data" / "ports");
     station.LinkAs(7, dir / "data" / "ports");
     std::string cfg = FileText(dir / "data" / "VextraLite.cfg");
+    if (stationPort != 0)
+        cfg += "\\Tacheon\\Communication\\ConnectionType:Int=-1\r\n"
+               "\\Tacheon\\Communication\\Network\\IPAddress:String=127.0.0.1\r\n"
+               "\\Tacheon\\Communication\\Network\\Port:Int=" +
+               std::to_string(stationPort) + "\r\n";
+    else
+        cfg += "\\Tacheon\\Communication\\ConnectionType:Int=7\r\n";
     for (const char* line : {"\\Wind\\Communication\\ConnectionType:Int=6",
                              "\\Wind\\Communication\\Serial\\ComPort:Int=6",
-                             "\\Tacheon\\Communication\\ConnectionType:Int=7",
                              "\\Tacheon\\Communication\\Serial\\ComPort:Int=7", "\\Tacheon\\LaserType:Int=1",
                              "\\Tacheon\\PromptJump:Bool=0", "\\Tacheon\\Control\\Near\\HorizDist:Float=10",
                              "\\Tacheon\\Control\\Far\\HorizDist:Float=10",
@@ -124,16 +134,19 @@ std::optional<vxtest::XClient::Window> ModalWithKeyboard(vxtest::XClient& input,
     return unnamed;
 }
 
-// The screen the same in two shots one after the other: what was asked to be drawn is drawn.
-bool ScreenSettled(vxtest::XvfbDisplay& display, vxtest::XvfbDisplay::Image& shot)
+// The window drawn: its area on the screen no longer of one colour (its text, a highlighted item),
+// once it shows. Only the window is looked at: what moves beside it (a transfer's progress bar on
+// its timer) never stands still on a slow machine. The shot is the screen as it then was.
+bool Drawn(vxtest::XvfbDisplay& display, vxtest::XClient& input, unsigned long id, vxtest::XvfbDisplay::Image& shot)
 {
-    vxtest::XvfbDisplay::Image previous;
     return vxtest::WaitUntil(
         [&] {
-            previous = std::move(shot);
-            if (!display.Screenshot(shot))
+            const std::optional<vxtest::XClient::Window> w = input.Describe(id);
+            if (!w || !w->viewable || w->width < 4 || w->height < 4 || !display.Screenshot(shot))
                 return false;
-            return previous.width == shot.width && previous.rgb == shot.rgb;
+            const int left = std::max(0, w->x), top = std::max(0, w->y);
+            const int right = std::min(shot.width, w->x + w->width), bottom = std::min(shot.height, w->y + w->height);
+            return right > left && bottom > top && shot.CountOther(left, top, right, bottom, shot.At(left, top)) > 20;
         },
         30000);
 }
@@ -151,6 +164,8 @@ struct Scene {
     CRect selected;
     vxtest::PtyPair& station;
     vxtest::PtyPair& gauge;
+    // The station on the network, for the rows that put it there: connected, and silent.
+    vxtest::FakeTcpPeer& networkStation;
     // The board's peer, while it is there.
     std::unique_ptr<vxtest::FakeTcpPeer>& board;
     // The menu the keys opened, once one has.
@@ -217,7 +232,16 @@ struct ModalKind {
     const char* caption;
     // Brings it up with real input; false when it never came.
     std::function<bool(Scene&)> open;
+    bool stationOnNetwork = false;
+    // The time from the signal to the program's end is held to the exit's bound, with room for a
+    // loaded machine: where a device's wait may be under way on the window's thread.
+    bool exitTimed = false;
 };
+
+// The exit's half second, with the room a heavily loaded machine under a sanitizer needs (over six
+// seconds seen there, with no station wait at all). The wait a close must not sit out is timed
+// closely where it is not a whole program's exit (the driver's tests).
+constexpr int kExitBoundOnLoadMs = 12000;
 
 // Enter stands two buttons left of Foul.
 constexpr int ButtonStep = 82;
@@ -257,7 +281,18 @@ const std::vector<ModalKind>& ModalKinds()
              return s.ModalUp("") &&
                     vxtest::WaitUntil([&] { return (heard += s.station.Read(50, 10)).find('b') != std::string::npos; },
                                       30000);
-         }},
+         },
+         false, true},
+        {"station_transfer_network", false, "",
+         [](Scene& s) {
+             // The same with the station on the network: the window's thread waits for its reply
+             // for a second at a time.
+             s.input.KeyWith("Alt_L", "r");
+             return s.ModalUp("") && vxtest::WaitUntil(
+                                         [&] { return s.networkStation.Received().Text().find('b') != std::string::npos; },
+                                         30000);
+         },
+         true, true},
         {"gauge_transfer", false, "",
          [](Scene& s) {
              // The wind's cell, right of the mark's, selected; then Laser Measure reads the gauge,
@@ -330,7 +365,9 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
     vxtest::TempDir dir;
     auto board = std::make_unique<vxtest::FakeTcpPeer>();
     vxtest::PtyPair gauge, station;
-    ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board->Port(), gauge, station));
+    vxtest::FakeTcpPeer networkStation(vxtest::PeerScript().Silence());
+    ASSERT_NO_FATAL_FAILURE(
+        WriteSetup(dir, board->Port(), gauge, station, kind.stationOnNetwork ? networkStation.Port() : 0));
     if (kind.highJump) {
         ASSERT_NO_FATAL_FAILURE(WriteHighJump(dir));
     } else {
@@ -358,14 +395,17 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
         },
         30000))
         << "no foul button or no selected cell";
-    Scene scene {display, input, *win, *foul, *selected, station, gauge, board, std::nullopt};
+    Scene scene {display, input, *win, *foul, *selected, station, gauge, networkStation, board, std::nullopt};
     const bool up = kind.open(scene);
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, (name + "_open.ppm").c_str());
     ASSERT_TRUE(up) << "it never came up; " << vxtest::KeyboardHolder(input) << " holds the keyboard";
     // What the command did before its window came is over (the file is written before a window
-    // opens); what the window shows is drawn once the screen stays as it is.
-    ASSERT_TRUE(ScreenSettled(display, shot)) << display.Error();
+    // opens). The window that holds the keys, the menu or the modal one, is drawn.
+    const std::optional<vxtest::XClient::Window> shown =
+        kind.caption ? ModalWithKeyboard(input, win->id) : scene.menu;
+    ASSERT_TRUE(shown) << vxtest::KeyboardHolder(input) << " holds the keyboard";
+    ASSERT_TRUE(Drawn(display, input, shown->id, shot)) << "it was never drawn; " << display.Error();
     vxtest::SaveShot(shot, (name + "_open.ppm").c_str());
     ASSERT_FALSE(program.Ended());
     if (!kind.caption) {
@@ -381,12 +421,17 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
     const std::string sent = board ? board->Received().Text() : std::string();
 
     program.Terminate();
+    const auto asked = std::chrono::steady_clock::now();
     const bool ended = program.WaitForEnd();
+    const auto took = std::chrono::steady_clock::now() - asked;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, (name + "_after.ppm").c_str());
     ASSERT_TRUE(ended) << "the program is still there; " << vxtest::KeyboardHolder(input) << " holds the keyboard";
     ASSERT_TRUE(WIFEXITED(program.WaitStatus()));
     EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
+    if (kind.exitTimed) {
+        EXPECT_LT(took, std::chrono::milliseconds(kExitBoundOnLoadMs));
+    }
     const std::string log = FileText(dir / "data" / "VextraLite.log");
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
@@ -474,8 +519,10 @@ TEST(RealCloseFromOutside, DuringTheExitsBoxEndsTheBoxAndTheExitGoesOnToItsEnd)
     ASSERT_TRUE(vxtest::WaitUntil([&] { return ModalWithKeyboard(input, win->id).has_value() || program.Ended(); },
                                   30000));
     ASSERT_FALSE(program.Ended()) << "the program ended without showing the box";
+    const std::optional<vxtest::XClient::Window> box = ModalWithKeyboard(input, win->id);
+    ASSERT_TRUE(box) << vxtest::KeyboardHolder(input) << " holds the keyboard";
     vxtest::XvfbDisplay::Image shot;
-    ASSERT_TRUE(ScreenSettled(display, shot)) << display.Error();
+    ASSERT_TRUE(Drawn(display, input, box->id, shot)) << "the box was never drawn; " << display.Error();
     vxtest::SaveShot(shot, "close_from_outside_exit_box.ppm");
     ASSERT_FALSE(program.Ended());
     const vxtest::Bytes file = vxtest::ReadBytes(dir / "data" / "VextraLite.dat");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,11 @@ TEST(RealNetworkBoard, ABoardWhosePeerWentAwayIsToldOnceAndGetsTheResultOnceBack
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "real_network_board_back.ppm");
     program.Terminate();
-    EXPECT_TRUE(program.WaitForEnd());
+    ASSERT_TRUE(program.WaitForEnd());
+    // A clean end: a program built with a sanitizer ends otherwise on a finding (the host's thread
+    // against the window's posts, the close from outside).
+    EXPECT_TRUE(WIFEXITED(program.WaitStatus()) && WEXITSTATUS(program.WaitStatus()) == 0)
+        << "wait status " << program.WaitStatus();
 }
 
 // A Manual board (it shows a mark only when it is sent) whose peer went away: 102 found with Find

@@ -1,7 +1,9 @@
 // The laser driver against simulated instruments: a scripted peer on loopback TCP for each family
 // of models, and one exchange per family over a pseudo-terminal standing in for the serial cable.
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +12,7 @@
 #include <termios.h>
 
 #include "foundation/DataFolder.h"
+#include "foundation/DeviceWaits.h"
 #include "foundation/SerialLineRate.h"
 #include "plugins/tacheon/CVXTacheonDriver.h"
 #include "tests/support/FakeDeviceClock.h"
@@ -515,6 +518,81 @@ TEST(TacheonDriver, ListsAndGeometryFollowTheLaserType)
     EXPECT_EQ(t.TriangularDistance(5, 5, 7, 0, 10, 10, &d), 2003);
     EXPECT_EQ(t.PointToPointDistance(3, 4, 324000, &d), 0);
     EXPECT_NEAR(d, 5.0, 1e-6);
+}
+
+namespace {
+
+// The system's clock, noting when the driver is in one of its pauses.
+class NotedSystemClock : public IDeviceClock {
+public:
+    uint32_t Tick() override { return SystemDeviceClock().Tick(); }
+    void Sleep(int ms) override
+    {
+        ++m_sleeping;
+        SystemDeviceClock().Sleep(ms);
+        --m_sleeping;
+    }
+    bool Sleeping() const { return m_sleeping > 0; }
+
+private:
+    std::atomic<int> m_sleeping{0};
+};
+
+} // namespace
+
+// A close from outside while the driver waits for a silent station on the window's thread (its
+// clearing and wake-up pauses, the wait for a reply) ends the wait at once: the call returns long
+// before the wait was over, so the program can end. Once the waits are restored they last again.
+TEST_F(TacheonOverTcp, ACloseFromOutsideEndsTheWaitsForTheStationAtOnce)
+{
+    struct Case {
+        const char* what;
+        int type;
+        int linkTimeoutMs;
+        std::function<void(CVXTacheonDriver&)> call;
+        // The wait is the clock's from its start (else the link's first): the close comes once
+        // the driver is in it.
+        bool clockFirst;
+    };
+    const Case cases[] = {
+        {"clearing", 0, 1000, [](CVXTacheonDriver& t) { t.ClearInstrument(); }, true},
+        {"wake-up, unanswered", 0, 1000, [](CVXTacheonDriver& t) { t.PowerOn(); }, true},
+        {"reply: the link's wait, then the clock's", 1, 5000,
+         [](CVXTacheonDriver& t) {
+             int count = 0;
+             char complete = 0, ok = 0;
+             double value = 0;
+             t.ReadDistance(0, &count, &complete, &ok, &value);
+         },
+         false},
+    };
+    using Clock = std::chrono::steady_clock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxtest::FakeTcpPeer peer(vxtest::PeerScript().Silence());
+        NotedSystemClock clock;
+        CVXTacheonDriver t(&clock);
+        ASSERT_NO_FATAL_FAILURE(Connect(t, peer, c.type, c.linkTimeoutMs));
+        std::atomic<bool> started{false}, done{false};
+        Clock::time_point returned;
+        std::thread window([&] {
+            started = true;
+            c.call(t);
+            returned = Clock::now();
+            done = true;
+        });
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return c.clockFirst ? clock.Sleeping() : started.load(); }));
+        const Clock::time_point asked = Clock::now();
+        vx::EndDeviceWaits();
+        const bool ended = vxtest::WaitUntil([&] { return done.load(); }, 20000);
+        window.join();
+        vx::RestoreDeviceWaits();
+        ASSERT_TRUE(ended);
+        EXPECT_LT(returned - asked, std::chrono::milliseconds(1000));
+    }
+    const Clock::time_point before = Clock::now();
+    EXPECT_TRUE(vx::DeviceWait(50));
+    EXPECT_GE(Clock::now() - before, std::chrono::milliseconds(50));
 }
 
 // ---- serial: one exchange per family over a pseudo-terminal --------------------------------------
