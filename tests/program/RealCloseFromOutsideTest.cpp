@@ -41,12 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 using vxtest::MainCaption;
 
-std::string FileText(const fs::path& file)
-{
-    const vxtest::Bytes bytes = vxtest::ReadBytes(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // The gauge and the station, on serial lines that never answer, and the board on the network; the
 // station measures a jump at once (both control points set, no jump-board question). With a port,
 // the station is on the network there instead.
@@ -56,7 +50,7 @@ void WriteSetup(const vxtest::TempDir& dir, uint16_t boardPort, vxtest::PtyPair&
     vxtest::WriteNetworkBoardsSetup(dir, {{"Field board", boardPort, true}}, "104,Dunn,Dee,DC\r\n124,Lee,Ann,AC\r\n");
     gauge.LinkAs(6, dir / "data" / "ports");
     station.LinkAs(7, dir / "data" / "ports");
-    std::string cfg = FileText(dir / "data" / "VextraLite.cfg");
+    std::string cfg = vxtest::ReadText(dir / "data" / "VextraLite.cfg");
     if (stationPort != 0)
         cfg += "\\Tacheon\\Communication\\ConnectionType:Int=-1\r\n"
                "\\Tacheon\\Communication\\Network\\IPAddress:String=127.0.0.1\r\n"
@@ -432,7 +426,7 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
     if (kind.exitTimed) {
         EXPECT_LT(took, std::chrono::milliseconds(kExitBoundOnLoadMs));
     }
-    const std::string log = FileText(dir / "data" / "VextraLite.log");
+    const std::string log = vxtest::ReadText(dir / "data" / "VextraLite.log");
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
     EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
@@ -487,7 +481,7 @@ TEST(RealCloseFromOutside, DuringTheSplashEndsTheProgramAsAnyExitWithTheFileAsSt
     ASSERT_TRUE(WIFEXITED(program.WaitStatus())) << "ended by signal " << WTERMSIG(program.WaitStatus());
     EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
     EXPECT_FALSE(shown) << "the working window opened after the signal";
-    const std::string log = FileText(dir / "data" / "VextraLite.log");
+    const std::string log = vxtest::ReadText(dir / "data" / "VextraLite.log");
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Started\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
@@ -532,7 +526,7 @@ TEST(RealCloseFromOutside, DuringTheExitsBoxEndsTheBoxAndTheExitGoesOnToItsEnd)
                                       << " holds the keyboard";
     ASSERT_TRUE(WIFEXITED(program.WaitStatus())) << "ended by signal " << WTERMSIG(program.WaitStatus());
     EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
-    const std::string log = FileText(dir / "data" / "VextraLite.log");
+    const std::string log = vxtest::ReadText(dir / "data" / "VextraLite.log");
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
     EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));

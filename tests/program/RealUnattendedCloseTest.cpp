@@ -30,12 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using vxtest::MainCaption;
 
-std::string FileText(const fs::path& file)
-{
-    const vxtest::Bytes bytes = vxtest::ReadBytes(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 void SaveScreen(vxtest::XvfbDisplay& display, const std::string& name)
 {
     vxtest::XvfbDisplay::Image shot;
@@ -104,7 +98,7 @@ void ExpectEndedUnattended(vxtest::RealProgram& program, const Ending& ending, c
     EXPECT_TRUE(ending.newWindows.empty()) << "shown after the signal: " << Names(ending.newWindows);
     ASSERT_TRUE(WIFEXITED(program.WaitStatus())) << "ended by signal " << WTERMSIG(program.WaitStatus());
     EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
-    const std::string log = FileText(data / "VextraLite.log");
+    const std::string log = vxtest::ReadText(data / "VextraLite.log");
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     const size_t closing = log.rfind(" Vextra Exited\r\n");
     EXPECT_NE(closing, std::string::npos) << log;

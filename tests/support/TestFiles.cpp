@@ -34,6 +34,12 @@ Bytes ReadBytes(const std::filesystem::path& file)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string ReadText(const std::filesystem::path& file)
+{
+    const Bytes bytes = ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 void WriteBytes(const std::filesystem::path& file, const Bytes& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

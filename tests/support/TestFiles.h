@@ -27,6 +27,8 @@ private:
 };
 
 Bytes ReadBytes(const std::filesystem::path& file);
+// The file's bytes as they are, in a string (for finding a line in a log).
+std::string ReadText(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const Bytes& bytes);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 Bytes ToBytes(const std::string& s);
