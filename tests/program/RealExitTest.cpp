@@ -4,8 +4,10 @@
 // ends (after a close from outside no box waits: RealUnattendedCloseTest.cpp). An ID typed over
 // the athlete shown and stored by the close box reaches a board on the network before the program
 // ends, whichever answer the official gives to the question.
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,12 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
     x.MoveMouse(win->x + win->width / 2, win->y + win->height / 2);
     const std::optional<vxtest::XClient::Window> menu = vxtest::OpenMenuWithAlt(x, "f");
     ASSERT_TRUE(menu) << "no menu opened";
+    // The menu bar's pull-down is more than one window (its title highlighted, its items), none of
+    // them named; the box is a named one that was not there before the item was chosen, so a menu
+    // window still closing is never taken for it.
+    std::vector<unsigned long> before;
+    for (const auto& w : x.Windows())
+        before.push_back(w.id);
     x.Key("Return");
 
     std::optional<vxtest::XClient::Window> box;
@@ -65,7 +73,8 @@ TEST(RealExit, OnlyTheWorkingWindowShowsAndAFailedConfigurationWriteAtExitShowsI
         [&] {
             box.reset();
             for (const auto& w : x.Windows())
-                if (w.viewable && w.width > 1 && w.height > 1 && w.name != MainCaption && w.id != menu->id)
+                if (w.viewable && w.width > 1 && w.height > 1 && !w.name.empty() && w.name != MainCaption &&
+                    std::find(before.begin(), before.end(), w.id) == before.end())
                     box = w;
             return box || program.Ended();
         },
