@@ -198,6 +198,9 @@ void CVXScoreboard::PageTimed(PagingPass& pass, int stamp)
 {
     if (m_pagingStopped) {
         RestorePage(pass);
+        // A resend asked for shows the page the paging ended on again.
+        if (m_lastStamp == -1)
+            SendResults(pass);
         return;
     }
     const int limit = PagingLimit();

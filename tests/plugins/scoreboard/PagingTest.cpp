@@ -172,6 +172,28 @@ TEST(Paging, AutoConvertShowsOtherUnitsOnceAfterWait)
     EXPECT_EQ(3, b->m_loadedKind);
 }
 
+// A forced resend reaches a board whose paging ended on the converted page: it shows that page
+// again and owes nothing after it (an exit would otherwise wait for it).
+TEST(Paging, AResendAfterThePagingEndedShowsTheLastPageAgain)
+{
+    Paging p(1);
+    Board b({{"metric.ovb", kFrame + ";;Results\n" R"(\146M%s)" "\n"},
+             {"english.ovb", kFrame + ";;Results\n" R"(\146E%s)" "\n"}},
+            Settings({"AutoConvert:Bool=1"}));
+    p.Post(b);
+    for (uint32_t t = 10000; t <= 30000; t += 100)
+        b.Step(t);
+    EXPECT_EQ("HM7.00 THE22'11.75\"T", b.Take());
+    EXPECT_FALSE(b->HasPendingOutput());
+    b->InvalidateDisplay();
+    b.Step(30100);
+    EXPECT_EQ("HE22'11.75\"T", b.Take());
+    EXPECT_FALSE(b->HasPendingOutput());
+    for (uint32_t t = 30200; t <= 50000; t += 100)
+        b.Step(t);
+    EXPECT_EQ("", b.Take());
+}
+
 TEST(Paging, FoulIsNotConverted)
 {
     Paging p(1, {MarkFoul});
