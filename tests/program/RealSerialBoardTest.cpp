@@ -43,9 +43,9 @@ bool BoardShows(vxtest::PtyPair& board, std::string& received, const std::string
         ms);
 }
 
-// A board's group in the configuration: its name, COM port and paging, and its flow control (the
-// settings' code: 0 none, 5 XON/XOFF).
-std::string BoardGroup(int number, const std::string& name, int com, const std::vector<std::string>& paging,
+// A board's group in the configuration: its name, COM port, paging and other settings given, and its
+// flow control (the settings' code: 0 none, 5 XON/XOFF).
+std::string BoardGroup(int number, const std::string& name, int com, const std::vector<std::string>& given,
                        int flow = 0)
 {
     const std::string key = "\\Scoreboards\\" + std::to_string(number) + "\\";
@@ -54,8 +54,12 @@ std::string BoardGroup(int number, const std::string& name, int com, const std::
                                          "EnglishScript:String=board.ovb",
                                          "SerialPort:String=" + std::to_string(com) + ",9600,8,N,1.0," + std::to_string(flow),
                                          "ResultsMode:Int=1", "ResultsAllow:Int=2"};
-    settings.insert(settings.end(), paging.begin(), paging.end());
-    settings.insert(settings.end(), {"AutoDisplayMark:Bool=1", "AutoDisplayNext:Bool=1"});
+    // A board shows marks and the next athlete by itself unless its settings say otherwise.
+    for (const char* automatic : {"AutoDisplayMark:Bool=", "AutoDisplayNext:Bool="})
+        if (std::none_of(given.begin(), given.end(),
+                         [&](const std::string& line) { return line.rfind(automatic, 0) == 0; }))
+            settings.push_back(std::string(automatic) + "1");
+    settings.insert(settings.end(), given.begin(), given.end());
     for (const std::string& line : settings)
         lines += key + line + "\r\n";
     return lines;
