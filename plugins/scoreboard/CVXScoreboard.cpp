@@ -252,7 +252,11 @@ bool CVXScoreboard::HasPendingOutput()
     // Nor does a listen board with no board connected: none may come.
     if (m_transport == CWinTcpSocket::TcpServer && !m_byteSink && m_socket.GetState() != CWinTcpSocket::Connected)
         return false;
-    if (m_initRequested || m_messagePending || m_link.resendPending || m_link.frameUnconfirmed)
+    if (m_initRequested || m_messagePending || m_link.frameUnconfirmed)
+        return true;
+    // A resend owes something only while there is a post or a message to show again: after the
+    // boards were stopped a board back gets nothing older.
+    if (m_link.resendPending && (m_event || m_link.showsMessage))
         return true;
     if (!m_event || m_lastStamp == m_event->m_changeStamp)
         return false;

@@ -1306,6 +1306,7 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             post(0, ScoreboardShowAtOnce, 1);
             theScoreboards->ClearSnapshots();
             cycle();
+            EXPECT_FALSE(board()->HoldsExit()) << "a stopped board that is out owes nothing";
             break;
         case WhileOut::SecondOutage:
             post(0, ScoreboardShowAtOnce, 1);
@@ -1332,6 +1333,16 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
         back();
         endsAsTheBoardThatStayed(row.event == WhileOut::Stop);
         EXPECT_EQ(outages, told());
+        // Back and shown what it owed, the board holds no exit.
+        if (row.way == WayOut::NeverAnswering)
+            tick += CVXScoreboard::kConnectWaitMs;
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            cycle();
+            return report().up;
+        }));
+        for (int i = 0; i < 20; ++i)
+            cycle();
+        EXPECT_FALSE(board()->HoldsExit());
         CScoreboards::DeleteHost();
     }
     vx::SetDataFolderOverride({});
