@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "foundation/DataFolder.h"
@@ -392,3 +393,116 @@ TEST(BoardLinkSetting, ChangesWhileTheHostThreadReopensTheBoard)
 }
 
 } // namespace
+
+// Boards that are up owe nothing once the cycles have run on for a while, whatever was posted,
+// requested or stopped before and whatever their settings: otherwise a board that shows nothing
+// new would hold the exit. Random settings and commands from fixed seeds; a failure names the
+// seed and the commands that led to it.
+TEST(Host, BoardsThatAreUpOweNothingOnceTheCyclesHaveRun)
+{
+    const std::string script = ";;Initialization\n" R"(\100I)" "\n"
+                               ";;ResultsHeader\n" R"(\132H%s|)" "\n"
+                               ";;ResultsTrailer\n" R"(\130T)" "\n"
+                               ";;Results[2]\n" R"(\146B%s)" "\n"
+                               ";;Results[1]\n" R"(\143<%s>)" "\n"
+                               ";;StartList\n" R"(\143S%s)" "\n"
+                               ";;StandingsBody\n"
+                               ";;MessageHeader\n" R"(\150[)" "\n"
+                               ";;Message\n" R"(1\U2\X1\O0%s;)" "\n"
+                               ";;MessageTrailer\n" R"(\150])" "\n";
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+        std::vector<std::vector<std::string>> groups;
+        const int boards = 1 + pick(4);
+        for (int i = 0; i < boards; ++i)
+            groups.push_back({"MetricScript:String=board.ovb", "EnglishScript:String=board.ovb",
+                              "StandingsScript:String=board.ovb", "ResultsMode:Int=1",
+                              "ResultsAllow:Int=" + std::to_string(pick(3)),
+                              "AutoDisplayMark:Bool=" + std::to_string(pick(2)),
+                              "AutoDisplayNext:Bool=" + std::to_string(pick(2)),
+                              "PageMode:Int=" + std::to_string(pick(2)), "PageSize:Int=" + std::to_string(1 + pick(2)),
+                              "PageTime:Int=" + std::to_string(pick(3) * 2000),
+                              "PageMax:Int=" + std::to_string(pick(3) - 1),
+                              "AutoConvert:Bool=" + std::to_string(pick(2)),
+                              "AutoConvertWaitTime:Int=" + std::to_string(pick(3) * 1500),
+                              "MinUpdateDelay:Int=" + std::to_string(pick(3) * 300)});
+        HostSetup setup(groups, script);
+        auto host = setup.Make(false);
+        host->SetMessages(CString("m"));
+        Competition c {pick(2) ? EventLongJump : EventHighJump};
+        c.event.m_name = "E";
+        for (int i = 0; i < 3; ++i) {
+            std::vector<double> marks;
+            if (pick(3) != 0)
+                marks = {pick(4) == 0 ? MarkFoul : 6.0 + i / 10.0};
+            c.Add(std::to_string(11 * (i + 1)).c_str(), "N", "", "", marks);
+        }
+        std::string done;
+        uint32_t tick = 1000;
+        const int commands = 1 + pick(12);
+        for (int n = 0; n < commands; ++n) {
+            switch (pick(11)) {
+            case 8:
+                host->SetNextAthlete(pick(4) - 1);
+                done += "next ";
+                break;
+            case 9:
+                host->SetDisplayNumber(pick(4) - 1);
+                done += "number ";
+                break;
+            case 10:
+                c.Flight().m_athletes[pick(3)].m_marks.RemoveAll();
+                done += "marks gone ";
+                break;
+            case 0:
+            case 1:
+            case 2: {
+                CSortedArray<int> refs;
+                const int count = 1 + pick(3);
+                for (int i = 0; i < count; ++i)
+                    refs.Add(i);
+                const int kind = pick(4) == 0 ? ScoreboardModeStandings : ScoreboardModeResults;
+                const uint8_t markFlag = static_cast<uint8_t>(pick(2));
+                const uint8_t showNow = static_cast<uint8_t>(pick(3));
+                host->PostResults(&c.event, &c.Round(), &c.Flight(), &refs, pick(2), 0, kind, 0, markFlag, showNow,
+                                  0);
+                done += "post(kind " + std::to_string(kind) + ", mark " + std::to_string(markFlag) + ", show " +
+                        std::to_string(showNow) + ", " + std::to_string(count) + ") ";
+                break;
+            }
+            case 3:
+                host->RequestMessage();
+                done += "message ";
+                break;
+            case 4:
+                host->RequestInitialize();
+                done += "initialise ";
+                break;
+            case 5:
+                host->ForceResend();
+                done += "resend ";
+                break;
+            case 6:
+                host->ClearSnapshots();
+                done += "stop ";
+                break;
+            case 7: {
+                const int cycles = 1 + pick(40);
+                for (int i = 0; i < cycles; ++i)
+                    host->RunCycle(tick += 100);
+                done += std::to_string(cycles) + " cycles ";
+                break;
+            }
+            }
+        }
+        for (int i = 0; i < 1200; ++i)
+            host->RunCycle(tick += 100);
+        int b = 0;
+        for (KListItem* item = host->m_objects.GetHead(); item; item = item->GetNext(), ++b)
+            EXPECT_FALSE(static_cast<CVXScoreboardBase*>(item)->HoldsExit())
+                << "seed " << seed << ", board " << b + 1 << " of " << boards << ": " << done;
+        if (HasFailure())
+            return;
+    }
+}
