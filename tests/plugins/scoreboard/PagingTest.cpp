@@ -153,7 +153,9 @@ TEST(Paging, RepostOfSameStampDoesNotResendUntilTurn)
     EXPECT_EQ("H<0>T", b.Take());
 }
 
-TEST(Paging, AutoConvertShowsOtherUnitsOnceAfterWait)
+// Once the paging ended on the converted page, a forced resend shows that page again and the board
+// owes nothing after it (an exit would otherwise wait for it).
+TEST(Paging, AutoConvertShowsOtherUnitsOnceAfterWaitAndAgainOnAResend)
 {
     Paging p(1);
     Board b({{"metric.ovb", kFrame + ";;Results\n" R"(\146M%s)" "\n"},
@@ -170,26 +172,12 @@ TEST(Paging, AutoConvertShowsOtherUnitsOnceAfterWait)
         b.Step(t);
     EXPECT_EQ("", b.Take());
     EXPECT_EQ(3, b->m_loadedKind);
-}
-
-// A forced resend reaches a board whose paging ended on the converted page: it shows that page
-// again and owes nothing after it (an exit would otherwise wait for it).
-TEST(Paging, AResendAfterThePagingEndedShowsTheLastPageAgain)
-{
-    Paging p(1);
-    Board b({{"metric.ovb", kFrame + ";;Results\n" R"(\146M%s)" "\n"},
-             {"english.ovb", kFrame + ";;Results\n" R"(\146E%s)" "\n"}},
-            Settings({"AutoConvert:Bool=1"}));
-    p.Post(b);
-    for (uint32_t t = 10000; t <= 30000; t += 100)
-        b.Step(t);
-    EXPECT_EQ("HM7.00 THE22'11.75\"T", b.Take());
     EXPECT_FALSE(b->HasPendingOutput());
     b->InvalidateDisplay();
-    b.Step(30100);
+    b.Step(40100);
     EXPECT_EQ("HE22'11.75\"T", b.Take());
     EXPECT_FALSE(b->HasPendingOutput());
-    for (uint32_t t = 30200; t <= 50000; t += 100)
+    for (uint32_t t = 40200; t <= 60000; t += 100)
         b.Step(t);
     EXPECT_EQ("", b.Take());
 }
