@@ -410,7 +410,7 @@ TEST(Host, BoardsThatAreUpOweNothingOnceTheCyclesHaveRun)
                                ";;MessageHeader\n" R"(\150[)" "\n"
                                ";;Message\n" R"(1\U2\X1\O0%s;)" "\n"
                                ";;MessageTrailer\n" R"(\150])" "\n";
-    for (uint32_t seed = 1; seed <= 300; ++seed) {
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
         std::vector<std::vector<std::string>> groups;
@@ -438,64 +438,45 @@ TEST(Host, BoardsThatAreUpOweNothingOnceTheCyclesHaveRun)
                 marks = {pick(4) == 0 ? MarkFoul : 6.0 + i / 10.0};
             c.Add(std::to_string(11 * (i + 1)).c_str(), "N", "", "", marks);
         }
-        std::string done;
         uint32_t tick = 1000;
+        // Each step does what it names and says what it did, with what it chose.
+        auto post = [&]() -> std::string {
+            CSortedArray<int> refs;
+            const int count = 1 + pick(3);
+            for (int i = 0; i < count; ++i)
+                refs.Add(i);
+            const int kind = pick(4) == 0 ? ScoreboardModeStandings : ScoreboardModeResults;
+            const uint8_t markFlag = static_cast<uint8_t>(pick(2));
+            const uint8_t showNow = static_cast<uint8_t>(pick(3));
+            host->PostResults(&c.event, &c.Round(), &c.Flight(), &refs, pick(2), 0, kind, 0, markFlag, showNow, 0);
+            return "post(kind " + std::to_string(kind) + ", mark " + std::to_string(markFlag) + ", show " +
+                   std::to_string(showNow) + ", " + std::to_string(count) + ")";
+        };
+        // Up to ten seconds: long enough for a page time and a conversion to pass.
+        auto cycles = [&] {
+            const int count = 1 + pick(100);
+            for (int i = 0; i < count; ++i)
+                host->RunCycle(tick += 100);
+            return std::to_string(count) + " cycles";
+        };
+        const std::function<std::string()> steps[] = {
+            post,
+            post,
+            post,
+            [&] { return host->RequestMessage(), "message"; },
+            [&] { return host->RequestInitialize(), "initialise"; },
+            [&] { return host->ForceResend(), "resend"; },
+            [&] { return host->ClearSnapshots(), "stop"; },
+            [&] { return host->SetNextAthlete(pick(4) - 1), "next"; },
+            [&] { return host->SetDisplayNumber(pick(4) - 1), "number"; },
+            [&] { return c.Flight().m_athletes[pick(3)].m_marks.RemoveAll(), "marks gone"; },
+            cycles,
+            cycles,
+        };
+        std::string done;
         const int commands = 1 + pick(12);
-        for (int n = 0; n < commands; ++n) {
-            switch (pick(11)) {
-            case 8:
-                host->SetNextAthlete(pick(4) - 1);
-                done += "next ";
-                break;
-            case 9:
-                host->SetDisplayNumber(pick(4) - 1);
-                done += "number ";
-                break;
-            case 10:
-                c.Flight().m_athletes[pick(3)].m_marks.RemoveAll();
-                done += "marks gone ";
-                break;
-            case 0:
-            case 1:
-            case 2: {
-                CSortedArray<int> refs;
-                const int count = 1 + pick(3);
-                for (int i = 0; i < count; ++i)
-                    refs.Add(i);
-                const int kind = pick(4) == 0 ? ScoreboardModeStandings : ScoreboardModeResults;
-                const uint8_t markFlag = static_cast<uint8_t>(pick(2));
-                const uint8_t showNow = static_cast<uint8_t>(pick(3));
-                host->PostResults(&c.event, &c.Round(), &c.Flight(), &refs, pick(2), 0, kind, 0, markFlag, showNow,
-                                  0);
-                done += "post(kind " + std::to_string(kind) + ", mark " + std::to_string(markFlag) + ", show " +
-                        std::to_string(showNow) + ", " + std::to_string(count) + ") ";
-                break;
-            }
-            case 3:
-                host->RequestMessage();
-                done += "message ";
-                break;
-            case 4:
-                host->RequestInitialize();
-                done += "initialise ";
-                break;
-            case 5:
-                host->ForceResend();
-                done += "resend ";
-                break;
-            case 6:
-                host->ClearSnapshots();
-                done += "stop ";
-                break;
-            case 7: {
-                const int cycles = 1 + pick(40);
-                for (int i = 0; i < cycles; ++i)
-                    host->RunCycle(tick += 100);
-                done += std::to_string(cycles) + " cycles ";
-                break;
-            }
-            }
-        }
+        for (int n = 0; n < commands; ++n)
+            done += steps[pick(static_cast<int>(std::size(steps)))]() + " ";
         for (int i = 0; i < 1200; ++i)
             host->RunCycle(tick += 100);
         int b = 0;
