@@ -273,6 +273,14 @@ bool CVXScoreboard::HoldsExit()
     return HasPendingOutput();
 }
 
+// A result posted after the message the board showed, which it shows by its settings: a board
+// back on its line gets that, not the message again.
+bool CVXScoreboard::NewPostToShow() const
+{
+    return m_resultsModeNode && m_resultsModeNode->m_value != 0 && m_event && !m_link.resultsBehindMessage &&
+           m_lastStamp != -1 && m_lastStamp != m_event->m_changeStamp && ShowsPosts();
+}
+
 bool CVXScoreboard::ShowsPosts() const
 {
     const int allow = IntSetting(m_resultsAllowNode, -1);
@@ -708,7 +716,7 @@ void CVXScoreboard::UpdateOnLink()
             SendInitialization();
             if (!m_sendFailed)
                 m_initRequested = 0;
-        } else if (m_messagePending || (m_link.reshowPending && m_link.showsMessage)) {
+        } else if (m_messagePending || (m_link.reshowPending && m_link.showsMessage && !NewPostToShow())) {
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             SendMessage(0, -1);
@@ -743,11 +751,13 @@ void CVXScoreboard::UpdateOnLink()
 
 // A board whose line is down or stalled (a network board: not connected) pages on unseen, as the
 // boards that stayed do, so that it comes back on the page they show and turns pages with them.
-// Requests wait for the line.
+// An initialisation waits for the line, and the paging goes on meanwhile: the board that stayed
+// turns its pages and takes the message after its initialisation, and the board back gets the
+// initialisation first, then what they show.
 // A message counts as shown, as on the boards that stayed: their next page turn covers it.
 void CVXScoreboard::PageUnseen()
 {
-    if (m_initRequested || !m_resultsModeNode || m_resultsModeNode->m_value == 0)
+    if (!m_resultsModeNode || m_resultsModeNode->m_value == 0)
         return;
     m_link.unseen = true;
     try {

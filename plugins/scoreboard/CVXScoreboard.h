@@ -342,6 +342,7 @@ private:
     bool FirstShownMarkRefuses() const;
     // Whether the board shows the results or standings it was handed, by its settings and the post's flags.
     bool ShowsPosts() const;
+    bool NewPostToShow() const;
     void SwitchUnits();
     bool SendOnFrameLink(const uint8_t* bytes, int count);
     void SendOnSerialPort(const uint8_t* bytes, int count);
