@@ -48,7 +48,8 @@ const WalkBoard kBoards[] = {
 constexpr int kStaying = 3;
 constexpr int kBoardCount = static_cast<int>(sizeof kBoards / sizeof kBoards[0]);
 
-// A frame begins with '<' (a result) or '[' (the message); the initialisation ('I') is no frame.
+// A frame begins with 'H' (a result's header) or '[' (the message); the initialisation ('I') is no
+// frame.
 std::vector<std::string> Frames(const std::string& bytes)
 {
     std::string kept;
@@ -56,8 +57,8 @@ std::vector<std::string> Frames(const std::string& bytes)
         if (c != 'I')
             kept += c;
     std::vector<std::string> frames;
-    for (size_t at = kept.find_first_of("<["); at != std::string::npos;) {
-        const size_t next = kept.find_first_of("<[", at + 1);
+    for (size_t at = kept.find_first_of("H["); at != std::string::npos;) {
+        const size_t next = kept.find_first_of("H[", at + 1);
         frames.push_back(kept.substr(at, next == std::string::npos ? std::string::npos : next - at));
         at = next;
     }
@@ -79,6 +80,7 @@ struct FarEnd {
     uint16_t port = 0;
     std::string got;
     Out out = Up;
+    bool cycledSinceBack = true; // a report of up is the new device's only after a cycle
 
     std::string Received()
     {
@@ -117,7 +119,7 @@ void PostingWalk::Walk(uint32_t seed)
     // One script for all: a result on one page or two (timed paging turns them), and the message.
     const bool twoPages = pick(2) == 1;
     vxtest::WriteBytes(m_dir / "b.ovb",
-                       std::string(";;Initialization\n\\100I\n") +
+                       std::string(";;Initialization\n\\100I\n;;ResultsHeader\n\\130H\n") +
                            (twoPages ? ";;Results[1]\n\\143<%s>\n;;Results[2]\n\\143<%s.>\n" : ";;Results\n\\143<%s>\n") +
                            ";;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n;;MessageTrailer\n\\150]\n");
     const std::string paging[] = {"PageMode:Int=" + std::to_string(pick(2)),
@@ -186,8 +188,10 @@ void PostingWalk::Walk(uint32_t seed)
     auto cycle = [&](uint32_t advance) {
         theScoreboards->RunCycle(tick += advance);
         TellUnreachableBoardsWhenDue(*theScoreboards);
-        for (int i = kStaying; i < kBoardCount; ++i)
+        for (int i = kStaying; i < kBoardCount; ++i) {
             far[i].Received();
+            far[i].cycledSinceBack = true;
+        }
     };
     auto allUp = [&] {
         for (int i = 0; i < kBoardCount; ++i)
@@ -269,6 +273,7 @@ void PostingWalk::Walk(uint32_t seed)
             break;
         }
         f.out = FarEnd::Up;
+        f.cycledSinceBack = false;
     };
     // Every board back, and cycles until each is found up; an attempt to connect that went
     // unanswered is given up once the wait for it has passed.
@@ -356,7 +361,7 @@ void PostingWalk::Walk(uint32_t seed)
         case 10: {
             std::vector<int> up;
             for (int i = kStaying; i < kBoardCount; ++i)
-                if (far[i].out == FarEnd::Up && Report(i).up)
+                if (far[i].out == FarEnd::Up && far[i].cycledSinceBack && Report(i).up)
                     up.push_back(i);
             if (up.empty())
                 break;
@@ -481,8 +486,8 @@ void BackOnItsLine::Run(const Row& row)
     SCOPED_TRACE(row.what);
     vxtest::TempDir data;
     vx::SetDataFolderOverride(data.path());
-    vxtest::WriteBytes(m_dir / "b.ovb", ";;Initialization\n\\100I\n;;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n"
-                                        ";;Message\n\\161{%s}\n;;MessageTrailer\n\\150]\n");
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Initialization\n\\100I\n;;ResultsHeader\n\\130H\n;;Results\n\\143<%s>\n"
+                                        ";;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n;;MessageTrailer\n\\150]\n");
     auto pty = std::make_unique<vxtest::PtyPair>();
     pty->LinkAs(7, vx::PortsFolder());
     KRegistry root;
@@ -589,7 +594,7 @@ TEST_F(BackOnItsLine, EndsOnWhatTheBoardThatStayedShows)
              s.post(1, ScoreboardShowBySettings, 2);
              s.plugBack();
          },
-         "<2>"},
+         "H<2>"},
     };
     for (const Row& row : rows)
         Run(row);
