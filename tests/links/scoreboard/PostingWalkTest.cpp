@@ -118,9 +118,10 @@ void PostingWalk::Walk(uint32_t seed)
 
     // One script for all: a result on one page or two (timed paging turns them), and the message.
     const bool twoPages = pick(2) == 1;
+    const std::string results =
+        twoPages ? ";;Results[1]\n\\143<%s>\n;;Results[2]\n\\143<%s.>\n" : ";;Results\n\\143<%s>\n";
     vxtest::WriteBytes(m_dir / "b.ovb",
-                       std::string(";;Initialization\n\\100I\n;;ResultsHeader\n\\130H\n") +
-                           (twoPages ? ";;Results[1]\n\\143<%s>\n;;Results[2]\n\\143<%s.>\n" : ";;Results\n\\143<%s>\n") +
+                       std::string(";;Initialization\n\\100I\n;;ResultsHeader\n\\130H\n") + results +
                            ";;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n;;MessageTrailer\n\\150]\n");
     const std::string paging[] = {"PageMode:Int=" + std::to_string(pick(2)),
                                   "PageSize:Int=" + std::to_string(1 + pick(2)),
@@ -144,13 +145,15 @@ void PostingWalk::Walk(uint32_t seed)
     for (int i = 0; i < kBoardCount; ++i) {
         const WalkBoard& b = kBoards[i];
         const std::string g = "Scoreboards\\" + std::to_string(i + 1) + "\\";
+        const bool marks = b.setting == Setting::AutoMark;
+        const bool next = b.setting == Setting::AutoNext;
         std::vector<std::string> lines = {":=",
                                           std::string("Name:String=") + b.name,
                                           "MetricScript:String=b.ovb",
                                           "ResultsMode:Int=1",
                                           "ResultsAllow:Int=2",
-                                          std::string("AutoDisplayMark:Bool=") + (b.setting == Setting::AutoMark ? "1" : "0"),
-                                          std::string("AutoDisplayNext:Bool=") + (b.setting == Setting::AutoNext ? "1" : "0")};
+                                          std::string("AutoDisplayMark:Bool=") + (marks ? "1" : "0"),
+                                          std::string("AutoDisplayNext:Bool=") + (next ? "1" : "0")};
         lines.insert(lines.end(), std::begin(paging), std::end(paging));
         if (b.link == Link::Serial || b.link == Link::SerialXonXoff)
             lines.push_back("SerialPort:String=" + std::to_string(b.com) + ",9600,8,N,1.0," +
@@ -201,7 +204,8 @@ void PostingWalk::Walk(uint32_t seed)
     };
     int serial = 0; // counts the posts, so that each one's frame is its own
     auto post = [&](uint8_t markFlag, uint8_t showNow, int athlete) {
-        m_doc.GetFlight(0, 0, 0).m_athletes[athlete].m_id = std::to_string(athlete + 1) + "p" + std::to_string(++serial);
+        CAthlete& a = m_doc.GetFlight(0, 0, 0).m_athletes[athlete];
+        a.m_id = std::to_string(athlete + 1) + "p" + std::to_string(++serial);
         m_doc.SendMarkToScoreboards(markFlag, showNow, 0, 0, 0, athlete);
         TellUnreachableBoardsWhenDue(*theScoreboards);
     };
