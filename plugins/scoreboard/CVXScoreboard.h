@@ -254,6 +254,7 @@ public:
         std::unique_ptr<CVXRound> round;
         std::unique_ptr<CVXFlight> flight;
         PostState state; // pointing at the copies above
+        int pageNumber = -1; // the page of the section it was on, when it had one
 
         ShownPost();
         ~ShownPost();

@@ -168,11 +168,14 @@ void PostingWalk::Walk(uint32_t seed)
 
     std::string stayed[kStaying];
     size_t stayedAtStop[kStaying] = {0, 0, 0};
+    // A board that stays is up from the start, as a board whose line opened when it was made.
     auto catchStayed = [&] {
-        for (int i = 0; i < kStaying; ++i)
+        for (int i = 0; i < kStaying; ++i) {
             Board(i)->m_byteSink = [&stayed, i](const uint8_t* bytes, int count) {
                 stayed[i].append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
             };
+            Board(i)->m_linkUp = true;
+        }
     };
     // The host goes before the configuration, the bytes and the far ends its boards use.
     struct HostGoesFirst {
@@ -479,6 +482,7 @@ protected:
     struct Row {
         const char* what;
         Setting setting;
+        bool paging; // two pages a result, turned every 2 s
         std::function<void(Steps&)> steps;
         const char* last; // the frame both boards end on
     };
@@ -490,7 +494,9 @@ void BackOnItsLine::Run(const Row& row)
     SCOPED_TRACE(row.what);
     vxtest::TempDir data;
     vx::SetDataFolderOverride(data.path());
-    vxtest::WriteBytes(m_dir / "b.ovb", ";;Initialization\n\\100I\n;;ResultsHeader\n\\130H\n;;Results\n\\143<%s>\n"
+    const std::string results =
+        row.paging ? ";;Results[1]\n\\143<%s>\n;;Results[2]\n\\143<%s.>\n" : ";;Results\n\\143<%s>\n";
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Initialization\n\\100I\n;;ResultsHeader\n\\130H\n" + results +
                                         ";;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n;;MessageTrailer\n\\150]\n");
     auto pty = std::make_unique<vxtest::PtyPair>();
     pty->LinkAs(7, vx::PortsFolder());
@@ -501,7 +507,8 @@ void BackOnItsLine::Run(const Row& row)
         for (const std::string& line :
              {std::string(":="), std::string(group == 1 ? "Name:String=Stayed" : "Name:String=Out"),
               std::string("MetricScript:String=b.ovb"), std::string("ResultsMode:Int=1"),
-              std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"),
+              std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=") + (row.paging ? "1" : "0"),
+              std::string("PageTime:Int=2000"), std::string("PageSize:Int=1"),
               std::string("AutoDisplayMark:Bool=") + (row.setting == Setting::AutoMark ? "1" : "0"),
               std::string("AutoDisplayNext:Bool=") + (row.setting == Setting::AutoNext ? "1" : "0")})
             root.AddLine(CString::FromUtf8(g + line));
@@ -569,7 +576,7 @@ TEST_F(BackOnItsLine, EndsOnWhatTheBoardThatStayedShows)
     const Row rows[] = {
         // Out while an initialisation waits for its line: it pages on unseen and takes each
         // message as shown, as the board that stayed does; back, it ends on the later message.
-        {"an Initialize waits while the board is out, a mark between two messages", Setting::AutoMark,
+        {"an Initialize waits while the board is out, a mark between two messages", Setting::AutoMark, false,
          [](Steps& s) {
              s.post(0, ScoreboardShowAtOnce, 0);
              s.cycle();
@@ -587,7 +594,7 @@ TEST_F(BackOnItsLine, EndsOnWhatTheBoardThatStayedShows)
          "[{M2}]"},
         // Back in the cycle that hands it a Find made after the message it showed, and a mark
         // after the Find that it does not show: it shows the Find, not the message again.
-        {"back in the cycle of a Find after the message, a mark not shown after it", Setting::Manual,
+        {"back in the cycle of a Find after the message, a mark not shown after it", Setting::Manual, false,
          [](Steps& s) {
              s.post(0, ScoreboardShowAtOnce, 0);
              s.cycle();
@@ -599,6 +606,21 @@ TEST_F(BackOnItsLine, EndsOnWhatTheBoardThatStayedShows)
              s.plugBack();
          },
          "H<2>"},
+        // Back after a mark it does not show, with the Find it showed last: on the page the paging
+        // of that Find had reached, as the board that stayed.
+        {"back with the Find it showed last, its paging on the second page", Setting::Manual, true,
+         [](Steps& s) {
+             s.post(0, ScoreboardShowAtOnce, 0);
+             s.cycle();
+             s.pull();
+             s.post(0, ScoreboardShowAtOnce, 1);
+             for (int i = 0; i < 25; ++i)
+                 s.cycle();
+             s.post(1, ScoreboardShowBySettings, 2);
+             s.cycle();
+             s.plugBack();
+         },
+         "H<2.>"},
     };
     for (const Row& row : rows)
         Run(row);
