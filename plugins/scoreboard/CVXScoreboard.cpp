@@ -714,8 +714,10 @@ void CVXScoreboard::UpdateOnLink()
         if (m_initRequested) {
             LoadScript(true);
             SendInitialization();
-            if (!m_sendFailed)
+            if (!m_sendFailed) {
                 m_initRequested = 0;
+                m_link.initTakenUnseen = false;
+            }
         } else if (m_messagePending || (m_link.reshowPending && m_link.showsMessage && !NewPostToShow())) {
             m_mode = ScoreboardModeResults;
             LoadScript(false);
@@ -751,14 +753,18 @@ void CVXScoreboard::UpdateOnLink()
 
 // A board whose line is down or stalled (a network board: not connected) pages on unseen, as the
 // boards that stayed do, so that it comes back on the page they show and turns pages with them.
-// An initialisation waits for the line, and the paging goes on meanwhile: the board that stayed
-// turns its pages and takes the message after its initialisation, and the board back gets the
-// initialisation first, then what they show.
+// An initialisation waits for the line and takes one update unseen, as on the boards that stayed,
+// and the paging goes on after it: the board back gets the initialisation first, then what they
+// show.
 // A message counts as shown, as on the boards that stayed: their next page turn covers it.
 void CVXScoreboard::PageUnseen()
 {
     if (!m_resultsModeNode || m_resultsModeNode->m_value == 0)
         return;
+    if (m_initRequested && !m_link.initTakenUnseen) {
+        m_link.initTakenUnseen = true;
+        return;
+    }
     m_link.unseen = true;
     try {
         if (m_messagePending) {

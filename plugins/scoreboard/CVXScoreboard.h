@@ -272,6 +272,9 @@ public:
         // received by no one. It takes nothing until it answers, so nothing waits for it.
         bool turnedAway = false;
         bool unseen = false;      // the paging runs while the board is away: nothing is written
+        // The initialisation waiting for the line took its update unseen, as it does on the boards
+        // that stayed: the paging goes on from the next.
+        bool initTakenUnseen = false;
         // What it showed last: the message, or else the results kept here.
         bool showsMessage = false;
         std::unique_ptr<ShownPost> shownPost;

@@ -621,6 +621,22 @@ TEST_F(BackOnItsLine, EndsOnWhatTheBoardThatStayedShows)
              s.plugBack();
          },
          "H<2.>"},
+        // Out when a Find, Initialize and a mark it does not show come within one cycle: the
+        // initialisation takes the update the Find would have had, as on the board that stayed,
+        // so the board back gets the result it showed before.
+        {"a Find, Initialize and a mark not shown in one cycle while the board is out", Setting::Manual, false,
+         [](Steps& s) {
+             s.post(0, ScoreboardShowAtOnce, 0);
+             s.cycle();
+             s.pull();
+             s.cycle();
+             s.post(0, ScoreboardShowAtOnce, 1);
+             s.initialize();
+             s.post(1, ScoreboardShowBySettings, 2);
+             s.cycle();
+             s.plugBack();
+         },
+         "H<1>"},
     };
     for (const Row& row : rows)
         Run(row);
