@@ -273,6 +273,14 @@ bool CVXScoreboard::HoldsExit()
     return HasPendingOutput();
 }
 
+// A result posted after the message the board showed, which it shows by its settings: a board
+// back on its line gets that, not the message again.
+bool CVXScoreboard::NewPostToShow() const
+{
+    return m_resultsModeNode && m_resultsModeNode->m_value != 0 && m_event && !m_link.resultsBehindMessage &&
+           m_lastStamp != -1 && m_lastStamp != m_event->m_changeStamp && ShowsPosts();
+}
+
 bool CVXScoreboard::ShowsPosts() const
 {
     const int allow = IntSetting(m_resultsAllowNode, -1);
@@ -706,9 +714,11 @@ void CVXScoreboard::UpdateOnLink()
         if (m_initRequested) {
             LoadScript(true);
             SendInitialization();
-            if (!m_sendFailed)
+            if (!m_sendFailed) {
                 m_initRequested = 0;
-        } else if (m_messagePending || (m_link.reshowPending && m_link.showsMessage)) {
+                m_link.initTakenUnseen = false;
+            }
+        } else if (m_messagePending || (m_link.reshowPending && m_link.showsMessage && !NewPostToShow())) {
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             SendMessage(0, -1);
@@ -743,12 +753,18 @@ void CVXScoreboard::UpdateOnLink()
 
 // A board whose line is down or stalled (a network board: not connected) pages on unseen, as the
 // boards that stayed do, so that it comes back on the page they show and turns pages with them.
-// Requests wait for the line.
+// An initialisation waits for the line and takes one update unseen, as on the boards that stayed,
+// and the paging goes on after it: the board back gets the initialisation first, then what they
+// show.
 // A message counts as shown, as on the boards that stayed: their next page turn covers it.
 void CVXScoreboard::PageUnseen()
 {
-    if (m_initRequested || !m_resultsModeNode || m_resultsModeNode->m_value == 0)
+    if (!m_resultsModeNode || m_resultsModeNode->m_value == 0)
         return;
+    if (m_initRequested && !m_link.initTakenUnseen) {
+        m_link.initTakenUnseen = true;
+        return;
+    }
     m_link.unseen = true;
     try {
         if (m_messagePending) {

@@ -254,6 +254,7 @@ public:
         std::unique_ptr<CVXRound> round;
         std::unique_ptr<CVXFlight> flight;
         PostState state; // pointing at the copies above
+        int pageNumber = -1; // the page of the section it was on, when it had one
 
         ShownPost();
         ~ShownPost();
@@ -271,6 +272,9 @@ public:
         // received by no one. It takes nothing until it answers, so nothing waits for it.
         bool turnedAway = false;
         bool unseen = false;      // the paging runs while the board is away: nothing is written
+        // The initialisation waiting for the line took its update unseen, as it does on the boards
+        // that stayed: the paging goes on from the next.
+        bool initTakenUnseen = false;
         // What it showed last: the message, or else the results kept here.
         bool showsMessage = false;
         std::unique_ptr<ShownPost> shownPost;
@@ -342,6 +346,7 @@ private:
     bool FirstShownMarkRefuses() const;
     // Whether the board shows the results or standings it was handed, by its settings and the post's flags.
     bool ShowsPosts() const;
+    bool NewPostToShow() const;
     void SwitchUnits();
     bool SendOnFrameLink(const uint8_t* bytes, int count);
     void SendOnSerialPort(const uint8_t* bytes, int count);

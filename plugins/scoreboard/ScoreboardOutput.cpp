@@ -289,6 +289,7 @@ void CVXScoreboard::SendResults(PagingPass& pass)
     if (newPost || !m_link.shownPost)
         KeepShownPost();
     m_link.shownPost->state.rendering.m_pageIndex = m_pageIndex;
+    m_link.shownPost->pageNumber = m_pageItem ? m_pageItem->Number() : -1;
     if (pass.behindMessage)
         return;
     if (m_link.unseen) {
@@ -368,7 +369,13 @@ void CVXScoreboard::ReshowShownPost()
         LoadScript(false);
         const int body = ResultsBody();
         m_section = body;
+        // On the page the paging was on when the post was last shown, as on the boards that stayed.
         m_pageItem = m_sections.FirstPage(body);
+        for (OVBPage* page = m_pageItem; page; page = page->NextPage())
+            if (page->Number() == m_link.shownPost->pageNumber) {
+                m_pageItem = page;
+                break;
+            }
         m_link.showsMessage = false;
         SendResultsFrame(body);
     } catch (const KX&) {
