@@ -564,7 +564,13 @@ TEST_F(RunningHostPosting, AListenBoardWhoseBoardWentIsToldOncePerOutage)
                                       20000));
 
         client.reset(); // the board goes
-        ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkNoBoard; }, 20000));
+        // The fault is noted within a cycle and the link counted down at its end: both are waited for.
+        ASSERT_TRUE(vxtest::WaitUntil(
+            [&] {
+                const ScoreboardLinkReport report = Report(0);
+                return report.fault == ScoreboardLinkNoBoard && !report.up;
+            },
+            20000));
         EXPECT_FALSE(Report(0).up);
         EXPECT_EQ("no board", ScoreboardFaultReason(Report(0)).ToUtf8());
         ASSERT_TRUE(CyclesPass(3));
