@@ -668,6 +668,24 @@ TEST_F(BackOnItsLine, EndsOnWhatTheBoardThatStayedShows)
              s.preferencesOk();
          },
          "H<2>"},
+        // Back with an initialisation that waited for its line while a Find and a mark it does not
+        // show wait for their cycle: the initialisation does not take the Find's update.
+        {"back with a waiting Initialize in the cycle of a Find and a mark not shown", Setting::Manual, false,
+         [](Steps& s) {
+             s.post(0, ScoreboardShowAtOnce, 0);
+             s.cycle();
+             s.message("M1");
+             s.cycle();
+             s.pull();
+             s.cycle();
+             s.initialize();
+             s.cycle();
+             s.cycle();
+             s.post(0, ScoreboardShowAtOnce, 1);
+             s.post(1, ScoreboardShowBySettings, 2);
+             s.plugBack();
+         },
+         "H<2>"},
     };
     for (const Row& row : rows)
         Run(row);
