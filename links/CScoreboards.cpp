@@ -271,6 +271,7 @@ ScoreboardCarry CScoreboards::CopyCarry() const
         const ScoreboardPostCopy& p = pending.copy;
         carry.posts.emplace_back(*p.event, *p.round, *p.flight, &p.refs, p.kind, p.context);
     }
+    carry.waiting = m_pendingPosts.size();
     carry.hasNextAthlete = m_hasNextAthlete;
     carry.nextAthlete = m_nextAthlete;
     carry.hasDisplayNumber = m_hasDisplayNumber;
@@ -297,10 +298,13 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     if (carry.hasDisplayNumber)
         SetDisplayNumber(carry.displayNumber);
     // Put back together: a board that admits several ends on the one posted last, and shows no other
-    // on the way; then the message, when the boards showed it last.
+    // on the way; then the message, when the boards showed it last. A post no board had been handed
+    // yet gets a pass of its own, so a board up shows it when its settings do (a Find before a mark).
+    const size_t shown = carry.posts.size() - std::min(carry.waiting, carry.posts.size());
     for (size_t i = 0; i < carry.posts.size(); ++i) {
         const ScoreboardCarry::Post& p = carry.posts[i];
-        QueuePost(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context, i + 1 < carry.posts.size());
+        QueuePost(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context,
+                  i + 1 < carry.posts.size() && i < shown);
     }
     SetMessages(carry.messages);
     if (carry.messageLast)

@@ -67,6 +67,8 @@ struct ScoreboardCarry {
         bool told = false;    // down, and the official was told
     };
     std::vector<Post> posts; // in the order they were posted
+    // The last posts, which no cycle had handed on yet: each is handed on as it would have been.
+    size_t waiting = 0;
     bool hasNextAthlete = false;
     int nextAthlete = -1;
     bool hasDisplayNumber = false;

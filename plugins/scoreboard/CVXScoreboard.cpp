@@ -711,13 +711,20 @@ void CVXScoreboard::UpdateOnLink()
     m_frameBytes = false;
     m_frameLink = m_socket.GetLinkCount();
     try {
+        // An initialisation that waited for the line took its update unseen, as the boards that
+        // stayed had it: this update goes on to what it brings them, which may be a post of its own.
+        bool initOnly = false;
         if (m_initRequested) {
+            initOnly = !m_link.initTakenUnseen;
             LoadScript(true);
             SendInitialization();
             if (!m_sendFailed) {
                 m_initRequested = 0;
                 m_link.initTakenUnseen = false;
             }
+        }
+        if (initOnly || m_sendFailed) {
+            // The initialisation is all of this update.
         } else if (m_messagePending || (m_link.reshowPending && m_link.showsMessage && !NewPostToShow())) {
             m_mode = ScoreboardModeResults;
             LoadScript(false);

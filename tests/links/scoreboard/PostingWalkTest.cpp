@@ -477,7 +477,7 @@ protected:
     struct Steps {
         std::function<void(uint8_t markFlag, uint8_t showNow, int athlete)> post;
         std::function<void(const char* text)> message;
-        std::function<void()> initialize, cycle, pull, plugBack;
+        std::function<void()> initialize, cycle, pull, plugBack, preferencesOk;
     };
     struct Row {
         const char* what;
@@ -516,21 +516,32 @@ void BackOnItsLine::Run(const Row& row)
     root.AddLine(CString("Scoreboards\\2\\SerialPort:String=7,9600,8,N,1.0,0"));
     LoadScoreboardConfig(CString(m_dir.path().string()), &root);
     SetScoreboardPluginLoaded(true);
+    // The program's root and plug-in export, which the preferences command builds from, are given
+    // back however the row ends.
     struct HostGoesFirst {
+        KRegistry* configRoot = ConfigRoot;
+        CreateScoreboardExport create = thePluginExports.CreateScoreboard;
         ~HostGoesFirst()
         {
             CScoreboards::DeleteHost();
             ForgetScoreboardConfig();
+            ConfigRoot = configRoot;
+            thePluginExports.CreateScoreboard = create;
             vx::SetDataFolderOverride({});
         }
     } hostGoesFirst;
+    ConfigRoot = &root;
+    thePluginExports.CreateScoreboard = &CreateForTest;
     theScoreboards = new CScoreboards(&CreateForTest, &root, false);
     ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
     std::string stayed;
     std::string got;
-    static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead())->m_byteSink = [&](const uint8_t* b, int n) {
-        stayed.append(reinterpret_cast<const char*>(b), static_cast<size_t>(n));
+    auto catchStayed = [&] {
+        static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead())->m_byteSink = [&](const uint8_t* b, int n) {
+            stayed.append(reinterpret_cast<const char*>(b), static_cast<size_t>(n));
+        };
     };
+    catchStayed();
     uint32_t tick = 1000;
     Steps steps;
     steps.post = [&](uint8_t markFlag, uint8_t showNow, int athlete) {
@@ -556,6 +567,15 @@ void BackOnItsLine::Run(const Row& row)
     steps.plugBack = [&] {
         pty = std::make_unique<vxtest::PtyPair>();
         pty->LinkAs(7, vx::PortsFolder());
+    };
+    // The preferences confirmed, nothing changed: the host is built again; the board that stays is
+    // up from the start, as a board whose line opened when it was made.
+    steps.preferencesOk = [&] {
+        RebuildScoreboardSide(CString(m_dir.path().string()), true, false);
+        ASSERT_NE(nullptr, theScoreboards);
+        ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
+        catchStayed();
+        static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead())->m_linkUp = true;
     };
     row.steps(steps);
     ASSERT_TRUE(vxtest::WaitUntil([&] {
@@ -637,6 +657,35 @@ TEST_F(BackOnItsLine, EndsOnWhatTheBoardThatStayedShows)
              s.plugBack();
          },
          "H<1>"},
+        // Up all along, the preferences confirmed while a Find and a mark it does not show still
+        // wait for their cycle: the host built again hands it the Find.
+        {"the preferences confirmed while a Find and a mark not shown wait for their cycle", Setting::Manual, false,
+         [](Steps& s) {
+             s.post(0, ScoreboardShowAtOnce, 0);
+             s.cycle();
+             s.post(0, ScoreboardShowAtOnce, 1);
+             s.post(1, ScoreboardShowBySettings, 2);
+             s.preferencesOk();
+         },
+         "H<2>"},
+        // Back with an initialisation that waited for its line while a Find and a mark it does not
+        // show wait for their cycle: the initialisation does not take the Find's update.
+        {"back with a waiting Initialize in the cycle of a Find and a mark not shown", Setting::Manual, false,
+         [](Steps& s) {
+             s.post(0, ScoreboardShowAtOnce, 0);
+             s.cycle();
+             s.message("M1");
+             s.cycle();
+             s.pull();
+             s.cycle();
+             s.initialize();
+             s.cycle();
+             s.cycle();
+             s.post(0, ScoreboardShowAtOnce, 1);
+             s.post(1, ScoreboardShowBySettings, 2);
+             s.plugBack();
+         },
+         "H<2>"},
     };
     for (const Row& row : rows)
         Run(row);
