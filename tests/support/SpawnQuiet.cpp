@@ -1,10 +1,15 @@
 #include "tests/support/SpawnQuiet.h"
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -39,6 +44,27 @@ pid_t SpawnQuiet(const std::vector<std::string>& args, std::string* error)
         return -1;
     }
     return pid;
+}
+
+void EndSpawned(pid_t pid, const char* what)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    constexpr auto kGrace = std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + kGrace;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::fprintf(stderr, "%s (pid %d) did not end within %lld s of SIGTERM: killed\n", what, static_cast<int>(pid),
+                 static_cast<long long>(kGrace.count()));
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 } // namespace vxtest

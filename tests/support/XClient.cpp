@@ -495,11 +495,7 @@ WindowManager::WindowManager()
 
 WindowManager::~WindowManager()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
+    EndSpawned(m_pid, "openbox");
 }
 
 } // namespace vxtest

@@ -91,11 +91,8 @@ XvfbDisplay::XvfbDisplay(int width, int height)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (!m_ready && pid > 0) {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
+        if (!m_ready && pid > 0)
+            EndSpawned(pid, "Xvfb");
     }
     if (!m_ready) {
         m_error = "Xvfb did not come up on any display from :" + std::to_string(first) + " within " +
@@ -115,11 +112,7 @@ XvfbDisplay::~XvfbDisplay()
     if (m_shots)
         XCloseDisplay(static_cast<Display*>(m_shots));
 #endif
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
+    EndSpawned(m_pid, "Xvfb");
     if (m_hadDisplay)
         setenv("DISPLAY", m_oldDisplay.c_str(), 1);
     else if (m_ready)
