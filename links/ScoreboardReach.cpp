@@ -75,6 +75,19 @@ CString NoBoardText(const UnreachableBoard& board)
                               static_cast<int>(port));
 }
 
+// A listen board whose port cannot be opened: no board can connect until the port is free.
+CString PortText(const UnreachableBoard& board)
+{
+    uint16_t port = 0;
+    ParseSocketPort(board.link, port, 2);
+    const CString why = board.report.fault == ScoreboardLinkPortTaken
+                            ? CString(u"another program already uses that port")
+                            : CString(u"the system does not let the program use that port");
+    return CString::Formatted(u"Unable to wait for a board at port %d: %s. The program keeps trying, and a board "
+                              u"can connect once the port is free.",
+                              static_cast<int>(port), why);
+}
+
 } // namespace
 
 CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
@@ -92,6 +105,8 @@ CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
     case ScoreboardLinkTimedOut: return text(u"TimedOut", u"timed out");
     case ScoreboardLinkConnectFails: return text(u"Fails", u"fails");
     case ScoreboardLinkNoBoard: return text(u"NoBoard", u"no board");
+    case ScoreboardLinkPortTaken: return text(u"PortInUse", u"port in use");
+    case ScoreboardLinkCannotListen: return text(u"CannotListen", u"port refused");
     default: break;
     }
     switch (static_cast<SerialFailure>(report.fault)) {
@@ -113,6 +128,8 @@ CString ScoreboardUnreachableText(const UnreachableBoard& board)
         return text + NetworkText(board);
     if (r.fault == ScoreboardLinkNoBoard)
         return text + NoBoardText(board);
+    if (r.fault == ScoreboardLinkPortTaken || r.fault == ScoreboardLinkCannotListen)
+        return text + PortText(board);
     const CString port = CString::Formatted(u"serial port COM%d", r.port);
     const CString device = r.device[0] ? CString::Formatted(u" (%s)", CString::FromUtf8(r.device)) : CString();
     if (r.fault == ScoreboardLinkOtherDevice) {

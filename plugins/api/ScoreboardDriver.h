@@ -49,6 +49,10 @@ enum ScoreboardLinkFault : int {
     ScoreboardLinkConnectFails = 105, // the connection fails otherwise
     // A board on a listen link: the board that connected went, and none is connected now.
     ScoreboardLinkNoBoard = 106,
+    // A listen link whose port cannot be opened: another program listens there, or the system
+    // refuses the port. The board tries it again each cycle.
+    ScoreboardLinkPortTaken = 107,
+    ScoreboardLinkCannotListen = 108,
 };
 
 // A board's link as the host's UI side sees it: copied out under the board's own small lock,

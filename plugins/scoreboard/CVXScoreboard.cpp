@@ -404,9 +404,9 @@ void CVXScoreboard::OpenConnection()
     m_link.Opened(m_socket.GetLinkCount());
     if (m_transport > 0)
         OpenSerialBoard(text);
-    else
-        OpenTransport(text);
-    if (m_transport <= 0)
+    else if (OpenTransport(text) != 0 && m_transport == CWinTcpSocket::TcpServer)
+        NoteListenFault();
+    else if (m_transport <= 0)
         NoteReachable(); // no serial port: nothing to report
     NoteLinkState();
 }
@@ -536,10 +536,23 @@ int NetworkFault(int error)
 
 } // namespace
 
+void CVXScoreboard::NoteListenFault()
+{
+    NoteFault(m_socket.GetLastError() == EADDRINUSE ? ScoreboardLinkPortTaken : ScoreboardLinkCannotListen);
+}
+
 void CVXScoreboard::KeepNetworkLink()
 {
     if (m_byteSink || m_transport >= 0)
         return;
+    // The port could not be opened (another program had it): once it is free the board waits there.
+    if (m_transport == CWinTcpSocket::TcpServer && !m_socket.HasListener()) {
+        if (m_socket.Open(m_serialPortNode->m_value))
+            NoteReachable();
+        else
+            NoteListenFault();
+        return;
+    }
     const bool up = m_socket.PollLink();
     if (up) {
         const unsigned link = m_socket.GetLinkCount();

@@ -360,6 +360,8 @@ private:
     int OpenSerialBoard(const CString& text);
     void NoteReachable();
     void NoteFault(int fault, const std::string& found = std::string());
+    // The listen link's port could not be opened: why, as the socket said.
+    void NoteListenFault();
 
     // The steps of one paging pass.
     struct PagingPass;

@@ -601,6 +601,49 @@ TEST_F(RunningHostPosting, AListenBoardWhoseBoardWentIsToldOncePerOutage)
     CScoreboards::DeleteHost();
 }
 
+// A listen board whose port another program holds: the page says so, the first result tells it
+// once, naming the board and its port, and the next tells nothing more. The port freed, the board
+// waits there, and a board that connects gets the latest.
+TEST_F(RunningHostPosting, AListenBoardWhosePortIsTakenIsToldAndServedOnceThePortIsFree)
+{
+    auto holder = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{});
+    const uint16_t port = holder->Port();
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Infield", "Scoreboards\\1\\PageMode:Int=0",
+                             "Scoreboards\\1\\AutoDisplayMark:Bool=1"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-2,127.0.0.1," + std::to_string(port)));
+    ASSERT_EQ(1u, StartHost().size());
+    EXPECT_EQ(ScoreboardLinkPortTaken, Report(0).fault);
+    EXPECT_FALSE(Report(0).up);
+    EXPECT_EQ("port in use", ScoreboardFaultReason(Report(0)).ToUtf8());
+
+    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 0);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_EQ(1u, m_alerts.m_alerts.size());
+    EXPECT_EQ("Scoreboard \"Infield\" gets nothing. Unable to wait for a board at port " + std::to_string(port) +
+                  ": another program already uses that port. The program keeps trying, and a board can connect "
+                  "once the port is free.",
+              m_alerts.m_alerts[0]);
+    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 1);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_TRUE(CyclesPass(2));
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    EXPECT_EQ(1u, m_alerts.m_alerts.size()) << "told twice";
+    EXPECT_EQ(0u, holder->Connections()) << "the board connected to the program that holds its port";
+
+    holder.reset();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkReachable; }, 20000));
+    EXPECT_TRUE(ScoreboardFaultReason(Report(0)).IsEmpty());
+    vxtest::FakeTcpClient client(port);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return client.Received().Text().find("<2>") != std::string::npos; }, 20000))
+        << client.Received().Text();
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    EXPECT_EQ(1u, m_alerts.m_alerts.size());
+    CScoreboards::DeleteHost();
+}
+
 // A listen board that no board has connected to since the start may get one later: it is out of
 // nothing, told of nowhere, and its page gives no reason; it gets the latest once one connects.
 TEST_F(RunningHostPosting, AListenBoardNoBoardHasConnectedToIsNotTold)

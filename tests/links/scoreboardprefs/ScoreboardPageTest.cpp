@@ -480,6 +480,8 @@ TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
         {ScoreboardLinkNoRoute, "NoRoute", "no route"},
         {ScoreboardLinkTimedOut, "TimedOut", "timed out"},
         {ScoreboardLinkNoBoard, "NoBoard", "no board"},
+        {ScoreboardLinkPortTaken, "PortInUse", "port in use"},
+        {ScoreboardLinkCannotListen, "CannotListen", "port refused"},
     };
     const std::string group = "Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\";
     for (const Case& c : cases) {
