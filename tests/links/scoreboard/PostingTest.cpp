@@ -385,6 +385,19 @@ protected:
     }
     // What the official answers a box with, when the box is up: the test's own steps.
     void WhileBoxIsUp(std::function<void()> steps) { m_alerts.m_whileUp = std::move(steps); }
+    // The host started with one board, "Infield", on "network (listen)" at the port; it shows a
+    // result as "<n>".
+    void StartListenBoard(uint16_t port, bool autoDisplayMark)
+    {
+        vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+        AddBoard(false);
+        for (const char* line : {"Scoreboards\\1\\Name:String=Infield", "Scoreboards\\1\\PageMode:Int=0"})
+            m_root.AddLine(CString(line));
+        if (autoDisplayMark)
+            m_root.AddLine(CString("Scoreboards\\1\\AutoDisplayMark:Bool=1"));
+        m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-2,127.0.0.1," + std::to_string(port)));
+        ASSERT_EQ(1u, StartHost().size());
+    }
 };
 
 // A board on XON/XOFF held by XOFF and another whose adapter was pulled (either first), then a
@@ -546,13 +559,7 @@ TEST_F(RunningHostPosting, ABoardGoneRightAfterTakingAFrameIsToldAtTheNextFindNo
 TEST_F(RunningHostPosting, AListenBoardWhoseBoardWentIsToldOncePerOutage)
 {
     const uint16_t port = vxtest::UnusedTcpPort();
-    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
-    AddBoard(false);
-    for (const char* line : {"Scoreboards\\1\\Name:String=Infield", "Scoreboards\\1\\PageMode:Int=0",
-                             "Scoreboards\\1\\AutoDisplayMark:Bool=1"})
-        m_root.AddLine(CString(line));
-    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-2,127.0.0.1," + std::to_string(port)));
-    ASSERT_EQ(1u, StartHost().size());
+    ASSERT_NO_FATAL_FAILURE(StartListenBoard(port, true));
     auto client = std::make_unique<vxtest::FakeTcpClient>(port);
     for (int outage = 1; outage <= 2; ++outage) {
         SCOPED_TRACE("outage " + std::to_string(outage));
@@ -608,13 +615,7 @@ TEST_F(RunningHostPosting, AListenBoardWhosePortIsTakenIsToldAndServedOnceThePor
 {
     auto holder = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{});
     const uint16_t port = holder->Port();
-    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
-    AddBoard(false);
-    for (const char* line : {"Scoreboards\\1\\Name:String=Infield", "Scoreboards\\1\\PageMode:Int=0",
-                             "Scoreboards\\1\\AutoDisplayMark:Bool=1"})
-        m_root.AddLine(CString(line));
-    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-2,127.0.0.1," + std::to_string(port)));
-    ASSERT_EQ(1u, StartHost().size());
+    ASSERT_NO_FATAL_FAILURE(StartListenBoard(port, true));
     EXPECT_EQ(ScoreboardLinkPortTaken, Report(0).fault);
     EXPECT_FALSE(Report(0).up);
     EXPECT_EQ("port in use", ScoreboardFaultReason(Report(0)).ToUtf8());
@@ -649,12 +650,7 @@ TEST_F(RunningHostPosting, AListenBoardWhosePortIsTakenIsToldAndServedOnceThePor
 TEST_F(RunningHostPosting, AListenBoardNoBoardHasConnectedToIsNotTold)
 {
     const uint16_t port = vxtest::UnusedTcpPort();
-    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
-    AddBoard(false);
-    for (const char* line : {"Scoreboards\\1\\Name:String=Infield", "Scoreboards\\1\\PageMode:Int=0"})
-        m_root.AddLine(CString(line));
-    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-2,127.0.0.1," + std::to_string(port)));
-    ASSERT_EQ(1u, StartHost().size());
+    ASSERT_NO_FATAL_FAILURE(StartListenBoard(port, false));
     for (int athlete : {0, 1}) {
         m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, athlete);
         TellUnreachableBoardsWhenDue(*theScoreboards);
