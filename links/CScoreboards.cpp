@@ -112,6 +112,16 @@ bool SameLink(const CString& before, const CString& now)
     return portBefore > 0 ? portBefore == portNow : before == now;
 }
 
+// The way a board may be shown a results post, as its display settings decide.
+int ShowWay(const ScoreboardPostContext& context)
+{
+    if (context.showNow == ScoreboardShowIfAutomatic)
+        return 1;
+    if (context.showNow)
+        return 0;
+    return context.markFlag ? 2 : 3;
+}
+
 const ScoreboardCarry::Board* CarriedBoard(const ScoreboardCarry* carry, const KRGroup* group)
 {
     if (!carry)
@@ -197,7 +207,7 @@ bool CScoreboards::HasPending() const
     KMutexLock lock(m_mutex);
     // A post or request no cycle has handed on yet, or a board with something still to send that
     // it may take.
-    bool pending = !m_pendingPosts.empty() || m_initRequest || m_messageRequest;
+    bool pending = !m_pendingPosts.empty() || m_initRequest || m_messageRequest || m_awayMessage;
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) { pending = pending || object->HoldsExit(); });
     return pending;
 }
@@ -242,32 +252,28 @@ ScoreboardCarry CScoreboards::CopyCarry() const
 {
     ScoreboardCarry carry;
     KMutexLock lock(m_mutex);
-    auto copy = [&](const LatestPost& p, int kind, CVXEvent* e, CVXRound* r, CVXFlight* f,
-                    const CSortedArray<int>& refs) {
-        if (p.posted && e && r && f)
-            carry.posts.emplace_back(*e, *r, *f, &refs, kind, p.context);
-    };
-    auto standings = [&] {
-        copy(m_standingsPost, ScoreboardModeStandings, m_standingsEvent, m_standingsRound, m_standingsFlight,
-             m_standingsRefs);
-    };
-    auto results = [&] {
-        // A board that shows only what goes to every board at once showed that one last.
-        if (m_resultsPost.posted && m_atOncePost && m_atOnceOrder < m_resultsPost.order) {
-            const ScoreboardPostCopy& p = *m_atOncePost;
-            carry.posts.emplace_back(*p.event, *p.round, *p.flight, &p.refs, p.kind, p.context);
+    // The latest of each way a results post may be shown, and the latest standings, in the order
+    // they were posted: a board ends on the latest it shows and shows no other on the way.
+    std::vector<std::pair<unsigned, ScoreboardPostCopy>> shown;
+    for (const KeptPost& kept : m_latestByWay)
+        if (kept.copy) {
+            const ScoreboardPostCopy& p = *kept.copy;
+            shown.emplace_back(kept.order,
+                               ScoreboardPostCopy(*p.event, *p.round, *p.flight, &p.refs, p.kind, p.context));
         }
-        copy(m_resultsPost, ScoreboardModeResults, m_resultsEvent, m_resultsRound, m_resultsFlight, m_resultsRefs);
-    };
-    // In the order they were posted: a board showing both kinds ends on the later one.
-    if (m_standingsPost.order < m_resultsPost.order) {
-        standings();
-        results();
-    } else {
-        results();
-        standings();
+    if (m_standingsPost.posted && m_standingsEvent && m_standingsRound && m_standingsFlight)
+        shown.emplace_back(m_standingsPost.order,
+                           ScoreboardPostCopy(*m_standingsEvent, *m_standingsRound, *m_standingsFlight,
+                                              &m_standingsRefs, ScoreboardModeStandings, m_standingsPost.context));
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, post] : shown) {
+        if (m_messageRequested && order <= m_messagePostCount)
+            ++carry.messageAfter;
+        carry.posts.push_back(std::move(post));
     }
     for (const PendingPost& pending : m_pendingPosts) {
+        if (m_messageRequested && pending.order <= m_messagePostCount)
+            ++carry.messageAfter;
         const ScoreboardPostCopy& p = pending.copy;
         carry.posts.emplace_back(*p.event, *p.round, *p.flight, &p.refs, p.kind, p.context);
     }
@@ -277,7 +283,8 @@ ScoreboardCarry CScoreboards::CopyCarry() const
     carry.hasDisplayNumber = m_hasDisplayNumber;
     carry.displayNumber = m_displayNumber;
     GetMessages(&carry.messages);
-    carry.messageLast = m_messageRequested && m_messagePostCount == m_postsMade;
+    carry.message = m_messageRequested;
+    carry.messageWaiting = m_messageRequest;
     for (const MadeBoard& made : m_boards) {
         ScoreboardLinkReport report;
         made.object->GetLinkReport(&report);
@@ -286,6 +293,9 @@ ScoreboardCarry CScoreboards::CopyCarry() const
         board.link = made.link;
         board.identity = report.identity;
         board.told = !report.up && OutageTold(made, report);
+        board.owes = !report.up;
+        if (board.owes)
+            board.hasPage = made.object->GetShownPage(&board.pageIndex, &board.pageNumber);
         carry.boards.push_back(board);
     }
     return carry;
@@ -293,22 +303,57 @@ ScoreboardCarry CScoreboards::CopyCarry() const
 
 void CScoreboards::Repost(const ScoreboardCarry& carry)
 {
+    // One piece: no cycle may hand on part of it.
+    KMutexLock lock(m_mutex);
+    // A board that was not reached takes what follows as a board that is out does, also when its
+    // line is up again now.
+    for (MadeBoard& made : m_boards) {
+        const ScoreboardCarry::Board* carried = CarriedBoard(&carry, made.group);
+        if (carried && carried->owes && !made.held) {
+            made.held = true;
+            made.object->HoldUnseen(true);
+            if (carried->hasPage)
+                made.object->KeepShownPage(carried->pageIndex, carried->pageNumber);
+        }
+    }
     if (carry.hasNextAthlete)
         SetNextAthlete(carry.nextAthlete);
     if (carry.hasDisplayNumber)
         SetDisplayNumber(carry.displayNumber);
-    // Put back together: a board that admits several ends on the one posted last, and shows no other
-    // on the way; then the message, when the boards showed it last. A post no board had been handed
-    // yet gets a pass of its own, so a board up shows it when its settings do (a Find before a mark).
+    // Put back together: a board that admits several ends on the one posted last it shows, and
+    // shows no other on the way. A post no board had been handed yet gets a pass of its own, so a
+    // board up shows it when its settings do (a Find before a mark).
     const size_t shown = carry.posts.size() - std::min(carry.waiting, carry.posts.size());
+    size_t messageAt = 0;
+    unsigned madeBeforeMessage = 0;
     for (size_t i = 0; i < carry.posts.size(); ++i) {
+        if (i == carry.messageAfter) {
+            messageAt = m_pendingPosts.size();
+            madeBeforeMessage = m_postsMade;
+        }
         const ScoreboardCarry::Post& p = carry.posts[i];
         QueuePost(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context,
                   i + 1 < carry.posts.size() && i < shown);
     }
+    if (carry.messageAfter >= carry.posts.size()) {
+        messageAt = m_pendingPosts.size();
+        madeBeforeMessage = m_postsMade;
+    }
     SetMessages(carry.messages);
-    if (carry.messageLast)
-        RequestMessage();
+    if (!carry.message)
+        return;
+    m_messageRequested = true;
+    m_messagePostCount = madeBeforeMessage;
+    if (carry.messageWaiting || messageAt == m_pendingPosts.size()) {
+        // Not handed on yet, or what the boards show last: every board gets it.
+        m_messageRequest = true;
+        m_messageAfter = messageAt;
+    } else {
+        // The boards up are past it already; a board that was out ends on it when nothing after it
+        // is for it.
+        m_awayMessage = true;
+        m_awayMessageAfter = messageAt;
+    }
 }
 
 bool CScoreboards::Admits(const CVXScoreboardBase* object, int kind)
@@ -417,10 +462,11 @@ void CScoreboards::ApplyPost(PendingPost& pending)
                                     post.context.flightFlag, post.context.wholeInch, post.context.attempt);
     });
     const bool results = post.kind == ScoreboardModeResults;
-    if (results && post.context.showNow == ScoreboardShowAtOnce) {
-        m_atOncePost = std::make_unique<ScoreboardPostCopy>(*post.event, *post.round, *post.flight, &post.refs,
-                                                            post.kind, post.context);
-        m_atOnceOrder = pending.order;
+    if (results) {
+        KeptPost& kept = m_latestByWay[ShowWay(post.context)];
+        kept.copy = std::make_unique<ScoreboardPostCopy>(*post.event, *post.round, *post.flight, &post.refs,
+                                                         post.kind, post.context);
+        kept.order = pending.order;
     }
     CVXEvent*& e = results ? m_resultsEvent : m_standingsEvent;
     CVXRound*& r = results ? m_resultsRound : m_standingsRound;
@@ -453,8 +499,11 @@ void CScoreboards::ClearSnapshots()
     m_standingsRefs.RemoveAll();
     m_resultsPost = LatestPost();
     m_standingsPost = LatestPost();
-    m_atOncePost.reset();
-    m_messageRequested = false;
+    for (KeptPost& kept : m_latestByWay)
+        kept = KeptPost();
+    m_awayMessage = false;
+    // A message request still waiting goes after the Stop: the boards show it then.
+    m_messageRequested = m_messageRequest;
 }
 
 void CScoreboards::ForceResend()
@@ -521,6 +570,21 @@ void CScoreboards::Run(uint32_t tick)
         return;
     std::vector<PendingPost> pending;
     pending.swap(m_pendingPosts);
+    // Passes for the boards not reached only (a carry put back): a board not reached when the cycle
+    // begins takes all of them unseen, also when its link comes up within one of them, so that it
+    // ends on what it shows of them, never on the first it met.
+    bool awayPasses = m_awayMessage;
+    for (const PendingPost& post : pending)
+        awayPasses = awayPasses || post.withNext;
+    if (awayPasses)
+        for (MadeBoard& made : m_boards) {
+            ScoreboardLinkReport report;
+            made.object->GetLinkReport(&report);
+            if (!report.up && !made.held) {
+                made.held = true;
+                made.object->HoldUnseen(true);
+            }
+        }
     // One pass for the requests made before the first post waiting, if any, then one pass for each
     // post in the order they came, as if each had a cycle of its own.
     bool lost = false;
@@ -533,14 +597,16 @@ void CScoreboards::Run(uint32_t tick)
         }
         const bool init = m_initRequest && m_initAfter == pass;
         const bool message = m_messageRequest && m_messageAfter == pass;
+        const bool awayMessage = m_awayMessage && m_awayMessageAfter == pass;
         const bool nothingYet = pass == 0 ? !pending.empty() : pending[pass - 1].withNext && pass < pending.size();
         if (nothingYet && !init && !message) {
             // A board known to be unreachable shows nothing on the way either; it takes the post as
             // one it is due to show, should it be the one it ends on.
-            if (pass > 0) {
+            if (pass > 0 || awayMessage) {
                 BoardPass away;
-                away.posted = true;
+                away.posted = pass > 0;
                 away.awayOnly = true;
+                away.awayMessage = awayMessage;
                 lost = UpdateBoards(tick, away) || lost;
             }
             continue;
@@ -548,6 +614,7 @@ void CScoreboards::Run(uint32_t tick)
         BoardPass all;
         all.init = init;
         all.message = message;
+        all.awayMessage = awayMessage;
         all.posted = !pending.empty();
         lost = UpdateBoards(tick, all) || lost;
     }
@@ -562,6 +629,7 @@ void CScoreboards::Run(uint32_t tick)
     m_initRequest = false;
     m_messageRequest = false;
     m_resendRequest = false;
+    m_awayMessage = false;
     // A result went nowhere: wake the UI thread, which tells the official.
     if (lost) {
         m_tellDue = true;
@@ -580,9 +648,11 @@ bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) {
         ScoreboardLinkReport before;
         object->GetLinkReport(&before);
+        MadeBoard* made = MadeFor(object);
+        const bool held = made && made->held;
         // A board not reached now (away, or a network board still connecting) may be unreachable:
         // it takes the post unseen.
-        if (pass.awayOnly && before.up)
+        if (pass.awayOnly && before.up && !held)
             return;
         const int mode = object->GetMode();
         if (mode == ScoreboardModeResults && Admits(object, ScoreboardModeResults))
@@ -591,13 +661,18 @@ bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
             standings.Hand(object);
         if (pass.init)
             object->m_initRequested = 1;
-        if (pass.message)
+        if (pass.message || (pass.awayMessage && (!before.up || held)))
             object->m_messagePending = 1;
+        // Its first full update shows what it took unseen.
+        if (held && !pass.awayOnly) {
+            made->held = false;
+            object->HoldUnseen(false);
+        }
         object->m_hostTick = tick;
         object->Update();
         ScoreboardLinkReport after;
         object->GetLinkReport(&after);
-        if (MadeBoard* made = MadeFor(object))
+        if (made)
             lost = TellsOutageNow(*made, pass, before, after) || lost;
     });
     standings.Release();

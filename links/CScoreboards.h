@@ -56,8 +56,8 @@ struct ScoreboardPostCopy {
 };
 
 // What a host built again takes over from the one it replaces: the latest posts, so each board
-// gets its latest result back, the message lines and whether the boards showed the message last,
-// and each board's device and whether its outage was told.
+// gets its latest result back, the message lines and where the message came among the posts, and
+// each board's device, whether its outage was told and whether it was owed what it missed.
 struct ScoreboardCarry {
     using Post = ScoreboardPostCopy;
     struct Board {
@@ -65,6 +65,13 @@ struct ScoreboardCarry {
         CString link;         // the SerialPort text it was made with: another port carries nothing
         std::string identity; // the device it had
         bool told = false;    // down, and the official was told
+        // Not reached when the host went (out, or back and not yet sent what it missed): it is
+        // handed the posts again as a board that is out takes them.
+        bool owes = false;
+        // The page its paging had reached on the results it shows last, when it owes.
+        bool hasPage = false;
+        int pageIndex = -1;
+        int pageNumber = -1;
     };
     std::vector<Post> posts; // in the order they were posted
     // The last posts, which no cycle had handed on yet: each is handed on as it would have been.
@@ -73,8 +80,12 @@ struct ScoreboardCarry {
     int nextAthlete = -1;
     bool hasDisplayNumber = false;
     int displayNumber = -1;
-    CString messages;         // the lines, each followed by CR LF
-    bool messageLast = false; // the message was requested after the latest post
+    CString messages; // the lines, each followed by CR LF
+    // A message was requested since the boards were last stopped, after this many of the posts;
+    // waiting: no cycle had handed it on yet.
+    bool message = false;
+    size_t messageAfter = 0;
+    bool messageWaiting = false;
     std::vector<Board> boards;
 
     ScoreboardCarry();
@@ -152,7 +163,8 @@ public:
     // Copies of the latest posts and of what each board knows of its link; the host keeps its own.
     ScoreboardCarry CopyCarry() const;
     // Posts the carried results again, in the order they were posted, and gives the message lines
-    // back; a message the boards showed last is requested again after the posts.
+    // back; a message the boards showed last is requested again after the posts, one with posts
+    // after it goes only to the boards not reached, which take it in its place among them.
     void Repost(const ScoreboardCarry& carry);
 
     KList m_objects;
@@ -191,6 +203,9 @@ private:
     size_t m_messageAfter = 0;
     bool m_resendRequest = false;
     size_t m_resendAfter = 0;
+    // A carried message the boards up have shown already: only the boards not reached take it.
+    bool m_awayMessage = false;
+    size_t m_awayMessageAfter = 0;
 
     // Each object and the group it was made for (the UI thread asks by group; only it makes and
     // deletes objects).
@@ -205,6 +220,8 @@ private:
         // A post was handed to it while it was not reached: the outage found under it is that
         // post's to tell, once found.
         bool postUnseen = false;
+        // Handed unseen what a carry reposts, until its first full update.
+        bool held = false;
     };
     // Whether the official was told of the outage the report shows.
     static bool OutageTold(const MadeBoard& made, const ScoreboardLinkReport& report);
@@ -219,10 +236,15 @@ private:
     };
     LatestPost m_resultsPost;
     LatestPost m_standingsPost;
-    // The latest results post shown on every board at once, for a carry whose latest results post
-    // followed it: a board that shows only such posts ends on it.
-    std::unique_ptr<ScoreboardPostCopy> m_atOncePost;
-    unsigned m_atOnceOrder = 0;
+    // The latest results post of each way a board may be shown one (at once; only by a board that
+    // shows posts by itself; by its Auto Display settings, as a mark or not), for a carry: a board
+    // of any display setting ends on the latest of them it shows.
+    struct KeptPost {
+        std::unique_ptr<ScoreboardPostCopy> copy;
+        unsigned order = 0;
+    };
+    static constexpr int kShowWays = 4;
+    KeptPost m_latestByWay[kShowWays];
     // The posts made, waiting or handed on; whether a message was requested since the snapshots
     // were last cleared, and the posts made then: with no post after it, the boards show the message.
     unsigned m_postsMade = 0;
@@ -247,6 +269,7 @@ private:
         bool message = false;  // the message request
         bool posted = false;   // a post was handed on in this cycle
         bool awayOnly = false; // only the boards not reached now, which take the post unseen
+        bool awayMessage = false; // the message, to the boards not reached now only
     };
     // One update of every board with the snapshots as they are; true when an outage found in it is
     // to be told now.

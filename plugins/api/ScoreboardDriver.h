@@ -106,6 +106,15 @@ public:
     // Whether an exit waits for this board: it has output pending that its link may still take in
     // the wait. Asked under the host's lock.
     virtual bool HoldsExit() = 0;
+    // While held, the updates take what they are handed unseen, as on a board that is out: a host
+    // built again hands a board that was out (or back, not yet sent what it was owed) the posts its
+    // predecessor had taken. Let go, the board owes again the latest it took that way.
+    virtual void HoldUnseen(bool hold) = 0;
+    // The page its paging had reached on the results it shows (or took unseen) last: the group of
+    // athletes and the script page; false when it shows none.
+    virtual bool GetShownPage(int* index, int* number) = 0;
+    // The page its predecessor had reached: a board let go shows again what it took unseen there.
+    virtual void KeepShownPage(int index, int number) = 0;
 
     // ---- Host side: written by the host inside its cycle, under the host mutex. ----
     uint32_t m_hostTick = 0;

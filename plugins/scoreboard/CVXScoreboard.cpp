@@ -263,6 +263,42 @@ bool CVXScoreboard::HasPendingOutput()
     return m_resultsModeNode && m_resultsModeNode->m_value != 0 && ShowsPosts();
 }
 
+void CVXScoreboard::HoldUnseen(bool hold)
+{
+    KMutexLock lock(m_mutex);
+    const bool wasHeld = m_link.held;
+    m_link.held = hold;
+    if (!wasHeld || hold)
+        return;
+    // The boards that stayed went on paging it where the predecessor did.
+    if (m_link.keptPage && m_link.shownPost) {
+        m_link.shownPost->state.rendering.m_pageIndex = m_link.keptPageIndex;
+        m_link.shownPost->pageNumber = m_link.keptPageNumber;
+    }
+    m_link.keptPage = false;
+    // What it took unseen it still has to show; a board that took nothing owes nothing.
+    if (m_link.shownPost || m_link.showsMessage)
+        m_link.resendPending = true;
+}
+
+bool CVXScoreboard::GetShownPage(int* index, int* number)
+{
+    KMutexLock lock(m_mutex);
+    if (!m_link.shownPost || !index || !number)
+        return false;
+    *index = m_link.shownPost->state.rendering.m_pageIndex;
+    *number = m_link.shownPost->pageNumber;
+    return true;
+}
+
+void CVXScoreboard::KeepShownPage(int index, int number)
+{
+    KMutexLock lock(m_mutex);
+    m_link.keptPage = true;
+    m_link.keptPageIndex = index;
+    m_link.keptPageNumber = number;
+}
+
 bool CVXScoreboard::HoldsExit()
 {
     KMutexLock lock(m_mutex);
@@ -428,6 +464,8 @@ void CVXScoreboard::NoteLinkState()
 
 bool CVXScoreboard::Away() const
 {
+    if (m_link.held)
+        return true;
     if (m_byteSink)
         return false;
     if (m_transport > 0)

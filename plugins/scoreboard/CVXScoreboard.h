@@ -101,6 +101,9 @@ public:
     void KeepDeviceIdentity(const char* identity) override;
     bool HasPendingOutput() override;
     bool HoldsExit() override;
+    void HoldUnseen(bool hold) override;
+    bool GetShownPage(int* index, int* number) override;
+    void KeepShownPage(int index, int number) override;
 
     // Script handling.
     bool LoadScript(bool force);
@@ -272,6 +275,11 @@ public:
         // received by no one. It takes nothing until it answers, so nothing waits for it.
         bool turnedAway = false;
         bool unseen = false;      // the paging runs while the board is away: nothing is written
+        bool held = false;        // the host hands it what it is owed: taken as while away
+        // The page its predecessor's paging had reached, for what it takes while held.
+        bool keptPage = false;
+        int keptPageIndex = -1;
+        int keptPageNumber = -1;
         // The initialisation waiting for the line took its update unseen, as it does on the boards
         // that stayed: the paging goes on from the next.
         bool initTakenUnseen = false;

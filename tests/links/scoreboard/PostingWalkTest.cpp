@@ -93,6 +93,8 @@ struct FarEnd {
 class PostingWalk : public Posting, public ::testing::WithParamInterface<int> {
 protected:
     void Walk(uint32_t seed);
+    // Walks count seeds from first, one after the other, until one fails.
+    void WalkSeeds(uint32_t first, int count);
 
     static CVXScoreboard* Board(int index)
     {
@@ -439,7 +441,7 @@ void PostingWalk::Walk(uint32_t seed)
     }
 }
 
-TEST_P(PostingWalk, BoardsGoingOutAndComingBackOweNothingAndEndOnWhatTheBoardsThatStayedShow)
+void PostingWalk::WalkSeeds(uint32_t first, int count)
 {
     vxtest::TempDir data;
     vx::SetDataFolderOverride(data.path());
@@ -458,12 +460,28 @@ TEST_P(PostingWalk, BoardsGoingOutAndComingBackOweNothingAndEndOnWhatTheBoardsTh
         }
     } hostFirst;
     thePluginExports.CreateScoreboard = &CreateForTest;
+    for (int w = 0; w < count && !HasFailure(); ++w)
+        Walk(first + static_cast<uint32_t>(w));
+}
+
+TEST_P(PostingWalk, BoardsGoingOutAndComingBackOweNothingAndEndOnWhatTheBoardsThatStayedShow)
+{
     constexpr int kWalks = 10;
-    for (int w = 0; w < kWalks && !HasFailure(); ++w)
-        Walk(static_cast<uint32_t>(GetParam() * kWalks + w + 1));
+    WalkSeeds(static_cast<uint32_t>(GetParam() * kWalks + 1), kWalks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PostingWalk, ::testing::Range(0, 6));
+
+// Walks that once ended with a board back on another frame than the board that stayed, each
+// after the preferences were confirmed while the board was out or not yet cycled since it was back.
+class FoundWalk : public PostingWalk {};
+
+TEST_P(FoundWalk, EndsOnWhatTheBoardsThatStayedShow)
+{
+    WalkSeeds(static_cast<uint32_t>(GetParam()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FoundWalk, ::testing::Values(1025, 1132, 1671, 1965, 2045, 2155, 2844));
 
 } // namespace
 
@@ -686,6 +704,69 @@ TEST_F(BackOnItsLine, EndsOnWhatTheBoardThatStayedShows)
              s.plugBack();
          },
          "H<2>"},
+        // The preferences confirmed while the board is out, after a message and a mark it does not
+        // show: back, it ends on the message.
+        {"the preferences confirmed while out, after a message and a mark not shown", Setting::Manual, false,
+         [](Steps& s) {
+             s.post(0, ScoreboardShowAtOnce, 0);
+             s.cycle();
+             s.pull();
+             s.cycle();
+             s.message("M1");
+             s.cycle();
+             s.post(1, ScoreboardShowBySettings, 1);
+             s.cycle();
+             s.preferencesOk();
+             s.plugBack();
+         },
+         "[{M1}]"},
+        // Back on its line but not cycled yet when the preferences are confirmed: the host built
+        // again hands it the Find it missed, not the mark after it.
+        {"the preferences confirmed while the board is back but not yet cycled", Setting::Manual, false,
+         [](Steps& s) {
+             s.post(0, ScoreboardShowAtOnce, 0);
+             s.cycle();
+             s.pull();
+             s.cycle();
+             s.post(0, ScoreboardShowAtOnce, 1);
+             s.cycle();
+             s.post(1, ScoreboardShowBySettings, 2);
+             s.cycle();
+             s.plugBack();
+             s.preferencesOk();
+         },
+         "H<2>"},
+        // A start-up post the board shows by its setting, then a mark it does not: the preferences
+        // confirmed while it is out, it ends on the start-up post, not on the Find before it.
+        {"the preferences confirmed while out, after a start-up post and a mark not shown", Setting::AutoNext, false,
+         [](Steps& s) {
+             s.post(0, ScoreboardShowAtOnce, 0);
+             s.cycle();
+             s.pull();
+             s.cycle();
+             s.post(0, ScoreboardShowIfAutomatic, 1);
+             s.cycle();
+             s.post(1, ScoreboardShowBySettings, 2);
+             s.cycle();
+             s.preferencesOk();
+             s.plugBack();
+         },
+         "H<2>"},
+        // The same on two pages: the board back shows it on the page the paging had reached.
+        {"the preferences confirmed while out, the start-up post on its second page", Setting::AutoNext, true,
+         [](Steps& s) {
+             s.post(0, ScoreboardShowAtOnce, 0);
+             s.cycle();
+             s.pull();
+             s.post(0, ScoreboardShowIfAutomatic, 1);
+             for (int i = 0; i < 25; ++i)
+                 s.cycle();
+             s.post(1, ScoreboardShowBySettings, 2);
+             s.cycle();
+             s.preferencesOk();
+             s.plugBack();
+         },
+         "H<2.>"},
     };
     for (const Row& row : rows)
         Run(row);
