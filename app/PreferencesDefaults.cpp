@@ -77,7 +77,7 @@ const char16_t* const kPreferencesStringLines[] = {
     u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\TimedOut:String=timed out",
     u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\NoBoard:String=no board",
     u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\PortInUse:String=port in use",
-    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\CannotListen:String=port refused",
+    u"Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\CannotListen:String=port denied",
 };
 
 // The input folder's default lies in the user's documents folder, known only at run time.

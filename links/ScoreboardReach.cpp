@@ -106,7 +106,7 @@ CString ScoreboardFaultReason(const ScoreboardLinkReport& report)
     case ScoreboardLinkConnectFails: return text(u"Fails", u"fails");
     case ScoreboardLinkNoBoard: return text(u"NoBoard", u"no board");
     case ScoreboardLinkPortTaken: return text(u"PortInUse", u"port in use");
-    case ScoreboardLinkCannotListen: return text(u"CannotListen", u"port refused");
+    case ScoreboardLinkCannotListen: return text(u"CannotListen", u"port denied");
     default: break;
     }
     switch (static_cast<SerialFailure>(report.fault)) {

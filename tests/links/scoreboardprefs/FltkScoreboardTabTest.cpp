@@ -425,12 +425,13 @@ TEST_F(FltkScoreboardTab, ANewBoardShowsItsWholeStatus)
               u"Not Running\n(in use)", u"Not Running\n(refused)", u"Not Running\n(line lost)",
               u"Not Running\n(not serial)", u"Not Running\n(fails)", u"Not Running\n(not its own)",
               u"Not Running\n(stalled)", u"Not Running\n(no route)", u"Not Running\n(timed out)",
-              u"Not Running\n(no board)"}) {
+              u"Not Running\n(no board)", u"Not Running\n(port in use)", u"Not Running\n(port denied)"}) {
             page.m_grid.SetItemText(3, 1, CString(status));
             page.m_grid.AutoSizeRow(3);
             CFltkBackend::Flush();
             EXPECT_EQ(MisfitsOf(&sheet, Page::IdGrid), std::vector<std::string>{});
         }
+        ASSERT_FALSE(Shoot(x, "preferences_scoreboard_port_denied.ppm").rgb.empty()) << x.Error();
     });
 }
 

@@ -481,7 +481,7 @@ TEST_F(ScoreboardPage, TheReasonsAreReadFromTheLanguageFile)
         {ScoreboardLinkTimedOut, "TimedOut", "timed out"},
         {ScoreboardLinkNoBoard, "NoBoard", "no board"},
         {ScoreboardLinkPortTaken, "PortInUse", "port in use"},
-        {ScoreboardLinkCannotListen, "CannotListen", "port refused"},
+        {ScoreboardLinkCannotListen, "CannotListen", "port denied"},
     };
     const std::string group = "Strings\\Dialogs\\Preferences\\Scoreboard\\Reasons\\";
     for (const Case& c : cases) {
