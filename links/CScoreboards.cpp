@@ -112,16 +112,6 @@ bool SameLink(const CString& before, const CString& now)
     return portBefore > 0 ? portBefore == portNow : before == now;
 }
 
-// The way a board may be shown a results post, as its display settings decide.
-int ShowWay(const ScoreboardPostContext& context)
-{
-    if (context.showNow == ScoreboardShowIfAutomatic)
-        return 1;
-    if (context.showNow)
-        return 0;
-    return context.markFlag ? 2 : 3;
-}
-
 const ScoreboardCarry::Board* CarriedBoard(const ScoreboardCarry* carry, const KRGroup* group)
 {
     if (!carry)
@@ -310,8 +300,7 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     for (MadeBoard& made : m_boards) {
         const ScoreboardCarry::Board* carried = CarriedBoard(&carry, made.group);
         if (carried && carried->owes && !made.held) {
-            made.held = true;
-            made.object->HoldUnseen(true);
+            Hold(made, true);
             if (carried->hasPage)
                 made.object->KeepShownPage(carried->pageIndex, carried->pageNumber);
         }
@@ -463,7 +452,7 @@ void CScoreboards::ApplyPost(PendingPost& pending)
     });
     const bool results = post.kind == ScoreboardModeResults;
     if (results) {
-        KeptPost& kept = m_latestByWay[ShowWay(post.context)];
+        KeptPost& kept = m_latestByWay[WayShown(post.context)];
         kept.copy = std::make_unique<ScoreboardPostCopy>(*post.event, *post.round, *post.flight, &post.refs,
                                                          post.kind, post.context);
         kept.order = pending.order;
@@ -580,10 +569,8 @@ void CScoreboards::Run(uint32_t tick)
         for (MadeBoard& made : m_boards) {
             ScoreboardLinkReport report;
             made.object->GetLinkReport(&report);
-            if (!report.up && !made.held) {
-                made.held = true;
-                made.object->HoldUnseen(true);
-            }
+            if (!report.up && !made.held)
+                Hold(made, true);
         }
     // One pass for the requests made before the first post waiting, if any, then one pass for each
     // post in the order they came, as if each had a cycle of its own.
@@ -664,10 +651,8 @@ bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
         if (pass.message || (pass.awayMessage && (!before.up || held)))
             object->m_messagePending = 1;
         // Its first full update shows what it took unseen.
-        if (held && !pass.awayOnly) {
-            made->held = false;
-            object->HoldUnseen(false);
-        }
+        if (held && !pass.awayOnly)
+            Hold(*made, false);
         object->m_hostTick = tick;
         object->Update();
         ScoreboardLinkReport after;
@@ -678,6 +663,22 @@ bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
     standings.Release();
     results.Release();
     return lost;
+}
+
+// The way a board may be shown a results post, as its display settings decide.
+CScoreboards::ShowWay CScoreboards::WayShown(const ScoreboardPostContext& context)
+{
+    if (context.showNow == ScoreboardShowIfAutomatic)
+        return ShowWayIfAutomatic;
+    if (context.showNow)
+        return ShowWayAtOnce;
+    return context.markFlag ? ShowWayAsMark : ShowWayAsNext;
+}
+
+void CScoreboards::Hold(MadeBoard& made, bool hold)
+{
+    made.held = hold;
+    made.object->HoldUnseen(hold);
 }
 
 CScoreboards::MadeBoard* CScoreboards::MadeFor(const CVXScoreboardBase* object)

@@ -243,7 +243,8 @@ private:
         std::unique_ptr<ScoreboardPostCopy> copy;
         unsigned order = 0;
     };
-    static constexpr int kShowWays = 4;
+    enum ShowWay { ShowWayAtOnce, ShowWayIfAutomatic, ShowWayAsMark, ShowWayAsNext, kShowWays };
+    static ShowWay WayShown(const ScoreboardPostContext& context);
     KeptPost m_latestByWay[kShowWays];
     // The posts made, waiting or handed on; whether a message was requested since the snapshots
     // were last cleared, and the posts made then: with no post after it, the boards show the message.
@@ -280,6 +281,9 @@ private:
     static bool TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
                                const ScoreboardLinkReport& after);
     MadeBoard* MadeFor(const CVXScoreboardBase* object);
+    // Holds a board (it takes what it is handed unseen) or lets it go; the host and the board keep
+    // the same word of it.
+    static void Hold(MadeBoard& made, bool hold);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };
