@@ -774,30 +774,9 @@ void CVXScoreboard::UpdateOnLink()
                 m_link.initTakenUnseen = false;
             }
         }
-        if (initOnly || m_sendFailed) {
-            // The initialisation is all of this update.
-        } else if (m_messagePending || (m_link.reshowPending && m_link.showsMessage && !NewPostToShow())) {
-            m_mode = ScoreboardModeResults;
-            LoadScript(false);
-            SendMessage(0, -1);
-            if (!m_sendFailed) {
-                MessageShown();
-                // The link may have come up within this update: the board has whole what a resend
-                // would give it again.
-                m_link.resendPending = false;
-            }
-        } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
-            LoadScript(false);
-            if (ShowsPosts())
-                PageResults();
-            else if (m_link.reshowPending)
-                ReshowShownPost();
-        } else if (BoolSetting(m_athleteTimerNode)) {
-            LoadScript(false);
-            SendTimer();
-            if (m_sendFailed)
-                m_lastTimerText.Empty(); // so that the same time goes out again
-        }
+        // Otherwise the initialisation is all of this update.
+        if (!initOnly && !m_sendFailed)
+            SendWhatTheUpdateBrings();
     } catch (const KX&) {
     }
     if (m_sendFailed)
@@ -807,6 +786,33 @@ void CVXScoreboard::UpdateOnLink()
         m_link.frameUnconfirmed = true;
     if (m_transport == CWinTcpSocket::Udp && !m_byteSink && (m_frameBytes || m_sendFailed))
         m_link.DatagramsTaken(!m_sendFailed);
+}
+
+// The message, the results or the athlete timer, as the board's settings and requests have it.
+void CVXScoreboard::SendWhatTheUpdateBrings()
+{
+    if (m_messagePending || (m_link.reshowPending && m_link.showsMessage && !NewPostToShow())) {
+        m_mode = ScoreboardModeResults;
+        LoadScript(false);
+        SendMessage(0, -1);
+        if (!m_sendFailed) {
+            MessageShown();
+            // The link may have come up within this update: the board has whole what a resend
+            // would give it again.
+            m_link.resendPending = false;
+        }
+    } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
+        LoadScript(false);
+        if (ShowsPosts())
+            PageResults();
+        else if (m_link.reshowPending)
+            ReshowShownPost();
+    } else if (BoolSetting(m_athleteTimerNode)) {
+        LoadScript(false);
+        SendTimer();
+        if (m_sendFailed)
+            m_lastTimerText.Empty(); // so that the same time goes out again
+    }
 }
 
 // A board whose line is down or stalled (a network board: not connected) pages on unseen, as the

@@ -362,6 +362,7 @@ private:
     // The board takes nothing now: its serial line down or held back, its network link not up.
     bool Away() const;
     void UpdateOnLink();
+    void SendWhatTheUpdateBrings();
     void PageUnseen();
     void MessageShown();
     // Opens the serial port of the setting unless another device is under its number.
