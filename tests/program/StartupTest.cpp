@@ -577,8 +577,8 @@ namespace {
 // whatever the event, its units and what is recorded. The document is the one the program wrote
 // itself in a meeting before (the event type chosen, the units, athlete 101 and his result; in a
 // height the bar then cleared by a change of units over his slots, which keeps them; in a throw the
-// circle radius set on the laser set-up's selector), and two
-// starts follow it, each opening the mark-data window and ending.
+// circle radius set on the laser set-up's selector), and two starts follow it, each opening the
+// mark-data window and ending.
 class StartsOverAMeeting : public Startup {
 protected:
     CLiteMarkDataDlg& Window()
@@ -681,9 +681,10 @@ TEST_F(StartsOverAMeeting, AStartWithNoCommandLeavesTheDocumentsBytesAsTheyWere)
                     ASSERT_EQ(back.m_events.GetSize(), 1);
                     ASSERT_EQ(back.GetFlight(0, 0, 0).m_units, english ? UnitsImperial : UnitsMetric);
                     const CMark& mark = back.GetAthlete(0, 0, 0, 0).m_marks[0];
-                    if (type.height)
+                    if (type.height) {
                         ASSERT_EQ(mark.m_attempts[1], AttemptClear);
-                    else
+                        ASSERT_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0] == 0, unitsChangedOver);
+                    } else
                         ASSERT_EQ(mark.m_value != 0, !unitsChangedOver);
                 }
 
