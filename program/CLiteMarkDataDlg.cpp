@@ -306,7 +306,8 @@ bool CLiteMarkDataDlg::OnInitDialog()
                 w->SetFont(&NormalFont);
     }
 
-    if (m_pDoc->m_events.GetSize() == 0) {
+    const bool eventMade = m_pDoc->m_events.GetSize() == 0;
+    if (eventMade) {
         m_pDoc->AddEvent(1, 1, 1);
         m_pDoc->GetRound(0, 0).m_eventType = EventDiscusThrow;
         m_pDoc->GetFlight(0, 0, 0).m_units = UnitsMetric;
@@ -343,7 +344,10 @@ bool CLiteMarkDataDlg::OnInitDialog()
     for (const auto& entry : EventTypeKeys)
         m_eventTypeList.AddString(ConfigText(CString(u"\\Strings\\EventTypes\\") + entry[0], entry[1]));
     SelectEventTypeInList();
-    SetDefaultCircleRadius();
+    // An event the document holds has the radius its commands gave it (its type, its units, the
+    // laser set-up): a start stores nothing, and in feet it would take the inches for metres again.
+    if (eventMade)
+        SetDefaultCircleRadius();
 
     RefreshGrid();
     PostAfterStart();

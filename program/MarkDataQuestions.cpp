@@ -61,10 +61,12 @@ CString HeightShown(double height, int units, int shownIn, EventTypeCode code, b
 bool SameHeightShown(double first, int firstUnits, double second, int secondUnits, EventTypeCode code,
                      bool wholeInch)
 {
+    if (firstUnits == secondUnits)
+        return first == second;
+    // Only the way the window shows the first height: read back the other way, a conversion that
+    // cuts would take the heights up to a step above it for it.
     return HeightShown(first, firstUnits, secondUnits, code, wholeInch) ==
-               HeightShown(second, secondUnits, secondUnits, code, wholeInch) ||
-           HeightShown(second, secondUnits, firstUnits, code, wholeInch) ==
-               HeightShown(first, firstUnits, firstUnits, code, wholeInch);
+           HeightShown(second, secondUnits, secondUnits, code, wholeInch);
 }
 
 bool SlotsMadeElsewhere(const SlotsHeight& madeAt, double typed, int typedUnits, EventTypeCode code, bool wholeInch)

@@ -41,10 +41,10 @@ struct SlotsHeight {
     int units = 0;
 };
 
-// The two heights are one when either, converted into the other's units, shows as the other
-// (1.70 m and 5'07" are one height, and so are 1.75 m and 5'08.75"). A change of units rounds
-// metres to the table's quarter inch but cuts inches to the centimetre below, so one way alone
-// would take a height for another.
+// The second height, typed, is the first when the first, shown in the second's units as the window
+// shows it there, reads as the second (1.75 m shows as 5'08.75", so 5'08.75" is 1.75 m and 5'09" is
+// not; 5'08.75" shows as 1.74 m, so 1.75 m is not 5'08.75"); in the first's own units only the same
+// value is.
 bool SameHeightShown(double first, int firstUnits, double second, int secondUnits, EventTypeCode code,
                      bool wholeInch);
 

@@ -4,6 +4,7 @@
 // ID typed over another athlete's recorded attempt; a change of units over a recorded result asks
 // Yes or No. The rules directly, then the window headless with a board on a loopback peer and the
 // document on disk; last, the number fields that refuse what they cannot store.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,6 +96,14 @@ TEST(BarHeightChangeRule, TheSlotsOverAClearedBarWereMadeAtTheHeightTheyWereClea
         {"1.70, then 5'09\"", SlotsHeight::Kind::Known, 1.70, Metric, 69, English, true},
         {"1.70, then 5'06\"", SlotsHeight::Kind::Known, 1.70, Metric, 66, English, true},
         {"5'07\", then 1.75", SlotsHeight::Kind::Known, 67, English, 1.75, Metric, true},
+        // Only as the window shows the slots' height: 1.75 m is 5'08.75", and 5'08.75" is 1.74 m.
+        {"1.75, then 5'08.75\"", SlotsHeight::Kind::Known, 1.75, Metric, 68.75, English, false},
+        {"1.75, then 5'09\"", SlotsHeight::Kind::Known, 1.75, Metric, 69, English, true},
+        {"1.75, then 5'09.25\" (1.76 as shown)", SlotsHeight::Kind::Known, 1.75, Metric, 69.25, English, true},
+        {"5'08.75\", then 1.74", SlotsHeight::Kind::Known, 68.75, English, 1.74, Metric, false},
+        {"5'08.75\", then 1.75", SlotsHeight::Kind::Known, 68.75, English, 1.75, Metric, true},
+        {"5'09.25\", then 1.75", SlotsHeight::Kind::Known, 69.25, English, 1.75, Metric, false},
+        {"5'09\", then 5'09.25\"", SlotsHeight::Kind::Known, 69, English, 69.25, English, true},
         {"made where no height was set", SlotsHeight::Kind::NoHeight, 0, Metric, 1.75, Metric, false},
         {"made at a height cleared before the window opened", SlotsHeight::Kind::Unknown, 0, Metric, 1.70, Metric,
          true},
@@ -115,6 +124,7 @@ TEST(BarHeightChangeRule, TheSlotsOverAClearedBarWereMadeAtTheHeightTheyWereClea
 // was made. Each is the height the slots were made at, which stays as it was made. Metres go to
 // the table's quarter inch and inches are cut to the centimetre below, so from feet most of them
 // show a centimetre lower (1.75 m is 5'08.75", which is 1.74 m): that alone makes no other height.
+// A step of the other units' display beside the height shown there is another height, both ways.
 TEST(BarHeightChangeRule, EveryHeightIsTheOneTheSlotsWereMadeAtThroughAnyNumberOfChangesOfUnits)
 {
     constexpr int Metric = 0, English = 1;
@@ -130,6 +140,13 @@ TEST(BarHeightChangeRule, EveryHeightIsTheOneTheSlotsWereMadeAtThroughAnyNumberO
         typed.ParseMark(text, shownIn);
         return typed.m_value;
     };
+    auto typedText = [](double height, int units, EventTypeCode code) {
+        CMark mark;
+        mark.m_value = height;
+        CString text;
+        mark.FormatMark(&text, code, units, 0, false, 1, false);
+        return text;
+    };
     struct Range {
         const char* event;
         EventTypeCode code;
@@ -138,7 +155,7 @@ TEST(BarHeightChangeRule, EveryHeightIsTheOneTheSlotsWereMadeAtThroughAnyNumberO
     const Range ranges[] = {{"high jump", EventHighJump, 100, 250}, {"pole vault", EventPoleVault, 200, 620}};
     for (const Range& range : ranges) {
         SCOPED_TRACE(range.event);
-        std::vector<std::string> asked, moved, notAsked;
+        std::vector<std::string> asked, moved, notAsked, neighbourNotAsked;
         for (int cm = range.fromCm; cm <= range.toCm; ++cm) {
             CMark metres;
             metres.ParseMark(CString::Formatted(u"%d.%02d", cm / 100, cm % 100), Metric);
@@ -151,6 +168,24 @@ TEST(BarHeightChangeRule, EveryHeightIsTheOneTheSlotsWereMadeAtThroughAnyNumberO
                 if (!SlotsMadeElsewhere(SlotsHeightWhenCleared(SlotsHeight(), height, made), higher, made,
                                         range.code, false))
                     notAsked.push_back(name);
+                // In the other units the height is only the one the window shows there: a step of
+                // that display above it or below it is another (1.75 m shows as 5'08.75": 5'09" and
+                // 5'08.50" are others; 5'08.75" shows as 1.74 m: 1.75 and 1.73 are others).
+                const int other = 1 - made;
+                const double shown = typedAsShown(height, made, other, range.code);
+                for (int step : {-1, 1}) {
+                    double neighbour = shown + step * 0.25;
+                    if (other == Metric) {
+                        const int shownCm = static_cast<int>(std::lround(shown * 100)) + step;
+                        CMark typed;
+                        typed.ParseMark(CString::Formatted(u"%d.%02d", shownCm / 100, shownCm % 100), Metric);
+                        neighbour = typed.m_value;
+                    }
+                    if (!SlotsMadeElsewhere(SlotsHeightWhenCleared(SlotsHeight(), height, made), neighbour, other,
+                                            range.code, false))
+                        neighbourNotAsked.push_back(name + ", typed " +
+                                                    typedText(neighbour, other, range.code).ToUtf8());
+                }
                 SlotsHeight held;
                 double bar = height;
                 int units = made;
@@ -170,6 +205,9 @@ TEST(BarHeightChangeRule, EveryHeightIsTheOneTheSlotsWereMadeAtThroughAnyNumberO
         EXPECT_TRUE(asked.empty()) << asked.size() << " taken for another height, the first " << asked.front();
         EXPECT_TRUE(moved.empty()) << moved.size() << " moved, the first " << moved.front();
         EXPECT_TRUE(notAsked.empty()) << notAsked.size() << " not asked, the first " << notAsked.front();
+        EXPECT_TRUE(neighbourNotAsked.empty())
+            << neighbourNotAsked.size() << " a step beside it in the other units not asked, the first "
+            << neighbourNotAsked.front();
     }
 }
 
@@ -550,7 +588,8 @@ TEST_F(MarkDataQuestions, TheSlotsOverAClearedBarBelongToTheHeightTheyWereMadeAt
 // or as it was made: no question, X O kept at it in the grid, the document file and on the board.
 // Another height asks, whatever units it was typed in, however the bar was cleared (a 0 typed
 // too), and however often the height was typed again before: made at 6'00" and typed again as
-// 1.82, 5'11.75" is still another height.
+// 1.82, 5'11.75" is still another height. A step beside the height as the window shows it asks too
+// (6'00" shows as 1.82: 1.83 asks; 1.75 shows as 5'08.75": 5'09" asks).
 TEST_F(MarkDataQuestions, TheHeightTheSlotsWereMadeAtStaysThroughAnyNumberOfChangesOfUnits)
 {
     enum { PoleVault = 0, HighJump = 1 };
@@ -575,8 +614,17 @@ TEST_F(MarkDataQuestions, TheHeightTheSlotsWereMadeAtStaysThroughAnyNumberOfChan
          "<MARK 1.75 XO>"},
         {"4.50 as 14'09\"", PoleVault, false, u"4.50", {Units, {u"14'09"}, Units, {u"4.50"}, Units, {u"14'09"}},
          {"14'09\"", "X", "O", ""}, 177, "<MARK 14'09   \" XO>"},
-        {"6'00\" as 1.83", HighJump, true, u"6'00", {Units, {u"1.83"}, Units, {u"6'00"}, Units, {u"1.83"}},
-         {"1.83", "X", "O", ""}, 1.83, "<MARK 1.83 XO>"},
+        {"6'00\" as 1.82", HighJump, true, u"6'00", {Units, {u"1.82"}, Units, {u"6'00"}, Units, {u"1.82"}},
+         {"1.82", "X", "O", ""}, 1.82, "<MARK 1.82 XO>"},
+        // A step beside the height as the window shows it is another, though it converts back to it.
+        {"6'00\", then 1.83", HighJump, true, u"6'00", {Units, {u"1.83", "1.83"}}, {"1.83", "X", "O", ""}, 1.83,
+         "<MARK 1.83 XO>"},
+        {"1.75, then 5'09\"", HighJump, false, u"1.75", {Units, {u"5'09", "5'09\""}}, {"5'09\"", "X", "O", ""}, 69,
+         "<MARK 5'09   \" XO>"},
+        {"1.75, then 5'09.25\"", HighJump, false, u"1.75", {Units, {u"5'09.25", "5'09.25\""}},
+         {"5'09.25\"", "X", "O", ""}, 69.25, "<MARK 5'09.25\" XO>"},
+        {"4.50, then 14'09.50\"", PoleVault, false, u"4.50", {Units, {u"14'09.50", "14'09.50\""}},
+         {"14'09.50\"", "X", "O", ""}, 177.5, "<MARK 14'09.50\" XO>"},
         {"6'00\" as 1.82, then 5'11.75\"", HighJump, true, u"6'00",
          {Units, {u"1.82"}, Units, {u"5'11.75", "5'11.75\""}}, {"5'11.75\"", "X", "O", ""}, 71.75,
          "<MARK 5'11.75\" XO>"},

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/AppFonts.h"
+#include "app/CDataEntryEngine.h"
+#include "app/CDistanceSelectorDlg.h"
 #include "program/CAboutDlg.h"
+#include "program/CLiteMarkDataDlg.h"
 #include "program/CLiteMarkDataSetAttemptNumberDlg.h"
 #include "program/CMainFrame.h"
 #include "program/CVextraApp.h"
@@ -564,6 +567,137 @@ TEST_F(Startup, HelpFileOpensInTheDesktopViewer)
     view->OnHelpIndex();
     setenv("PATH", savedPath.c_str(), 1);
     CloseAndExit();
+}
+
+} // namespace
+
+namespace {
+
+// A start and an end with no command between them store nothing: the document file keeps its bytes,
+// whatever the event, its units and what is recorded. The document is the one the program wrote
+// itself in a meeting before (the event type chosen, the units, athlete 101 and his result; in a
+// height the bar then cleared by a change of units over his slots, which keeps them; in a throw the
+// circle radius set on the laser set-up's selector), and two starts follow it, each opening the
+// mark-data window and ending.
+class StartsOverAMeeting : public Startup {
+protected:
+    CLiteMarkDataDlg& Window()
+    {
+        ui->Advance(250);
+        auto* dlg = dynamic_cast<CLiteMarkDataDlg*>(app->GetView()->WorkWindow());
+        EXPECT_NE(dlg, nullptr);
+        return *dlg;
+    }
+    // The keypad comes up over the cell clicked (or the button) and gets the text and Enter.
+    void OnKeypad(const char16_t* text)
+    {
+        ui->ExpectDialog(190, [this, text](CDialog& pad) {
+            for (int i = 0; i < 8; ++i)
+                ui->Click(&pad, KeyBackspace);
+            ui->TypeChars(&pad, text);
+            ui->Click(&pad, KeyEnter);
+        });
+    }
+    void ClickUnits(CLiteMarkDataDlg& dlg, bool english)
+    {
+        ui->Click(&dlg, english ? CLiteMarkDataDlg::IdEnglish : CLiteMarkDataDlg::IdMetric);
+    }
+};
+
+TEST_F(StartsOverAMeeting, AStartWithNoCommandLeavesTheDocumentsBytesAsTheyWere)
+{
+    struct Type {
+        int entry; // in the event-type list
+        const char* name;
+        bool height;
+        const char16_t* metric;  // the result (a height's bar) in metres
+        const char16_t* english; // and in feet
+    };
+    const Type types[] = {
+        {0, "pole vault", true, u"4.50", u"14'09"},     {1, "high jump", true, u"1.75", u"5'09"},
+        {2, "long jump", false, u"6.90", u"22'07.75"},  {3, "triple jump", false, u"14.20", u"46'07"},
+        {4, "shot put", false, u"15.55", u"51'00.25"},  {5, "hammer throw", false, u"60.12", u"197'03"},
+        {6, "discus throw", false, u"50.30", u"165'00"}, {7, "javelin throw", false, u"70.45", u"231'01"},
+        {8, "weight throw", false, u"20.10", u"65'11.50"},
+    };
+    for (const Type& type : types)
+        for (bool english : {false, true})
+            for (bool unitsChangedOver : {false, true}) {
+                const std::string what = std::string(type.name) + (english ? ", English" : ", metric") +
+                                         (unitsChangedOver ? (type.height ? ", slots kept over a cleared bar"
+                                                                          : ", the mark discarded by the units")
+                                                           : "");
+                SCOPED_TRACE(what);
+                fs::remove_all(m_dir / "docs");
+                fs::remove_all(m_dir / "config");
+
+                // The meeting: made in the other units when they change over the result after it.
+                Make();
+                ExpectMissingPlugins();
+                ASSERT_TRUE(app->InitInstance());
+                {
+                    CLiteMarkDataDlg& dlg = Window();
+                    ui->Select(&dlg, CLiteMarkDataDlg::IdEventType, type.entry);
+                    const bool madeInEnglish = english != unitsChangedOver;
+                    ClickUnits(dlg, madeInEnglish);
+                    ui->Type(&dlg, CLiteMarkDataDlg::IdAthleteId, u"101");
+                    ui->Type(&dlg, 1091, u"Lee");
+                    OnKeypad(madeInEnglish ? type.english : type.metric);
+                    if (type.height) {
+                        ui->ClickCell(&dlg, CLiteMarkDataDlg::IdGrid, 1, 0);
+                        ui->Click(&dlg, 1448); // X
+                        ui->Click(&dlg, 1447); // O
+                    } else {
+                        ui->ClickCell(&dlg, CLiteMarkDataDlg::IdGrid, 1, 1);
+                        ui->Click(&dlg, 1425);
+                    }
+                    if (unitsChangedOver) {
+                        ui->ExpectBox(IDYES, english ? CString("Change to English") : CString("Change to Metric"));
+                        ClickUnits(dlg, english);
+                    }
+                    if (type.entry >= 4) {
+                        // A throw's circle radius made 2 cm (or 2 inches) larger on the
+                        // laser set-up's selector: the official's, not the type's default.
+                        const double radius = app->GetDocument()->GetFlight(0, 0, 0).m_horizontal.m_circleRadius;
+                        CDistanceSelectorDlg selector;
+                        selector.m_selection.m_pDoc = app->GetDocument();
+                        selector.m_selection.m_mode = CDistanceSelection::ModeCircleRadius;
+                        ui->ExpectDialog(200, [this](CDialog& sel) {
+                            ui->Click(&sel, 1072);
+                            ui->Scroll(&sel, 1262, SB_LINEUP);
+                            ui->Scroll(&sel, 1262, SB_LINEUP);
+                            ui->Click(&sel, IDOK);
+                        });
+                        ASSERT_EQ(selector.DoModal(), IDOK);
+                        ASSERT_GT(app->GetDocument()->GetFlight(0, 0, 0).m_horizontal.m_circleRadius, radius);
+                    }
+                }
+                CloseAndExit();
+                const vxtest::Bytes written = vxtest::ReadBytes(Data() / "VextraLite.dat");
+                {
+                    CVextraDoc back;
+                    back.SetDataFolder(Data().string());
+                    ASSERT_TRUE(back.LoadDataFile());
+                    ASSERT_EQ(back.m_events.GetSize(), 1);
+                    ASSERT_EQ(back.GetFlight(0, 0, 0).m_units, english ? UnitsImperial : UnitsMetric);
+                    const CMark& mark = back.GetAthlete(0, 0, 0, 0).m_marks[0];
+                    if (type.height) {
+                        ASSERT_EQ(mark.m_attempts[1], AttemptClear);
+                        ASSERT_EQ(back.GetFlight(0, 0, 0).m_vertical.m_barHeights[0] == 0, unitsChangedOver);
+                    } else
+                        ASSERT_EQ(mark.m_value != 0, !unitsChangedOver);
+                }
+
+                for (int start = 1; start <= 2; ++start) {
+                    SCOPED_TRACE("start " + std::to_string(start));
+                    Make();
+                    ExpectMissingPlugins();
+                    ASSERT_TRUE(app->InitInstance());
+                    Window();
+                    CloseAndExit();
+                    EXPECT_TRUE(vxtest::SameBytes(written, vxtest::ReadBytes(Data() / "VextraLite.dat")));
+                }
+            }
 }
 
 } // namespace
