@@ -683,7 +683,8 @@ void CLiteMarkDataDlg::ApplyEventType()
     RefreshGrid();
     SetDefaultCircleRadius();
     // The boards show the other class's results (a height's slots, a distance) as the window does.
-    PostShownAthleteAtOnce();
+    // No attempt is recorded: the one shown is still the one made, as after a change of units.
+    PostToBoards(ShownAttemptHoldsResult() ? 1 : 0, ScoreboardShowAtOnce);
 }
 
 void CLiteMarkDataDlg::SetDefaultCircleRadius()
