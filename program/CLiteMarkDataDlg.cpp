@@ -1095,15 +1095,19 @@ void CLiteMarkDataDlg::OnEnterMark()
         keypad.m_startEmpty = !exists || athlete.m_marks[0].m_value == 0;
     // The post says a mark is new only when this keypad recorded one.
     m_pDoc->m_newMark = 0;
+    const bool wind = m_windSelected;
     keypad.DoModal();
-    SendWindToGauge(attempt);
+    // The boards get what the keypad stored before the gauge is shown it: that run may hang on a
+    // slow link or be ended by a close from outside.
     RefreshAfterMark();
+    if (wind)
+        SendWindToGauge(attempt);
 }
 
 void CLiteMarkDataDlg::SendWindToGauge(int attempt)
 {
     CVextraAppBase* shell = MarkDataShell();
-    if (!m_windSelected || !shell || !shell->IsWindLoaded() || ConfigBool(u"\\Wind\\DisablePlugin", false) ||
+    if (!shell || !shell->IsWindLoaded() || ConfigBool(u"\\Wind\\DisablePlugin", false) ||
         ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0) == 0 || ConfigInt(u"\\Wind\\ModuleType", 2) != 2)
         return;
     CTransferDlg transfer(this);
@@ -1193,9 +1197,13 @@ void CLiteMarkDataDlg::OnLaserMeasure()
             ShowUnconfirmedAttempt();
             return;
         }
+        // Posted before the gauge is shown it, as a typed wind.
+        RefreshAfterMark();
         SendWindToGauge(0);
+        return;
     }
-    RefreshAfterMark();
+    // The run posted the mark it stored, however it ended.
+    RefreshGrid();
 }
 
 void CLiteMarkDataDlg::ShowUnconfirmedAttempt()
