@@ -1004,3 +1004,32 @@ TEST_F(MarkDataStoredThenPosted, TheSetUpsTestMeasurementStoresNothing)
 }
 
 } // namespace
+
+namespace {
+
+// With the wind entered with the mark, the keypad records 7.45 (on disk, in the log) and stays open
+// for the wind; a close from outside ends it there: the board that shows each new mark by itself
+// shows 7.45.
+TEST_F(MarkDataStoredThenPosted, AKeypadMarkReachesTheBoardWhileItsWindIsAskedFor)
+{
+    ConfigRoot->AddLine(u"General\\EnterWindWithMark:Bool=1");
+    Jump108();
+    auto dlg = Open();
+    ASSERT_TRUE(ShowsSince(0, "[108][8.12 ][+2.1]")) << m_board.m_peer.Received().Text();
+    const size_t opened = Received();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    bool askedForWind = false;
+    ui.ExpectDialog(190, [&](CDialog& pad) {
+        ui.TypeChars(&pad, u"7.45");
+        ui.Click(&pad, KeyEnter);
+        askedForWind = pad.GetDlgItemText(PromptControl) == CString(u"Enter Wind");
+        EXPECT_DOUBLE_EQ(AthleteOnDisk().m_marks[0].m_value, 7.45);
+        app.RequestCloseFromOutside();
+    });
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnter);
+    ASSERT_TRUE(askedForWind);
+    EXPECT_TRUE(ShowsSince(opened, "[108][7.45 ][+2.1]")) << m_board.m_peer.Received().Text().substr(opened);
+    dlg->DestroyWindow();
+}
+
+} // namespace
