@@ -7,6 +7,7 @@
 #include "model/CAthlete.h"
 #include "model/CVextraDoc.h"
 #include "platform/CWinApp.h"
+#include "plugins/api/ScoreboardDriver.h"
 
 namespace {
 
@@ -132,9 +133,22 @@ void CDataEntryDlg::OnEnterKey()
         EndDialog(IDOK);
         return;
     }
-    if (m_engine.IsWindMode() != wasWind)
+    if (m_engine.IsWindMode() != wasWind) {
+        PostRecordedMark();
         ArrangeKeys();
+    }
     ShowEntry();
+}
+
+void CDataEntryDlg::PostRecordedMark()
+{
+    // The mark is on disk and logged, and its wind is asked for in this same keypad: the boards get
+    // the mark now, however the wind step ends (a close from outside ends it unanswered). A board
+    // that shows each new mark shows it, as after a keypad without the wind.
+    CVextraAppBase* shell = MarkDataShell();
+    if (m_pDoc && shell && shell->IsScoreboardLoaded())
+        m_pDoc->SendMarkToScoreboards(1, ScoreboardShowBySettings, m_eventIndex, m_roundIndex, m_flightIndex,
+                                      m_athleteIndex);
 }
 
 void CDataEntryDlg::FocusKey(int id)

@@ -36,6 +36,8 @@ public:
 private:
     void FocusKey(int id);
     void OnEnterKey();
+    // The mark recorded before the wind step of the same keypad goes to the boards.
+    void PostRecordedMark();
     void OnOK() override {}
     void ShowEntry();
     void ArrangeKeys();

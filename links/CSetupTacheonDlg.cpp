@@ -6,7 +6,7 @@
 #include "foundation/CInvalidArgException.h"
 #include "links/CSetupTacheonControlsDlg.h"
 #include "links/CSetupTacheonHelpDlg.h"
-#include "links/CTransferDlg.h"
+#include "links/DeviceTestTransfers.h"
 #include "model/CVextraDoc.h"
 
 namespace {
@@ -224,47 +224,22 @@ void CSetupTacheonDlg::OnTestMeasure()
 {
     if (!m_pDoc)
         throw CInvalidArgException("no document");
+    // A test never changes a recorded attempt, not even for a moment on disk: it measures into a
+    // scratch copy of the last event's first athlete, as the document's device tests do, so that
+    // nothing it measures is stored, or posted, whatever way its run ends.
+    CMark measured;
+    if (!MeasureLaserDeviceTest(*m_pDoc, this, &measured))
+        return;
     const int event = m_pDoc->m_events.GetSize() - 1;
-    // A test must not change a recorded attempt: the mark is put back as it was afterwards.
-    bool hadMark = false;
-    CMark original;
-    if (event >= 0) {
-        CVXEvent& e = m_pDoc->GetEvent(event);
-        if (e.m_rounds.GetSize() > 0 && e.m_rounds[0].m_flights.GetSize() > 0 &&
-            e.m_rounds[0].m_flights[0].m_athletes.GetSize() > 0 &&
-            e.m_rounds[0].m_flights[0].m_athletes[0].m_marks.GetSize() > 0) {
-            original = e.m_rounds[0].m_flights[0].m_athletes[0].m_marks[0];
-            hadMark = true;
-        }
-    }
-    CTransferDlg transfer(this);
-    transfer.m_pDoc = m_pDoc;
-    transfer.m_eventIndex = event;
-    transfer.m_roundIndex = 0;
-    transfer.m_flightIndex = 0;
-    transfer.m_athleteIndex = 0;
-    transfer.m_attemptIndex = 0;
-    transfer.m_mode = TransferLaserMark;
-    const intptr_t result = transfer.DoModal();
-
-    CAthlete& athlete = m_pDoc->GetAthlete(event, 0, 0, 0);
-    CMark& mark = athlete.m_marks.GetAt(0);
-    if (result != IDCANCEL) {
-        CMark measured(mark);
-        const CVXFlight& flight = m_pDoc->GetFlight(event, 0, 0);
-        const EventTypeCode code = m_pDoc->GetRound(event, 0).m_eventType;
-        const int display = m_pDoc->m_displayUnits;
-        // The value is in the flight's units; shown in the display units as the grid shows it.
-        if (display != flight.m_units && measured.m_value > 0)
-            measured.ConvertUnits(display, code);
-        CString text;
-        measured.FormatMark(&text, code, display, 0, m_pDoc->m_wholeInch != 0, 1, false);
-        SetDlgItemText(IdTestResult, text);
-    }
-    if (hadMark)
-        mark = original;
-    else
-        mark.m_value = 0.0;
+    const CVXFlight& flight = m_pDoc->GetFlight(event, 0, 0);
+    const EventTypeCode code = m_pDoc->GetRound(event, 0).m_eventType;
+    const int display = m_pDoc->m_displayUnits;
+    // The value is in the flight's units; shown in the display units as the grid shows it.
+    if (display != flight.m_units && measured.m_value > 0)
+        measured.ConvertUnits(display, code);
+    CString text;
+    measured.FormatMark(&text, code, display, 0, m_pDoc->m_wholeInch != 0, 1, false);
+    SetDlgItemText(IdTestResult, text);
 }
 
 void CSetupTacheonDlg::OnBack() { EndDialog(IDOK); }

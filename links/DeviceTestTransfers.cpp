@@ -69,14 +69,25 @@ const CMark* RunTest(CWnd* parent, CVextraDoc& scratch, int mode)
 
 } // namespace
 
-void RunLaserDeviceTest(CVextraDoc& doc, CWnd* parent, CString* out)
+bool MeasureLaserDeviceTest(CVextraDoc& doc, CWnd* parent, CMark* measured)
 {
     std::unique_ptr<CVextraDoc> scratch = ScratchCopy(doc);
     const CMark* mark = RunTest(parent, *scratch, TransferLaserMark);
-    if (!mark || !out)
+    if (!mark)
+        return false;
+    if (measured)
+        *measured = *mark;
+    return true;
+}
+
+void RunLaserDeviceTest(CVextraDoc& doc, CWnd* parent, CString* out)
+{
+    CMark mark;
+    if (!MeasureLaserDeviceTest(doc, parent, &mark) || !out)
         return;
-    mark->FormatMark(out, scratch->GetRound(0, 0).m_eventType, doc.m_displayUnits, 0, doc.m_wholeInch != 0, 2,
-                     false);
+    // The scratch copy's round is the last event's first.
+    const EventTypeCode code = doc.GetRound(doc.m_events.GetSize() - 1, 0).m_eventType;
+    mark.FormatMark(out, code, doc.m_displayUnits, 0, doc.m_wholeInch != 0, 2, false);
 }
 
 void RunWindDeviceTest(CVextraDoc& doc, CWnd* parent, CString* out)

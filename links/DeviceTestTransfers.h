@@ -3,9 +3,13 @@
 // official cancels.
 #pragma once
 
+class CMark;
 class CString;
 class CVextraDoc;
 class CWnd;
 
+// The total station measured into the scratch copy; false when the official cancelled or the run
+// failed, else measured (when given) gets the mark as measured. Nothing is stored or posted.
+bool MeasureLaserDeviceTest(CVextraDoc& doc, CWnd* parent, CMark* measured);
 void RunLaserDeviceTest(CVextraDoc& doc, CWnd* parent, CString* out);
 void RunWindDeviceTest(CVextraDoc& doc, CWnd* parent, CString* out);

@@ -19,6 +19,7 @@
 #include "model/JumpBoards.h"
 #include "model/MarkLimits.h"
 #include "plugins/api/CVXTacheon.h"
+#include "plugins/api/ScoreboardDriver.h"
 
 namespace {
 
@@ -570,9 +571,10 @@ int CLaserTransfer::Triangulate(CTransferDlg& dlg, CMark* mark)
     return r;
 }
 
-// The measured mark moves the athlete on, goes to disk, and only then into the log: the run goes
-// on a while (the station's close, the dialog's end) before the window saves, and a kill then
-// must not leave a logged mark the document lacks.
+// The measured mark moves the athlete on, goes to disk, and only then into the log and onto the
+// boards: the run goes on a while (the station's close, the dialog's end), and a kill then must not
+// leave a logged mark the document lacks, nor a Cancel or a close from outside then a stored mark
+// the boards never got.
 void CLaserTransfer::RecordMark(CTransferDlg& dlg, CMark& mark)
 {
     dlg.m_pDoc->m_upNextDirty = 1;
@@ -583,15 +585,22 @@ void CLaserTransfer::RecordMark(CTransferDlg& dlg, CMark& mark)
                h.m_prelimAttempts + h.m_finalAttempts <= dlg.m_attemptIndex + 1) {
         dlg.m_pAthlete->m_status = StatusFinished;
     }
-    // A document closed under the dialog holds no event: never written over the saved one.
-    if (!dlg.m_deviceTest && dlg.m_pDoc->m_events.GetSize() > 0)
+    // A document closed under the dialog holds no event: never written over the saved one. A
+    // device test's scratch copy is neither written nor posted.
+    const bool stored = !dlg.m_deviceTest && dlg.m_pDoc->m_events.GetSize() > 0;
+    if (stored)
         dlg.m_pDoc->SaveDataFileIfChanged();
-    if (CVextraAppBase* shell = MarkDataShell()) {
+    CVextraAppBase* shell = MarkDataShell();
+    if (shell) {
         // The log shows the mark in the units it was measured in.
         shell->LogMark(dlg.m_pEvent->m_number, dlg.m_pRound->m_number, dlg.m_pFlight->m_number, dlg.m_pEvent->m_name,
                        *dlg.m_pAthlete, mark, dlg.m_attemptIndex + 1, dlg.m_pRound->m_eventType,
                        dlg.m_pFlight->m_units, dlg.m_pDoc->m_wholeInch != 0, true);
     }
+    // A new mark: each board shows it or not by its own settings, as after a typed one.
+    if (stored && shell && shell->IsScoreboardLoaded())
+        dlg.m_pDoc->SendMarkToScoreboards(1, ScoreboardShowBySettings, dlg.m_eventIndex, dlg.m_roundIndex,
+                                          dlg.m_flightIndex, dlg.m_athleteIndex);
 }
 
 void CLaserTransfer::Report(CTransferDlg& dlg)

@@ -687,7 +687,8 @@ void CLiteMarkDataDlg::ApplyEventType()
     RefreshGrid();
     SetDefaultCircleRadius();
     // The boards show the other class's results (a height's slots, a distance) as the window does.
-    PostShownAthleteAtOnce();
+    // No attempt is recorded: the one shown is still the one made, as after a change of units.
+    PostToBoards(ShownAttemptHoldsResult() ? 1 : 0, ScoreboardShowAtOnce);
 }
 
 void CLiteMarkDataDlg::SetDefaultCircleRadius()
@@ -1098,15 +1099,19 @@ void CLiteMarkDataDlg::OnEnterMark()
         keypad.m_startEmpty = !exists || athlete.m_marks[0].m_value == 0;
     // The post says a mark is new only when this keypad recorded one.
     m_pDoc->m_newMark = 0;
+    const bool wind = m_windSelected;
     keypad.DoModal();
-    SendWindToGauge(attempt);
+    // The boards get what the keypad stored before the gauge is shown it: that run may hang on a
+    // slow link or be ended by a close from outside.
     RefreshAfterMark();
+    if (wind)
+        SendWindToGauge(attempt);
 }
 
 void CLiteMarkDataDlg::SendWindToGauge(int attempt)
 {
     CVextraAppBase* shell = MarkDataShell();
-    if (!m_windSelected || !shell || !shell->IsWindLoaded() || ConfigBool(u"\\Wind\\DisablePlugin", false) ||
+    if (!shell || !shell->IsWindLoaded() || ConfigBool(u"\\Wind\\DisablePlugin", false) ||
         ConfigInt(u"\\Wind\\Communication\\ConnectionType", 0) == 0 || ConfigInt(u"\\Wind\\ModuleType", 2) != 2)
         return;
     CTransferDlg transfer(this);
@@ -1196,9 +1201,13 @@ void CLiteMarkDataDlg::OnLaserMeasure()
             ShowUnconfirmedAttempt();
             return;
         }
+        // Posted before the gauge is shown it, as a typed wind.
+        RefreshAfterMark();
         SendWindToGauge(0);
+        return;
     }
-    RefreshAfterMark();
+    // The run posted the mark it stored, however it ended.
+    RefreshGrid();
 }
 
 void CLiteMarkDataDlg::ShowUnconfirmedAttempt()

@@ -128,7 +128,7 @@ public:
     void OnLaserMeasure();
     void OnTestLaser();
     void OnTestWind();
-    // After a typed or measured wind: shows it on a streaming gauge when one is set up.
+    // After a typed or measured wind, posted: shows it on a streaming gauge when one is set up.
     void SendWindToGauge(int attempt);
     void OnFoul();
     void OnPass();

@@ -8,15 +8,18 @@
 // the splash, before the working window has come; and while the exit shows its box, after the main
 // loop has ended. Each time the program ends by itself, with a clean exit, no internal error in its
 // log, its closing line, the document file as it was before the signal and nothing more sent to
-// the board.
+// the board. And once a station's mark is in the file, a signal soon after ends the program with
+// the mark on the board.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <vector>
 
@@ -530,6 +533,74 @@ TEST(RealCloseFromOutside, DuringTheExitsBoxEndsTheBoxAndTheExitGoesOnToItsEnd)
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
     EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
+}
+
+// The athlete of the document file in the folder, read from a copy so that nothing of the
+// program's folder is touched; none while the file holds no athlete.
+std::optional<CAthlete> AthleteInFile(const fs::path& data)
+{
+    vxtest::TempDir copy;
+    vxtest::WriteBytes(copy / "VextraLite.dat", vxtest::ReadBytes(data / "VextraLite.dat"));
+    CVextraDoc doc;
+    doc.SetDataFolder(copy.path().string());
+    if (!doc.LoadDataFile() || doc.m_events.GetSize() == 0 || doc.GetFlight(0, 0, 0).m_athletes.GetSize() == 0)
+        return std::nullopt;
+    return doc.GetAthlete(0, 0, 0, 0);
+}
+
+// Laser Measure over 104's 6.90 with the station on the network, which measures 1.65 at once. A
+// while after the document file holds it (0.1 s, 0.3 s; the run may still be ending), SIGTERM: the
+// program ends by itself, and the board that shows each new mark by itself shows the mark last,
+// as the file and the log hold it.
+TEST(RealCloseFromOutside, TheStationsMarkReachesTheBoardWhateverTimeTheSignalComesAfterItIsStored)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    for (const int afterMs : {100, 300}) {
+        SCOPED_TRACE(std::to_string(afterMs) + " ms after the file holds the mark");
+        vxtest::TempDir dir;
+        vxtest::FakeTcpPeer board;
+        vxtest::PtyPair gauge, unused;
+        vxtest::PeerScript script;
+        script.Expect("b", 30000)
+            .Reply("SLM +00013.000 HOM +00012.345 VEM -00001.200\n")
+            .Expect("e", 30000)
+            .Reply("HHD +0090.00.00 VVD +0088.00.00\n");
+        vxtest::FakeTcpPeer station(script);
+        ASSERT_NO_FATAL_FAILURE(WriteSetup(dir, board.Port(), gauge, unused, station.Port()));
+        ASSERT_NO_FATAL_FAILURE(WriteLongJump(dir));
+        vxtest::RealProgram program(dir.path(), true);
+        ASSERT_TRUE(program.WaitUntilWorking(input));
+        ASSERT_TRUE(
+            vxtest::WaitUntil([&] { return board.Received().Text().find("<MARK 6.90 >") != std::string::npos; }, 30000))
+            << board.Received().Text();
+
+        // The mark's cell is selected as the window opens: Laser Measure.
+        input.KeyWith("Alt_L", "r");
+        auto stored = [&] {
+            const std::optional<CAthlete> athlete = AthleteInFile(dir / "data");
+            return athlete && athlete->m_marks.GetSize() > 0 && std::abs(athlete->m_marks[0].m_value - 1.65) < 1e-9;
+        };
+        ASSERT_TRUE(vxtest::WaitUntil(stored, 30000)) << "the file never held the mark; the station heard \""
+                                                       << station.Received().Text() << "\"";
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        ASSERT_FALSE(program.Ended());
+
+        program.Terminate();
+        ASSERT_TRUE(program.WaitForEnd()) << "the program is still there; " << vxtest::KeyboardHolder(input)
+                                          << " holds the keyboard";
+        ASSERT_TRUE(WIFEXITED(program.WaitStatus()));
+        EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
+        EXPECT_TRUE(stored());
+        const std::string log = vxtest::ReadText(dir / "data" / "VextraLite.log");
+        EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
+        EXPECT_NE(log.find("Attempt 1: Mark (Laser): 1.65"), std::string::npos) << log;
+        EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
+        ASSERT_TRUE(board.WaitForNoClient(20000));
+        const std::string sent = board.Received().Text();
+        const size_t last = sent.rfind("<ID ");
+        ASSERT_NE(last, std::string::npos) << sent;
+        EXPECT_EQ(sent.substr(last), "<ID 104><NAME Dunn><MARK 1.65 >") << sent;
+    }
 }
 
 TEST(RealCloseFromOutside, EveryKindOfModalWindowUpEndsTheProgramAsAnyExitWithTheFileAsStored)

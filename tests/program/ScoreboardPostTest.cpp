@@ -568,4 +568,39 @@ TEST_F(MarkDataBoardAttempt, TheBarClearedUnderTheSlotsLeavesTheAttemptShown)
     }
 }
 
+// Done with 1.70 (X O, or a pass) and the units changed with Yes: a change of event type, to the
+// pole vault and back, records no attempt either; the board shows the attempt he made, as after the
+// change of units, not the one after it.
+TEST_F(MarkDataBoardAttempt, AChangeOfEventTypeLeavesTheAttemptShown)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> made;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"X O", {CLiteMarkDataDlg::IdMiss, CLiteMarkDataDlg::IdMake}, "<ID 101><ATT 2>"},
+        {"-", {CLiteMarkDataDlg::IdPassHeight}, "<ID 101><ATT 1>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Select(dlg.get(), 1432, 1); // High Jump
+        ui.Type(dlg.get(), 1090, u"101");
+        SetBar(*dlg, u"1.70");
+        for (int button : c.made)
+            ui.Click(dlg.get(), button);
+        const std::string made = Sent();
+        ASSERT_TRUE(made.ends_with(c.frame)) << made;
+        ui.ExpectBox(IDYES, u"Change to English");
+        ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+        EXPECT_EQ(Sent(), c.frame) << "English";
+        ui.Select(dlg.get(), 1432, 0); // Pole Vault
+        EXPECT_EQ(Sent(), c.frame) << "Pole Vault";
+        ui.Select(dlg.get(), 1432, 1); // High Jump
+        EXPECT_EQ(Sent(), c.frame) << "High Jump";
+        dlg->DestroyWindow();
+    }
+}
+
 } // namespace

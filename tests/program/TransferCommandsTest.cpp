@@ -10,6 +10,7 @@
 
 #include "app/CDataEntryEngine.h"
 #include "plugins/wind/WindFrames.h"
+#include "links/CSetupTacheonDlg.h"
 #include "tests/links/transfer/TransferFixture.h"
 #include "tests/program/MarkDataBoard.h"
 #include "tests/program/MarkDataFixture.h"
@@ -835,6 +836,200 @@ TEST_F(MarkDataWindReading, AReadingIsKeptOnlyWhenTheKeypadConfirmsIt)
         }
         dlg->DestroyWindow();
     }
+}
+
+} // namespace
+
+namespace {
+
+// 108's 8.12 with +2.1 in a long jump measured at once, on a board that shows each new mark by
+// itself ("[ID][mark][wind]"); every post is checked against the file as it is made.
+class MarkDataStoredThenPosted : public MarkDataCommands {
+protected:
+    MarkDataStoredThenPosted()
+    {
+        MakeLongJump();
+        MeasureJumpsWithoutAsking();
+    }
+    ~MarkDataStoredThenPosted() override
+    {
+        EXPECT_TRUE(m_checked.Differences().empty()) << ::testing::PrintToString(m_checked.Differences());
+    }
+    void Jump108()
+    {
+        Athlete().m_id = "108";
+        Mark().m_value = 8.12;
+        Mark().m_wind = 2.1;
+        Mark().m_windDirection = 45;
+    }
+    // The board's bytes after a point show the line, once the host's cycle has sent the posts made.
+    bool ShowsSince(size_t from, const std::string& line)
+    {
+        if (!m_board.m_peer.WaitForConnections(1))
+            return false;
+        theScoreboards->RunCycle(m_tick += 100);
+        return vxtest::WaitUntil(
+            [&] { return m_board.m_peer.Received().Text().find(line, from) != std::string::npos; }, 3000);
+    }
+    size_t Received() { return m_board.m_peer.Received().Text().size(); }
+
+    vxtest::MarkDataBoardOnPeer m_board{app, m_dir.path(), std::vector<std::string>{"Scoreboards\\1\\AutoDisplayMark:Bool=1"}};
+    vxtest::PostsCheckedAgainstDisk m_checked;
+    uint32_t m_tick = 1000;
+};
+
+// The station's 1.65 is on disk and in the log once the run has computed it. However the transfer
+// dialog then ends, Cancel confirmed or a close from outside (the last case: after it no window
+// opens), the board that shows each new mark by itself shows it.
+TEST_F(MarkDataStoredThenPosted, TheStationsMarkReachesTheBoardHoweverItsDialogEnds)
+{
+    enum class End { Cancel, CloseFromOutside };
+    for (End end : {End::Cancel, End::CloseFromOutside}) {
+        SCOPED_TRACE(end == End::Cancel ? "Cancel" : "close from outside");
+        Jump108();
+        const auto station = StationMeasuringOneJump();
+        const size_t before = Received();
+        auto dlg = Open();
+        ASSERT_TRUE(ShowsSince(before, "[108][8.12 ][+2.1]")) << m_board.m_peer.Received().Text();
+        const size_t opened = Received();
+        ui.ClickCell(dlg.get(), 1423, 1, 1);
+        bool stored = false;
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            auto& transfer = static_cast<CTransferDlg&>(d);
+            ASSERT_TRUE(TickUntil(transfer, [&] { return transfer.m_step == TransferStepReport; }));
+            ASSERT_LT(transfer.ModalResult(), 0);
+            EXPECT_NEAR(AthleteOnDisk().m_marks[0].m_value, 1.65, 1e-9);
+            stored = true;
+            if (end == End::Cancel) {
+                ui.ExpectBox(IDYES, "Are you sure?");
+                ui.Click(&d, IDCANCEL);
+            } else {
+                app.RequestCloseFromOutside();
+            }
+        });
+        ui.PressKey(dlg.get(), 'R', Alt);
+        ASSERT_TRUE(stored);
+        EXPECT_NEAR(Mark().m_value, 1.65, 1e-9);
+        EXPECT_TRUE(ShowsSince(opened, "[108][1.65 ][+2.1]")) << m_board.m_peer.Received().Text().substr(opened);
+        dlg->DestroyWindow();
+    }
+}
+
+// The gauge's +1.2 confirmed on the keypad is on disk once the keypad ends; a streaming gauge is
+// then shown it in a run of its own, which a close from outside ends: the board shows it already.
+TEST_F(MarkDataStoredThenPosted, TheGaugesWindReachesTheBoardBeforeTheGaugeIsShownIt)
+{
+    Jump108();
+    vxtest::PeerScript script;
+    script.Pause(300).Reply(StreamFrame("+01.20", "-00.50"));
+    vxtest::FakeTcpPeer gauge(script);
+    WindAt(gauge.Port(), 2);
+    auto dlg = Open();
+    ASSERT_TRUE(ShowsSince(0, "[108][8.12 ][+2.1]")) << m_board.m_peer.Received().Text();
+    const size_t opened = Received();
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+        ui.Advance(50);
+        ui.Click(&d, CTransferDlg::IdStart);
+        EXPECT_TRUE(TickUntil(static_cast<CTransferDlg&>(d)));
+    });
+    ui.ExpectDialog(190, [&](CDialog& pad) { ui.Click(&pad, KeyEnter); });
+    bool sending = false;
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
+        sending = true;
+        EXPECT_DOUBLE_EQ(AthleteOnDisk().m_marks[0].m_wind, 1.2);
+        app.RequestCloseFromOutside();
+    });
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdWind);
+    ASSERT_TRUE(sending);
+    EXPECT_TRUE(ShowsSince(opened, "[108][8.12 ][+1.2]")) << m_board.m_peer.Received().Text().substr(opened);
+    dlg->DestroyWindow();
+}
+
+// The same for a wind typed on the keypad: +1.5 on disk, the run that shows it on the gauge ended
+// by a close from outside, and the board shows it.
+TEST_F(MarkDataStoredThenPosted, ATypedWindReachesTheBoardBeforeTheGaugeIsShownIt)
+{
+    Jump108();
+    vxtest::FakeTcpPeer gauge;
+    WindAt(gauge.Port(), 2);
+    auto dlg = Open();
+    ASSERT_TRUE(ShowsSince(0, "[108][8.12 ][+2.1]")) << m_board.m_peer.Received().Text();
+    const size_t opened = Received();
+    ui.ClickCell(dlg.get(), 1423, 1, 2);
+    ui.ExpectDialog(190, [&](CDialog& pad) {
+        ui.TypeChars(&pad, u"+1.50");
+        ui.Click(&pad, KeyEnter);
+    });
+    bool sending = false;
+    ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog&) {
+        sending = true;
+        EXPECT_DOUBLE_EQ(AthleteOnDisk().m_marks[0].m_wind, 1.5);
+        app.RequestCloseFromOutside();
+    });
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnter);
+    ASSERT_TRUE(sending);
+    EXPECT_TRUE(ShowsSince(opened, "[108][8.12 ][+1.5]")) << m_board.m_peer.Received().Text().substr(opened);
+    dlg->DestroyWindow();
+}
+
+// The set-up's test measurement stores nothing, as the document's device tests: while the station
+// measures, and after a close from outside has ended the run, the file, the window's document and
+// the board hold 108's 8.12.
+TEST_F(MarkDataStoredThenPosted, TheSetUpsTestMeasurementStoresNothing)
+{
+    Jump108();
+    const auto station = StationMeasuringOneJump();
+    auto dlg = Open();
+    ASSERT_TRUE(ShowsSince(0, "[108][8.12 ][+2.1]")) << m_board.m_peer.Received().Text();
+    const size_t opened = Received();
+    bool measured = false;
+    ui.ExpectDialog(CSetupTacheonDlg::IDD, [&](CDialog& setup) {
+        ui.ExpectDialog(CTransferDlg::IDD, [&](CDialog& d) {
+            auto& transfer = static_cast<CTransferDlg&>(d);
+            ASSERT_TRUE(TickUntil(transfer, [&] { return transfer.m_step == TransferStepReport; }));
+            measured = true;
+            EXPECT_DOUBLE_EQ(AthleteOnDisk().m_marks[0].m_value, 8.12);
+            app.RequestCloseFromOutside();
+        });
+        ui.Click(&setup, CSetupTacheonDlg::IdTestMeasure);
+    });
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdSetupLaser);
+    ASSERT_TRUE(measured);
+    EXPECT_DOUBLE_EQ(Mark().m_value, 8.12);
+    EXPECT_DOUBLE_EQ(AthleteOnDisk().m_marks[0].m_value, 8.12);
+    theScoreboards->RunCycle(m_tick += 100);
+    EXPECT_EQ(m_board.m_peer.Received().Text().substr(opened).find("1.65"), std::string::npos);
+    dlg->DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// With the wind entered with the mark, the keypad records 7.45 (on disk, in the log) and stays open
+// for the wind; a close from outside ends it there: the board that shows each new mark by itself
+// shows 7.45.
+TEST_F(MarkDataStoredThenPosted, AKeypadMarkReachesTheBoardWhileItsWindIsAskedFor)
+{
+    ConfigRoot->AddLine(u"General\\EnterWindWithMark:Bool=1");
+    Jump108();
+    auto dlg = Open();
+    ASSERT_TRUE(ShowsSince(0, "[108][8.12 ][+2.1]")) << m_board.m_peer.Received().Text();
+    const size_t opened = Received();
+    ui.ClickCell(dlg.get(), 1423, 1, 1);
+    bool askedForWind = false;
+    ui.ExpectDialog(190, [&](CDialog& pad) {
+        ui.TypeChars(&pad, u"7.45");
+        ui.Click(&pad, KeyEnter);
+        askedForWind = pad.GetDlgItemText(PromptControl) == CString(u"Enter Wind");
+        EXPECT_DOUBLE_EQ(AthleteOnDisk().m_marks[0].m_value, 7.45);
+        app.RequestCloseFromOutside();
+    });
+    ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnter);
+    ASSERT_TRUE(askedForWind);
+    EXPECT_TRUE(ShowsSince(opened, "[108][7.45 ][+2.1]")) << m_board.m_peer.Received().Text().substr(opened);
+    dlg->DestroyWindow();
 }
 
 } // namespace
