@@ -3,11 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -15,6 +17,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
@@ -27,6 +31,46 @@ inline constexpr const char* MainCaption = "VextraLite  v1.92";
 // The user a program run as a plain user is, when the tests run as root: the folders' permissions
 // hold for it as they hold for an official.
 inline constexpr uid_t PlainUserId = 65534;
+
+// The sanitizers' options for a program run as the plain user: a file an option names (the leak
+// checker's suppressions, which CI keeps in the checkout) may lie in a folder that user cannot
+// enter, and a sanitizer that cannot read it ends the program. Each such file is copied into dir
+// (the plain user's own) and the option names the copy. The variables to set, as name and value.
+inline std::vector<std::pair<std::string, std::string>> SanitizerOptionsReadableFrom(const std::filesystem::path& dir)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* value = std::getenv(variable);
+        if (!value)
+            continue;
+        std::string options = value;
+        bool changed = false;
+        size_t at = 0;
+        while (at <= options.size()) {
+            const size_t end = std::min(options.find(':', at), options.size());
+            const std::string option = options.substr(at, end - at);
+            const std::string key = "suppressions=";
+            if (option.rfind(key, 0) == 0 && option.size() > key.size()) {
+                const fs::path file = option.substr(key.size());
+                const fs::path copy = dir / (std::string(variable) + ".supp");
+                std::error_code ec;
+                fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec);
+                if (!ec) {
+                    const std::string replaced = key + copy.string();
+                    options.replace(at, end - at, replaced);
+                    changed = true;
+                    at += replaced.size() + 1;
+                    continue;
+                }
+            }
+            at = end + 1;
+        }
+        if (changed)
+            out.emplace_back(variable, options);
+    }
+    return out;
+}
 
 // The child's pid. Below dir: program/ (the executable, its libraries and splash bitmap; a plug-in
 // not built is stood in for, so no box waits for an answer at start-up), home/, run/ and data/.
@@ -53,9 +97,11 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent, boo
             fs::copy_file(fs::path(VX_FAKE_PLUGIN_DIR) / "full" / file, program / file, copy);
     }
     const bool drop = plainUser && getuid() == 0;
+    std::vector<std::pair<std::string, std::string>> sanitizerOptions;
     if (drop) {
         fs::create_directories(dir / "home");
         fs::create_directories(dir / "data");
+        sanitizerOptions = SanitizerOptionsReadableFrom(dir / "program");
         std::error_code ec;
         if (chown(dir.c_str(), PlainUserId, PlainUserId) != 0)
             return -1;
@@ -72,6 +118,8 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent, boo
             dup2(null, 1);
             dup2(null, 2);
         }
+        for (const auto& [variable, options] : sanitizerOptions)
+            setenv(variable.c_str(), options.c_str(), 1);
         setenv("HOME", (dir / "home").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("VX_DATA_FOLDER", (dir / "data").c_str(), 1);
@@ -83,7 +131,10 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent, boo
 }
 
 // The program started as StartRealProgram does, for the length of a test: when the test ends
-// first (a failed check), the program is killed, so that none is left behind waiting on a box.
+// first (a failed check, or a program the test leaves running), the program is killed, so that
+// none is left behind waiting on a box. A program that ended before must have ended as the test
+// expects: with exit code 0 (a sanitizer's report in it ends it otherwise), or by the signal the
+// test says it sends (ExpectEndedBy).
 class RealProgram {
 public:
     RealProgram(const std::filesystem::path& dir, bool silent, bool plainUser = false)
@@ -96,6 +147,9 @@ public:
             kill(m_pid, SIGKILL);
             int status = 0;
             waitpid(m_pid, &status, 0);
+        } else if (m_pid > 0) {
+            EXPECT_EQ(EndingText(m_status), EndingText(m_expectedSignal ? ExpectedSignalStatus() : 0))
+                << "the program did not end as the test expects";
         }
     }
     RealProgram(const RealProgram&) = delete;
@@ -112,6 +166,19 @@ public:
         return m_ended;
     }
     int WaitStatus() const { return m_status; }
+
+    // The test ends the program with the signal (kill -9): that is the end it expects, not exit 0.
+    void ExpectEndedBy(int signal) { m_expectedSignal = signal; }
+
+    // How a wait status reads: "exit 0", "signal 9".
+    static std::string EndingText(int status)
+    {
+        if (WIFEXITED(status))
+            return "exit " + std::to_string(WEXITSTATUS(status));
+        if (WIFSIGNALED(status))
+            return "signal " + std::to_string(WTERMSIG(status));
+        return "wait status " + std::to_string(status);
+    }
 
     // Waits until its working window is shown or it has ended, false when neither came within the
     // time. The splash pause comes first: the default allows for it.
@@ -155,9 +222,11 @@ public:
     }
 
 private:
+    int ExpectedSignalStatus() const { return m_expectedSignal & 0x7f; }
     pid_t m_pid;
     bool m_ended = false;
     int m_status = 0;
+    int m_expectedSignal = 0;
 };
 
 // Alt with a menu title's letter, and the menu open: the first shown window that was not there
