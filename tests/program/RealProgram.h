@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,6 +32,10 @@ inline constexpr const char* MainCaption = "VextraLite  v1.92";
 // The user a program run as a plain user is, when the tests run as root: the folders' permissions
 // hold for it as they hold for an official.
 inline constexpr uid_t PlainUserId = 65534;
+
+// Where a silent program's output goes: a file beside its folders, which keeps no pipe of the
+// test's open should the program outlive the test, and tells what a sanitizer reported.
+inline std::filesystem::path OutputFile(const std::filesystem::path& dir) { return dir / "output.txt"; }
 
 // The sanitizers' options for a program run as the plain user: a file an option names (the leak
 // checker's suppressions, which CI keeps in the checkout) may lie in a folder that user cannot
@@ -74,8 +79,7 @@ inline std::vector<std::pair<std::string, std::string>> SanitizerOptionsReadable
 
 // The child's pid. Below dir: program/ (the executable, its libraries and splash bitmap; a plug-in
 // not built is stood in for, so no box waits for an answer at start-up), home/, run/ and data/.
-// A silent program's output goes nowhere, so it cannot keep the test's pipes open should it
-// outlive the test. As a plain user it runs as PlainUserId when the tests run as root, the whole
+// A silent program's output goes to OutputFile(dir). As a plain user it runs as PlainUserId when the tests run as root, the whole
 // of dir then its own.
 inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent, bool plainUser = false)
 {
@@ -111,13 +115,13 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent, boo
     }
     const pid_t child = fork();
     if (child == 0) {
+        if (silent) {
+            const int out = open(OutputFile(dir).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+        }
         if (drop && (setgroups(0, nullptr) != 0 || setgid(PlainUserId) != 0 || setuid(PlainUserId) != 0))
             _exit(126);
-        if (silent) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-        }
         for (const auto& [variable, options] : sanitizerOptions)
             setenv(variable.c_str(), options.c_str(), 1);
         setenv("HOME", (dir / "home").c_str(), 1);
@@ -138,7 +142,7 @@ inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent, boo
 class RealProgram {
 public:
     RealProgram(const std::filesystem::path& dir, bool silent, bool plainUser = false)
-        : m_pid(StartRealProgram(dir, silent, plainUser))
+        : m_pid(StartRealProgram(dir, silent, plainUser)), m_output(silent ? OutputFile(dir) : std::filesystem::path())
     {
     }
     ~RealProgram()
@@ -149,7 +153,7 @@ public:
             waitpid(m_pid, &status, 0);
         } else if (m_pid > 0) {
             EXPECT_EQ(EndingText(m_status), EndingText(m_expectedSignal ? ExpectedSignalStatus() : 0))
-                << "the program did not end as the test expects";
+                << "the program did not end as the test expects; its output:\n" << OutputTail();
         }
     }
     RealProgram(const RealProgram&) = delete;
@@ -223,7 +227,22 @@ public:
 
 private:
     int ExpectedSignalStatus() const { return m_expectedSignal & 0x7f; }
+    // The end of a silent program's output, where a sanitizer's report is.
+    std::string OutputTail() const
+    {
+        std::string text;
+        if (FILE* f = m_output.empty() ? nullptr : std::fopen(m_output.c_str(), "rb")) {
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                text.append(buffer, n);
+            std::fclose(f);
+        }
+        constexpr size_t kTail = 8000;
+        return text.size() > kTail ? text.substr(text.size() - kTail) : text;
+    }
     pid_t m_pid;
+    std::filesystem::path m_output;
     bool m_ended = false;
     int m_status = 0;
     int m_expectedSignal = 0;
