@@ -79,8 +79,8 @@ inline std::vector<std::pair<std::string, std::string>> SanitizerOptionsReadable
 
 // The child's pid. Below dir: program/ (the executable, its libraries and splash bitmap; a plug-in
 // not built is stood in for, so no box waits for an answer at start-up), home/, run/ and data/.
-// A silent program's output goes to OutputFile(dir). As a plain user it runs as PlainUserId when the tests run as root, the whole
-// of dir then its own.
+// A silent program's output goes to OutputFile(dir). As a plain user it runs as PlainUserId when
+// the tests run as root, the whole of dir then its own.
 inline pid_t StartRealProgram(const std::filesystem::path& dir, bool silent, bool plainUser = false)
 {
     namespace fs = std::filesystem;
