@@ -47,7 +47,10 @@ stage_asan() {
 # from outside's watcher, the station's waits it ends) with the real plug-ins.
 tsan_targets=(test_config test_scoreboard test_scoreboard_host test_io test_tacheon test_results test_platform
               test_program VextraLite VXScoreboard VXTacheon VXWind)
-tsan_tests='^((KMutex|KPeriodicTask|Host|BoardLinkSetting|Transport|WinTcpSocket|TacheonSocket|TacheonOverTcp|Conversation|AppLoopAcrossThreads|Posting|RunningHostPosting)[A-Za-z]*\.|RealNetworkBoard\.ABoardWhosePeerWentAwayIsToldOnceAndGetsTheResultOnceBack$)'
+# A suite is taken by its name with or without the prefix of its instances (Seeds/PostingWalk.,
+# BoardAndLastCommand/HostAtExitHold.): the walks over the host, the exit's hold and the board back
+# on its line drive the host's thread as the program does.
+tsan_tests='^(([A-Za-z]+/)?(KMutex|KPeriodicTask|Host|BoardLinkSetting|Transport|WinTcpSocket|TacheonSocket|TacheonOverTcp|Conversation|AppLoopAcrossThreads|Posting|RunningHostPosting|FoundWalk|BackOnItsLine)[A-Za-z]*\.|RealNetworkBoard\.ABoardWhosePeerWentAwayIsToldOnceAndGetsTheResultOnceBack$)'
 
 stage_tsan() {
   configure build-tsan thread || return 1

@@ -146,3 +146,9 @@ int FltkFrameQuestionsAsked()
 {
     return g_questions;
 }
+
+void FltkForgetFrames()
+{
+    for (auto& f : g_lastFrame)
+        f.reset();
+}

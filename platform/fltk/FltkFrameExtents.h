@@ -15,3 +15,7 @@ FltkFrame FltkFrameExtents(unsigned long xid, bool resizable);
 
 // How many times the program has waited for the window manager's answer: once in its life at most.
 int FltkFrameQuestionsAsked();
+
+// Forgets every frame seen and the answer, as at the program's start: the next window asks again.
+// For tests that take a start again when the window manager did not answer in time.
+void FltkForgetFrames();

@@ -182,6 +182,39 @@ TEST_F(MessageBoxTest, TheSecondButtonCanBeTheDefault)
     }
 }
 
+// Once a close from outside has come with no handler left to cut short, the program's box opens
+// for nobody: it answers as its default button does, whichever button that is, and Run maps that
+// answer as it maps the button's. A box whose default is the first button never takes No or Cancel.
+TEST_F(MessageBoxTest, ABoxAnsweredUnseenByACloseFromOutsideTakesItsDefaultButton)
+{
+    struct Case {
+        UINT type;
+        int defaultButton; // as the box shows it
+        int answer;        // as Run gives it
+    } cases[] = {{MB_OK | MB_ICONERROR, IDOK, IDYES},
+                 {MB_OK | MB_DEFBUTTON2, IDOK, IDYES},
+                 {MB_OKCANCEL, IDOK, IDYES},
+                 {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL, IDNO},
+                 {MB_YESNO | MB_ICONQUESTION, IDOK, IDYES},
+                 {MB_YESNO | MB_DEFBUTTON2, IDCANCEL, IDNO},
+                 {MB_YESNOCANCEL | MB_ICONQUESTION, IDOK, IDYES},
+                 {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO, IDNO},
+                 {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL, IDCANCEL}};
+    // Start-up holds the close: from its request on, nothing waits for the official.
+    app.HoldCloseFromOutside();
+    app.RequestCloseFromOutside();
+    ASSERT_TRUE(app.ClosingUnattended());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CString text("Keep it?");
+        const CMessageBoxDlg box(&text, c.type, 0);
+        EXPECT_EQ(box.DefaultAnswerAsBox(), c.defaultButton);
+        EXPECT_EQ(CMessageBoxDlg::Run(text, c.type, 0), c.answer);
+    }
+    EXPECT_TRUE(ui.Dialogs().empty()) << "a box opened for nobody";
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
 // A question with three answers shows Yes, No and Cancel side by side in that order. Each button
 // answers as named; Esc and the close box answer Cancel. The third flag makes Cancel the default
 // (the focus and the mark, so Enter answers Cancel); the second makes No the default.

@@ -4,7 +4,9 @@
 // windows of both kinds, not once for each; under openbox both kinds of window (fixed size and resizable) know
 // their frame before they are shown. The screenshot is kept under the build folder as
 // frame_extents.png.
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "platform/fltk/FltkFrameExtents.h"
 #include "tests/support/PngFile.h"
 #include "tests/support/Rects.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/XClient.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -130,20 +133,72 @@ TEST(FltkFrameExtents, AWindowManagerThatNeverAnswersIsAskedOnceForTheFirstWindo
     plain.DestroyWindow();
 }
 
+// Asks the window manager on a connection of the test's own which frame a window not mapped would
+// get, and waits for the answer as long as a loaded machine needs: once it has answered, it is up
+// and has nothing of ours left to handle. False when it never answered.
+bool WindowManagerAnswersFrameQuestions()
+{
+    Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+    if (!d)
+        return false;
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+    XSelectInput(d, probe, PropertyChangeMask);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = probe;
+    e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+    const bool answered = vxtest::WaitUntil(
+        [&] {
+            while (XPending(d)) {
+                XEvent got;
+                XNextEvent(d, &got);
+                if (got.type == PropertyNotify && got.xproperty.atom == extents)
+                    return true;
+            }
+            return false;
+        },
+        30000);
+    XDestroyWindow(d, probe);
+    XCloseDisplay(d);
+    return answered;
+}
+
+// The program waits for the window manager's answer for a fifth of a second once in its life; a
+// loaded machine may keep openbox from answering that soon, and then the program rightly knows no
+// frame (its windows learn theirs once mapped). Such a start is taken again, a few times at most,
+// with openbox settled before each.
+constexpr int kFrameQuestionStarts = 5;
+
 TEST(FltkFrameExtents, UnderOpenboxBothKindsKnowTheirFrameBeforeTheyAreShown)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(x, input, wm, 1024, 768);
     CWinApp app;
     CFltkBackend backend;
-    CWnd windows[2];
+    std::unique_ptr<CWnd> windows[2];
     CRect asked[2];
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(windows[i].CreateEx(WndKind::Window, CString::FromUtf8(kKinds[i].caption), kKinds[i].style,
-                                        CRect(100 + 400 * i, 200, 400 + 400 * i, 400), nullptr, 0));
-        asked[i] = WindowFrameMargins(&windows[i]);
+    for (int start = 1; start <= kFrameQuestionStarts; ++start) {
+        ASSERT_TRUE(WindowManagerAnswersFrameQuestions()) << "openbox never answers a frame question";
+        FltkForgetFrames();
+        for (int i = 0; i < 2; ++i) {
+            windows[i] = std::make_unique<CWnd>();
+            ASSERT_TRUE(windows[i]->CreateEx(WndKind::Window, CString::FromUtf8(kKinds[i].caption), kKinds[i].style,
+                                             CRect(100 + 400 * i, 200, 400 + 400 * i, 400), nullptr, 0));
+            asked[i] = WindowFrameMargins(windows[i].get());
+        }
+        // Not answered in time: no frame at all for a kind.
+        const CRect none;
+        if ((asked[0] != none && asked[1] != none) || start == kFrameQuestionStarts)
+            break;
+        std::printf("start %d: openbox did not answer within the program's wait\n", start);
+        for (auto& w : windows)
+            w->DestroyWindow();
     }
-    for (CWnd& w : windows)
-        w.ShowWindow(SW_SHOW);
+    for (auto& w : windows)
+        w->ShowWindow(SW_SHOW);
     CFltkBackend::Flush();
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(kKinds[i].caption);
@@ -162,8 +217,8 @@ TEST(FltkFrameExtents, UnderOpenboxBothKindsKnowTheirFrameBeforeTheyAreShown)
     }
     const vxtest::XvfbDisplay::Image shot = vxtest::Shoot(x, "frame_extents.ppm");
     vxtest::SavePng(shot, 0, 0, shot.width, 500, vxtest::ShotDir() + "/frame_extents.png");
-    for (CWnd& w : windows)
-        w.DestroyWindow();
+    for (auto& w : windows)
+        w->DestroyWindow();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -230,15 +231,17 @@ struct ModalKind {
     // Brings it up with real input; false when it never came.
     std::function<bool(Scene&)> open;
     bool stationOnNetwork = false;
-    // The time from the signal to the program's end is held to the exit's bound, with room for a
-    // loaded machine: where a device's wait may be under way on the window's thread.
+    // The time from the signal to the program's end is held to that of the same set-up idle, with
+    // room for a loaded machine: where a device's wait may be under way on the window's thread.
     bool exitTimed = false;
 };
 
-// The exit's half second, with the room a heavily loaded machine under a sanitizer needs (over six
-// seconds seen there, with no station wait at all). The wait a close must not sit out is timed
+// The room a timed row's exit has beyond the same exit with the window idle, measured just before
+// on the machine as loaded as it is then (a loaded machine under a sanitizer stretches a whole
+// exit to seconds, with no station wait at all). A device wait the close did not cut would hold
+// the exit for what is left of it, up to two seconds; the wait a close must not sit out is timed
 // closely where it is not a whole program's exit (the driver's tests).
-constexpr int kExitBoundOnLoadMs = 12000;
+constexpr int kExitRoomOverIdleMs = 1000;
 
 // Enter stands two buttons left of Foul.
 constexpr int ButtonStep = 82;
@@ -352,6 +355,36 @@ const std::vector<ModalKind>& ModalKinds()
     return kinds;
 }
 
+// The set-up of the kind with the window idle, its start's post gone out to the board, then
+// SIGTERM: the time until the program has ended by itself, exit code 0.
+std::chrono::milliseconds IdleExit(vxtest::XClient& input, const ModalKind& kind)
+{
+    vxtest::TempDir dir;
+    vxtest::FakeTcpPeer board;
+    vxtest::PtyPair gauge, station;
+    vxtest::FakeTcpPeer networkStation(vxtest::PeerScript().Silence());
+    std::chrono::milliseconds took(-1);
+    [&] {
+        ASSERT_NO_FATAL_FAILURE(
+            WriteSetup(dir, board.Port(), gauge, station, kind.stationOnNetwork ? networkStation.Port() : 0));
+        if (kind.highJump) {
+            ASSERT_NO_FATAL_FAILURE(WriteHighJump(dir));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(WriteLongJump(dir));
+        }
+        vxtest::RealProgram program(dir.path(), true);
+        ASSERT_TRUE(program.WaitUntilWorking(input));
+        ASSERT_TRUE(
+            vxtest::WaitUntil([&] { return board.Received().Text().find("<ID 104>") != std::string::npos; }, 30000))
+            << board.Received().Text();
+        program.Terminate();
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_TRUE(program.WaitForEnd()) << "the idle program is still there";
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    }();
+    return took;
+}
+
 // The kind of modal window up, then SIGTERM: the program ends by itself within the bound the other
 // exit tests give it (RealProgram::WaitForEnd), with exit code 0, its log without an internal error
 // and with its closing line, the document file byte for byte as before the signal and the board sent
@@ -359,6 +392,11 @@ const std::vector<ModalKind>& ModalKinds()
 void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& input, const ModalKind& kind)
 {
     const std::string name = std::string("close_from_outside_") + kind.name;
+    std::chrono::milliseconds idle(0);
+    if (kind.exitTimed) {
+        idle = IdleExit(input, kind);
+        ASSERT_GE(idle.count(), 0) << "the idle set-up did not end";
+    }
     vxtest::TempDir dir;
     auto board = std::make_unique<vxtest::FakeTcpPeer>();
     vxtest::PtyPair gauge, station;
@@ -427,7 +465,9 @@ void CloseFromOutsideWithModalUp(vxtest::XvfbDisplay& display, vxtest::XClient& 
     ASSERT_TRUE(WIFEXITED(program.WaitStatus()));
     EXPECT_EQ(WEXITSTATUS(program.WaitStatus()), 0);
     if (kind.exitTimed) {
-        EXPECT_LT(took, std::chrono::milliseconds(kExitBoundOnLoadMs));
+        EXPECT_LT(took, idle + std::chrono::milliseconds(kExitRoomOverIdleMs))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms with it up, "
+            << idle.count() << " ms idle";
     }
     const std::string log = vxtest::ReadText(dir / "data" / "VextraLite.log");
     EXPECT_EQ(log.find("Internal application error"), std::string::npos) << log;
@@ -450,11 +490,13 @@ std::optional<vxtest::XClient::Window> FindSplash(vxtest::XClient& x, int width,
 
 // SIGTERM while the splash is up, in the start-up pause: the program ends by itself as at any
 // exit, its closing line logged, the document file as it was and no working window ever shown.
-TEST(RealCloseFromOutside, DuringTheSplashEndsTheProgramAsAnyExitWithTheFileAsStored)
+// The program is held still from the look at its splash to the signal: when the look finds the
+// pause already over (the opening line logged, which comes before the working window), a loaded
+// machine kept the test from signalling in time, and sets pauseRanOut instead of failing.
+void CloseDuringTheSplash(vxtest::XvfbDisplay& display, vxtest::XClient& input, const CImageData& bitmap,
+                          bool& pauseRanOut)
 {
-    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
-    const CImageData bitmap = DrawSplashBitmap();
-    ASSERT_GT(bitmap.width, 0);
+    pauseRanOut = false;
     vxtest::TempDir dir;
     vxtest::FakeTcpPeer board;
     vxtest::PtyPair gauge, station;
@@ -465,13 +507,26 @@ TEST(RealCloseFromOutside, DuringTheSplashEndsTheProgramAsAnyExitWithTheFileAsSt
     ASSERT_GT(program.Pid(), 0);
     ASSERT_TRUE(vxtest::WaitUntil([&] { return FindSplash(input, bitmap.width, bitmap.height).has_value(); }, 30000))
         << "no splash was mapped";
+    ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
+    int stopped = 0;
+    ASSERT_EQ(waitpid(program.Pid(), &stopped, WUNTRACED), program.Pid());
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << "the program ended in its splash: "
+                                     << vxtest::RealProgram::EndingText(stopped);
     vxtest::XvfbDisplay::Image shot;
     ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
     vxtest::SaveShot(shot, "close_from_outside_splash.ppm");
     const std::optional<vxtest::XClient::Window> early = input.Find(MainCaption);
-    ASSERT_FALSE(early && early->viewable) << "the pause was over before the signal";
+    const fs::path logFile = dir / "data" / "VextraLite.log";
+    const bool opened =
+        fs::exists(logFile) && vxtest::ReadText(logFile).find(" Vextra Started\r\n") != std::string::npos;
+    if (opened || (early && early->viewable)) {
+        pauseRanOut = true;
+        return;
+    }
 
+    // The signal waits until the program goes on, and comes first then.
     program.Terminate();
+    ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
     bool shown = false;
     const bool ended = vxtest::WaitUntil(
         [&] {
@@ -489,6 +544,23 @@ TEST(RealCloseFromOutside, DuringTheSplashEndsTheProgramAsAnyExitWithTheFileAsSt
     EXPECT_NE(log.find(" Vextra Started\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" Vextra Exited\r\n"), std::string::npos) << log;
     EXPECT_TRUE(vxtest::SameBytes(file, vxtest::ReadBytes(dir / "data" / "VextraLite.dat")));
+}
+
+// A start whose pause ran out before the signal is taken again, this many times at most.
+constexpr int kTriesForTheSplash = 4;
+
+TEST(RealCloseFromOutside, DuringTheSplashEndsTheProgramAsAnyExitWithTheFileAsStored)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    const CImageData bitmap = DrawSplashBitmap();
+    ASSERT_GT(bitmap.width, 0);
+    bool pauseRanOut = true;
+    for (int attempt = 1; attempt <= kTriesForTheSplash && pauseRanOut; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(CloseDuringTheSplash(display, input, bitmap, pauseRanOut));
+        if (pauseRanOut)
+            std::printf("try %d: the pause was over before the signal\n", attempt);
+    }
+    EXPECT_FALSE(pauseRanOut) << "the pause was over before the signal, " << kTriesForTheSplash << " times in a row";
 }
 
 // File > Exit with the configuration file's place taken by a folder: the exit shows its box (the

@@ -39,6 +39,7 @@ TEST(RealKill, AResultRecordedBeforeAKillIsThereAfterARestart)
         // The athlete ID field has the focus when the window opens.
         input.Type("101");
         ASSERT_NO_FATAL_FAILURE(vxtest::ClickFoulButton(display, input, *win, dir / "data", "real_kill_foul.ppm"));
+        program.ExpectEndedBy(SIGKILL);
         kill(program.Pid(), SIGKILL);
         ASSERT_TRUE(program.WaitForEnd());
         EXPECT_TRUE(WIFSIGNALED(program.WaitStatus()));
@@ -163,6 +164,7 @@ TEST(RealKill, KilledWithTheKeypadOpenAfterACorrectionItStartsOnWhatTheBoardsSho
         ASSERT_TRUE(display.Screenshot(shot)) << display.Error();
         vxtest::SaveShot(shot, "real_kill_keypad_open.ppm");
 
+        program.ExpectEndedBy(SIGKILL);
         kill(program.Pid(), SIGKILL);
         ASSERT_TRUE(program.WaitForEnd());
         EXPECT_TRUE(WIFSIGNALED(program.WaitStatus()));

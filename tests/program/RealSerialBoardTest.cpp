@@ -6,6 +6,7 @@
 // a device two COM numbers reach, held by the board, is named in the station's box.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -410,10 +411,23 @@ TEST(RealSerialBoard, TwoBoardsOutAtOneFindAreEachTold)
     EXPECT_TRUE(program.WaitForEnd());
 }
 
+// SIGTERM, and the time until the program has ended; negative when it did not end.
+std::chrono::milliseconds TimedExit(vxtest::RealProgram& program)
+{
+    const auto start = std::chrono::steady_clock::now();
+    program.Terminate();
+    if (!program.WaitForEnd())
+        return std::chrono::milliseconds(-1);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("ended %lld ms after the signal\n", static_cast<long long>(took.count()));
+    return took;
+}
+
 // Four boards up, as a field has them: three on serial lines (Manual, Auto Display Mark and Auto
 // Display Next, the last two with XON/XOFF) and a Manual one on the network, all with the page
 // settings a new board gets. 101 found with Find reaches all four; the exit after it owes them
-// nothing and takes well under the two seconds a board that may still take something could hold it.
+// nothing: measured against the same exit without boards, it is not held the two seconds a board
+// that may still take something could hold it.
 TEST(RealSerialBoard, TheExitAfterAFindWithFourBoardsUpIsNotHeld)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
@@ -465,13 +479,24 @@ TEST(RealSerialBoard, TheExitAfterAFindWithFourBoardsUpIsNotHeld)
         << "the network board got: " << network.Received().Text();
     SaveScreen(display, "real_serial_four_boards_found.ppm");
 
-    const auto start = std::chrono::steady_clock::now();
-    program.Terminate();
-    ASSERT_TRUE(program.WaitForEnd());
-    const auto took = std::chrono::steady_clock::now() - start;
-    // Well under a second on an idle machine; a board holding the end alone would take two.
-    EXPECT_LT(took, std::chrono::milliseconds(1500))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    const std::chrono::milliseconds took = TimedExit(program);
+    ASSERT_GE(took.count(), 0) << "the program is still there";
+
+    // The same exit owing nothing, on the machine as loaded as it is now: the same program, folder
+    // and people file without the boards, working.
+    vxtest::TempDir idle;
+    fs::create_directories(idle / "input");
+    vxtest::WriteBytes(idle / "input" / "orvo.ppl", std::string("101,Lane,Ned,NC\r\n"));
+    WriteBoardSetup(idle, "\\General\\InputDirectory:String=" + (idle / "input").string() + "\r\n");
+    vxtest::RealProgram alone(idle.path(), true);
+    ASSERT_TRUE(alone.WaitUntilWorking(input));
+    const std::chrono::milliseconds owingNothing = TimedExit(alone);
+    ASSERT_GE(owingNothing.count(), 0) << "the program without boards is still there";
+    // Well under a second on an idle machine. A board holding the end holds it for the host's
+    // whole wait at exit (two seconds), which a loaded machine only adds to: the exit with the
+    // boards takes no more than a second beyond the one owing nothing.
+    EXPECT_LT(took, owingNothing + std::chrono::milliseconds(1000))
+        << took.count() << " ms with the four boards, " << owingNothing.count() << " ms without";
 }
 
 // COM5 and COM6 reach one device: the board opens it as COM5, and the station, set to COM6, cannot

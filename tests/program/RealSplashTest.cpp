@@ -1,6 +1,7 @@
 // The real program's splash on a virtual X server under a window manager, start after start: it
 // shows its bitmap as soon as it is mapped, and again after another window covered it and went,
 // for as long as the start-up pause lasts.
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -105,6 +106,69 @@ void ExpectBitmap(const Comparison& c, const char* when)
     EXPECT_GT(c.textChanged, 100) << when << ": the text lines are not drawn";
 }
 
+// What one start showed: whether the checks were all made within the pause.
+enum class StartSeen { Checked, PauseRanOut };
+
+// One start: the splash painted when mapped, and again after a window covered it and went, all
+// within the pause. A machine too loaded to make the checks before the pause runs out tells so
+// instead of failing; a splash that is not painted fails, whatever the time.
+StartSeen CheckOneStart(vxtest::XvfbDisplay& display, vxtest::XClient& x, const CImageData& bitmap,
+                        const std::string& name)
+{
+    vxtest::TempDir dir;
+    // Killed at the end of each start, still in its pause.
+    vxtest::RealProgram program(dir.path(), true);
+    EXPECT_GT(program.Pid(), 0);
+    if (program.Pid() <= 0)
+        return StartSeen::Checked;
+
+    std::optional<vxtest::XClient::Window> splash;
+    const bool mapped = vxtest::WaitUntil(
+        [&] {
+            splash = FindSplash(x, bitmap.width, bitmap.height);
+            return splash.has_value();
+        },
+        30000);
+    EXPECT_TRUE(mapped) << "no splash was mapped";
+    if (!mapped)
+        return StartSeen::Checked;
+    // Painted at once: with nothing else happening to it, while it is up.
+    const Look first = LookAtTheSplash(display, x, bitmap, *splash, name + "_mapped.ppm");
+    EXPECT_TRUE(first.shotTaken) << display.Error();
+    if (!first.shotTaken)
+        return StartSeen::Checked;
+    if (!first.splashBefore)
+        return StartSeen::PauseRanOut;
+    ExpectBitmap(first.seen, "when mapped");
+
+    // Another window over it (on the screen when Cover returns), then gone: the splash must
+    // paint what it uncovers.
+    const unsigned long cover =
+        x.Cover(splash->x - 20, splash->y - 20, splash->width + 40, splash->height + 40, 0xFF00FF);
+    EXPECT_NE(cover, 0u);
+    if (cover == 0)
+        return StartSeen::Checked;
+    x.Uncover(cover);
+    const Look second = LookAtTheSplash(display, x, bitmap, *splash, name + "_uncovered.ppm");
+    EXPECT_TRUE(second.shotTaken) << display.Error();
+    if (!second.shotTaken)
+        return StartSeen::Checked;
+    // All of this happened within the pause: up to the last shot the splash was still there,
+    // the window not yet.
+    const auto& still = second.splashBefore;
+    if (!still)
+        return StartSeen::PauseRanOut;
+    ExpectBitmap(second.seen, "after being uncovered");
+    EXPECT_EQ(still->x, splash->x);
+    EXPECT_EQ(still->y, splash->y);
+    EXPECT_FALSE(second.mainBefore);
+    return StartSeen::Checked;
+}
+
+// A start whose pause ran out before the checks were made is taken again, this many times at most:
+// a splash that is never painted, or not again once uncovered, keeps the pause running out and fails.
+constexpr int kTriesForAStart = 4;
+
 TEST(RealSplash, PaintsAtOnceAndRepaintsWhenUncoveredThroughThePauseEveryStart)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, x, wm, 1024, 768);
@@ -113,43 +177,16 @@ TEST(RealSplash, PaintsAtOnceAndRepaintsWhenUncoveredThroughThePauseEveryStart)
 
     for (int start = 1; start <= kStarts; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
-        vxtest::TempDir dir;
-        // Killed at the end of each start, still in its pause.
-        vxtest::RealProgram program(dir.path(), true);
-        ASSERT_GT(program.Pid(), 0);
-
-        std::optional<vxtest::XClient::Window> splash;
-        ASSERT_TRUE(vxtest::WaitUntil(
-            [&] {
-                splash = FindSplash(x, bitmap.width, bitmap.height);
-                return splash.has_value();
-            },
-            30000))
-            << "no splash was mapped";
-        // Painted at once: with nothing else happening to it, while it is up.
-        const Look first =
-            LookAtTheSplash(display, x, bitmap, *splash, "real_splash_" + std::to_string(start) + "_mapped.ppm");
-        ASSERT_TRUE(first.shotTaken) << display.Error();
-        ExpectBitmap(first.seen, "when mapped");
-
-        // Another window over it (on the screen when Cover returns), then gone: the splash must
-        // paint what it uncovers.
-        const unsigned long cover =
-            x.Cover(splash->x - 20, splash->y - 20, splash->width + 40, splash->height + 40, 0xFF00FF);
-        ASSERT_NE(cover, 0u);
-        x.Uncover(cover);
-        const Look second =
-            LookAtTheSplash(display, x, bitmap, *splash, "real_splash_" + std::to_string(start) + "_uncovered.ppm");
-        ASSERT_TRUE(second.shotTaken) << display.Error();
-        ExpectBitmap(second.seen, "after being uncovered");
-
-        // All of this happened within the pause: up to the last shot the splash was still there,
-        // the window not yet.
-        const auto& still = second.splashBefore;
-        ASSERT_TRUE(still.has_value()) << "the pause ended before the checks did";
-        EXPECT_EQ(still->x, splash->x);
-        EXPECT_EQ(still->y, splash->y);
-        EXPECT_FALSE(second.mainBefore);
+        StartSeen seen = StartSeen::PauseRanOut;
+        for (int attempt = 1; attempt <= kTriesForAStart && seen == StartSeen::PauseRanOut; ++attempt) {
+            seen = CheckOneStart(display, x, bitmap, "real_splash_" + std::to_string(start));
+            if (seen == StartSeen::PauseRanOut)
+                std::printf("start %d, try %d: the pause ended before the checks did\n", start, attempt);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+        ASSERT_EQ(seen, StartSeen::Checked) << "the pause ended before the checks did, " << kTriesForAStart
+                                            << " times in a row";
     }
 }
 
