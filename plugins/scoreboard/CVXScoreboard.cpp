@@ -246,8 +246,10 @@ void CVXScoreboard::SetPageItem(OVBPage* page) { m_pageItem = page; }
 bool CVXScoreboard::HasPendingOutput()
 {
     KMutexLock lock(m_mutex);
-    // A serial board whose line is down takes nothing until it is back: nobody waits for it.
-    if (m_transport > 0 && !m_byteSink && !m_serialPort.IsOpen())
+    // A board with no link open takes nothing until one is: its link `<none>` (as the Scoreboard
+    // page's New leaves it), a serial line down, a network link that could not be opened. Nobody
+    // waits for it.
+    if (!m_byteSink && !IsLinkOpen())
         return false;
     // Nor does a listen board with no board connected: none may come.
     if (m_transport == CWinTcpSocket::TcpServer && !m_byteSink && m_socket.GetState() != CWinTcpSocket::Connected)
