@@ -100,6 +100,9 @@ void CVXScoreboard::PageResults()
         if (m_lastStamp == m_event->m_changeStamp)
             return;
         pass.behindMessage = true;
+        // Nor is it shown later in the other units: the board never showed it (a board that
+        // converts stays on the message through Preferences OK).
+        m_converted = true;
     }
     const bool reshow = m_link.reshowPending;
     m_link.reshowPending = false;

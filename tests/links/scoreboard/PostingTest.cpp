@@ -963,10 +963,12 @@ namespace {
 // (its bytes caught in the test): what it shows at the end is what the board that was out would
 // have shown. At each row: the official is told once per outage, and once back the board ends on
 // what the board that stayed shows. The host is stepped cycle by cycle; the official is told as
-// in the idle time after each command and after each cycle that found something to tell.
+// in the idle time after each command and after each cycle that found something to tell. Through
+// Preferences OK two more boards stay up that convert units (their wait unset, and 3000 ms): each
+// ends on what it showed before, the message or the result in the units it had reached.
 enum class Transport { Serial, Connect, Listen };
 enum class WayOut { Pulled, Xoff, Refused, NeverAnswering };
-enum class WhileOut { Find, Mark, Message, Ok, Stop, SecondOutage };
+enum class WhileOut { Find, Mark, Message, Ok, OkOnMessage, Stop, SecondOutage };
 enum class Setting { Manual, AutoMark, AutoNext };
 
 struct LinkRow {
@@ -980,7 +982,8 @@ std::string RowName(const LinkRow& r)
 {
     static const char* transports[] = {"serial", "network (connect)", "network (listen)"};
     static const char* ways[] = {"pulled or peer gone", "XOFF", "refused", "never answering"};
-    static const char* events[] = {"Find", "a mark", "a message", "Preferences OK", "Stop", "a second outage"};
+    static const char* events[] = {"Find",           "a mark", "a message", "Preferences OK", "Preferences OK on the message",
+                                   "Stop",           "a second outage"};
     static const char* settings[] = {"Manual", "Auto Display Mark", "Auto Display Next"};
     return std::string(transports[static_cast<int>(r.transport)]) + ", " + ways[static_cast<int>(r.way)] + ", " +
            events[static_cast<int>(r.event)] + ", " + settings[static_cast<int>(r.setting)];
@@ -999,8 +1002,8 @@ std::vector<LinkRow> LinkRows()
     };
     std::vector<LinkRow> rows;
     for (const auto& [transport, way] : ways)
-        for (WhileOut event : {WhileOut::Find, WhileOut::Mark, WhileOut::Message, WhileOut::Ok, WhileOut::Stop,
-                               WhileOut::SecondOutage})
+        for (WhileOut event : {WhileOut::Find, WhileOut::Mark, WhileOut::Message, WhileOut::Ok,
+                               WhileOut::OkOnMessage, WhileOut::Stop, WhileOut::SecondOutage})
             for (Setting setting : {Setting::Manual, Setting::AutoMark, Setting::AutoNext})
                 rows.push_back({transport, way, event, setting});
     return rows;
@@ -1033,8 +1036,12 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
     vx::SetDataFolderOverride(data.path());
     vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
                                         ";;MessageTrailer\n\\150]\n");
+    // The other units: a result converted shows as "<n ft>".
+    vxtest::WriteBytes(m_dir / "e.ovb", ";;Results\n\\143<%s ft>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
+                                        ";;MessageTrailer\n\\150]\n");
     std::unique_ptr<KRegistry> root;
     std::string stayed; // what the board that stayed received
+    std::string converting[2]; // what the boards that convert units received, their wait unset and 3000 ms
     // The host goes before the configuration its boards hold nodes of, however the test ends; the
     // program's root and plug-in export the preferences command uses are given back.
     struct HostFirst {
@@ -1057,6 +1064,9 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
         ConfigRoot = root.get(); // the program's root, which the preferences command builds from
         root->AddLine(CString("Scoreboards\\:="));
         stayed.clear();
+        converting[0].clear();
+        converting[1].clear();
+        const bool throughOk = row.event == WhileOut::Ok || row.event == WhileOut::OkOnMessage;
 
         // The board's device or peer, and how it goes out and comes back.
         std::unique_ptr<vxtest::PtyPair> pty;
@@ -1116,6 +1126,18 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
                 root->AddLine(CString::FromUtf8(g + line));
         }
         root->AddLine(CString::FromUtf8("Scoreboards\\2\\SerialPort:String=" + link));
+        if (throughOk)
+            for (int group : {3, 4}) {
+                const std::string g = "Scoreboards\\" + std::to_string(group) + "\\";
+                for (const std::string& line :
+                     {std::string(":="), std::string("Name:String=Converting"), std::string("MetricScript:String=b.ovb"),
+                      std::string("EnglishScript:String=e.ovb"), std::string("ResultsMode:Int=1"),
+                      std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"), std::string(settings[0]),
+                      std::string(settings[1]), std::string("AutoConvert:Bool=1")})
+                    root->AddLine(CString::FromUtf8(g + line));
+            }
+        if (throughOk)
+            root->AddLine(CString("Scoreboards\\4\\AutoConvertWaitTime:Int=3000"));
         LoadScoreboardConfig(CString(m_dir.path().string()), root.get());
         SetScoreboardPluginLoaded(true);
         auto catchStayed = [&] {
@@ -1123,9 +1145,17 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             first->m_byteSink = [&](const uint8_t* bytes, int count) {
                 stayed.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
             };
+            KListItem* item = first->GetNext();
+            for (std::string& bytes : converting) {
+                if (!item || !(item = item->GetNext()))
+                    break;
+                static_cast<CVXScoreboard*>(item)->m_byteSink = [&bytes](const uint8_t* b, int count) {
+                    bytes.append(reinterpret_cast<const char*>(b), static_cast<size_t>(count));
+                };
+            }
         };
         theScoreboards = new CScoreboards(&CreateForTest, root.get(), false);
-        ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
+        ASSERT_EQ(throughOk ? 4 : 2, theScoreboards->m_objects.GetCount());
         catchStayed();
         auto board = [] { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()->GetNext()); };
         uint32_t tick = 1000;
@@ -1249,9 +1279,24 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             theScoreboards->RequestMessage();
             cycle();
             break;
-        case WhileOut::Ok: {
+        case WhileOut::Ok:
+        case WhileOut::OkOnMessage: {
             post(0, ScoreboardShowAtOnce, 1);
             post(1, ScoreboardShowBySettings, 2);
+            // The boards that convert have shown the other units where they do: the wait runs from
+            // the update after the one that showed the mark.
+            cycle();
+            tick += 3000;
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            if (row.event == WhileOut::OkOnMessage) {
+                theScoreboards->SetMessages(CString(u"JURY"));
+                theScoreboards->RequestMessage();
+                for (int i = 0; i < 3; ++i)
+                    cycle();
+            }
+            const std::string convertingShowed[2] = {LastFrame(converting[0]), LastFrame(converting[1])};
+            const size_t convertingHad[2] = {converting[0].size(), converting[1].size()};
             // The preferences confirmed, nothing changed: the command the program runs builds the
             // host again (its cycles stepped here).
             RebuildScoreboardSide(CString(m_dir.path().string()), true, false);
@@ -1263,6 +1308,20 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
                 tick += CVXScoreboard::kConnectWaitMs;
             for (int i = 0; i < 3; ++i)
                 cycle();
+            // Past any wait for a conversion: what they show now is what they end on.
+            tick += 3000;
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            for (int b : {0, 1}) {
+                SCOPED_TRACE(b == 0 ? "converting, wait unset" : "converting, wait 3000 ms");
+                EXPECT_FALSE(convertingShowed[b].empty());
+                EXPECT_EQ(convertingShowed[b], LastFrame(converting[b])) << converting[b];
+                // On the way, only what it showed: the message again, or the result again in the
+                // units it had, and in the other units only where it had them.
+                for (const std::string& frame : Frames(converting[b].substr(convertingHad[b])))
+                    if (row.event == WhileOut::OkOnMessage)
+                        EXPECT_EQ(convertingShowed[b], frame) << "after the OK it got " << converting[b].substr(convertingHad[b]);
+            }
             break;
         }
         case WhileOut::Stop:
