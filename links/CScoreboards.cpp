@@ -557,6 +557,7 @@ void CScoreboards::Run(uint32_t tick)
     KMutexLock lock(m_mutex);
     if (!lock.Held())
         return;
+    ++m_cycles;
     std::vector<PendingPost> pending;
     pending.swap(m_pendingPosts);
     // Passes for the boards not reached only (a carry put back): a board not reached when the cycle
@@ -689,19 +690,21 @@ CScoreboards::MadeBoard* CScoreboards::MadeFor(const CVXScoreboardBase* object)
     return nullptr;
 }
 
-// The telling belongs to what the official did: a post that went to a board not reached is told
-// once its outage is found, which for a network board may be a cycle or more later. A board found
-// out after it had taken its frame (a peer gone right after) is told at the next result or Find,
-// never by a box that comes up by itself under whatever the official is typing.
+// The telling belongs to what the official did: a box comes only inside a command (a result
+// recorded, an athlete found with Find, the start before the window takes keys). An outage found in
+// the cycle that hands on its post is told now, and so is one the board's side answers in the cycle
+// after it (a connection the post's cycle began, refused). One found later (a network board's wait
+// for an answer ending, a peer gone right after taking a frame) waits for the next result or Find,
+// never a box that comes up by itself under whatever the official is typing.
 bool CScoreboards::TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
                                   const ScoreboardLinkReport& after)
 {
-    if (after.up)
-        made.postUnseen = false;
-    else if (pass.posted)
-        made.postUnseen = true;
+    if (pass.posted && !after.up)
+        made.answerCycle = m_cycles + 1;
+    else if (after.up || made.answerCycle < m_cycles)
+        made.answerCycle = 0;
     if (after.up || after.outage == before.outage)
         return false;
     // A message tells only a board that stopped reading: its port holds the message unsent.
-    return made.postUnseen || (pass.message && after.fault == ScoreboardLinkStalled);
+    return pass.posted || made.answerCycle == m_cycles || (pass.message && after.fault == ScoreboardLinkStalled);
 }

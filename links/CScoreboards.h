@@ -217,11 +217,11 @@ private:
         unsigned toldOutage = 0; // the outage the official was last told about
         // The host it replaces had told its outage: until the board is reached, that outage goes on.
         bool carriedTold = false;
-        // A post was handed to it while it was not reached: the outage found under it is that
-        // post's to tell, once found.
-        bool postUnseen = false;
         // Handed unseen what a carry reposts, until its first full update.
         bool held = false;
+        // A post was handed to it while it was not reached: the cycle whose answer to it (a
+        // connection the post's cycle began, refused) is still the post's to tell; 0 for none.
+        unsigned answerCycle = 0;
     };
     // Whether the official was told of the outage the report shows.
     static bool OutageTold(const MadeBoard& made, const ScoreboardLinkReport& report);
@@ -253,6 +253,8 @@ private:
     unsigned m_messagePostCount = 0;
     // Whether the official is due to be told.
     std::atomic<bool> m_tellDue{false};
+    // Counts the cycles run (from 1).
+    unsigned m_cycles = 0;
     bool m_hasNextAthlete = false;
     int m_nextAthlete = -1;
     bool m_hasDisplayNumber = false;
@@ -275,11 +277,11 @@ private:
     // One update of every board with the snapshots as they are; true when an outage found in it is
     // to be told now.
     bool UpdateBoards(uint32_t tick, const BoardPass& pass);
-    // Notes what a pass handed the board and whether it was reached after; true when an outage it
-    // found is to be told now, for the post (or, to a board that stopped reading, the message) it
-    // could not take. Any other outage waits for the official's next result or Find.
-    static bool TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
-                               const ScoreboardLinkReport& after);
+    // True when an outage the board's update found is to be told now: found in the cycle that hands
+    // on a post it could not take, or answered in the cycle after it (or, to a board that stopped
+    // reading, the message). Any other outage waits for the official's next result or Find.
+    bool TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
+                        const ScoreboardLinkReport& after);
     MadeBoard* MadeFor(const CVXScoreboardBase* object);
     // Holds a board (it takes what it is handed unseen) or lets it go; the host and the board keep
     // the same word of it.

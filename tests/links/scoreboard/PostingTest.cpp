@@ -666,6 +666,45 @@ TEST_F(RunningHostPosting, AListenBoardNoBoardHasConnectedToIsNotTold)
     CScoreboards::DeleteHost();
 }
 
+// A board on "network (connect)" whose address does not answer (a listener whose queue is full),
+// posted to as the window opens: its outage is found only when the wait for an answer ends, seconds
+// after the start's command. No box comes then, however many cycles pass and whatever idle time they
+// bring: the official's next Find tells it, once.
+TEST_F(RunningHostPosting, ABoardWhoseWaitForAnAnswerEndsBetweenCommandsIsToldAtTheNextFind)
+{
+    vxtest::UnansweringPort unanswering;
+    ASSERT_NE(0, unanswering.Port());
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(
+        CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(unanswering.Port())));
+    ASSERT_EQ(1u, StartHost().size());
+    // The start's post, as the window opens on an athlete.
+    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 0);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkTimedOut; }, 20000));
+    ASSERT_TRUE(CyclesPass(3));
+    // The idle time a wake from the host would bring.
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    EXPECT_TRUE(m_alerts.m_alerts.empty()) << "a box came by itself: " << m_alerts.m_alerts.front();
+
+    m_alerts.m_alerts.clear();
+    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 1); // Find
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_EQ(1u, m_alerts.m_alerts.size());
+    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Field board\"")) << m_alerts.m_alerts[0];
+    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("nothing answers")) << m_alerts.m_alerts[0];
+    // The same outage: a mark and the cycles after it tell nothing more.
+    m_doc.SendMarkToScoreboards(1, ScoreboardShowBySettings, 0, 0, 0, 1);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_TRUE(CyclesPass(3));
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    EXPECT_EQ(1u, m_alerts.m_alerts.size());
+    CScoreboards::DeleteHost();
+}
+
 // A held board is told what it gets once it reads again, as the host knows it: the Scoreboard
 // message when that was asked for after the latest result, else the result. Each is a new outage
 // of one board (read again in between).
