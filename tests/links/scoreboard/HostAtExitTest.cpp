@@ -179,15 +179,30 @@ TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
 // reaches it before the host goes, as the host's wait asks each board what it has pending.
 class HostAtExitWithUpdateDelay : public HostAtExit {
 protected:
-    void ExpectItArrives(const std::function<void()>& raise, const std::string& frame)
+    // A board refused first answers once its peer is there: what it owes still holds the exit.
+    void ExpectItArrives(const std::function<void()>& raise, const std::string& frame, bool refusedFirst = false)
     {
         vxtest::WriteBytes(m_dir.path() / "board.ovb",
                            sbtest::kOneAthleteResultsScript +
                                ";;Initialization\n\\130I\n;;MessageHeader\n\\130[\n;;Message\n\\161{%s}\n"
                                ";;MessageTrailer\n\\130]\n");
-        vxtest::FakeTcpPeer peer;
-        AddBoard("-1,127.0.0.1," + std::to_string(peer.Port()), {"MinUpdateDelay:Int=" + std::to_string(kDelayMs)});
+        const uint16_t port = vxtest::UnusedTcpPort();
+        AddBoard("-1,127.0.0.1," + std::to_string(port), {"MinUpdateDelay:Int=" + std::to_string(kDelayMs)});
+        std::unique_ptr<vxtest::FakeTcpPeer> listening;
+        if (!refusedFirst)
+            listening = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
         StartHost();
+        if (refusedFirst) {
+            ASSERT_TRUE(vxtest::WaitUntil(
+                [] {
+                    ScoreboardLinkReport report;
+                    return theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report) &&
+                           report.fault == ScoreboardLinkRefused;
+                },
+                20000));
+            listening = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
+        }
+        vxtest::FakeTcpPeer& peer = *listening;
         ASSERT_TRUE(peer.WaitForConnections(1));
         ASSERT_TRUE(LinkUp(0));
         // 104 goes out as the delay lets an update through: the next one is a whole delay away.
@@ -221,6 +236,12 @@ TEST_F(HostAtExitWithUpdateDelay, AMessageHeldBackStillReachesTheBoard)
 TEST_F(HostAtExitWithUpdateDelay, AnInitialisationHeldBackStillReachesTheBoard)
 {
     ExpectItArrives([] { theScoreboards->RequestInitialize(); }, "I");
+}
+
+// Its peer refused it once, then answered: the board is no longer one whose side says no.
+TEST_F(HostAtExitWithUpdateDelay, APostHeldBackStillReachesABoardRefusedBefore)
+{
+    ExpectItArrives([this] { Post105(); }, "H<105>T", true);
 }
 
 // A serial board whose adapter was pulled holds nothing to send: the exit does not wait for it,
