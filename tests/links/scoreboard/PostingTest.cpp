@@ -815,7 +815,7 @@ TEST_F(Posting, ANetworkBoardGoneJustAfterTakingAFrameIsToldAtTheNextFind)
         TellUnreachableBoardsWhenDue(*theScoreboards);
         theScoreboards->RunCycle(tick += 100);
         ASSERT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(shown) != std::string::npos; }));
-        ASSERT_TRUE(board->m_link.frameUnconfirmed) << "the link was polled after the frame";
+        ASSERT_TRUE(board->m_link.FrameUnconfirmed()) << "the link was polled after the frame";
         peer.reset(); // gone, the frame in its link
         ASSERT_TRUE(vxtest::WaitUntil([&] {
             cycle();
@@ -1357,9 +1357,12 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
                 EXPECT_EQ(convertingShowed[b], LastFrame(converting[b])) << converting[b];
                 // On the way, only what it showed: the message again, or the result again in the
                 // units it had, and in the other units only where it had them.
-                for (const std::string& frame : Frames(converting[b].substr(convertingHad[b])))
-                    if (row.event == WhileOut::OkOnMessage)
-                        EXPECT_EQ(convertingShowed[b], frame) << "after the OK it got " << converting[b].substr(convertingHad[b]);
+                if (row.event == WhileOut::OkOnMessage) {
+                    for (const std::string& frame : Frames(converting[b].substr(convertingHad[b]))) {
+                        EXPECT_EQ(convertingShowed[b], frame)
+                            << "after the OK it got " << converting[b].substr(convertingHad[b]);
+                    }
+                }
             }
             break;
         }
