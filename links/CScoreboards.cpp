@@ -299,7 +299,7 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     // line is up again now.
     for (MadeBoard& made : m_boards) {
         const ScoreboardCarry::Board* carried = CarriedBoard(&carry, made.group);
-        if (carried && carried->owes && !made.held) {
+        if (carried && carried->owes && !made.object->IsHeld()) {
             Hold(made, true);
             if (carried->hasPage)
                 made.object->KeepShownPage(carried->pageIndex, carried->pageNumber);
@@ -570,7 +570,7 @@ void CScoreboards::Run(uint32_t tick)
         for (MadeBoard& made : m_boards) {
             ScoreboardLinkReport report;
             made.object->GetLinkReport(&report);
-            if (!report.up && !made.held)
+            if (!report.up && !made.object->IsHeld())
                 Hold(made, true);
         }
     // One pass for the requests made before the first post waiting, if any, then one pass for each
@@ -637,7 +637,7 @@ bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
         ScoreboardLinkReport before;
         object->GetLinkReport(&before);
         MadeBoard* made = MadeFor(object);
-        const bool held = made && made->held;
+        const bool held = object->IsHeld();
         // A board not reached now (away, or a network board still connecting) may be unreachable:
         // it takes the post unseen.
         if (pass.awayOnly && before.up && !held)
@@ -653,7 +653,7 @@ bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
             object->m_messagePending = 1;
         // Its first full update shows what it took unseen.
         if (held && !pass.awayOnly)
-            Hold(*made, false);
+            object->HoldUnseen(false);
         object->m_hostTick = tick;
         object->Update();
         ScoreboardLinkReport after;
@@ -678,7 +678,6 @@ CScoreboards::ShowWay CScoreboards::WayShown(const ScoreboardPostContext& contex
 
 void CScoreboards::Hold(MadeBoard& made, bool hold)
 {
-    made.held = hold;
     made.object->HoldUnseen(hold);
 }
 

@@ -217,8 +217,6 @@ private:
         unsigned toldOutage = 0; // the outage the official was last told about
         // The host it replaces had told its outage: until the board is reached, that outage goes on.
         bool carriedTold = false;
-        // Handed unseen what a carry reposts, until its first full update.
-        bool held = false;
         // A post was handed to it while it was not reached: the cycle whose answer to it (a
         // connection the post's cycle began, refused) is still the post's to tell; 0 for none.
         unsigned answerCycle = 0;
@@ -283,8 +281,8 @@ private:
     bool TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
                         const ScoreboardLinkReport& after);
     MadeBoard* MadeFor(const CVXScoreboardBase* object);
-    // Holds a board (it takes what it is handed unseen) or lets it go; the host and the board keep
-    // the same word of it.
+    // Holds a board (it takes what it is handed unseen: what a carry reposts, until its first full
+    // update) or lets it go; the board keeps the word of it.
     static void Hold(MadeBoard& made, bool hold);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);

@@ -271,6 +271,12 @@ void CVXScoreboard::HoldUnseen(bool hold)
     m_link.Hold(hold);
 }
 
+bool CVXScoreboard::IsHeld()
+{
+    KMutexLock lock(m_mutex);
+    return m_link.Held();
+}
+
 bool CVXScoreboard::GetShownPage(int* index, int* number)
 {
     KMutexLock lock(m_mutex);

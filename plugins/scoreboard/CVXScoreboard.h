@@ -104,6 +104,7 @@ public:
     void HoldUnseen(bool hold) override;
     bool GetShownPage(int* index, int* number) override;
     void KeepShownPage(int index, int number) override;
+    bool IsHeld() override;
 
     // Script handling.
     bool LoadScript(bool force);
