@@ -283,9 +283,7 @@ ScoreboardCarry CScoreboards::CopyCarry() const
         board.link = made.link;
         board.identity = report.identity;
         board.told = !report.up && OutageTold(made, report);
-        board.owes = !report.up;
-        if (board.owes)
-            board.hasPage = made.object->GetShownPage(&board.pageIndex, &board.pageNumber);
+        board.shown = CarryShown(made, report);
         carry.boards.push_back(board);
     }
     return carry;
@@ -297,14 +295,9 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     KMutexLock lock(m_mutex);
     // A board that was not reached takes what follows as a board that is out does, also when its
     // line is up again now.
-    for (MadeBoard& made : m_boards) {
-        const ScoreboardCarry::Board* carried = CarriedBoard(&carry, made.group);
-        if (carried && carried->owes && !made.object->IsHeld()) {
-            Hold(made, true);
-            if (carried->hasPage)
-                made.object->KeepShownPage(carried->pageIndex, carried->pageNumber);
-        }
-    }
+    for (MadeBoard& made : m_boards)
+        if (const ScoreboardCarry::Board* carried = CarriedBoard(&carry, made.group))
+            TakeShown(made, carried->shown);
     if (carry.hasNextAthlete)
         SetNextAthlete(carry.nextAthlete);
     if (carry.hasDisplayNumber)
@@ -679,6 +672,24 @@ CScoreboards::ShowWay CScoreboards::WayShown(const ScoreboardPostContext& contex
 void CScoreboards::Hold(MadeBoard& made, bool hold)
 {
     made.object->HoldUnseen(hold);
+}
+
+ScoreboardCarry::Board::Shown CScoreboards::CarryShown(const MadeBoard& made, const ScoreboardLinkReport& report)
+{
+    ScoreboardCarry::Board::Shown shown;
+    shown.owes = !report.up;
+    if (shown.owes)
+        shown.hasPage = made.object->GetShownPage(&shown.pageIndex, &shown.pageNumber);
+    return shown;
+}
+
+void CScoreboards::TakeShown(MadeBoard& made, const ScoreboardCarry::Board::Shown& shown)
+{
+    if (!shown.owes || made.object->IsHeld())
+        return;
+    Hold(made, true);
+    if (shown.hasPage)
+        made.object->KeepShownPage(shown.pageIndex, shown.pageNumber);
 }
 
 CScoreboards::MadeBoard* CScoreboards::MadeFor(const CVXScoreboardBase* object)
