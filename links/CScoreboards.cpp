@@ -283,9 +283,7 @@ ScoreboardCarry CScoreboards::CopyCarry() const
         board.link = made.link;
         board.identity = report.identity;
         board.told = !report.up && OutageTold(made, report);
-        board.owes = !report.up;
-        if (board.owes)
-            board.hasPage = made.object->GetShownPage(&board.pageIndex, &board.pageNumber);
+        board.shown = CarryShown(made, report);
         carry.boards.push_back(board);
     }
     return carry;
@@ -297,14 +295,9 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     KMutexLock lock(m_mutex);
     // A board that was not reached takes what follows as a board that is out does, also when its
     // line is up again now.
-    for (MadeBoard& made : m_boards) {
-        const ScoreboardCarry::Board* carried = CarriedBoard(&carry, made.group);
-        if (carried && carried->owes && !made.held) {
-            Hold(made, true);
-            if (carried->hasPage)
-                made.object->KeepShownPage(carried->pageIndex, carried->pageNumber);
-        }
-    }
+    for (MadeBoard& made : m_boards)
+        if (const ScoreboardCarry::Board* carried = CarriedBoard(&carry, made.group))
+            TakeShown(made, carried->shown);
     if (carry.hasNextAthlete)
         SetNextAthlete(carry.nextAthlete);
     if (carry.hasDisplayNumber)
@@ -557,6 +550,7 @@ void CScoreboards::Run(uint32_t tick)
     KMutexLock lock(m_mutex);
     if (!lock.Held())
         return;
+    ++m_cycles;
     std::vector<PendingPost> pending;
     pending.swap(m_pendingPosts);
     // Passes for the boards not reached only (a carry put back): a board not reached when the cycle
@@ -569,7 +563,7 @@ void CScoreboards::Run(uint32_t tick)
         for (MadeBoard& made : m_boards) {
             ScoreboardLinkReport report;
             made.object->GetLinkReport(&report);
-            if (!report.up && !made.held)
+            if (!report.up && !made.object->IsHeld())
                 Hold(made, true);
         }
     // One pass for the requests made before the first post waiting, if any, then one pass for each
@@ -636,7 +630,7 @@ bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
         ScoreboardLinkReport before;
         object->GetLinkReport(&before);
         MadeBoard* made = MadeFor(object);
-        const bool held = made && made->held;
+        const bool held = object->IsHeld();
         // A board not reached now (away, or a network board still connecting) may be unreachable:
         // it takes the post unseen.
         if (pass.awayOnly && before.up && !held)
@@ -652,7 +646,7 @@ bool CScoreboards::UpdateBoards(uint32_t tick, const BoardPass& pass)
             object->m_messagePending = 1;
         // Its first full update shows what it took unseen.
         if (held && !pass.awayOnly)
-            Hold(*made, false);
+            object->HoldUnseen(false);
         object->m_hostTick = tick;
         object->Update();
         ScoreboardLinkReport after;
@@ -677,8 +671,25 @@ CScoreboards::ShowWay CScoreboards::WayShown(const ScoreboardPostContext& contex
 
 void CScoreboards::Hold(MadeBoard& made, bool hold)
 {
-    made.held = hold;
     made.object->HoldUnseen(hold);
+}
+
+ScoreboardCarry::Board::Shown CScoreboards::CarryShown(const MadeBoard& made, const ScoreboardLinkReport& report)
+{
+    ScoreboardCarry::Board::Shown shown;
+    shown.owes = !report.up;
+    if (shown.owes)
+        shown.hasPage = made.object->GetShownPage(&shown.pageIndex, &shown.pageNumber);
+    return shown;
+}
+
+void CScoreboards::TakeShown(MadeBoard& made, const ScoreboardCarry::Board::Shown& shown)
+{
+    if (!shown.owes || made.object->IsHeld())
+        return;
+    Hold(made, true);
+    if (shown.hasPage)
+        made.object->KeepShownPage(shown.pageIndex, shown.pageNumber);
 }
 
 CScoreboards::MadeBoard* CScoreboards::MadeFor(const CVXScoreboardBase* object)
@@ -689,19 +700,21 @@ CScoreboards::MadeBoard* CScoreboards::MadeFor(const CVXScoreboardBase* object)
     return nullptr;
 }
 
-// The telling belongs to what the official did: a post that went to a board not reached is told
-// once its outage is found, which for a network board may be a cycle or more later. A board found
-// out after it had taken its frame (a peer gone right after) is told at the next result or Find,
-// never by a box that comes up by itself under whatever the official is typing.
+// The telling belongs to what the official did: a box comes only inside a command (a result
+// recorded, an athlete found with Find, the start before the window takes keys). An outage found in
+// the cycle that hands on its post is told now, and so is one the board's side answers in the cycle
+// after it (a connection the post's cycle began, refused). One found later (a network board's wait
+// for an answer ending, a peer gone right after taking a frame) waits for the next result or Find,
+// never a box that comes up by itself under whatever the official is typing.
 bool CScoreboards::TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
                                   const ScoreboardLinkReport& after)
 {
-    if (after.up)
-        made.postUnseen = false;
-    else if (pass.posted)
-        made.postUnseen = true;
+    if (pass.posted && !after.up)
+        made.answerCycle = m_cycles + 1;
+    else if (after.up || made.answerCycle < m_cycles)
+        made.answerCycle = 0;
     if (after.up || after.outage == before.outage)
         return false;
     // A message tells only a board that stopped reading: its port holds the message unsent.
-    return made.postUnseen || (pass.message && after.fault == ScoreboardLinkStalled);
+    return pass.posted || made.answerCycle == m_cycles || (pass.message && after.fault == ScoreboardLinkStalled);
 }

@@ -65,13 +65,18 @@ struct ScoreboardCarry {
         CString link;         // the SerialPort text it was made with: another port carries nothing
         std::string identity; // the device it had
         bool told = false;    // down, and the official was told
-        // Not reached when the host went (out, or back and not yet sent what it missed): it is
-        // handed the posts again as a board that is out takes them.
-        bool owes = false;
-        // The page its paging had reached on the results it shows last, when it owes.
-        bool hasPage = false;
-        int pageIndex = -1;
-        int pageNumber = -1;
+        // What it showed and owed when the host went, as one value: made by the host that goes,
+        // taken by the board built again.
+        struct Shown {
+            // Not reached (out, or back and not yet sent what it missed): it is handed the posts
+            // again as a board that is out takes them.
+            bool owes = false;
+            // The page its paging had reached on the results it shows last, when it owes.
+            bool hasPage = false;
+            int pageIndex = -1;
+            int pageNumber = -1;
+        };
+        Shown shown;
     };
     std::vector<Post> posts; // in the order they were posted
     // The last posts, which no cycle had handed on yet: each is handed on as it would have been.
@@ -217,11 +222,9 @@ private:
         unsigned toldOutage = 0; // the outage the official was last told about
         // The host it replaces had told its outage: until the board is reached, that outage goes on.
         bool carriedTold = false;
-        // A post was handed to it while it was not reached: the outage found under it is that
-        // post's to tell, once found.
-        bool postUnseen = false;
-        // Handed unseen what a carry reposts, until its first full update.
-        bool held = false;
+        // A post was handed to it while it was not reached: the cycle whose answer to it (a
+        // connection the post's cycle began, refused) is still the post's to tell; 0 for none.
+        unsigned answerCycle = 0;
     };
     // Whether the official was told of the outage the report shows.
     static bool OutageTold(const MadeBoard& made, const ScoreboardLinkReport& report);
@@ -253,6 +256,8 @@ private:
     unsigned m_messagePostCount = 0;
     // Whether the official is due to be told.
     std::atomic<bool> m_tellDue{false};
+    // Counts the cycles run (from 1).
+    unsigned m_cycles = 0;
     bool m_hasNextAthlete = false;
     int m_nextAthlete = -1;
     bool m_hasDisplayNumber = false;
@@ -275,15 +280,19 @@ private:
     // One update of every board with the snapshots as they are; true when an outage found in it is
     // to be told now.
     bool UpdateBoards(uint32_t tick, const BoardPass& pass);
-    // Notes what a pass handed the board and whether it was reached after; true when an outage it
-    // found is to be told now, for the post (or, to a board that stopped reading, the message) it
-    // could not take. Any other outage waits for the official's next result or Find.
-    static bool TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
-                               const ScoreboardLinkReport& after);
+    // True when an outage the board's update found is to be told now: found in the cycle that hands
+    // on a post it could not take, or answered in the cycle after it (or, to a board that stopped
+    // reading, the message). Any other outage waits for the official's next result or Find.
+    bool TellsOutageNow(MadeBoard& made, const BoardPass& pass, const ScoreboardLinkReport& before,
+                        const ScoreboardLinkReport& after);
     MadeBoard* MadeFor(const CVXScoreboardBase* object);
-    // Holds a board (it takes what it is handed unseen) or lets it go; the host and the board keep
-    // the same word of it.
+    // Holds a board (it takes what it is handed unseen: what a carry reposts, until its first full
+    // update) or lets it go; the board keeps the word of it.
     static void Hold(MadeBoard& made, bool hold);
+    // What a board showed and owed, for the host built again; the board built again taking it:
+    // one that owes is held, on the page its predecessor had reached.
+    static ScoreboardCarry::Board::Shown CarryShown(const MadeBoard& made, const ScoreboardLinkReport& report);
+    static void TakeShown(MadeBoard& made, const ScoreboardCarry::Board::Shown& shown);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

@@ -115,6 +115,8 @@ public:
     virtual bool GetShownPage(int* index, int* number) = 0;
     // The page its predecessor had reached: a board let go shows again what it took unseen there.
     virtual void KeepShownPage(int index, int number) = 0;
+    // Whether it is held (HoldUnseen): the board alone keeps the word of it.
+    virtual bool IsHeld() = 0;
 
     // ---- Host side: written by the host inside its cycle, under the host mutex. ----
     uint32_t m_hostTick = 0;

@@ -186,7 +186,7 @@ void CVXScoreboard::SetEventContext(int units, uint8_t markFlag, uint8_t showNow
     m_wholeInch = wholeInch;
     m_attempt = attempt;
     m_postOrder = ++m_order;
-    m_link.resultsBehindMessage = false;
+    m_link.Posted();
     m_event = nullptr;
     m_round = nullptr;
     m_flight = nullptr;
@@ -246,17 +246,19 @@ void CVXScoreboard::SetPageItem(OVBPage* page) { m_pageItem = page; }
 bool CVXScoreboard::HasPendingOutput()
 {
     KMutexLock lock(m_mutex);
-    // A serial board whose line is down takes nothing until it is back: nobody waits for it.
-    if (m_transport > 0 && !m_byteSink && !m_serialPort.IsOpen())
+    // A board with no link open takes nothing until one is: its link `<none>` (as the Scoreboard
+    // page's New leaves it), a serial line down, a network link that could not be opened. Nobody
+    // waits for it.
+    if (!m_byteSink && !IsLinkOpen())
         return false;
     // Nor does a listen board with no board connected: none may come.
     if (m_transport == CWinTcpSocket::TcpServer && !m_byteSink && m_socket.GetState() != CWinTcpSocket::Connected)
         return false;
-    if (m_initRequested || m_messagePending || m_link.frameUnconfirmed)
+    if (m_initRequested || m_messagePending || m_link.FrameUnconfirmed())
         return true;
     // A resend owes something only while there is a post or a message to show again: after the
     // boards were stopped a board back gets nothing older.
-    if (m_link.resendPending && (m_event || m_link.showsMessage))
+    if (m_link.OwesResend(m_event != nullptr))
         return true;
     if (!m_event || m_lastStamp == m_event->m_changeStamp)
         return false;
@@ -266,37 +268,30 @@ bool CVXScoreboard::HasPendingOutput()
 void CVXScoreboard::HoldUnseen(bool hold)
 {
     KMutexLock lock(m_mutex);
-    const bool wasHeld = m_link.held;
-    m_link.held = hold;
-    if (!wasHeld || hold)
-        return;
-    // The boards that stayed went on paging it where the predecessor did.
-    if (m_link.keptPage && m_link.shownPost) {
-        m_link.shownPost->state.rendering.m_pageIndex = m_link.keptPageIndex;
-        m_link.shownPost->pageNumber = m_link.keptPageNumber;
-    }
-    m_link.keptPage = false;
-    // What it took unseen it still has to show; a board that took nothing owes nothing.
-    if (m_link.shownPost || m_link.showsMessage)
-        m_link.resendPending = true;
+    m_link.Hold(hold);
+}
+
+bool CVXScoreboard::IsHeld()
+{
+    KMutexLock lock(m_mutex);
+    return m_link.Held();
 }
 
 bool CVXScoreboard::GetShownPage(int* index, int* number)
 {
     KMutexLock lock(m_mutex);
-    if (!m_link.shownPost || !index || !number)
+    const ShownPost* shown = m_link.Shown();
+    if (!shown || !index || !number)
         return false;
-    *index = m_link.shownPost->state.rendering.m_pageIndex;
-    *number = m_link.shownPost->pageNumber;
+    *index = shown->state.rendering.m_pageIndex;
+    *number = shown->pageNumber;
     return true;
 }
 
 void CVXScoreboard::KeepShownPage(int index, int number)
 {
     KMutexLock lock(m_mutex);
-    m_link.keptPage = true;
-    m_link.keptPageIndex = index;
-    m_link.keptPageNumber = number;
+    m_link.KeepPage(index, number);
 }
 
 bool CVXScoreboard::HoldsExit()
@@ -304,7 +299,7 @@ bool CVXScoreboard::HoldsExit()
     KMutexLock lock(m_mutex);
     // A board whose side says no (a connection refused, a datagram no one receives) takes nothing
     // in the time an exit could wait; one that does not answer yet may still take it.
-    if (m_transport < 0 && !m_byteSink && m_link.turnedAway)
+    if (m_transport < 0 && !m_byteSink && m_link.TurnedAway())
         return false;
     return HasPendingOutput();
 }
@@ -313,7 +308,7 @@ bool CVXScoreboard::HoldsExit()
 // back on its line gets that, not the message again.
 bool CVXScoreboard::NewPostToShow() const
 {
-    return m_resultsModeNode && m_resultsModeNode->m_value != 0 && m_event && !m_link.resultsBehindMessage &&
+    return m_resultsModeNode && m_resultsModeNode->m_value != 0 && m_event && !m_link.ResultsBehindMessage() &&
            m_lastStamp != -1 && m_lastStamp != m_event->m_changeStamp && ShowsPosts();
 }
 
@@ -455,7 +450,7 @@ void CVXScoreboard::NoteLinkState()
     else if (m_transport < 0)
         m_linkUp = m_socket.GetState() == CWinTcpSocket::Connected;
     else
-        m_linkUp = m_serialPort.IsOpen() && !m_link.stalled;
+        m_linkUp = m_serialPort.IsOpen() && !m_link.Stalled();
     if (m_linkUp && !wasUp) {
         std::lock_guard<std::mutex> lock(m_reportLock);
         ++m_report.reached;
@@ -464,12 +459,12 @@ void CVXScoreboard::NoteLinkState()
 
 bool CVXScoreboard::Away() const
 {
-    if (m_link.held)
+    if (m_link.Held())
         return true;
     if (m_byteSink)
         return false;
     if (m_transport > 0)
-        return !m_serialPort.IsOpen() || m_link.stalled;
+        return !m_serialPort.IsOpen() || m_link.Stalled();
     return CWinTcpSocket::IsStreamType(m_transport) && m_socket.GetState() != CWinTcpSocket::Connected;
 }
 
@@ -502,7 +497,7 @@ void CVXScoreboard::NoteFault(int fault, const std::string& found)
 void CVXScoreboard::DropSerialLink()
 {
     m_serialPort.Close();
-    m_link.stalled = false;
+    m_link.SerialLineLost();
     m_identityRequired = !m_identity.empty();
     m_linkUp = false;
     NoteFault(static_cast<int>(SerialFailure::LineLost));
@@ -531,10 +526,10 @@ void CVXScoreboard::KeepSerialLink()
     if (m_serialPort.IsOpen()) {
         if (m_serialPort.IsLineLost()) {
             DropSerialLink();
-        } else if (m_link.stalled) {
+        } else if (m_link.Stalled()) {
             // The failed frame goes again once the line takes bytes.
             if (m_serialPort.IsWritable()) {
-                m_link.stalled = false;
+                m_link.Released();
                 NoteReachable();
             }
             return;
@@ -549,7 +544,7 @@ void CVXScoreboard::KeepSerialLink()
     if (!opened)
         return;
     // The board may have been off for any number of posts: it gets the latest again, whole.
-    m_link.resendPending = true;
+    m_link.SerialLineBack();
     m_lastTimerText.Empty();
 }
 
@@ -593,31 +588,16 @@ void CVXScoreboard::KeepNetworkLink()
     }
     const bool up = m_socket.PollLink();
     if (up) {
-        const unsigned link = m_socket.GetLinkCount();
-        // Another connection than the one the board last had: it may have lost what it showed
-        // (switched off, or another board connected), so it gets the latest again, whole.
-        if (link != m_link.reachedLink) {
-            if (m_link.reachedLink != 0 && (m_link.shownPost || m_link.showsMessage))
-                m_link.resendPending = true;
-            m_link.reachedLink = link;
-        }
-        // The frame sent on this link at the last update met no closed link since: it arrived.
-        if (m_link.frameUnconfirmed && m_frameLink == link)
-            m_link.frameUnconfirmed = false;
-        m_link.NetworkUp();
+        m_link.Answered(m_socket.GetLinkCount(), m_frameLink);
         NoteReachable();
         return;
     }
-    // A frame the link took just before it went is owed again: the board may never have had it.
-    if (m_link.frameUnconfirmed) {
-        m_link.frameUnconfirmed = false;
-        m_link.resendPending = true;
-    }
+    m_link.PeerGone();
     if (m_transport == CWinTcpSocket::TcpServer && m_socket.HasListener() && m_link.BoardGone())
         NoteFault(ScoreboardLinkNoBoard);
     if (m_transport != CWinTcpSocket::TcpClient || !m_socket.HasDataSocket())
         return;
-    m_link.NetworkDown(m_hostTick);
+    m_link.AttemptStarted(m_hostTick);
     if (const int error = m_socket.GetConnectError()) {
         const int fault = NetworkFault(error);
         NoteFault(fault);
@@ -661,7 +641,7 @@ int CVXScoreboard::OpenTransport(const CString& text)
         if (m_serialPort.IsWritable()) {
             NoteReachable();
         } else {
-            m_link.stalled = true;
+            m_link.HeldBack();
             NoteFault(ScoreboardLinkStalled);
         }
     }
@@ -711,7 +691,7 @@ void CVXScoreboard::SendOnSerialPort(const uint8_t* bytes, int count)
     try {
         if (m_serialPort.Write(bytes, static_cast<size_t>(count)) != static_cast<size_t>(count)) {
             m_sendFailed = true;
-            m_link.stalled = true;
+            m_link.HeldBack();
             NoteFault(ScoreboardLinkStalled);
         }
     } catch (const CSerialException&) {
@@ -740,7 +720,7 @@ void CVXScoreboard::Update()
 void CVXScoreboard::UpdateOnLink()
 {
     const bool away = Away();
-    if (!away && (!IsLinkOpen() || m_link.stalled))
+    if (!away && (!IsLinkOpen() || m_link.Stalled()))
         return;
     const uint32_t delay = static_cast<uint32_t>(IntSetting(m_minUpdateDelayNode, 0));
     if (delay > 0) {
@@ -753,10 +733,8 @@ void CVXScoreboard::UpdateOnLink()
         return;
     }
     const bool linked = m_transport >= 0 || m_byteSink || m_socket.IsConnected();
-    if (m_link.resendPending && linked) {
-        m_link.resendPending = false;
-        m_link.reshowPending = true;
-    }
+    if (linked)
+        m_link.StartResend();
     // The frame of this update goes on the link that is up now, or not at all.
     m_sendFailed = false;
     m_frameBytes = false;
@@ -766,12 +744,12 @@ void CVXScoreboard::UpdateOnLink()
         // stayed had it: this update goes on to what it brings them, which may be a post of its own.
         bool initOnly = false;
         if (m_initRequested) {
-            initOnly = !m_link.initTakenUnseen;
+            initOnly = !m_link.InitTakenUnseen();
             LoadScript(true);
             SendInitialization();
             if (!m_sendFailed) {
                 m_initRequested = 0;
-                m_link.initTakenUnseen = false;
+                m_link.InitSent();
             }
         }
         // Otherwise the initialisation is all of this update.
@@ -780,10 +758,10 @@ void CVXScoreboard::UpdateOnLink()
     } catch (const KX&) {
     }
     if (m_sendFailed)
-        m_link.resendPending = true;
+        m_link.Missed();
     // Whether the peer had it shows only once the link is polled again.
     else if (m_frameBytes && CWinTcpSocket::IsStreamType(m_transport))
-        m_link.frameUnconfirmed = true;
+        m_link.FrameWent();
     if (m_transport == CWinTcpSocket::Udp && !m_byteSink && (m_frameBytes || m_sendFailed))
         m_link.DatagramsTaken(!m_sendFailed);
 }
@@ -791,7 +769,7 @@ void CVXScoreboard::UpdateOnLink()
 // The message, the results or the athlete timer, as the board's settings and requests have it.
 void CVXScoreboard::SendWhatTheUpdateBrings()
 {
-    if (m_messagePending || (m_link.reshowPending && m_link.showsMessage && !NewPostToShow())) {
+    if (m_messagePending || (m_link.ReshowPending() && m_link.ShowsMessage() && !NewPostToShow())) {
         m_mode = ScoreboardModeResults;
         LoadScript(false);
         SendMessage(0, -1);
@@ -799,13 +777,13 @@ void CVXScoreboard::SendWhatTheUpdateBrings()
             MessageShown();
             // The link may have come up within this update: the board has whole what a resend
             // would give it again.
-            m_link.resendPending = false;
+            m_link.ResendDone();
         }
     } else if (m_resultsModeNode && m_resultsModeNode->m_value != 0) {
         LoadScript(false);
         if (ShowsPosts())
             PageResults();
-        else if (m_link.reshowPending)
+        else if (m_link.ReshowPending())
             ReshowShownPost();
     } else if (BoolSetting(m_athleteTimerNode)) {
         LoadScript(false);
@@ -825,18 +803,16 @@ void CVXScoreboard::PageUnseen()
 {
     if (!m_resultsModeNode || m_resultsModeNode->m_value == 0)
         return;
-    if (m_initRequested && !m_link.initTakenUnseen) {
-        m_link.initTakenUnseen = true;
+    if (m_initRequested && m_link.TakeInitUnseen())
         return;
-    }
-    m_link.unseen = true;
+    m_link.BeginUnseen();
     try {
         if (m_messagePending) {
             m_mode = ScoreboardModeResults;
             LoadScript(false);
             MessageShown();
             // Counted as shown, so it is still to be shown once the board is back.
-            m_link.resendPending = true;
+            m_link.Missed();
         } else {
             LoadScript(false);
             if (ShowsPosts())
@@ -844,17 +820,17 @@ void CVXScoreboard::PageUnseen()
         }
     } catch (const KX&) {
     }
-    m_link.unseen = false;
+    m_link.EndUnseen();
 }
 
 void CVXScoreboard::MessageShown()
 {
+    // A board that was away ends on the message, not on the result posted before it.
+    bool afterTheResult = m_link.ResultsBehindMessage();
     if (m_messagePending) {
         m_messagePending = 0;
         m_messageNoted = false;
-        // A board that was away ends on the message, not on the result posted before it.
-        m_link.resultsBehindMessage = m_messageOrder > m_postOrder;
+        afterTheResult = m_messageOrder > m_postOrder;
     }
-    m_link.reshowPending = false;
-    m_link.showsMessage = true;
+    m_link.MessageShown(afterTheResult);
 }

@@ -104,6 +104,7 @@ public:
     void HoldUnseen(bool hold) override;
     bool GetShownPage(int* index, int* number) override;
     void KeepShownPage(int index, int number) override;
+    bool IsHeld() override;
 
     // Script handling.
     bool LoadScript(bool force);
@@ -264,71 +265,207 @@ public:
     };
     // A board's link as one state, the same on every transport: out or not and why (the report
     // holds the fault and counts the outages, which the host tells once each), what the board
-    // showed last, and what it still owes once it takes bytes again.
-    struct LinkState {
-        // Out, and why.
-        bool stalled = false;     // the serial line took nothing: no output until it takes bytes again
-        bool downNoted = false;   // a network link found down at downSince (host ticks)
-        uint32_t downSince = 0;   // also: when the connection attempt under way began
-        unsigned reachedLink = 0; // the socket's link count when the board was last found connected
-        // The board's side said no: its connection refused or unroutable, or a datagram of it
-        // received by no one. It takes nothing until it answers, so nothing waits for it.
-        bool turnedAway = false;
-        bool unseen = false;      // the paging runs while the board is away: nothing is written
-        bool held = false;        // the host hands it what it is owed: taken as while away
-        // The page its predecessor's paging had reached, for what it takes while held.
-        bool keptPage = false;
-        int keptPageIndex = -1;
-        int keptPageNumber = -1;
-        // The initialisation waiting for the line took its update unseen, as it does on the boards
-        // that stayed: the paging goes on from the next.
-        bool initTakenUnseen = false;
-        // What it showed last: the message, or else the results kept here.
-        bool showsMessage = false;
-        std::unique_ptr<ShownPost> shownPost;
-        // What it still owes.
-        bool resendPending = false;        // the latest again, whole: a frame failed, or a new link
-        bool reshowPending = false;        // this update: the page the paging is on, once, unturned
-        bool resultsBehindMessage = false; // the result pending was posted before the message sent
-        bool frameUnconfirmed = false;     // a network frame went out; its link not polled since
-        unsigned openedLink = 0; // the socket's link count when the link was last opened
-
+    // showed last, and what it still owes once it takes bytes again. Every change is one of the
+    // moves below; the questions the updates and the exit ask are answered here.
+    class LinkState {
+    public:
+        // ---- Moves ----
         // The link (re)opened from its setting: nothing found out on it yet.
         void Opened(unsigned linkCount)
         {
-            stalled = false;
-            downNoted = false;
-            openedLink = linkCount;
+            m_stalled = false;
+            m_downNoted = false;
+            m_openedLink = linkCount;
         }
-        // A listen board with no board connected now, where one had connected since the link was
-        // opened: it is out. One that never came may yet come and is not out.
-        bool BoardGone() const { return reachedLink > openedLink; }
-
-        // A network link found up.
-        void NetworkUp()
+        // The serial line took nothing (flow control holds it back): no output until it takes
+        // bytes again; the frame that failed goes again then.
+        void HeldBack() { m_stalled = true; }
+        // The held line takes bytes again.
+        void Released() { m_stalled = false; }
+        // The serial line is gone: its port closed, to be opened again.
+        void SerialLineLost() { m_stalled = false; }
+        // A serial line opened again: the board may have been off for any number of posts, so it
+        // gets the latest again, whole.
+        void SerialLineBack() { m_resendPending = true; }
+        // A network link found up, on the socket's link number `link`: another connection than the
+        // one the board last had may have lost what it showed (switched off, or another board
+        // connected), so it gets the latest again; a frame sent on this link met no closed link
+        // since, so it arrived.
+        void Answered(unsigned link, unsigned frameLink)
         {
-            downNoted = false;
-            turnedAway = false;
+            if (link != m_reachedLink) {
+                if (m_reachedLink != 0 && ShowsSomething())
+                    m_resendPending = true;
+                m_reachedLink = link;
+            }
+            if (m_frameUnconfirmed && frameLink == link)
+                m_frameUnconfirmed = false;
+            m_downNoted = false;
+            m_turnedAway = false;
         }
-        // A network link found down: the wait for an answer starts unless it runs already.
-        void NetworkDown(uint32_t tick)
+        // A network link found down: a frame it took just before it went is owed again (the board
+        // may never have had it).
+        void PeerGone()
         {
-            if (!downNoted) {
-                downNoted = true;
-                downSince = tick;
+            if (m_frameUnconfirmed) {
+                m_frameUnconfirmed = false;
+                m_resendPending = true;
+            }
+        }
+        // A connection attempt under way: the wait for an answer starts unless it runs already.
+        void AttemptStarted(uint32_t tick)
+        {
+            if (!m_downNoted) {
+                m_downNoted = true;
+                m_downSince = tick;
             }
         }
         // An attempt ended (refused: the board said no; timed out: it may still answer), or a fresh
         // one began because the last went unanswered: the wait counts from now.
         void AttemptEnded(uint32_t tick, bool refused)
         {
-            downSince = tick;
-            turnedAway = refused;
+            m_downSince = tick;
+            m_turnedAway = refused;
         }
-        // A datagram frame went whole, or met no one.
-        void DatagramsTaken(bool taken) { turnedAway = !taken; }
+        // A datagram frame went whole, or met no one (refused).
+        void DatagramsTaken(bool taken) { m_turnedAway = !taken; }
+        // A post came: the result is the board's latest, not one behind the message.
+        void Posted() { m_resultsBehindMessage = false; }
+        // Held (the host hands it what it is owed: taken as while away) or let go: it shows again
+        // what it took unseen, on the page the boards that stayed reached; a board that took
+        // nothing owes nothing.
+        void Hold(bool hold)
+        {
+            const bool wasHeld = m_held;
+            m_held = hold;
+            if (!wasHeld || hold)
+                return;
+            if (m_keptPage && m_shownPost) {
+                m_shownPost->state.rendering.m_pageIndex = m_keptPageIndex;
+                m_shownPost->pageNumber = m_keptPageNumber;
+            }
+            m_keptPage = false;
+            if (ShowsSomething())
+                m_resendPending = true;
+        }
+        // The page its predecessor's paging had reached, for what it takes while held.
+        void KeepPage(int index, int number)
+        {
+            m_keptPage = true;
+            m_keptPageIndex = index;
+            m_keptPageNumber = number;
+        }
+        // An update while the board is away: what it takes is taken unseen.
+        void BeginUnseen() { m_unseen = true; }
+        void EndUnseen() { m_unseen = false; }
+        // The initialisation waiting for the line takes this update unseen, as on the boards that
+        // stayed: true when it does (the first update only).
+        bool TakeInitUnseen()
+        {
+            if (m_initTakenUnseen)
+                return false;
+            m_initTakenUnseen = true;
+            return true;
+        }
+        // The initialisation went out.
+        void InitSent() { m_initTakenUnseen = false; }
+        // Taken unseen, or a frame of it failed: still to be shown once the board is back.
+        void Missed() { m_resendPending = true; }
+        // An update on a link up: a resend owed is this update's, once, on the page it is on.
+        void StartResend()
+        {
+            if (m_resendPending) {
+                m_resendPending = false;
+                m_reshowPending = true;
+            }
+        }
+        // A frame went whole on a stream link: whether the peer had it shows only once the link is
+        // polled again.
+        void FrameWent() { m_frameUnconfirmed = true; }
+        // The message shown (or taken as shown, unseen); behindResults: it came after the latest
+        // result, which the board does not show over it.
+        void MessageShown(bool afterTheResult)
+        {
+            m_resultsBehindMessage = afterTheResult;
+            m_reshowPending = false;
+            m_showsMessage = true;
+        }
+        // Shown whole: a resend owed from a link that came up within this update has nothing to add.
+        void ResendDone() { m_resendPending = false; }
+        // A result the board shows (or takes unseen), unless taken as shown behind the message.
+        void ResultShown() { m_showsMessage = false; }
+        // The result behind the message was taken: true when there was one.
+        bool TakeResultsBehindMessage()
+        {
+            const bool behind = m_resultsBehindMessage;
+            m_resultsBehindMessage = false;
+            return behind;
+        }
+        // The resend of this update: true when there was one.
+        bool TakeReshow()
+        {
+            const bool reshow = m_reshowPending;
+            m_reshowPending = false;
+            return reshow;
+        }
+        // What it shows now kept, with the page it is on.
+        void KeepShown(std::unique_ptr<ShownPost> post) { m_shownPost = std::move(post); }
+        void ShownOnPage(int index, int number)
+        {
+            m_shownPost->state.rendering.m_pageIndex = index;
+            m_shownPost->pageNumber = number;
+        }
+
+        // ---- Questions ----
+        // The serial line takes nothing now.
+        bool Stalled() const { return m_stalled; }
+        bool Held() const { return m_held; }
+        bool Unseen() const { return m_unseen; }
+        // The board's side said no: its connection refused or unroutable, or a datagram of it
+        // received by no one. It takes nothing until it answers, so nothing waits for it.
+        bool TurnedAway() const { return m_turnedAway; }
+        // A listen board with no board connected now, where one had connected since the link was
+        // opened: it is out. One that never came may yet come and is not out.
+        bool BoardGone() const { return m_reachedLink > m_openedLink; }
         // The attempt under way went unanswered for the whole wait.
-        bool AttemptUnanswered(uint32_t tick, uint32_t waitMs) const { return downNoted && tick - downSince >= waitMs; }
+        bool AttemptUnanswered(uint32_t tick, uint32_t waitMs) const
+        {
+            return m_downNoted && tick - m_downSince >= waitMs;
+        }
+        // An initialisation waiting for the line took its update unseen.
+        bool InitTakenUnseen() const { return m_initTakenUnseen; }
+        // What it owes: a network frame whose arrival is not known yet, or the latest again (a
+        // frame failed, a new link) while there is something to show again (hasPost: the host has
+        // a post for it; after the boards were stopped a board back gets nothing older).
+        bool FrameUnconfirmed() const { return m_frameUnconfirmed; }
+        bool ResendPending() const { return m_resendPending; }
+        bool OwesResend(bool hasPost) const { return m_resendPending && (hasPost || m_showsMessage); }
+        bool ReshowPending() const { return m_reshowPending; }
+        // What it showed last: the message, or else the results kept here.
+        bool ShowsMessage() const { return m_showsMessage; }
+        bool ResultsBehindMessage() const { return m_resultsBehindMessage; }
+        const ShownPost* Shown() const { return m_shownPost.get(); }
+        bool ShowsSomething() const { return m_shownPost || m_showsMessage; }
+
+    private:
+        bool m_stalled = false;
+        bool m_downNoted = false;   // a network link found down at m_downSince (host ticks)
+        uint32_t m_downSince = 0;   // also: when the connection attempt under way began
+        unsigned m_reachedLink = 0; // the socket's link count when the board was last found connected
+        bool m_turnedAway = false;
+        bool m_unseen = false;      // the paging runs while the board is away: nothing is written
+        bool m_held = false;
+        bool m_keptPage = false;
+        int m_keptPageIndex = -1;
+        int m_keptPageNumber = -1;
+        bool m_initTakenUnseen = false;
+        bool m_showsMessage = false;
+        std::unique_ptr<ShownPost> m_shownPost;
+        bool m_resendPending = false;        // the latest again, whole: a frame failed, or a new link
+        bool m_reshowPending = false;        // this update: the page the paging is on, once, unturned
+        bool m_resultsBehindMessage = false; // the result pending was posted before the message sent
+        bool m_frameUnconfirmed = false;     // a network frame went out; its link not polled since
+        unsigned m_openedLink = 0; // the socket's link count when the link was last opened
     };
     LinkState m_link;
     // Tests and measurements may take the bytes here instead of a link.

@@ -92,17 +92,18 @@ void CVXScoreboard::PageResults()
     if (!m_event || !m_round || !m_flight)
         return;
     PagingPass pass;
-    if (m_link.resultsBehindMessage) {
+    if (m_link.TakeResultsBehindMessage()) {
         // The message sent last stays: the result posted before it is not sent over it. It counts
         // as shown, on the page it would have had, so the paging goes on from that page as on a
         // board that showed it (a board back on the line has no page left to go on from).
-        m_link.resultsBehindMessage = false;
         if (m_lastStamp == m_event->m_changeStamp)
             return;
         pass.behindMessage = true;
+        // Nor is it shown later in the other units: the board never showed it (a board that
+        // converts stays on the message through Preferences OK).
+        m_converted = true;
     }
-    const bool reshow = m_link.reshowPending;
-    m_link.reshowPending = false;
+    const bool reshow = m_link.TakeReshow();
     pass.distance = IsDistanceEvent(m_round->m_eventType);
     pass.tick = m_hostTick;
     pass.body = ResultsBody();
@@ -283,19 +284,18 @@ void CVXScoreboard::SendResults(PagingPass& pass)
 {
     pass.sent = true;
     if (!pass.behindMessage)
-        m_link.showsMessage = false;
+        m_link.ResultShown();
     const bool newPost = m_lastStamp != m_event->m_changeStamp;
     m_lastStamp = m_event->m_changeStamp;
-    if (newPost || !m_link.shownPost)
+    if (newPost || !m_link.Shown())
         KeepShownPost();
-    m_link.shownPost->state.rendering.m_pageIndex = m_pageIndex;
-    m_link.shownPost->pageNumber = m_pageItem ? m_pageItem->Number() : -1;
+    m_link.ShownOnPage(m_pageIndex, m_pageItem ? m_pageItem->Number() : -1);
     if (pass.behindMessage)
         return;
-    if (m_link.unseen) {
+    if (m_link.Unseen()) {
         // Still to be shown once the board is back.
         if (newPost)
-            m_link.resendPending = true;
+            m_link.Missed();
         return;
     }
     SendResultsFrame(pass.body);
@@ -349,20 +349,21 @@ void CVXScoreboard::KeepShownPost()
     kept->state.event = kept->event.get();
     kept->state.round = kept->round.get();
     kept->state.flight = kept->flight.get();
-    m_link.shownPost = std::move(kept);
+    m_link.KeepShown(std::move(kept));
 }
 
 void CVXScoreboard::ReshowShownPost()
 {
     // Only while the host has a post: after the boards were stopped nothing older comes back.
-    if (!m_link.shownPost || !m_event || !m_round || !m_flight)
+    const ShownPost* shown = m_link.Shown();
+    if (!shown || !m_event || !m_round || !m_flight)
         return;
-    m_link.reshowPending = false;
+    m_link.TakeReshow();
     // Rendered as it was, then everything back as the latest post set it.
     const PostState latest = CurrentPostState();
     const int latestSection = m_section;
     OVBPage* const latestPage = m_pageItem;
-    SetPostState(m_link.shownPost->state);
+    SetPostState(shown->state);
     const int loadedBefore = m_loadedKind;
     const CString scriptBefore = m_scriptFile;
     try {
@@ -372,11 +373,11 @@ void CVXScoreboard::ReshowShownPost()
         // On the page the paging was on when the post was last shown, as on the boards that stayed.
         m_pageItem = m_sections.FirstPage(body);
         for (OVBPage* page = m_pageItem; page; page = page->NextPage())
-            if (page->Number() == m_link.shownPost->pageNumber) {
+            if (page->Number() == shown->pageNumber) {
                 m_pageItem = page;
                 break;
             }
-        m_link.showsMessage = false;
+        m_link.ResultShown();
         SendResultsFrame(body);
     } catch (const KX&) {
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ModelCodes.h"
+#include "plugins/scoreboard/CVXScoreboard.h"
 #include "tests/program/RealNetworkBoards.h"
 #include "tests/program/RealProgram.h"
 #include "tests/program/RealWindowButtons.h"
@@ -104,6 +105,45 @@ TEST(RealNetworkBoard, ABoardWhosePeerWentAwayIsToldOnceAndGetsTheResultOnceBack
     // against the window's posts, the close from outside).
     EXPECT_TRUE(WIFEXITED(program.WaitStatus()) && WEXITSTATUS(program.WaitStatus()) == 0)
         << "wait status " << program.WaitStatus();
+}
+
+// A board on "network (connect)" whose address does not answer (a listener whose queue is full),
+// beside one that does: its wait for an answer ends seconds after the start, while the official
+// types in the ID field. No box comes by itself: every key reaches the field, and the Find after
+// them tells the board once.
+TEST(RealNetworkBoard, NoBoxComesByItselfWhileAnIdIsTypedAsTheWaitForAnAnswerEnds)
+{
+    VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
+    vxtest::TempDir dir;
+    vxtest::UnansweringPort unanswering;
+    ASSERT_NE(0, unanswering.Port());
+    vxtest::FakeTcpPeer witness;
+    vxtest::WriteNetworkBoardsSetup(dir, {{"Video wall", unanswering.Port(), true}, {"Witness", witness.Port(), true}},
+                                    "101,Lane,Ned,NC\r\n");
+
+    vxtest::RealProgram program(dir.path(), true);
+    ASSERT_TRUE(program.WaitUntilWorking(input));
+    const std::optional<vxtest::XClient::Window> win = input.Find(vxtest::MainCaption);
+    ASSERT_TRUE(win && win->viewable);
+    // Typed and taken back key by key, at an official's pace, past the end of the board's wait
+    // (five seconds from the start, which was before the window took keys).
+    const auto from = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - from < std::chrono::milliseconds(CVXScoreboard::kConnectWaitMs + 2000)) {
+        ASSERT_TRUE(input.Type("7"));
+        ASSERT_TRUE(input.Key("BackSpace"));
+        ASSERT_FALSE(input.Find("Warning")) << "a box came by itself";
+        vxtest::WaitUntil([] { return false; }, 300);
+    }
+    // 101 typed and found with the Find button next to the field: it tells the board.
+    ASSERT_TRUE(input.Type("101"));
+    ASSERT_TRUE(input.Key("Tab"));
+    ASSERT_TRUE(input.Key("space"));
+    ASSERT_NO_FATAL_FAILURE(
+        vxtest::AnsweredWithReturn(display, input, program, "Warning", "real_network_unanswered_find_box.ppm"));
+    // Every key went to the field: 101 is found, and nothing else was.
+    EXPECT_TRUE(LastFrameBegins(witness, "<ID 101>")) << witness.Received().Text();
+    program.Terminate();
+    EXPECT_TRUE(program.WaitForEnd());
 }
 
 // A Manual board (it shows a mark only when it is sent) whose peer went away: 102 found with Find

@@ -425,9 +425,10 @@ std::chrono::milliseconds TimedExit(vxtest::RealProgram& program)
 
 // Four boards up, as a field has them: three on serial lines (Manual, Auto Display Mark and Auto
 // Display Next, the last two with XON/XOFF) and a Manual one on the network, all with the page
-// settings a new board gets. 101 found with Find reaches all four; the exit after it owes them
-// nothing: measured against the same exit without boards, it is not held the two seconds a board
-// that may still take something could hold it.
+// settings a new board gets, and a fifth as the Scoreboard page's New leaves it (no script, its link
+// `<none>`). 101 found with Find reaches all four; the exit after it owes them nothing and the board
+// without a link takes nothing and owes nothing: measured against the same exit without boards, it
+// is not held the two seconds a board that may still take something could hold it.
 TEST(RealSerialBoard, TheExitAfterAFindWithFourBoardsUpIsNotHeld)
 {
     VX_SCREEN_WITH_WINDOW_MANAGER(display, input, wm, 1024, 768);
@@ -452,10 +453,18 @@ TEST(RealSerialBoard, TheExitAfterAFindWithFourBoardsUpIsNotHeld)
         networkGroup += "\\Scoreboards\\4\\" + line + "\r\n";
     for (const std::string& line : shows(false, false))
         networkGroup += "\\Scoreboards\\4\\" + line + "\r\n";
+    std::string newGroup;
+    for (const char* line :
+         {":=", "Name:String=Scoreboard", "MetricScript:String=", "EnglishScript:String=", "StandingsScript:String=",
+          "SerialPort:String=0,9600,8,N,1.0,0", "CharMode:Int=0", "MinUpdateDelay:Int=0", "ResultsMode:Int=1",
+          "ResultsAllow:Int=2", "PageMode:Int=1", "PageSize:Int=1", "PageMax:Int=-1", "PageTime:Int=5000",
+          "IncludeFirst:Bool=0", "AffilAbbr:Bool=0", "AutoDisplayMark:Bool=0", "AutoDisplayNext:Bool=0",
+          "AutoConvert:Bool=0", "OutputValidSim:Bool=1", "AutoConvertWaitTime:Int=3000", "OutputAthleteTimer:Bool=0"})
+        newGroup += std::string("\\Scoreboards\\5\\") + line + "\r\n";
     WriteBoardSetup(dir, "\\General\\InputDirectory:String=" + (dir / "input").string() + "\r\n" +
                              BoardGroup(1, "Manual", 7, shows(false, false)) +
                              BoardGroup(2, "Marks", 8, shows(true, false), 5) +
-                             BoardGroup(3, "Next", 9, shows(false, true), 5) + networkGroup);
+                             BoardGroup(3, "Next", 9, shows(false, true), 5) + networkGroup + newGroup);
     auto manual = BoardOn(dir, 7);
     auto marks = BoardOn(dir, 8);
     auto next = BoardOn(dir, 9);

@@ -179,15 +179,30 @@ TEST_F(HostAtExit, AStalledSerialBoardHoldsTheExitOnlyForTheBound)
 // reaches it before the host goes, as the host's wait asks each board what it has pending.
 class HostAtExitWithUpdateDelay : public HostAtExit {
 protected:
-    void ExpectItArrives(const std::function<void()>& raise, const std::string& frame)
+    // A board refused first answers once its peer is there: what it owes still holds the exit.
+    void ExpectItArrives(const std::function<void()>& raise, const std::string& frame, bool refusedFirst = false)
     {
         vxtest::WriteBytes(m_dir.path() / "board.ovb",
                            sbtest::kOneAthleteResultsScript +
                                ";;Initialization\n\\130I\n;;MessageHeader\n\\130[\n;;Message\n\\161{%s}\n"
                                ";;MessageTrailer\n\\130]\n");
-        vxtest::FakeTcpPeer peer;
-        AddBoard("-1,127.0.0.1," + std::to_string(peer.Port()), {"MinUpdateDelay:Int=" + std::to_string(kDelayMs)});
+        const uint16_t port = vxtest::UnusedTcpPort();
+        AddBoard("-1,127.0.0.1," + std::to_string(port), {"MinUpdateDelay:Int=" + std::to_string(kDelayMs)});
+        std::unique_ptr<vxtest::FakeTcpPeer> listening;
+        if (!refusedFirst)
+            listening = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
         StartHost();
+        if (refusedFirst) {
+            ASSERT_TRUE(vxtest::WaitUntil(
+                [] {
+                    ScoreboardLinkReport report;
+                    return theScoreboards->GetLinkReport(ScoreboardConfigAt(0), report) &&
+                           report.fault == ScoreboardLinkRefused;
+                },
+                20000));
+            listening = std::make_unique<vxtest::FakeTcpPeer>(vxtest::PeerScript{}, port);
+        }
+        vxtest::FakeTcpPeer& peer = *listening;
         ASSERT_TRUE(peer.WaitForConnections(1));
         ASSERT_TRUE(LinkUp(0));
         // 104 goes out as the delay lets an update through: the next one is a whole delay away.
@@ -221,6 +236,12 @@ TEST_F(HostAtExitWithUpdateDelay, AMessageHeldBackStillReachesTheBoard)
 TEST_F(HostAtExitWithUpdateDelay, AnInitialisationHeldBackStillReachesTheBoard)
 {
     ExpectItArrives([] { theScoreboards->RequestInitialize(); }, "I");
+}
+
+// Its peer refused it once, then answered: the board is no longer one whose side says no.
+TEST_F(HostAtExitWithUpdateDelay, APostHeldBackStillReachesABoardRefusedBefore)
+{
+    ExpectItArrives([this] { Post105(); }, "H<105>T", true);
 }
 
 // A serial board whose adapter was pulled holds nothing to send: the exit does not wait for it,
@@ -277,11 +298,12 @@ TEST_F(HostAtExitNothingOwed, ABoardThatDoesNotAnswerWithNothingPostedHoldsTheEx
 // Each kind of board in each state, and the last command before the exit: the exit waits only for
 // a board that owes something and can still take it (a board held back by XOFF may be released, a
 // board that does not answer yet may answer), and for no board that owes nothing, that is gone
-// (pulled, no board connected) or whose side says no (refused, a datagram no one receives). A board
-// that is up gets what it was owed before the host goes.
+// (pulled, no board connected), whose side says no (refused, a datagram no one receives) or that has
+// no link at all (`<none>`, as the Scoreboard page's New leaves a board). A board that is up gets
+// what it was owed before the host goes; an exit no board holds ends well under a second.
 enum class State { SerialUp, SerialPulled, SerialHeld, ConnectUp, ConnectRefused, ConnectHanging, UdpUp,
-                   UdpWithoutReceiver, ListenUp, ListenWithoutBoard };
-enum class Last { Find, Mark, Message, PreferencesOk, Nothing };
+                   UdpWithoutReceiver, ListenUp, ListenWithoutBoard, NoLink };
+enum class Last { Find, Mark, Message, Initialize, PreferencesOk, Nothing };
 struct HoldRow {
     const char* name;
     State state;
@@ -325,7 +347,8 @@ protected:
         HostAtExit::SetUp();
         vxtest::WriteBytes(m_dir.path() / "board.ovb",
                            sbtest::kOneAthleteResultsScript +
-                               ";;MessageHeader\n\\130[\n;;Message\n\\161{%s}\n;;MessageTrailer\n\\130]\n");
+                               ";;Initialization\n\\130I\n;;MessageHeader\n\\130[\n;;Message\n\\161{%s}\n"
+                               ";;MessageTrailer\n\\130]\n");
         vx::SetDataFolderOverride(m_data.path());
         ConfigRoot = &m_root;
         thePluginExports.CreateScoreboard = m_create;
@@ -367,6 +390,8 @@ protected:
             link = "-3,127.0.0.1," + std::to_string(device.udp->Port());
             if (state == State::UdpWithoutReceiver)
                 device.udp.reset();
+        } else if (state == State::NoLink) {
+            link = "0,9600,8,N,1.0,0"; // the link a new board has until one is chosen
         } else {
             link = "-2,127.0.0.1," + std::to_string(vxtest::UnusedTcpPort());
         }
@@ -395,6 +420,7 @@ protected:
         case State::ConnectHanging:
             break;
         case State::UdpWithoutReceiver:
+        case State::NoLink:
             break;
         case State::ListenUp:
             device.client = std::make_unique<vxtest::FakeTcpClient>(board->m_socket.GetListenerPort());
@@ -421,6 +447,9 @@ protected:
             theScoreboards->SetMessages(CString(u"FINAL"));
             theScoreboards->RequestMessage();
             return "[{FINAL}]";
+        case Last::Initialize:
+            theScoreboards->RequestInitialize();
+            return "I";
         case Last::PreferencesOk:
             PostAs("105", 0, ScoreboardShowAtOnce);
             RebuildScoreboardSide(CString(m_dir.path().string()), true);
@@ -439,6 +468,9 @@ protected:
                                     markFlag, showNow, 0);
     }
     static constexpr uint32_t kHoldBoundMs = 4000;
+    // An exit no board holds: the cycle that hands on the last command, and room for a loaded
+    // machine; a board holding it would take the whole bound.
+    static constexpr int kNotHeldMs = 1000;
 };
 
 TEST_P(HostAtExitHold, OnlyABoardThatCanStillTakeWhatItOwesHoldsTheExit)
@@ -455,8 +487,12 @@ TEST_P(HostAtExitHold, OnlyABoardThatCanStillTakeWhatItOwesHoldsTheExit)
     // The bound counts the system's whole milliseconds: an exit held to it may end up to one
     // millisecond before the bound by this clock.
     const bool held = took >= std::chrono::milliseconds(kHoldBoundMs - 5);
-    EXPECT_EQ(row.holds && last != Last::Nothing, held)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    const bool holds = row.holds && last != Last::Nothing;
+    EXPECT_EQ(holds, held) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    if (!holds) {
+        EXPECT_LT(took, std::chrono::milliseconds(kNotHeldMs))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    }
     // A board that is up had what it was owed before its host went (a listen board's board is let
     // go by the OK's host, and none comes back in the time).
     const bool up = row.state == State::SerialUp || row.state == State::ConnectUp || row.state == State::UdpUp ||
@@ -483,10 +519,12 @@ const HoldRow kHoldRows[] = {
     {"UdpWithoutReceiver", State::UdpWithoutReceiver, false},
     {"ListenWithItsBoard", State::ListenUp, false},
     {"ListenWithoutBoard", State::ListenWithoutBoard, false},
+    {"NoLink", State::NoLink, false},
 };
 const HoldLast kHoldLasts[] = {{"Find", Last::Find},
                                {"Mark", Last::Mark},
                                {"Message", Last::Message},
+                               {"Initialize", Last::Initialize},
                                {"PreferencesOk", Last::PreferencesOk},
                                {"Nothing", Last::Nothing}};
 

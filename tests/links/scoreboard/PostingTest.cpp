@@ -666,6 +666,45 @@ TEST_F(RunningHostPosting, AListenBoardNoBoardHasConnectedToIsNotTold)
     CScoreboards::DeleteHost();
 }
 
+// A board on "network (connect)" whose address does not answer (a listener whose queue is full),
+// posted to as the window opens: its outage is found only when the wait for an answer ends, seconds
+// after the start's command. No box comes then, however many cycles pass and whatever idle time they
+// bring: the official's next Find tells it, once.
+TEST_F(RunningHostPosting, ABoardWhoseWaitForAnAnswerEndsBetweenCommandsIsToldAtTheNextFind)
+{
+    vxtest::UnansweringPort unanswering;
+    ASSERT_NE(0, unanswering.Port());
+    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+    AddBoard(false);
+    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
+        m_root.AddLine(CString(line));
+    m_root.AddLine(
+        CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(unanswering.Port())));
+    ASSERT_EQ(1u, StartHost().size());
+    // The start's post, as the window opens on an athlete.
+    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 0);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkTimedOut; }, 20000));
+    ASSERT_TRUE(CyclesPass(3));
+    // The idle time a wake from the host would bring.
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    EXPECT_TRUE(m_alerts.m_alerts.empty()) << "a box came by itself: " << m_alerts.m_alerts.front();
+
+    m_alerts.m_alerts.clear();
+    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 1); // Find
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_EQ(1u, m_alerts.m_alerts.size());
+    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Field board\"")) << m_alerts.m_alerts[0];
+    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("nothing answers")) << m_alerts.m_alerts[0];
+    // The same outage: a mark and the cycles after it tell nothing more.
+    m_doc.SendMarkToScoreboards(1, ScoreboardShowBySettings, 0, 0, 0, 1);
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    ASSERT_TRUE(CyclesPass(3));
+    TellUnreachableBoardsWhenDue(*theScoreboards);
+    EXPECT_EQ(1u, m_alerts.m_alerts.size());
+    CScoreboards::DeleteHost();
+}
+
 // A held board is told what it gets once it reads again, as the host knows it: the Scoreboard
 // message when that was asked for after the latest result, else the result. Each is a new outage
 // of one board (read again in between).
@@ -776,7 +815,7 @@ TEST_F(Posting, ANetworkBoardGoneJustAfterTakingAFrameIsToldAtTheNextFind)
         TellUnreachableBoardsWhenDue(*theScoreboards);
         theScoreboards->RunCycle(tick += 100);
         ASSERT_TRUE(vxtest::WaitUntil([&] { return peer->Received().Text().find(shown) != std::string::npos; }));
-        ASSERT_TRUE(board->m_link.frameUnconfirmed) << "the link was polled after the frame";
+        ASSERT_TRUE(board->m_link.FrameUnconfirmed()) << "the link was polled after the frame";
         peer.reset(); // gone, the frame in its link
         ASSERT_TRUE(vxtest::WaitUntil([&] {
             cycle();
@@ -963,10 +1002,12 @@ namespace {
 // (its bytes caught in the test): what it shows at the end is what the board that was out would
 // have shown. At each row: the official is told once per outage, and once back the board ends on
 // what the board that stayed shows. The host is stepped cycle by cycle; the official is told as
-// in the idle time after each command and after each cycle that found something to tell.
+// in the idle time after each command and after each cycle that found something to tell. Through
+// Preferences OK two more boards stay up that convert units (their wait unset, and 3000 ms): each
+// ends on what it showed before, the message or the result in the units it had reached.
 enum class Transport { Serial, Connect, Listen };
 enum class WayOut { Pulled, Xoff, Refused, NeverAnswering };
-enum class WhileOut { Find, Mark, Message, Ok, Stop, SecondOutage };
+enum class WhileOut { Find, Mark, Message, Ok, OkOnMessage, Stop, SecondOutage };
 enum class Setting { Manual, AutoMark, AutoNext };
 
 struct LinkRow {
@@ -980,7 +1021,8 @@ std::string RowName(const LinkRow& r)
 {
     static const char* transports[] = {"serial", "network (connect)", "network (listen)"};
     static const char* ways[] = {"pulled or peer gone", "XOFF", "refused", "never answering"};
-    static const char* events[] = {"Find", "a mark", "a message", "Preferences OK", "Stop", "a second outage"};
+    static const char* events[] = {"Find",           "a mark", "a message", "Preferences OK", "Preferences OK on the message",
+                                   "Stop",           "a second outage"};
     static const char* settings[] = {"Manual", "Auto Display Mark", "Auto Display Next"};
     return std::string(transports[static_cast<int>(r.transport)]) + ", " + ways[static_cast<int>(r.way)] + ", " +
            events[static_cast<int>(r.event)] + ", " + settings[static_cast<int>(r.setting)];
@@ -999,8 +1041,8 @@ std::vector<LinkRow> LinkRows()
     };
     std::vector<LinkRow> rows;
     for (const auto& [transport, way] : ways)
-        for (WhileOut event : {WhileOut::Find, WhileOut::Mark, WhileOut::Message, WhileOut::Ok, WhileOut::Stop,
-                               WhileOut::SecondOutage})
+        for (WhileOut event : {WhileOut::Find, WhileOut::Mark, WhileOut::Message, WhileOut::Ok,
+                               WhileOut::OkOnMessage, WhileOut::Stop, WhileOut::SecondOutage})
             for (Setting setting : {Setting::Manual, Setting::AutoMark, Setting::AutoNext})
                 rows.push_back({transport, way, event, setting});
     return rows;
@@ -1033,8 +1075,12 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
     vx::SetDataFolderOverride(data.path());
     vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
                                         ";;MessageTrailer\n\\150]\n");
+    // The other units: a result converted shows as "<n ft>".
+    vxtest::WriteBytes(m_dir / "e.ovb", ";;Results\n\\143<%s ft>\n;;MessageHeader\n\\150[\n;;Message\n\\161{%s}\n"
+                                        ";;MessageTrailer\n\\150]\n");
     std::unique_ptr<KRegistry> root;
     std::string stayed; // what the board that stayed received
+    std::string converting[2]; // what the boards that convert units received, their wait unset and 3000 ms
     // The host goes before the configuration its boards hold nodes of, however the test ends; the
     // program's root and plug-in export the preferences command uses are given back.
     struct HostFirst {
@@ -1057,6 +1103,9 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
         ConfigRoot = root.get(); // the program's root, which the preferences command builds from
         root->AddLine(CString("Scoreboards\\:="));
         stayed.clear();
+        converting[0].clear();
+        converting[1].clear();
+        const bool throughOk = row.event == WhileOut::Ok || row.event == WhileOut::OkOnMessage;
 
         // The board's device or peer, and how it goes out and comes back.
         std::unique_ptr<vxtest::PtyPair> pty;
@@ -1116,6 +1165,18 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
                 root->AddLine(CString::FromUtf8(g + line));
         }
         root->AddLine(CString::FromUtf8("Scoreboards\\2\\SerialPort:String=" + link));
+        if (throughOk)
+            for (int group : {3, 4}) {
+                const std::string g = "Scoreboards\\" + std::to_string(group) + "\\";
+                for (const std::string& line :
+                     {std::string(":="), std::string("Name:String=Converting"), std::string("MetricScript:String=b.ovb"),
+                      std::string("EnglishScript:String=e.ovb"), std::string("ResultsMode:Int=1"),
+                      std::string("ResultsAllow:Int=2"), std::string("PageMode:Int=0"), std::string(settings[0]),
+                      std::string(settings[1]), std::string("AutoConvert:Bool=1")})
+                    root->AddLine(CString::FromUtf8(g + line));
+            }
+        if (throughOk)
+            root->AddLine(CString("Scoreboards\\4\\AutoConvertWaitTime:Int=3000"));
         LoadScoreboardConfig(CString(m_dir.path().string()), root.get());
         SetScoreboardPluginLoaded(true);
         auto catchStayed = [&] {
@@ -1123,9 +1184,17 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             first->m_byteSink = [&](const uint8_t* bytes, int count) {
                 stayed.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
             };
+            KListItem* item = first->GetNext();
+            for (std::string& bytes : converting) {
+                if (!item || !(item = item->GetNext()))
+                    break;
+                static_cast<CVXScoreboard*>(item)->m_byteSink = [&bytes](const uint8_t* b, int count) {
+                    bytes.append(reinterpret_cast<const char*>(b), static_cast<size_t>(count));
+                };
+            }
         };
         theScoreboards = new CScoreboards(&CreateForTest, root.get(), false);
-        ASSERT_EQ(2, theScoreboards->m_objects.GetCount());
+        ASSERT_EQ(throughOk ? 4 : 2, theScoreboards->m_objects.GetCount());
         catchStayed();
         auto board = [] { return static_cast<CVXScoreboard*>(theScoreboards->m_objects.GetHead()->GetNext()); };
         uint32_t tick = 1000;
@@ -1249,9 +1318,24 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
             theScoreboards->RequestMessage();
             cycle();
             break;
-        case WhileOut::Ok: {
+        case WhileOut::Ok:
+        case WhileOut::OkOnMessage: {
             post(0, ScoreboardShowAtOnce, 1);
             post(1, ScoreboardShowBySettings, 2);
+            // The boards that convert have shown the other units where they do: the wait runs from
+            // the update after the one that showed the mark.
+            cycle();
+            tick += 3000;
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            if (row.event == WhileOut::OkOnMessage) {
+                theScoreboards->SetMessages(CString(u"JURY"));
+                theScoreboards->RequestMessage();
+                for (int i = 0; i < 3; ++i)
+                    cycle();
+            }
+            const std::string convertingShowed[2] = {LastFrame(converting[0]), LastFrame(converting[1])};
+            const size_t convertingHad[2] = {converting[0].size(), converting[1].size()};
             // The preferences confirmed, nothing changed: the command the program runs builds the
             // host again (its cycles stepped here).
             RebuildScoreboardSide(CString(m_dir.path().string()), true, false);
@@ -1263,6 +1347,23 @@ TEST_F(Posting, ABoardsLinkEndsOnWhatItWouldHaveShownAndIsToldOncePerOutage)
                 tick += CVXScoreboard::kConnectWaitMs;
             for (int i = 0; i < 3; ++i)
                 cycle();
+            // Past any wait for a conversion: what they show now is what they end on.
+            tick += 3000;
+            for (int i = 0; i < 3; ++i)
+                cycle();
+            for (int b : {0, 1}) {
+                SCOPED_TRACE(b == 0 ? "converting, wait unset" : "converting, wait 3000 ms");
+                EXPECT_FALSE(convertingShowed[b].empty());
+                EXPECT_EQ(convertingShowed[b], LastFrame(converting[b])) << converting[b];
+                // On the way, only what it showed: the message again, or the result again in the
+                // units it had, and in the other units only where it had them.
+                if (row.event == WhileOut::OkOnMessage) {
+                    for (const std::string& frame : Frames(converting[b].substr(convertingHad[b]))) {
+                        EXPECT_EQ(convertingShowed[b], frame)
+                            << "after the OK it got " << converting[b].substr(convertingHad[b]);
+                    }
+                }
+            }
             break;
         }
         case WhileOut::Stop:

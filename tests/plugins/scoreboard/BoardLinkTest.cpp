@@ -81,7 +81,7 @@ TEST(TransportBoardLink, NextFrameReachesTheBoardWholeAfterItDropsTheLink)
         for (int i = 0; i < 5; ++i)
             board.Step(tick += 100);
         EXPECT_EQ(kNextFrame, peer->ReceivedOn(connection));
-        EXPECT_FALSE(board->m_link.resendPending);
+        EXPECT_FALSE(board->m_link.ResendPending());
     }
 }
 
@@ -131,7 +131,7 @@ TEST(TransportBoardLink, EveryKindOfFrameReachesTheBoardThatComesBack)
         for (int i = 0; i < 5; ++i)
             board.Step(tick += 100);
         EXPECT_EQ(k.frame, peer->ReceivedOn(1));
-        EXPECT_FALSE(board->m_link.resendPending);
+        EXPECT_FALSE(board->m_link.ResendPending());
     }
 }
 
@@ -244,7 +244,7 @@ TEST(TransportBoardLink, TheConnectionAfterAResetInTheMiddleOfAFrameCarriesOnlyW
         post.Send(board, frame.number.c_str(), 5);
         board.Step(tick);
         ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
-        if (!board->m_link.resendPending)
+        if (!board->m_link.ResendPending())
             continue; // the whole frame went before the reset
         ++cut;
         EXPECT_TRUE(StepUntilWholeFrame(board, tick, frame, [&] { return peer.ReceivedOn(2); }));
@@ -316,7 +316,7 @@ TEST(TransportBoardLink, ABoardThatFallsBehindGetsNothingAfterACharacterThatDidN
     uint32_t tick = 1000;
     post.Send(board, frame.number.c_str(), 5);
     board.Step(tick);
-    ASSERT_TRUE(board->m_link.resendPending) << "the link never filled";
+    ASSERT_TRUE(board->m_link.ResendPending()) << "the link never filled";
     ASSERT_TRUE(peer.WaitForScriptsCompleted(1));
     // Room enough now for the whole frame at once.
     int large = 1 << 20;
@@ -356,7 +356,7 @@ TEST(TransportBoardLink, ACharacterOfTwoBytesGoesOutOnlyWhenBothBytesDo)
         post.Send(board, "41", 5);
         board.Step(tick);
         ASSERT_TRUE(sbtest::SendWasCut());
-        EXPECT_TRUE(board->m_link.resendPending);
+        EXPECT_TRUE(board->m_link.ResendPending());
         const std::string head = kFirstFrame.substr(0, kFirstFrame.find(c.character));
         const std::string expected = wide(head) + c.character + wide(kFirstFrame);
         EXPECT_TRUE(vxtest::WaitUntil([&] {
@@ -366,7 +366,7 @@ TEST(TransportBoardLink, ACharacterOfTwoBytesGoesOutOnlyWhenBothBytesDo)
         for (int i = 0; i < 3; ++i)
             board.Step(tick += 100);
         EXPECT_EQ(expected, peer.Received().Text());
-        EXPECT_FALSE(board->m_link.resendPending);
+        EXPECT_FALSE(board->m_link.ResendPending());
     }
 }
 

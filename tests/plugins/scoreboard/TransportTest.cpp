@@ -131,7 +131,7 @@ TEST(Transport, ResultLostWhileLinkDownIsSentWhenItIsBack)
     board->SetEventContext(0, 1, 1, ScoreboardModeResults, 0, 0, 0);
     board.Show(&event, &event.m_rounds[0], &event.m_rounds[0].m_flights[0], {0});
     board.Step(1000);
-    EXPECT_TRUE(board->m_link.resendPending);
+    EXPECT_TRUE(board->m_link.ResendPending());
     vxtest::FakeTcpPeer peer({}, port);
     uint32_t tick = 1100;
     ASSERT_TRUE(vxtest::WaitUntil([&] {
@@ -139,7 +139,7 @@ TEST(Transport, ResultLostWhileLinkDownIsSentWhenItIsBack)
         return peer.Received().Size() >= 4;
     }));
     EXPECT_EQ("<42>", peer.Received().Text());
-    EXPECT_FALSE(board->m_link.resendPending);
+    EXPECT_FALSE(board->m_link.ResendPending());
 }
 
 
@@ -260,7 +260,7 @@ TEST(Transport, ASerialBoardWhoseLineWasLostComesBackWithTheLatestResult)
         for (int i = 0; i < 5; ++i)
             board.Step(tick += 100);
         EXPECT_EQ("", pty->Read(50));
-        EXPECT_FALSE(board->m_link.resendPending);
+        EXPECT_FALSE(board->m_link.ResendPending());
     }
 }
 
@@ -317,7 +317,7 @@ TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhol
         off.join();
         board.Step(tick += 100);
         EXPECT_FALSE(board->m_serialPort.IsOpen());
-        EXPECT_TRUE(board->m_link.resendPending);
+        EXPECT_TRUE(board->m_link.ResendPending());
 
         vxtest::PtyPair back;
         back.LinkAs(7, vx::PortsFolder());
@@ -334,7 +334,7 @@ TEST(Transport, ASerialLineLostDuringAFrameClosesThePortAndTheFrameGoesAgainWhol
         reader.join();
         EXPECT_EQ(frame.size(), got.size());
         EXPECT_TRUE(got == frame) << "not the frame whole";
-        EXPECT_FALSE(board->m_link.resendPending);
+        EXPECT_FALSE(board->m_link.ResendPending());
     }
 }
 
