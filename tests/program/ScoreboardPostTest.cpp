@@ -491,6 +491,35 @@ protected:
         return sent;
     }
 
+    // A high jump done with 1.70 (X O, or a pass), and the frame that shows the attempt made.
+    struct DoneWith {
+        const char* what;
+        std::vector<int> made;
+        const char* frame;
+    };
+    static std::vector<DoneWith> DoneWith170()
+    {
+        return {{"X O", {CLiteMarkDataDlg::IdMiss, CLiteMarkDataDlg::IdMake}, "<ID 101><ATT 2>"},
+                {"-", {CLiteMarkDataDlg::IdPassHeight}, "<ID 101><ATT 1>"}};
+    }
+    // 101 done with 1.70 as the case says, then the units changed to English with Yes: the board
+    // shows the attempt he made after each.
+    std::unique_ptr<CLiteMarkDataDlg> DoneThenEnglish(const DoneWith& c)
+    {
+        auto dlg = OpenWithoutEarlierEvent();
+        ui.Select(dlg.get(), 1432, 1); // High Jump
+        ui.Type(dlg.get(), 1090, u"101");
+        SetBar(*dlg, u"1.70");
+        for (int button : c.made)
+            ui.Click(dlg.get(), button);
+        const std::string made = Sent();
+        EXPECT_TRUE(made.ends_with(c.frame)) << made;
+        ui.ExpectBox(IDYES, u"Change to English");
+        ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
+        EXPECT_EQ(Sent(), c.frame) << "English";
+        return dlg;
+    }
+
     vxtest::MarkDataBoard m_board{app, m_dir.path(), ";;Results\n\\143<ID %s>\n\\142<ATT %s>\n",
                                   {"Scoreboards\\1\\AutoDisplayMark:Bool=1"}};
     std::string m_sent;
@@ -533,28 +562,10 @@ TEST_F(MarkDataBoardAttempt, AfterAStartABoardShowsTheHeightsAttemptAsRecorded)
 // made: the board shows that same attempt after each, not the one after it.
 TEST_F(MarkDataBoardAttempt, TheBarClearedUnderTheSlotsLeavesTheAttemptShown)
 {
-    struct Case {
-        const char* what;
-        std::vector<int> made;
-        const char* frame;
-    };
-    const Case cases[] = {
-        {"X O", {CLiteMarkDataDlg::IdMiss, CLiteMarkDataDlg::IdMake}, "<ID 101><ATT 2>"},
-        {"-", {CLiteMarkDataDlg::IdPassHeight}, "<ID 101><ATT 1>"},
-    };
-    for (const Case& c : cases) {
+    for (const DoneWith& c : DoneWith170()) {
         SCOPED_TRACE(c.what);
-        auto dlg = OpenWithoutEarlierEvent();
-        ui.Select(dlg.get(), 1432, 1); // High Jump
-        ui.Type(dlg.get(), 1090, u"101");
-        SetBar(*dlg, u"1.70");
-        for (int button : c.made)
-            ui.Click(dlg.get(), button);
-        const std::string made = Sent();
-        ASSERT_TRUE(made.ends_with(c.frame)) << made;
-        ui.ExpectBox(IDYES, u"Change to English");
-        ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
-        EXPECT_EQ(Sent(), c.frame) << "English";
+        auto dlg = DoneThenEnglish(c);
+        ASSERT_FALSE(HasFailure());
         SetBar(*dlg, u"5'07");
         EXPECT_EQ(Sent(), c.frame) << "5'07\"";
         ui.ExpectBox(IDYES, u"Change to Metric");
@@ -573,28 +584,10 @@ TEST_F(MarkDataBoardAttempt, TheBarClearedUnderTheSlotsLeavesTheAttemptShown)
 // change of units, not the one after it.
 TEST_F(MarkDataBoardAttempt, AChangeOfEventTypeLeavesTheAttemptShown)
 {
-    struct Case {
-        const char* what;
-        std::vector<int> made;
-        const char* frame;
-    };
-    const Case cases[] = {
-        {"X O", {CLiteMarkDataDlg::IdMiss, CLiteMarkDataDlg::IdMake}, "<ID 101><ATT 2>"},
-        {"-", {CLiteMarkDataDlg::IdPassHeight}, "<ID 101><ATT 1>"},
-    };
-    for (const Case& c : cases) {
+    for (const DoneWith& c : DoneWith170()) {
         SCOPED_TRACE(c.what);
-        auto dlg = OpenWithoutEarlierEvent();
-        ui.Select(dlg.get(), 1432, 1); // High Jump
-        ui.Type(dlg.get(), 1090, u"101");
-        SetBar(*dlg, u"1.70");
-        for (int button : c.made)
-            ui.Click(dlg.get(), button);
-        const std::string made = Sent();
-        ASSERT_TRUE(made.ends_with(c.frame)) << made;
-        ui.ExpectBox(IDYES, u"Change to English");
-        ui.Click(dlg.get(), CLiteMarkDataDlg::IdEnglish);
-        EXPECT_EQ(Sent(), c.frame) << "English";
+        auto dlg = DoneThenEnglish(c);
+        ASSERT_FALSE(HasFailure());
         ui.Select(dlg.get(), 1432, 0); // Pole Vault
         EXPECT_EQ(Sent(), c.frame) << "Pole Vault";
         ui.Select(dlg.get(), 1432, 1); // High Jump
