@@ -385,6 +385,30 @@ protected:
     }
     // What the official answers a box with, when the box is up: the test's own steps.
     void WhileBoxIsUp(std::function<void()> steps) { m_alerts.m_whileUp = std::move(steps); }
+    // The host started with one board, "Field board", on "network (connect)" to the port, showing
+    // each post at once as "<n>".
+    std::vector<CVXScoreboard*> StartConnectBoard(uint16_t port)
+    {
+        vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
+        AddBoard(false);
+        for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
+            m_root.AddLine(CString(line));
+        m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(port)));
+        return StartHost();
+    }
+    // An outage found after the last command: no box comes with the idle time a wake from the host
+    // would bring; the official's next Find tells it, once, naming the board and the reason.
+    void ExpectToldOnlyAtTheNextFind(const char* reason)
+    {
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        EXPECT_TRUE(m_alerts.m_alerts.empty()) << "a box came by itself: " << m_alerts.m_alerts.front();
+        m_alerts.m_alerts.clear();
+        m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 1); // Find
+        TellUnreachableBoardsWhenDue(*theScoreboards);
+        ASSERT_EQ(1u, m_alerts.m_alerts.size());
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Field board\"")) << m_alerts.m_alerts[0];
+        EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find(reason)) << m_alerts.m_alerts[0];
+    }
     // The host started with one board, "Infield", on "network (listen)" at the port; it shows a
     // result as "<n>".
     void StartListenBoard(uint16_t port, bool autoDisplayMark)
@@ -525,12 +549,7 @@ TEST_F(RunningHostPosting, EveryOutageOfANetworkBoardIsTold)
 TEST_F(RunningHostPosting, ABoardGoneRightAfterTakingAFrameIsToldAtTheNextFindNotBefore)
 {
     vxtest::FakeTcpPeer peer(vxtest::PeerScript().Expect("<1>").Hangup());
-    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
-    AddBoard(false);
-    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
-        m_root.AddLine(CString(line));
-    m_root.AddLine(CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(peer.Port())));
-    ASSERT_EQ(1u, StartHost().size());
+    ASSERT_EQ(1u, StartConnectBoard(peer.Port()).size());
     ASSERT_TRUE(peer.WaitForConnections(1, 20000));
     peer.StopListening(); // once it hangs up, every attempt is refused
 
@@ -539,16 +558,7 @@ TEST_F(RunningHostPosting, ABoardGoneRightAfterTakingAFrameIsToldAtTheNextFindNo
     ASSERT_TRUE(peer.WaitForScriptsCompleted(1, 20000)) << peer.Received().Text();
     ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkRefused; }, 20000));
     ASSERT_TRUE(CyclesPass(5));
-    // The idle time a wake from the host would bring.
-    TellUnreachableBoardsWhenDue(*theScoreboards);
-    EXPECT_TRUE(m_alerts.m_alerts.empty()) << "a box came by itself: " << m_alerts.m_alerts.front();
-
-    m_alerts.m_alerts.clear();
-    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 1); // Find
-    TellUnreachableBoardsWhenDue(*theScoreboards);
-    ASSERT_EQ(1u, m_alerts.m_alerts.size());
-    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Field board\"")) << m_alerts.m_alerts[0];
-    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("refused")) << m_alerts.m_alerts[0];
+    ASSERT_NO_FATAL_FAILURE(ExpectToldOnlyAtTheNextFind("refused"));
     CScoreboards::DeleteHost();
 }
 
@@ -674,28 +684,13 @@ TEST_F(RunningHostPosting, ABoardWhoseWaitForAnAnswerEndsBetweenCommandsIsToldAt
 {
     vxtest::UnansweringPort unanswering;
     ASSERT_NE(0, unanswering.Port());
-    vxtest::WriteBytes(m_dir / "b.ovb", ";;Results\n\\143<%s>\n");
-    AddBoard(false);
-    for (const char* line : {"Scoreboards\\1\\Name:String=Field board", "Scoreboards\\1\\PageMode:Int=0"})
-        m_root.AddLine(CString(line));
-    m_root.AddLine(
-        CString::FromUtf8("Scoreboards\\1\\SerialPort:String=-1,127.0.0.1," + std::to_string(unanswering.Port())));
-    ASSERT_EQ(1u, StartHost().size());
+    ASSERT_EQ(1u, StartConnectBoard(unanswering.Port()).size());
     // The start's post, as the window opens on an athlete.
     m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 0);
     TellUnreachableBoardsWhenDue(*theScoreboards);
     ASSERT_TRUE(vxtest::WaitUntil([&] { return Report(0).fault == ScoreboardLinkTimedOut; }, 20000));
     ASSERT_TRUE(CyclesPass(3));
-    // The idle time a wake from the host would bring.
-    TellUnreachableBoardsWhenDue(*theScoreboards);
-    EXPECT_TRUE(m_alerts.m_alerts.empty()) << "a box came by itself: " << m_alerts.m_alerts.front();
-
-    m_alerts.m_alerts.clear();
-    m_doc.SendMarkToScoreboards(0, ScoreboardShowAtOnce, 0, 0, 0, 1); // Find
-    TellUnreachableBoardsWhenDue(*theScoreboards);
-    ASSERT_EQ(1u, m_alerts.m_alerts.size());
-    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("\"Field board\"")) << m_alerts.m_alerts[0];
-    EXPECT_NE(std::string::npos, m_alerts.m_alerts[0].find("nothing answers")) << m_alerts.m_alerts[0];
+    ASSERT_NO_FATAL_FAILURE(ExpectToldOnlyAtTheNextFind("nothing answers"));
     // The same outage: a mark and the cycles after it tell nothing more.
     m_doc.SendMarkToScoreboards(1, ScoreboardShowBySettings, 0, 0, 0, 1);
     TellUnreachableBoardsWhenDue(*theScoreboards);
