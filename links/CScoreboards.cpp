@@ -283,7 +283,7 @@ ScoreboardCarry CScoreboards::CopyCarry() const
         board.link = made.link;
         board.identity = report.identity;
         board.told = !report.up && OutageTold(made, report);
-        board.shown = CarryShown(made, report);
+        made.object->CarryShown(&board.shown);
         carry.boards.push_back(board);
     }
     return carry;
@@ -297,7 +297,7 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     // line is up again now.
     for (MadeBoard& made : m_boards)
         if (const ScoreboardCarry::Board* carried = CarriedBoard(&carry, made.group))
-            TakeShown(made, carried->shown);
+            made.object->TakeShown(&carried->shown);
     if (carry.hasNextAthlete)
         SetNextAthlete(carry.nextAthlete);
     if (carry.hasDisplayNumber)
@@ -672,24 +672,6 @@ CScoreboards::ShowWay CScoreboards::WayShown(const ScoreboardPostContext& contex
 void CScoreboards::Hold(MadeBoard& made, bool hold)
 {
     made.object->HoldUnseen(hold);
-}
-
-ScoreboardCarry::Board::Shown CScoreboards::CarryShown(const MadeBoard& made, const ScoreboardLinkReport& report)
-{
-    ScoreboardCarry::Board::Shown shown;
-    shown.owes = !report.up;
-    if (shown.owes)
-        shown.hasPage = made.object->GetShownPage(&shown.pageIndex, &shown.pageNumber);
-    return shown;
-}
-
-void CScoreboards::TakeShown(MadeBoard& made, const ScoreboardCarry::Board::Shown& shown)
-{
-    if (!shown.owes || made.object->IsHeld())
-        return;
-    Hold(made, true);
-    if (shown.hasPage)
-        made.object->KeepShownPage(shown.pageIndex, shown.pageNumber);
 }
 
 CScoreboards::MadeBoard* CScoreboards::MadeFor(const CVXScoreboardBase* object)

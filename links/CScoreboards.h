@@ -65,17 +65,9 @@ struct ScoreboardCarry {
         CString link;         // the SerialPort text it was made with: another port carries nothing
         std::string identity; // the device it had
         bool told = false;    // down, and the official was told
-        // What it showed and owed when the host went, as one value: made by the host that goes,
-        // taken by the board built again.
-        struct Shown {
-            // Not reached (out, or back and not yet sent what it missed): it is handed the posts
-            // again as a board that is out takes them.
-            bool owes = false;
-            // The page its paging had reached on the results it shows last, when it owes.
-            bool hasPage = false;
-            int pageIndex = -1;
-            int pageNumber = -1;
-        };
+        // What it showed and owed when the host went: made by the board that goes, taken by the
+        // board built again.
+        using Shown = ScoreboardShown;
         Shown shown;
     };
     std::vector<Post> posts; // in the order they were posted
@@ -289,10 +281,6 @@ private:
     // Holds a board (it takes what it is handed unseen: what a carry reposts, until its first full
     // update) or lets it go; the board keeps the word of it.
     static void Hold(MadeBoard& made, bool hold);
-    // What a board showed and owed, for the host built again; the board built again taking it:
-    // one that owes is held, on the page its predecessor had reached.
-    static ScoreboardCarry::Board::Shown CarryShown(const MadeBoard& made, const ScoreboardLinkReport& report);
-    static void TakeShown(MadeBoard& made, const ScoreboardCarry::Board::Shown& shown);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

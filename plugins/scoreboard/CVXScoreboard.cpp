@@ -272,21 +272,18 @@ bool CVXScoreboard::IsHeld()
     return m_link.Held();
 }
 
-bool CVXScoreboard::GetShownPage(int* index, int* number)
+void CVXScoreboard::CarryShown(ScoreboardShown* shown)
 {
     KMutexLock lock(m_mutex);
-    const ShownPost* shown = m_link.Shown();
-    if (!shown || !index || !number)
-        return false;
-    *index = shown->state.rendering.m_pageIndex;
-    *number = shown->pageNumber;
-    return true;
+    if (shown)
+        *shown = m_link.CarriedShown(m_linkUp);
 }
 
-void CVXScoreboard::KeepShownPage(int index, int number)
+void CVXScoreboard::TakeShown(const ScoreboardShown* shown)
 {
     KMutexLock lock(m_mutex);
-    m_link.KeepPage(index, number);
+    if (shown)
+        m_link.TakeShown(*shown);
 }
 
 bool CVXScoreboard::HoldsExit()

@@ -102,8 +102,8 @@ public:
     bool HasPendingOutput() override;
     bool HoldsExit() override;
     void HoldUnseen(bool hold) override;
-    bool GetShownPage(int* index, int* number) override;
-    void KeepShownPage(int index, int number) override;
+    void CarryShown(ScoreboardShown* shown) override;
+    void TakeShown(const ScoreboardShown* shown) override;
     bool IsHeld() override;
 
     // Script handling.
@@ -365,12 +365,19 @@ public:
             if (ShowsSomething())
                 m_resendPending = true;
         }
-        // The page its predecessor's paging had reached, for what it takes while held.
-        void KeepPage(int index, int number)
+        // What its predecessor showed and owed: one that owed is held (the host hands it what the
+        // predecessor was handed, taken as while away), on the page the predecessor's paging had
+        // reached.
+        void TakeShown(const ScoreboardShown& shown)
         {
-            m_keptPage = true;
-            m_keptPageIndex = index;
-            m_keptPageNumber = number;
+            if (!shown.owes || m_held)
+                return;
+            Hold(true);
+            if (shown.hasPage) {
+                m_keptPage = true;
+                m_keptPageIndex = shown.pageIndex;
+                m_keptPageNumber = shown.pageNumber;
+            }
         }
         // An update while the board is away: what it takes is taken unseen.
         void BeginUnseen() { m_unseen = true; }
@@ -499,6 +506,19 @@ public:
         bool ShowsMessage() const { return m_showsMessage; }
         bool ResultsBehindMessage() const { return m_resultsBehindMessage; }
         const ShownPost* Shown() const { return m_shownPost.get(); }
+        // What it showed and owed, for the board built again in its place; up: bytes sent now
+        // reach it.
+        ScoreboardShown CarriedShown(bool up) const
+        {
+            ScoreboardShown shown;
+            shown.owes = !up;
+            if (shown.owes && m_shownPost) {
+                shown.hasPage = true;
+                shown.pageIndex = m_shownPost->state.rendering.m_pageIndex;
+                shown.pageNumber = m_shownPost->pageNumber;
+            }
+            return shown;
+        }
         bool ShowsSomething() const { return m_shownPost || m_showsMessage; }
 
     private:
