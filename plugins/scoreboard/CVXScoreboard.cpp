@@ -728,8 +728,13 @@ void CVXScoreboard::UpdateOnLink()
         PageUnseen();
         return;
     }
-    const bool linked = m_transport >= 0 || m_byteSink || m_socket.IsConnected();
-    if (linked)
+    // A network link is polled again first: a client may have reconnected, a server taken a newer
+    // board.
+    if (m_transport < 0 && !m_byteSink) {
+        m_socket.PollLink();
+        NoteLinkFacts();
+    }
+    if (m_link.Up())
         m_link.StartResend();
     // The frame of this update goes on the link that is up now, or not at all.
     m_sendFailed = false;
