@@ -189,8 +189,6 @@ private:
         int nextAthlete = -1;
         bool hasDisplayNumber = false;
         int displayNumber = -1;
-        // Restored with the post after it (a carry): the boards update once both are in place.
-        bool withNext = false;
         unsigned order = 0; // counts the posts made
     };
     std::vector<PendingPost> m_pendingPosts;
@@ -200,9 +198,20 @@ private:
     size_t m_messageAfter = 0;
     bool m_resendRequest = false;
     size_t m_resendAfter = 0;
-    // A carried message the boards up have shown already: only the boards not reached take it.
-    bool m_awayMessage = false;
-    size_t m_awayMessageAfter = 0;
+    // What a carry put back, as one value, until the next cycle hands it on: the posts put back
+    // together (the waiting ones from `from` to `to`, each restored with the post after it: the
+    // boards update once both are in place), and a message the boards up had shown already, which
+    // only the boards not reached take, after `messageAfter` of the waiting posts. The boards not
+    // reached when the cycle begins take all of it unseen.
+    struct PutBack {
+        size_t from = 0;
+        size_t to = 0;
+        bool awayMessage = false;
+        size_t messageAfter = 0;
+        bool Any() const { return awayMessage || to > from; }
+        bool WithNext(size_t post) const { return post >= from && post < to; }
+    };
+    PutBack m_putBack;
 
     // Each object and the group it was made for (the UI thread asks by group; only it makes and
     // deletes objects).
@@ -257,7 +266,7 @@ private:
 
     static bool Admits(const CVXScoreboardBase* object, int kind);
     void QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight, const CSortedArray<int>* references,
-                   int kind, const ScoreboardPostContext& context, bool withNext);
+                   int kind, const ScoreboardPostContext& context);
     bool HasPending() const;
     // A pending post becomes its kind's snapshot, and every admitting board takes its context.
     void ApplyPost(PendingPost& pending);
