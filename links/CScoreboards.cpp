@@ -197,7 +197,7 @@ bool CScoreboards::HasPending() const
     KMutexLock lock(m_mutex);
     // A post or request no cycle has handed on yet, or a board with something still to send that
     // it may take.
-    bool pending = !m_pendingPosts.empty() || m_initRequest || m_messageRequest || m_awayMessage;
+    bool pending = !m_pendingPosts.empty() || m_initRequest || m_messageRequest || m_putBack.awayMessage;
     ForEachObject(m_objects, [&](CVXScoreboardBase* object) { pending = pending || object->HoldsExit(); });
     return pending;
 }
@@ -283,7 +283,7 @@ ScoreboardCarry CScoreboards::CopyCarry() const
         board.link = made.link;
         board.identity = report.identity;
         board.told = !report.up && OutageTold(made, report);
-        board.shown = CarryShown(made, report);
+        made.object->CarryShown(&board.shown);
         carry.boards.push_back(board);
     }
     return carry;
@@ -297,7 +297,7 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     // line is up again now.
     for (MadeBoard& made : m_boards)
         if (const ScoreboardCarry::Board* carried = CarriedBoard(&carry, made.group))
-            TakeShown(made, carried->shown);
+            made.object->TakeShown(&carried->shown);
     if (carry.hasNextAthlete)
         SetNextAthlete(carry.nextAthlete);
     if (carry.hasDisplayNumber)
@@ -308,14 +308,18 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     const size_t shown = carry.posts.size() - std::min(carry.waiting, carry.posts.size());
     size_t messageAt = 0;
     unsigned madeBeforeMessage = 0;
+    m_putBack = PutBack();
+    m_putBack.from = m_pendingPosts.size();
+    m_putBack.to = m_putBack.from;
     for (size_t i = 0; i < carry.posts.size(); ++i) {
         if (i == carry.messageAfter) {
             messageAt = m_pendingPosts.size();
             madeBeforeMessage = m_postsMade;
         }
         const ScoreboardCarry::Post& p = carry.posts[i];
-        QueuePost(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context,
-                  i + 1 < carry.posts.size() && i < shown);
+        QueuePost(p.event.get(), p.round.get(), p.flight.get(), &p.refs, p.kind, p.context);
+        if (i + 1 < carry.posts.size() && i < shown)
+            m_putBack.to = m_pendingPosts.size();
     }
     if (carry.messageAfter >= carry.posts.size()) {
         messageAt = m_pendingPosts.size();
@@ -333,8 +337,8 @@ void CScoreboards::Repost(const ScoreboardCarry& carry)
     } else {
         // The boards up are past it already; a board that was out ends on it when nothing after it
         // is for it.
-        m_awayMessage = true;
-        m_awayMessageAfter = messageAt;
+        m_putBack.awayMessage = true;
+        m_putBack.messageAfter = messageAt;
     }
 }
 
@@ -406,11 +410,11 @@ void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flig
 void CScoreboards::PostResults(CVXEvent* event, CVXRound* round, CVXFlight* flight,
                                const CSortedArray<int>* references, int kind, const ScoreboardPostContext& context)
 {
-    QueuePost(event, round, flight, references, kind, context, false);
+    QueuePost(event, round, flight, references, kind, context);
 }
 
 void CScoreboards::QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight, const CSortedArray<int>* references,
-                             int kind, const ScoreboardPostContext& context, bool withNext)
+                             int kind, const ScoreboardPostContext& context)
 {
     if (!event || !round || !flight)
         return;
@@ -426,7 +430,6 @@ void CScoreboards::QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight
     post.nextAthlete = m_nextAthlete;
     post.hasDisplayNumber = m_hasDisplayNumber;
     post.displayNumber = m_displayNumber;
-    post.withNext = withNext;
     post.order = ++m_postsMade;
     m_pendingPosts.push_back(std::move(post));
 }
@@ -483,7 +486,7 @@ void CScoreboards::ClearSnapshots()
     m_standingsPost = LatestPost();
     for (KeptPost& kept : m_latestByWay)
         kept = KeptPost();
-    m_awayMessage = false;
+    m_putBack = PutBack();
     // A message request still waiting goes after the Stop: the boards show it then.
     m_messageRequested = m_messageRequest;
 }
@@ -556,10 +559,9 @@ void CScoreboards::Run(uint32_t tick)
     // Passes for the boards not reached only (a carry put back): a board not reached when the cycle
     // begins takes all of them unseen, also when its link comes up within one of them, so that it
     // ends on what it shows of them, never on the first it met.
-    bool awayPasses = m_awayMessage;
-    for (const PendingPost& post : pending)
-        awayPasses = awayPasses || post.withNext;
-    if (awayPasses)
+    const PutBack putBack = m_putBack;
+    m_putBack = PutBack();
+    if (putBack.Any())
         for (MadeBoard& made : m_boards) {
             ScoreboardLinkReport report;
             made.object->GetLinkReport(&report);
@@ -578,8 +580,8 @@ void CScoreboards::Run(uint32_t tick)
         }
         const bool init = m_initRequest && m_initAfter == pass;
         const bool message = m_messageRequest && m_messageAfter == pass;
-        const bool awayMessage = m_awayMessage && m_awayMessageAfter == pass;
-        const bool nothingYet = pass == 0 ? !pending.empty() : pending[pass - 1].withNext && pass < pending.size();
+        const bool awayMessage = putBack.awayMessage && putBack.messageAfter == pass;
+        const bool nothingYet = pass == 0 ? !pending.empty() : putBack.WithNext(pass - 1) && pass < pending.size();
         if (nothingYet && !init && !message) {
             // A board known to be unreachable shows nothing on the way either; it takes the post as
             // one it is due to show, should it be the one it ends on.
@@ -610,7 +612,6 @@ void CScoreboards::Run(uint32_t tick)
     m_initRequest = false;
     m_messageRequest = false;
     m_resendRequest = false;
-    m_awayMessage = false;
     // A result went nowhere: wake the UI thread, which tells the official.
     if (lost) {
         m_tellDue = true;
@@ -672,24 +673,6 @@ CScoreboards::ShowWay CScoreboards::WayShown(const ScoreboardPostContext& contex
 void CScoreboards::Hold(MadeBoard& made, bool hold)
 {
     made.object->HoldUnseen(hold);
-}
-
-ScoreboardCarry::Board::Shown CScoreboards::CarryShown(const MadeBoard& made, const ScoreboardLinkReport& report)
-{
-    ScoreboardCarry::Board::Shown shown;
-    shown.owes = !report.up;
-    if (shown.owes)
-        shown.hasPage = made.object->GetShownPage(&shown.pageIndex, &shown.pageNumber);
-    return shown;
-}
-
-void CScoreboards::TakeShown(MadeBoard& made, const ScoreboardCarry::Board::Shown& shown)
-{
-    if (!shown.owes || made.object->IsHeld())
-        return;
-    Hold(made, true);
-    if (shown.hasPage)
-        made.object->KeepShownPage(shown.pageIndex, shown.pageNumber);
 }
 
 CScoreboards::MadeBoard* CScoreboards::MadeFor(const CVXScoreboardBase* object)

@@ -65,17 +65,9 @@ struct ScoreboardCarry {
         CString link;         // the SerialPort text it was made with: another port carries nothing
         std::string identity; // the device it had
         bool told = false;    // down, and the official was told
-        // What it showed and owed when the host went, as one value: made by the host that goes,
-        // taken by the board built again.
-        struct Shown {
-            // Not reached (out, or back and not yet sent what it missed): it is handed the posts
-            // again as a board that is out takes them.
-            bool owes = false;
-            // The page its paging had reached on the results it shows last, when it owes.
-            bool hasPage = false;
-            int pageIndex = -1;
-            int pageNumber = -1;
-        };
+        // What it showed and owed when the host went: made by the board that goes, taken by the
+        // board built again.
+        using Shown = ScoreboardShown;
         Shown shown;
     };
     std::vector<Post> posts; // in the order they were posted
@@ -197,8 +189,6 @@ private:
         int nextAthlete = -1;
         bool hasDisplayNumber = false;
         int displayNumber = -1;
-        // Restored with the post after it (a carry): the boards update once both are in place.
-        bool withNext = false;
         unsigned order = 0; // counts the posts made
     };
     std::vector<PendingPost> m_pendingPosts;
@@ -208,9 +198,20 @@ private:
     size_t m_messageAfter = 0;
     bool m_resendRequest = false;
     size_t m_resendAfter = 0;
-    // A carried message the boards up have shown already: only the boards not reached take it.
-    bool m_awayMessage = false;
-    size_t m_awayMessageAfter = 0;
+    // What a carry put back, as one value, until the next cycle hands it on: the posts put back
+    // together (the waiting ones from `from` to `to`, each restored with the post after it: the
+    // boards update once both are in place), and a message the boards up had shown already, which
+    // only the boards not reached take, after `messageAfter` of the waiting posts. The boards not
+    // reached when the cycle begins take all of it unseen.
+    struct PutBack {
+        size_t from = 0;
+        size_t to = 0;
+        bool awayMessage = false;
+        size_t messageAfter = 0;
+        bool Any() const { return awayMessage || to > from; }
+        bool WithNext(size_t post) const { return post >= from && post < to; }
+    };
+    PutBack m_putBack;
 
     // Each object and the group it was made for (the UI thread asks by group; only it makes and
     // deletes objects).
@@ -265,7 +266,7 @@ private:
 
     static bool Admits(const CVXScoreboardBase* object, int kind);
     void QueuePost(CVXEvent* event, CVXRound* round, CVXFlight* flight, const CSortedArray<int>* references,
-                   int kind, const ScoreboardPostContext& context, bool withNext);
+                   int kind, const ScoreboardPostContext& context);
     bool HasPending() const;
     // A pending post becomes its kind's snapshot, and every admitting board takes its context.
     void ApplyPost(PendingPost& pending);
@@ -289,10 +290,6 @@ private:
     // Holds a board (it takes what it is handed unseen: what a carry reposts, until its first full
     // update) or lets it go; the board keeps the word of it.
     static void Hold(MadeBoard& made, bool hold);
-    // What a board showed and owed, for the host built again; the board built again taking it:
-    // one that owes is held, on the page its predecessor had reached.
-    static ScoreboardCarry::Board::Shown CarryShown(const MadeBoard& made, const ScoreboardLinkReport& report);
-    static void TakeShown(MadeBoard& made, const ScoreboardCarry::Board::Shown& shown);
     // Frees a snapshot's copies after every object has forgotten them.
     void FreeSnapshot(CVXEvent*& event, CVXRound*& round, CVXFlight*& flight);
 };

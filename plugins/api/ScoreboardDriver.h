@@ -69,6 +69,18 @@ struct ScoreboardLinkReport {
     char found[256] = {};    // the identity found under its number instead (ScoreboardLinkOtherDevice)
 };
 
+// What a board showed and owed when its host went, as one value: made by the board of the host
+// that goes, taken by the board built again in its place.
+struct ScoreboardShown {
+    // Not reached (out, or back and not yet sent what it missed): it is handed the posts again as a
+    // board that is out takes them.
+    bool owes = false;
+    // The page its paging had reached on the results it shows last, when it owes.
+    bool hasPage = false;
+    int pageIndex = -1;
+    int pageNumber = -1;
+};
+
 class CVXScoreboardBase : public KListItem {
 public:
     CVXScoreboardBase() = default;
@@ -110,11 +122,12 @@ public:
     // built again hands a board that was out (or back, not yet sent what it was owed) the posts its
     // predecessor had taken. Let go, the board owes again the latest it took that way.
     virtual void HoldUnseen(bool hold) = 0;
-    // The page its paging had reached on the results it shows (or took unseen) last: the group of
-    // athletes and the script page; false when it shows none.
-    virtual bool GetShownPage(int* index, int* number) = 0;
-    // The page its predecessor had reached: a board let go shows again what it took unseen there.
-    virtual void KeepShownPage(int index, int number) = 0;
+    // What it showed and owed, for the board built again in its place: whether it was reached,
+    // and the page its paging had reached on the results it shows (or took unseen) last.
+    virtual void CarryShown(ScoreboardShown* shown) = 0;
+    // What its predecessor showed and owed: one that owed is held, on the page the predecessor had
+    // reached, and once let go shows again what it took unseen there.
+    virtual void TakeShown(const ScoreboardShown* shown) = 0;
     // Whether it is held (HoldUnseen): the board alone keeps the word of it.
     virtual bool IsHeld() = 0;
 

@@ -246,13 +246,8 @@ void CVXScoreboard::SetPageItem(OVBPage* page) { m_pageItem = page; }
 bool CVXScoreboard::HasPendingOutput()
 {
     KMutexLock lock(m_mutex);
-    // A board with no link open takes nothing until one is: its link `<none>` (as the Scoreboard
-    // page's New leaves it), a serial line down, a network link that could not be opened. Nobody
-    // waits for it.
-    if (!m_byteSink && !IsLinkOpen())
-        return false;
-    // Nor does a listen board with no board connected: none may come.
-    if (m_transport == CWinTcpSocket::TcpServer && !m_byteSink && m_socket.GetState() != CWinTcpSocket::Connected)
+    // A board with no link open takes nothing until one is, and a listen link may get no board.
+    if (m_link.TakesNothing())
         return false;
     if (m_initRequested || m_messagePending || m_link.FrameUnconfirmed())
         return true;
@@ -277,31 +272,24 @@ bool CVXScoreboard::IsHeld()
     return m_link.Held();
 }
 
-bool CVXScoreboard::GetShownPage(int* index, int* number)
+void CVXScoreboard::CarryShown(ScoreboardShown* shown)
 {
     KMutexLock lock(m_mutex);
-    const ShownPost* shown = m_link.Shown();
-    if (!shown || !index || !number)
-        return false;
-    *index = shown->state.rendering.m_pageIndex;
-    *number = shown->pageNumber;
-    return true;
+    if (shown)
+        *shown = m_link.CarriedShown(m_linkUp);
 }
 
-void CVXScoreboard::KeepShownPage(int index, int number)
+void CVXScoreboard::TakeShown(const ScoreboardShown* shown)
 {
     KMutexLock lock(m_mutex);
-    m_link.KeepPage(index, number);
+    if (shown)
+        m_link.TakeShown(*shown);
 }
 
 bool CVXScoreboard::HoldsExit()
 {
     KMutexLock lock(m_mutex);
-    // A board whose side says no (a connection refused, a datagram no one receives) takes nothing
-    // in the time an exit could wait; one that does not answer yet may still take it.
-    if (m_transport < 0 && !m_byteSink && m_link.TurnedAway())
-        return false;
-    return HasPendingOutput();
+    return m_link.MayTakeInTheWait() && HasPendingOutput();
 }
 
 // A result posted after the message the board showed, which it shows by its settings: a board
@@ -432,7 +420,16 @@ void CVXScoreboard::OpenConnection()
     if (!number.ParseInt(transport, 0))
         transport = -1;
     m_transport = transport;
-    m_link.Opened(m_socket.GetLinkCount());
+    LinkState::Kind kind = LinkState::Kind::OtherNetwork;
+    if (transport > 0)
+        kind = LinkState::Kind::Serial;
+    else if (transport == 0)
+        kind = LinkState::Kind::Unlinked;
+    else if (transport == CWinTcpSocket::TcpClient)
+        kind = LinkState::Kind::Connect;
+    else if (transport == CWinTcpSocket::TcpServer)
+        kind = LinkState::Kind::Listen;
+    m_link.Opened(kind, m_socket.GetLinkCount());
     if (m_transport > 0)
         OpenSerialBoard(text);
     else if (OpenTransport(text) != 0 && m_transport == CWinTcpSocket::TcpServer)
@@ -442,30 +439,28 @@ void CVXScoreboard::OpenConnection()
     NoteLinkState();
 }
 
+void CVXScoreboard::NoteLinkFacts()
+{
+    m_link.BytesTakenHere(static_cast<bool>(m_byteSink));
+    if (m_serialPort.IsOpen() || m_socket.HasDataSocket() || m_socket.HasListener())
+        m_link.LinkOpen();
+    else
+        m_link.NoLink();
+    if (m_socket.GetState() == CWinTcpSocket::Connected)
+        m_link.BoardConnected();
+    else
+        m_link.NoBoardConnected();
+}
+
 void CVXScoreboard::NoteLinkState()
 {
+    NoteLinkFacts();
     const bool wasUp = m_linkUp;
-    if (m_byteSink)
-        m_linkUp = true;
-    else if (m_transport < 0)
-        m_linkUp = m_socket.GetState() == CWinTcpSocket::Connected;
-    else
-        m_linkUp = m_serialPort.IsOpen() && !m_link.Stalled();
+    m_linkUp = m_link.Up();
     if (m_linkUp && !wasUp) {
         std::lock_guard<std::mutex> lock(m_reportLock);
         ++m_report.reached;
     }
-}
-
-bool CVXScoreboard::Away() const
-{
-    if (m_link.Held())
-        return true;
-    if (m_byteSink)
-        return false;
-    if (m_transport > 0)
-        return !m_serialPort.IsOpen() || m_link.Stalled();
-    return CWinTcpSocket::IsStreamType(m_transport) && m_socket.GetState() != CWinTcpSocket::Connected;
 }
 
 void CVXScoreboard::NoteReachable()
@@ -713,14 +708,15 @@ void CVXScoreboard::Update()
     }
     KeepSerialLink();
     KeepNetworkLink();
+    NoteLinkFacts();
     UpdateOnLink();
     NoteLinkState();
 }
 
 void CVXScoreboard::UpdateOnLink()
 {
-    const bool away = Away();
-    if (!away && (!IsLinkOpen() || m_link.Stalled()))
+    const bool away = m_link.Away();
+    if (!away && (!m_link.Writable() || m_link.Stalled()))
         return;
     const uint32_t delay = static_cast<uint32_t>(IntSetting(m_minUpdateDelayNode, 0));
     if (delay > 0) {
@@ -732,8 +728,13 @@ void CVXScoreboard::UpdateOnLink()
         PageUnseen();
         return;
     }
-    const bool linked = m_transport >= 0 || m_byteSink || m_socket.IsConnected();
-    if (linked)
+    // A network link is polled again first: a client may have reconnected, a server taken a newer
+    // board.
+    if (m_transport < 0 && !m_byteSink) {
+        m_socket.PollLink();
+        NoteLinkFacts();
+    }
+    if (m_link.Up())
         m_link.StartResend();
     // The frame of this update goes on the link that is up now, or not at all.
     m_sendFailed = false;

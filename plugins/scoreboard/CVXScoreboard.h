@@ -102,8 +102,8 @@ public:
     bool HasPendingOutput() override;
     bool HoldsExit() override;
     void HoldUnseen(bool hold) override;
-    bool GetShownPage(int* index, int* number) override;
-    void KeepShownPage(int index, int number) override;
+    void CarryShown(ScoreboardShown* shown) override;
+    void TakeShown(const ScoreboardShown* shown) override;
     bool IsHeld() override;
 
     // Script handling.
@@ -269,21 +269,38 @@ public:
     // moves below; the questions the updates and the exit ask are answered here.
     class LinkState {
     public:
+        // What the board's setting makes of its link (Unlinked: `<none>`).
+        enum class Kind { Unlinked, Serial, Connect, Listen, OtherNetwork };
+
         // ---- Moves ----
         // The link (re)opened from its setting: nothing found out on it yet.
-        void Opened(unsigned linkCount)
+        void Opened(Kind kind, unsigned linkCount)
         {
+            m_kind = kind;
             m_stalled = false;
             m_downNoted = false;
             m_openedLink = linkCount;
         }
+        // What the link is now, as the driver finds it after every step that may change it: nothing
+        // open on it (a `<none>` link, a serial port closed or never opened, a network link that
+        // could not be opened) or something open, and on a network link a board connected or not.
+        void NoLink() { m_open = false; }
+        void LinkOpen() { m_open = true; }
+        void BoardConnected() { m_connected = true; }
+        void NoBoardConnected() { m_connected = false; }
+        // Tests and measurements take the bytes in place of the link, or give it back.
+        void BytesTakenHere(bool here) { m_bytesTakenHere = here; }
         // The serial line took nothing (flow control holds it back): no output until it takes
         // bytes again; the frame that failed goes again then.
         void HeldBack() { m_stalled = true; }
         // The held line takes bytes again.
         void Released() { m_stalled = false; }
         // The serial line is gone: its port closed, to be opened again.
-        void SerialLineLost() { m_stalled = false; }
+        void SerialLineLost()
+        {
+            m_stalled = false;
+            m_open = false;
+        }
         // A serial line opened again: the board may have been off for any number of posts, so it
         // gets the latest again, whole.
         void SerialLineBack() { m_resendPending = true; }
@@ -348,12 +365,19 @@ public:
             if (ShowsSomething())
                 m_resendPending = true;
         }
-        // The page its predecessor's paging had reached, for what it takes while held.
-        void KeepPage(int index, int number)
+        // What its predecessor showed and owed: one that owed is held (the host hands it what the
+        // predecessor was handed, taken as while away), on the page the predecessor's paging had
+        // reached.
+        void TakeShown(const ScoreboardShown& shown)
         {
-            m_keptPage = true;
-            m_keptPageIndex = index;
-            m_keptPageNumber = number;
+            if (!shown.owes || m_held)
+                return;
+            Hold(true);
+            if (shown.hasPage) {
+                m_keptPage = true;
+                m_keptPageIndex = shown.pageIndex;
+                m_keptPageNumber = shown.pageNumber;
+            }
         }
         // An update while the board is away: what it takes is taken unseen.
         void BeginUnseen() { m_unseen = true; }
@@ -417,6 +441,43 @@ public:
         }
 
         // ---- Questions ----
+        // Something takes the bytes written now: a link open, or the bytes taken here.
+        bool Writable() const { return m_bytesTakenHere || m_open; }
+        // The board takes nothing now (its serial line down or held back, its stream link not
+        // connected) or is held: what it is handed is taken unseen.
+        bool Away() const
+        {
+            if (m_held)
+                return true;
+            if (m_bytesTakenHere)
+                return false;
+            if (m_kind == Kind::Serial)
+                return !m_open || m_stalled;
+            return (m_kind == Kind::Connect || m_kind == Kind::Listen) && !m_connected;
+        }
+        // Bytes sent now reach the board: the serial line open and taking bytes, a network link
+        // connected.
+        bool Up() const
+        {
+            if (m_bytesTakenHere)
+                return true;
+            if (IsNetwork())
+                return m_connected;
+            return m_open && !m_stalled;
+        }
+        // Nobody waits for it, whatever it owes: no link open (its link `<none>`, as the Scoreboard
+        // page's New leaves it, a serial line down, a network link that could not be opened), or a
+        // listen link with no board connected, where none may come.
+        bool TakesNothing() const
+        {
+            if (m_bytesTakenHere)
+                return false;
+            return !m_open || (m_kind == Kind::Listen && !m_connected);
+        }
+        // An exit waits for it: it may take what it owes in the wait. A board whose side says no
+        // (a connection refused, a datagram no one receives) takes nothing in that time; one that
+        // does not answer yet may still take it.
+        bool MayTakeInTheWait() const { return !(IsNetwork() && !m_bytesTakenHere && m_turnedAway); }
         // The serial line takes nothing now.
         bool Stalled() const { return m_stalled; }
         bool Held() const { return m_held; }
@@ -445,9 +506,31 @@ public:
         bool ShowsMessage() const { return m_showsMessage; }
         bool ResultsBehindMessage() const { return m_resultsBehindMessage; }
         const ShownPost* Shown() const { return m_shownPost.get(); }
+        // What it showed and owed, for the board built again in its place; up: bytes sent now
+        // reach it.
+        ScoreboardShown CarriedShown(bool up) const
+        {
+            ScoreboardShown shown;
+            shown.owes = !up;
+            if (shown.owes && m_shownPost) {
+                shown.hasPage = true;
+                shown.pageIndex = m_shownPost->state.rendering.m_pageIndex;
+                shown.pageNumber = m_shownPost->pageNumber;
+            }
+            return shown;
+        }
         bool ShowsSomething() const { return m_shownPost || m_showsMessage; }
 
     private:
+        bool IsNetwork() const
+        {
+            return m_kind == Kind::Connect || m_kind == Kind::Listen || m_kind == Kind::OtherNetwork;
+        }
+
+        Kind m_kind = Kind::Unlinked;
+        bool m_open = false;           // something open on the link (port, socket or listener)
+        bool m_connected = false;      // a network link: a board connected
+        bool m_bytesTakenHere = false; // a byte sink in place of the link
         bool m_stalled = false;
         bool m_downNoted = false;   // a network link found down at m_downSince (host ticks)
         uint32_t m_downSince = 0;   // also: when the connection attempt under way began
@@ -496,8 +579,8 @@ private:
     bool SendOnFrameLink(const uint8_t* bytes, int count);
     void SendOnSerialPort(const uint8_t* bytes, int count);
     void NoteLinkState();
-    // The board takes nothing now: its serial line down or held back, its network link not up.
-    bool Away() const;
+    // Tells the link's state what the port and the socket are now.
+    void NoteLinkFacts();
     void UpdateOnLink();
     void SendWhatTheUpdateBrings();
     void PageUnseen();
