@@ -316,8 +316,8 @@ void CVXScoreboard::SendResultsFrame(int body)
     SendSection(body - 1);
 }
 
-CVXScoreboard::ShownPost::ShownPost() = default;
-CVXScoreboard::ShownPost::~ShownPost() = default;
+ScoreboardShownPost::ScoreboardShownPost() = default;
+ScoreboardShownPost::~ScoreboardShownPost() = default;
 
 CVXScoreboard::PostState CVXScoreboard::CurrentPostState() const
 {
